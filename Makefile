@@ -1,0 +1,81 @@
+# Torvell: everything a newcomer needs, from a fresh Debian 12 machine.
+#   make demo          install packages, build, lay out a data root, render the demo
+#   make test          install packages, build and run every test
+#   make install       plug-in bundle to ~/.vst3, data root to its default place
+#   make install-data  lay out the data root only
+#   make bench         build and run the benchmarks
+
+SHELL := /bin/bash
+ROOT := $(abspath .)
+BUILD := $(ROOT)/build
+JOBS ?= $(shell nproc)
+DEMO_DIR ?= $(ROOT)/demo-out
+DEMO_ROOT ?= $(DEMO_DIR)/data-root
+# The default data root: TORVELL_DATA_ROOT, else XDG_DATA_HOME, else ~/.local/share.
+DATA_ROOT ?= $(or $(TORVELL_DATA_ROOT),$(XDG_DATA_HOME),$(HOME)/.local/share)
+
+PACKAGES := g++ cmake ninja-build pkg-config make ccache juce-modules-source libboost-dev \
+            libgtest-dev xvfb xauth
+BENCH_PACKAGES := libbenchmark-dev
+
+export CCACHE_BASEDIR := $(ROOT)
+export CCACHE_SLOPPINESS := time_macros
+
+BUNDLE := $(BUILD)/plugin/Torvell_artefacts/Release/VST3/Torvell.vst3
+HOST := $(BUILD)/tools/torvell-host/torvell-host_artefacts/Release/torvell-host
+BASSLINE := $(BUILD)/tools/demo-bassline/torvell-bassline_artefacts/Release/torvell-bassline
+WAVE_PICTURE := $(BUILD)/tools/wave-picture/torvell-wave-picture_artefacts/Release/torvell-wave-picture
+
+.PHONY: all deps bench-deps configure build test demo install install-data bench clean
+
+all: build
+
+# Installs the Debian packages that are missing; no prompts.
+deps:
+	@missing=$$(for p in $(PACKAGES) $(EXTRA_PACKAGES); do dpkg -s $$p >/dev/null 2>&1 || echo $$p; done); \
+	if [ -n "$$missing" ]; then \
+	    echo "installing:" $$missing; \
+	    SUDO=$$([ "$$(id -u)" = 0 ] || echo sudo); \
+	    $$SUDO apt-get update -qq && DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -qq --no-install-recommends $$missing; \
+	fi
+
+configure: deps
+	@if [ ! -f $(BUILD)/build.ninja ]; then \
+	    cmake -S $(ROOT) -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_ARGS); \
+	fi
+
+build: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+test: build
+	cd $(BUILD) && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j $(JOBS)
+
+install-data:
+	bash $(ROOT)/tools/install-data.sh "$(DATA_ROOT)"
+
+install: build install-data
+	mkdir -p $(HOME)/.vst3
+	rm -rf $(HOME)/.vst3/Torvell.vst3.new
+	cp -r $(BUNDLE) $(HOME)/.vst3/Torvell.vst3.new
+	rm -rf $(HOME)/.vst3/Torvell.vst3
+	mv $(HOME)/.vst3/Torvell.vst3.new $(HOME)/.vst3/Torvell.vst3
+	@echo "installed $(HOME)/.vst3/Torvell.vst3; data root $(DATA_ROOT)"
+
+demo: build
+	mkdir -p $(DEMO_DIR)
+	bash $(ROOT)/tools/install-data.sh "$(DEMO_ROOT)"
+	$(BASSLINE) $(DEMO_DIR)/bassline.mid
+	$(HOST) $(BUNDLE) --data-root "$(DEMO_ROOT)" --midi $(DEMO_DIR)/bassline.mid \
+	    --tempo 120 --play --out $(DEMO_DIR)/bassline.wav --midi-out $(DEMO_DIR)/bassline-out.mid \
+	    | tee $(DEMO_DIR)/bassline.json
+	$(WAVE_PICTURE) $(DEMO_DIR)/bassline.wav $(DEMO_DIR)/bassline.png
+	@echo "demo: $(DEMO_DIR)/bassline.wav and $(DEMO_DIR)/bassline.png"
+
+bench:
+	$(MAKE) deps EXTRA_PACKAGES="$(BENCH_PACKAGES)"
+	cmake -S $(ROOT) -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTORVELL_BUILD_BENCH=ON
+	cmake --build $(BUILD) -j $(JOBS) --target torvell_bench
+	$(BUILD)/bench/torvell_bench_artefacts/Release/torvell_bench
+
+clean:
+	rm -rf $(BUILD) $(DEMO_DIR)

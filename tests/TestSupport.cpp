@@ -1,0 +1,77 @@
+#include "TestSupport.h"
+
+#include <cstdlib>
+#include <unistd.h>
+
+ScopedTempDir::ScopedTempDir()
+{
+    auto tmpl = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("torvell-XXXXXX").getFullPathName().toStdString();
+    if (mkdtemp (tmpl.data()) != nullptr)
+        dir = juce::File (juce::String (tmpl));
+}
+
+ScopedTempDir::~ScopedTempDir()
+{
+    if (dir != juce::File() && dir.isDirectory())
+        dir.deleteRecursively();
+}
+
+const juce::File& TestDataRoot::processRoot()
+{
+    static const juce::File root = []
+    {
+        static ScopedTempDir holder;
+        const auto r = holder.get();
+        setenv ("TORVELL_DATA_ROOT", r.getFullPathName().toRawUTF8(), 1);
+        install (r);
+        return r;
+    }();
+    return root;
+}
+
+bool TestDataRoot::install (const juce::File& root, const juce::String& instDir)
+{
+    juce::StringArray args { "bash", juce::String (TORVELL_SOURCE_DIR) + "/tools/install-data.sh", root.getFullPathName() };
+    if (instDir.isNotEmpty())
+        args.add (instDir);
+    return runCommand (args).exitCode == 0;
+}
+
+juce::File TestDataRoot::writeSettings (const juce::File& makerFolder, const juce::String& product,
+                                        const juce::String& section,
+                                        const std::vector<std::pair<juce::String, juce::String>>& entries)
+{
+    juce::XmlElement plist ("plist");
+    plist.setAttribute ("version", "1.0");
+    auto* dict = plist.createNewChildElement ("dict");
+    for (const auto& [key, value] : entries)
+    {
+        dict->createNewChildElement ("key")->addTextElement (key);
+        dict->createNewChildElement ("string")->addTextElement (value);
+    }
+    auto file = makerFolder.getChildFile (product + "/Configs/var.edivuzovud." + product + "." + section + ".plist");
+    file.getParentDirectory().createDirectory();
+    plist.writeTo (file, {});
+    return file;
+}
+
+juce::String CommandResult::lastLine() const
+{
+    auto lines = juce::StringArray::fromLines (output);
+    lines.removeEmptyStrings();
+    return lines.isEmpty() ? juce::String() : lines[lines.size() - 1];
+}
+
+CommandResult runCommand (const juce::StringArray& arguments, int timeoutMs)
+{
+    CommandResult result;
+    juce::ChildProcess process;
+    if (! process.start (arguments, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+        return result;
+    result.output = process.readAllProcessOutput();
+    if (process.waitForProcessToFinish (timeoutMs))
+        result.exitCode = (int) process.getExitCode();
+    else
+        process.kill();
+    return result;
+}

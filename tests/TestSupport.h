@@ -1,0 +1,48 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <map>
+#include <string>
+
+/** A folder under the system's temporary folder, deleted with the object. */
+class ScopedTempDir
+{
+public:
+    ScopedTempDir();
+    ~ScopedTempDir();
+    const juce::File& get() const { return dir; }
+    juce::String path() const { return dir.getFullPathName(); }
+
+private:
+    juce::File dir;
+    JUCE_DECLARE_NON_COPYABLE (ScopedTempDir)
+};
+
+/** Fixtures in a data root: the folders and settings files that the
+    installation lays out. */
+struct TestDataRoot
+{
+    /** The data root of this test process, laid out once by
+        tools/install-data.sh before the application info is made. */
+    static const juce::File& processRoot();
+
+    /** Runs tools/install-data.sh into root; true on success. */
+    static bool install (const juce::File& root, const juce::String& instDir = {});
+
+    /** Writes a settings file for product and section in makerFolder with
+        the given key/value pairs, in order. */
+    static juce::File writeSettings (const juce::File& makerFolder, const juce::String& product,
+                                     const juce::String& section,
+                                     const std::vector<std::pair<juce::String, juce::String>>& entries);
+};
+
+/** Runs a command, returning its exit code and what it printed. */
+struct CommandResult
+{
+    int exitCode = -1;
+    juce::String output;   // standard output and standard error
+    /** The last non-empty line of the output. */
+    juce::String lastLine() const;
+};
+CommandResult runCommand (const juce::StringArray& arguments, int timeoutMs = 120000);

@@ -1,0 +1,17 @@
+// Test runner: every test works in a temporary data root of its own process.
+#include "TestSupport.h"
+#include "tools/common/TorvellX11.h"
+
+#include <gtest/gtest.h>
+#include <juce_events/juce_events.h>
+
+int main (int argc, char** argv)
+{
+    torvellInitX11();
+    testing::InitGoogleTest (&argc, argv);
+    // The process-wide data root must be in place before the application
+    // info is first made.
+    TestDataRoot::processRoot();
+    juce::ScopedJuceInitialiser_GUI juce;
+    return RUN_ALL_TESTS();
+}

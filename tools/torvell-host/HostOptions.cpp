@@ -1,0 +1,196 @@
+#include "HostOptions.h"
+
+#include <cmath>
+
+namespace
+{
+bool parseNumber (const juce::String& text, double& value)
+{
+    auto t = text.trim();
+    if (t.isEmpty() || ! t.containsOnly ("0123456789.-+eE"))
+        return false;
+    value = t.getDoubleValue();
+    return std::isfinite (value);
+}
+
+bool parseInteger (const juce::String& text, int& value)
+{
+    auto t = text.trim();
+    if (t.isEmpty() || ! t.substring (t.startsWithChar ('-') ? 1 : 0).containsOnly ("0123456789"))
+        return false;
+    value = t.getIntValue();
+    return true;
+}
+
+bool parseNote (const juce::String& text, HostNote& note)
+{
+    auto parts = juce::StringArray::fromTokens (text, ":", "");
+    if (parts.size() != 4)
+        return false;
+    return parseNumber (parts[0], note.startSeconds) && note.startSeconds >= 0.0
+        && parseInteger (parts[1], note.pitch) && note.pitch >= 0 && note.pitch <= 127
+        && parseInteger (parts[2], note.velocity) && note.velocity >= 1 && note.velocity <= 127
+        && parseNumber (parts[3], note.lengthSeconds) && note.lengthSeconds > 0.0;
+}
+} // namespace
+
+juce::String hostUsage()
+{
+    return "usage: torvell-host PLUGIN.vst3 [--rate HZ=48000] [--block N=512] [--seconds S]\n"
+           "                    [--tempo BPM=120] [--play] [--from-ppq Q]\n"
+           "                    [--midi IN.mid] [--note START_S:PITCH:VEL:LEN_S]... [--set ID=NORMALISED]...\n"
+           "                    [--state-in FILE] [--state-out FILE] [--out OUT.wav] [--midi-out OUT.mid]\n"
+           "                    [--list-params] [--data-root DIR]\n"
+           "Loads a VST3 plug-in, plays the MIDI file and notes through it and prints one JSON line last.\n";
+}
+
+bool parseHostOptions (const juce::StringArray& args, HostOptions& options, juce::String& error)
+{
+    for (int i = 0; i < args.size(); ++i)
+    {
+        const auto& arg = args[i];
+        auto value = [&] (juce::String& out) -> bool
+        {
+            if (i + 1 >= args.size())
+            {
+                error = "missing value after " + arg;
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        juce::String v;
+
+        if (arg == "--help" || arg == "-h")
+        {
+            options.help = true;
+        }
+        else if (arg == "--play")
+        {
+            options.play = true;
+        }
+        else if (arg == "--list-params")
+        {
+            options.listParams = true;
+        }
+        else if (arg == "--rate" || arg == "--seconds" || arg == "--tempo" || arg == "--from-ppq")
+        {
+            double number = 0.0;
+            if (! value (v))
+                return false;
+            if (! parseNumber (v, number))
+            {
+                error = "not a number for " + arg + ": " + v;
+                return false;
+            }
+            if (arg == "--rate")
+            {
+                if (number < 8000.0 || number > 384000.0)
+                {
+                    error = "unsupported rate: " + v;
+                    return false;
+                }
+                options.rate = number;
+            }
+            else if (arg == "--seconds")
+            {
+                if (number < 0.0 || number > 3600.0)
+                {
+                    error = "seconds out of range: " + v;
+                    return false;
+                }
+                options.seconds = number;
+            }
+            else if (arg == "--tempo")
+            {
+                if (number < 1.0 || number > 999.0)
+                {
+                    error = "tempo out of range: " + v;
+                    return false;
+                }
+                options.tempo = number;
+            }
+            else
+            {
+                if (number < 0.0)
+                {
+                    error = "negative position: " + v;
+                    return false;
+                }
+                options.fromPpq = number;
+            }
+        }
+        else if (arg == "--block")
+        {
+            if (! value (v))
+                return false;
+            if (! parseInteger (v, options.block) || options.block < 1 || options.block > 65536)
+            {
+                error = "block size out of range: " + v;
+                return false;
+            }
+        }
+        else if (arg == "--note")
+        {
+            HostNote note;
+            if (! value (v))
+                return false;
+            if (! parseNote (v, note))
+            {
+                error = "bad note (START_S:PITCH:VEL:LEN_S): " + v;
+                return false;
+            }
+            options.notes.push_back (note);
+        }
+        else if (arg == "--set")
+        {
+            if (! value (v))
+                return false;
+            HostParameterSet set;
+            set.id = v.upToFirstOccurrenceOf ("=", false, false).trim();
+            double number = 0.0;
+            if (! v.contains ("=") || set.id.isEmpty()
+                || ! parseNumber (v.fromFirstOccurrenceOf ("=", false, false), number)
+                || number < 0.0 || number > 1.0)
+            {
+                error = "bad parameter set (ID=NORMALISED, 0..1): " + v;
+                return false;
+            }
+            set.value = (float) number;
+            options.sets.push_back (set);
+        }
+        else if (arg == "--midi" || arg == "--state-in" || arg == "--state-out" || arg == "--out"
+                 || arg == "--midi-out" || arg == "--data-root")
+        {
+            if (! value (v))
+                return false;
+            if (arg == "--midi") options.midiIn = v;
+            else if (arg == "--state-in") options.stateIn = v;
+            else if (arg == "--state-out") options.stateOut = v;
+            else if (arg == "--out") options.out = v;
+            else if (arg == "--midi-out") options.midiOut = v;
+            else options.dataRoot = v;
+        }
+        else if (arg.startsWith ("-"))
+        {
+            error = "unknown option: " + arg;
+            return false;
+        }
+        else if (options.pluginPath.isEmpty())
+        {
+            options.pluginPath = arg;
+        }
+        else
+        {
+            error = "unexpected argument: " + arg;
+            return false;
+        }
+    }
+
+    if (! options.help && options.pluginPath.isEmpty())
+    {
+        error = "no plug-in given";
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <vector>
+
+/** One note given on the command line as START_S:PITCH:VEL:LEN_S. */
+struct HostNote
+{
+    double startSeconds = 0.0;
+    int pitch = 60;
+    int velocity = 100;
+    double lengthSeconds = 0.5;
+};
+
+/** One parameter set given as ID=NORMALISED. */
+struct HostParameterSet
+{
+    juce::String id;
+    float value = 0.0f;
+};
+
+/** Everything torvell-host was asked to do. */
+struct HostOptions
+{
+    juce::String pluginPath;
+    double rate = 48000.0;
+    int block = 512;
+    double seconds = -1.0;   // < 0: long enough for the MIDI and notes, at least one second
+    double tempo = 120.0;
+    bool play = false;
+    double fromPpq = 0.0;
+    juce::String midiIn;
+    std::vector<HostNote> notes;
+    std::vector<HostParameterSet> sets;
+    juce::String stateIn, stateOut, out, midiOut, dataRoot;
+    bool listParams = false;
+    bool help = false;
+};
+
+/** Parses the arguments after the program name. Returns false with a
+    one-line reason on any bad argument. */
+bool parseHostOptions (const juce::StringArray& args, HostOptions& options, juce::String& error);
+
+/** The usage text printed by --help. */
+juce::String hostUsage();

@@ -1,0 +1,344 @@
+// torvell-host: a headless VST3 host that renders MIDI through a plug-in.
+#include "HostOptions.h"
+#include "tools/common/TorvellX11.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_events/juce_events.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+
+namespace
+{
+int fail (const juce::String& message)
+{
+    std::cerr << "torvell-host: error: " << message << std::endl;
+    return 2;
+}
+
+/** A transport that reports the tempo, 4/4 and, when playing, a position
+    that runs with the rendered samples. */
+class HostPlayHead : public juce::AudioPlayHead
+{
+public:
+    HostPlayHead (double rateIn, double tempoIn, bool playingIn, double fromPpqIn)
+        : rate (rateIn), tempo (tempoIn), playing (playingIn), fromPpq (fromPpqIn) {}
+
+    void setSamplePosition (juce::int64 samples) { position = samples; }
+
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setBpm (tempo);
+        info.setTimeSignature (TimeSignature { 4, 4 });
+        info.setIsPlaying (playing);
+        const auto seconds = playing ? double (position) / rate : 0.0;
+        const auto ppq = fromPpq + seconds * tempo / 60.0;
+        info.setTimeInSamples (playing ? position : juce::int64 (0));
+        info.setTimeInSeconds (seconds);
+        info.setPpqPosition (ppq);
+        info.setPpqPositionOfLastBarStart (std::floor (ppq / 4.0) * 4.0);
+        return info;
+    }
+
+private:
+    double rate, tempo;
+    bool playing;
+    double fromPpq;
+    juce::int64 position = 0;
+};
+
+struct TimedMessage
+{
+    juce::int64 sample;
+    juce::MidiMessage message;
+};
+
+bool isHiddenParameter (juce::AudioProcessorParameter& parameter)
+{
+    return parameter.getName (64).startsWith ("MIDI CC ");
+}
+
+juce::String parameterId (juce::AudioProcessorParameter& parameter)
+{
+    if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (&parameter))
+        return hosted->getParameterID();
+    return juce::String (parameter.getParameterIndex());
+}
+
+bool readMidiFile (const juce::File& file, double rate, std::vector<TimedMessage>& events, juce::String& error)
+{
+    juce::FileInputStream stream (file);
+    if (! stream.openedOk())
+    {
+        error = "cannot open MIDI file " + file.getFullPathName();
+        return false;
+    }
+    juce::MidiFile midiFile;
+    int format = 0;
+    if (! midiFile.readFrom (stream, true, &format))
+    {
+        error = "not a MIDI file: " + file.getFullPathName();
+        return false;
+    }
+    if (midiFile.getTimeFormat() <= 0)
+    {
+        error = "SMPTE-timed MIDI files are not supported: " + file.getFullPathName();
+        return false;
+    }
+    midiFile.convertTimestampTicksToSeconds();
+    for (int t = 0; t < midiFile.getNumTracks(); ++t)
+        for (auto* holder : *midiFile.getTrack (t))
+        {
+            const auto& m = holder->message;
+            if (m.isMetaEvent() || m.isSysEx() || m.getRawDataSize() > 3)
+                continue;
+            events.push_back ({ juce::int64 (std::llround (m.getTimeStamp() * rate)), m });
+        }
+    return true;
+}
+
+bool writeMidiOut (const juce::File& file, const std::vector<TimedMessage>& events, double rate, double tempo)
+{
+    constexpr int ticksPerQuarter = 960;
+    juce::MidiMessageSequence track;
+    track.addEvent (juce::MidiMessage::tempoMetaEvent (int (60000000.0 / tempo)), 0.0);
+    track.addEvent (juce::MidiMessage::timeSignatureMetaEvent (4, 4), 0.0);
+    for (const auto& e : events)
+    {
+        const double ticks = double (e.sample) / rate * tempo / 60.0 * ticksPerQuarter;
+        track.addEvent (e.message, std::round (ticks));
+    }
+    track.updateMatchedPairs();
+    juce::MidiFile midiFile;
+    midiFile.setTicksPerQuarterNote (ticksPerQuarter);
+    midiFile.addTrack (track);
+
+    juce::TemporaryFile temp (file);
+    {
+        juce::FileOutputStream out (temp.getFile());
+        if (! out.openedOk() || ! midiFile.writeTo (out))
+            return false;
+    }
+    return temp.overwriteTargetFileWithTemporary();
+}
+
+bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double rate)
+{
+    juce::TemporaryFile temp (file);
+    {
+        auto stream = std::make_unique<juce::FileOutputStream> (temp.getFile());
+        if (! stream->openedOk())
+            return false;
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            wav.createWriterFor (stream.get(), rate, (unsigned int) audio.getNumChannels(), 32, {}, 0));
+        if (writer == nullptr)
+            return false;
+        stream.release();   // the writer owns it now
+        if (! writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()))
+            return false;
+    }
+    return temp.overwriteTargetFileWithTemporary();
+}
+
+int run (const HostOptions& options)
+{
+    if (options.dataRoot.isNotEmpty())
+        setenv ("TORVELL_DATA_ROOT", options.dataRoot.toRawUTF8(), 1);
+
+    const juce::File pluginFile = juce::File::getCurrentWorkingDirectory().getChildFile (options.pluginPath);
+    if (! pluginFile.exists())
+        return fail ("no such plug-in: " + options.pluginPath);
+
+    // Everything to play, in samples from the start of the render.
+    std::vector<TimedMessage> events;
+    juce::String error;
+    if (options.midiIn.isNotEmpty()
+        && ! readMidiFile (juce::File::getCurrentWorkingDirectory().getChildFile (options.midiIn), options.rate, events, error))
+        return fail (error);
+    for (const auto& n : options.notes)
+    {
+        const auto on = juce::int64 (std::llround (n.startSeconds * options.rate));
+        const auto off = juce::int64 (std::llround ((n.startSeconds + n.lengthSeconds) * options.rate));
+        events.push_back ({ on, juce::MidiMessage::noteOn (1, n.pitch, (juce::uint8) n.velocity) });
+        events.push_back ({ off, juce::MidiMessage::noteOff (1, n.pitch, (juce::uint8) 64) });
+    }
+    std::stable_sort (events.begin(), events.end(), [] (const auto& a, const auto& b) { return a.sample < b.sample; });
+
+    double seconds = options.seconds;
+    if (seconds < 0.0)
+    {
+        const double lastEvent = events.empty() ? 0.0 : double (events.back().sample) / options.rate;
+        seconds = std::max (1.0, lastEvent + 1.0);
+    }
+    const auto totalFrames = juce::int64 (std::llround (seconds * options.rate));
+
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> descriptions;
+    format.findAllTypesForFile (descriptions, pluginFile.getFullPathName());
+    if (descriptions.isEmpty())
+        return fail ("no VST3 plug-in found in " + pluginFile.getFullPathName());
+
+    auto plugin = format.createInstanceFromDescription (*descriptions[0], options.rate, options.block, error);
+    if (plugin == nullptr)
+        return fail ("could not load " + pluginFile.getFullPathName() + ": " + error);
+
+    if (options.stateIn.isNotEmpty())
+    {
+        juce::MemoryBlock state;
+        if (! juce::File::getCurrentWorkingDirectory().getChildFile (options.stateIn).loadFileAsData (state))
+            return fail ("cannot read state file " + options.stateIn);
+        plugin->setStateInformation (state.getData(), (int) state.getSize());
+    }
+
+    int hostParams = 0, midiCcParams = 0;
+    for (auto* parameter : plugin->getParameters())
+    {
+        if (isHiddenParameter (*parameter))
+        {
+            ++midiCcParams;
+            continue;
+        }
+        if (! parameter->isAutomatable())
+            continue;
+        ++hostParams;
+        if (options.listParams)
+            std::cout << parameterId (*parameter) << "\t" << parameter->getName (256) << "\t"
+                      << parameter->getDefaultValue() << "\t" << parameter->getCurrentValueAsText() << "\n";
+    }
+
+    for (const auto& set : options.sets)
+    {
+        juce::AudioProcessorParameter* found = nullptr;
+        for (auto* parameter : plugin->getParameters())
+            if (! isHiddenParameter (*parameter) && parameterId (*parameter) == set.id)
+                found = parameter;
+        if (found == nullptr)
+            return fail ("no parameter with id " + set.id);
+        found->setValueNotifyingHost (set.value);
+    }
+
+    HostPlayHead playHead (options.rate, options.tempo, options.play, options.fromPpq);
+    plugin->setPlayHead (&playHead);
+    plugin->setNonRealtime (true);
+    plugin->prepareToPlay (options.rate, options.block);
+
+    const int outChannels = plugin->getTotalNumOutputChannels();
+    const int bufferChannels = std::max (plugin->getTotalNumInputChannels(), outChannels);
+    juce::AudioBuffer<float> block (std::max (1, bufferChannels), options.block);
+    juce::AudioBuffer<float> rendered (std::max (1, outChannels), (int) totalFrames);
+    rendered.clear();
+    juce::MidiBuffer midi;
+    std::vector<TimedMessage> midiOut;
+    int midiOutNotes = 0;
+    size_t nextEvent = 0;
+
+    for (juce::int64 position = 0; position < totalFrames; position += options.block)
+    {
+        const int frames = (int) std::min<juce::int64> (options.block, totalFrames - position);
+        block.setSize (block.getNumChannels(), frames, false, false, true);
+        block.clear();
+        midi.clear();
+        while (nextEvent < events.size() && events[nextEvent].sample < position + frames)
+        {
+            const auto offset = (int) std::max<juce::int64> (0, events[nextEvent].sample - position);
+            midi.addEvent (events[nextEvent].message, offset);
+            ++nextEvent;
+        }
+
+        playHead.setSamplePosition (position);
+        plugin->processBlock (block, midi);
+
+        for (int c = 0; c < outChannels; ++c)
+            rendered.copyFrom (c, (int) position, block, c, 0, frames);
+        for (const auto metadata : midi)
+        {
+            auto message = metadata.getMessage();
+            if (message.isNoteOn())
+                ++midiOutNotes;
+            midiOut.push_back ({ position + metadata.samplePosition, message });
+        }
+    }
+
+    plugin->releaseResources();
+
+    if (options.stateOut.isNotEmpty())
+    {
+        juce::MemoryBlock state;
+        plugin->getStateInformation (state);
+        if (! juce::File::getCurrentWorkingDirectory().getChildFile (options.stateOut).replaceWithData (state.getData(), state.getSize()))
+            return fail ("cannot write state file " + options.stateOut);
+    }
+    plugin.reset();
+
+    double peak = 0.0, sumSquares = 0.0;
+    juce::int64 nonFinite = 0, finiteCount = 0;
+    for (int c = 0; c < rendered.getNumChannels(); ++c)
+        for (int i = 0; i < rendered.getNumSamples(); ++i)
+        {
+            const double s = rendered.getSample (c, i);
+            if (! std::isfinite (s))
+            {
+                ++nonFinite;
+                continue;
+            }
+            peak = std::max (peak, std::abs (s));
+            sumSquares += s * s;
+            ++finiteCount;
+        }
+    const double rms = finiteCount > 0 ? std::sqrt (sumSquares / double (finiteCount)) : 0.0;
+
+    if (options.out.isNotEmpty()
+        && ! writeWav (juce::File::getCurrentWorkingDirectory().getChildFile (options.out), rendered, options.rate))
+        return fail ("cannot write " + options.out);
+    if (options.midiOut.isNotEmpty()
+        && ! writeMidiOut (juce::File::getCurrentWorkingDirectory().getChildFile (options.midiOut), midiOut, options.rate, options.tempo))
+        return fail ("cannot write " + options.midiOut);
+
+    auto* result = new juce::DynamicObject();
+    result->setProperty ("loaded", true);
+    result->setProperty ("plugin", descriptions[0]->name);
+    result->setProperty ("params", hostParams);
+    result->setProperty ("midi_cc_params", midiCcParams);
+    result->setProperty ("out_channels", outChannels);
+    result->setProperty ("rate", options.rate);
+    result->setProperty ("block", options.block);
+    result->setProperty ("frames", (juce::int64) totalFrames);
+    result->setProperty ("peak", peak);
+    result->setProperty ("rms", rms);
+    result->setProperty ("nan_or_inf", (juce::int64) nonFinite);
+    result->setProperty ("midi_out_notes", midiOutNotes);
+    if (options.out.isNotEmpty())
+        result->setProperty ("out", juce::File::getCurrentWorkingDirectory().getChildFile (options.out).getFullPathName());
+    std::cout << juce::JSON::toString (juce::var (result), true) << std::endl;
+    return 0;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    torvellInitX11();
+
+    juce::StringArray args;
+    for (int i = 1; i < argc; ++i)
+        args.add (juce::String::fromUTF8 (argv[i]));
+
+    HostOptions options;
+    juce::String error;
+    if (! parseHostOptions (args, options, error))
+    {
+        std::cerr << "torvell-host: error: " << error << " (see --help)" << std::endl;
+        return 2;
+    }
+    if (options.help)
+    {
+        std::cout << hostUsage();
+        return 0;
+    }
+
+    juce::ScopedJuceInitialiser_GUI juce;
+    return run (options);
+}

@@ -25,13 +25,28 @@ juce::XmlElement* findDictionary (juce::XmlElement& root)
     return nullptr;
 }
 
-/** The first child whose whole text equals key, or nullptr. */
+bool isKeyElement (const juce::XmlElement* element)
+{
+    return element != nullptr && element->hasTagName ("key");
+}
+
+/** The first "key" child whose whole text equals key, or nullptr. Only key
+    elements are compared, so a value whose text happens to equal another
+    key's name is never taken for that key. */
 juce::XmlElement* findKeyElement (juce::XmlElement& dict, const juce::String& key)
 {
     for (auto* child : dict.getChildIterator())
-        if (child->getAllSubText() == key)
+        if (isKeyElement (child) && child->getAllSubText() == key)
             return child;
     return nullptr;
+}
+
+/** The value element of a key: the next element, unless that is another key
+    (or there is none), in which case the key has no value. */
+juce::XmlElement* valueOf (juce::XmlElement& keyElement)
+{
+    auto* next = keyElement.getNextElement();
+    return isKeyElement (next) ? nullptr : next;
 }
 
 bool isFile (const juce::File& file)
@@ -72,8 +87,7 @@ juce::var ZnProperty::readKeyIn (const juce::String& makerFolder, const juce::St
     if (keyElement == nullptr)
         return juce::String (keyNotFound);
 
-    // A key that is the dictionary's last child has no value.
-    auto* valueElement = keyElement->getNextElement();
+    auto* valueElement = valueOf (*keyElement);
     if (valueElement == nullptr)
         return juce::String (keyNotFound);
 
@@ -99,7 +113,7 @@ void ZnProperty::setKeyIn (const juce::String& makerFolder, const juce::String& 
 
     if (auto* keyElement = findKeyElement (*dict, key))
     {
-        if (auto* valueElement = keyElement->getNextElement())
+        if (auto* valueElement = valueOf (*keyElement))
         {
             auto* only = valueElement->getFirstChildElement();
             if (only != nullptr && only->isTextElement() && only->getNextElement() == nullptr)
@@ -115,9 +129,14 @@ void ZnProperty::setKeyIn (const juce::String& makerFolder, const juce::String& 
         }
         else
         {
-            // The key ended the dictionary without a value: give it one, so
-            // that the next read of this key finds it.
-            dict->createNewChildElement ("string")->addTextElement (value);
+            // The key has no value of its own: give it one right after it,
+            // so that the next read of this key finds it.
+            int index = 0;
+            for (auto* child = dict->getFirstChildElement(); child != keyElement; child = child->getNextElement())
+                ++index;
+            auto* newValue = new juce::XmlElement ("string");
+            newValue->addTextElement (value);
+            dict->insertChildElement (newValue, index + 1);
         }
     }
     else

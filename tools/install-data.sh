@@ -2,8 +2,7 @@
 # Lays out a fresh data root for Torvell:
 #   ROOT/Olvar Sound/{Riffs/Bass, Tabs/Bass}
 #   ROOT/Olvar Sound/QEL/{Configs, Localisation, Presets, Tune}
-# with the settings files, translation files and (when given) the instrument
-# folder. Settings files that already exist are left alone, so running it
+# with the settings files, the translation files and the instrument folder. Settings files that already exist are left alone, so running it
 # again never loses a user's settings.
 #
 # usage: tools/install-data.sh ROOT [INSTRUMENT_DIR]
@@ -26,6 +25,7 @@ numcoms="${TORVELL_NUMCOMS:-0}"
 hascm="${TORVELL_HASCMINST:-0}"
 
 mkdir -p "$maker/Riffs/Bass" "$maker/Tabs/Bass" \
+         "$maker/FX/Compressor" "$maker/FX/Echo" "$maker/FX/EQ" "$maker/FX/Reverb" \
          "$product/Configs" "$product/Localisation" "$product/Presets" "$product/Tune" \
          "$instdir"
 
@@ -58,9 +58,17 @@ write_plist() {
     echo "wrote $target"
 }
 
-sed -e "s/@NUMCOMS@/$numcoms/" -e "s/@HASCMINST@/$hascm/" "$resources/info.settings" \
+# Folder values may hold any character but a newline; substitute them literally.
+awk -v numcoms="$numcoms" -v hascm="$hascm" -v maker="$maker" -v product="$product" '
+    { gsub(/@NUMCOMS@/, numcoms); gsub(/@HASCMINST@/, hascm);
+      i = index($0, "@MAKER@");   if (i) $0 = substr($0, 1, i - 1) maker   substr($0, i + 7);
+      i = index($0, "@PRODUCT@"); if (i) $0 = substr($0, 1, i - 1) product substr($0, i + 9);
+      print }' "$resources/info.settings" \
     | write_plist "$product/Configs/var.edivuzovud.QEL.info.plist"
 printf 'InstDir\t%s\n' "$instdir" | write_plist "$product/Configs/var.edivuzovud.QEL.inst.plist"
 
-cp "$resources/Translation_EN.txt" "$resources/Translation_CN.txt" "$product/Localisation/"
+cp "$resources/Translation_EN.txt" "$product/Localisation/Translation_EN.txt"
+# The Chinese file starts out with the English texts under its own header.
+{ printf 'language: Chinese\ncountries: cn zh tw hk\n'; tail -n +3 "$resources/Translation_EN.txt"; } \
+    > "$product/Localisation/Translation_CN.txt"
 echo "data root ready: $root"

@@ -186,11 +186,19 @@ int run (const HostOptions& options)
     if (plugin == nullptr)
         return fail ("could not load " + pluginFile.getFullPathName() + ": " + error);
 
+    // The error line must stay the last line, after anything the plug-in
+    // prints while it is destroyed.
+    auto unloadAndFail = [&plugin] (const juce::String& message)
+    {
+        plugin.reset();
+        return fail (message);
+    };
+
     if (options.stateIn.isNotEmpty())
     {
         juce::MemoryBlock state;
         if (! juce::File::getCurrentWorkingDirectory().getChildFile (options.stateIn).loadFileAsData (state))
-            return fail ("cannot read state file " + options.stateIn);
+            return unloadAndFail ("cannot read state file " + options.stateIn);
         plugin->setStateInformation (state.getData(), (int) state.getSize());
     }
 
@@ -217,7 +225,7 @@ int run (const HostOptions& options)
             if (! isHiddenParameter (*parameter) && parameterId (*parameter) == set.id)
                 found = parameter;
         if (found == nullptr)
-            return fail ("no parameter with id " + set.id);
+            return unloadAndFail ("no parameter with id " + set.id);
         found->setValueNotifyingHost (set.value);
     }
 
@@ -270,7 +278,7 @@ int run (const HostOptions& options)
         juce::MemoryBlock state;
         plugin->getStateInformation (state);
         if (! juce::File::getCurrentWorkingDirectory().getChildFile (options.stateOut).replaceWithData (state.getData(), state.getSize()))
-            return fail ("cannot write state file " + options.stateOut);
+            return unloadAndFail ("cannot write state file " + options.stateOut);
     }
     plugin.reset();
 

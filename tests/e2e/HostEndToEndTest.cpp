@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <dlfcn.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
 namespace
@@ -142,4 +143,15 @@ TEST (DemoBassline, WritesAPlayableMidiFile)
     const auto json = runHost ({ "--midi", mid.getFullPathName(), "--play" }, result);
     ASSERT_EQ (result.exitCode, 0) << result.output;
     EXPECT_GE ((double) (juce::int64) json["frames"] / 48000.0, 8.0) << "the render covers the whole line";
+}
+
+TEST (PluginBundle, SharedObjectExportsTheVst3EntryPoints)
+{
+    const auto so = juce::File (TORVELL_VST3_PATH).getChildFile ("Contents/x86_64-linux/Torvell.so");
+    ASSERT_TRUE (so.existsAsFile()) << so.getFullPathName();
+    void* handle = dlopen (so.getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE (handle, nullptr) << dlerror();
+    for (const char* symbol : { "GetPluginFactory", "ModuleEntry", "ModuleExit" })
+        EXPECT_NE (dlsym (handle, symbol), nullptr) << symbol;
+    dlclose (handle);
 }

@@ -12,19 +12,28 @@
     points, every 8th hit) and returns the wheel to 0 when it leaves the
     clock list. Built in place by the riff player for each bend note.
 
-    Points are taken as given by the riff file reader: values 0..4 and
-    positions not decreasing. A note without points plays flat. Audio thread. */
+    Values are limited to 0..4 and positions to 0..1, never decreasing. A
+    note without points plays flat. Audio thread. */
 class ZnRiffBendClock : public ZnClock
 {
 public:
     static constexpr int pitchBendParamId = 19;   // "M-Pitch Bend"
     static constexpr double hitsPerNote = 1200.0;
+    static constexpr int maxBendValue = 4;
 
     ZnRiffBendClock (ZnRiffEngineLink& target, const ZnRiffNote& note) : link (target)
     {
         count = juce::jlimit<int> (0, ZnRiffNote::maxBendPoints, note.bendPointCount);
+        double previous = 0.0;
         for (int i = 0; i < count; ++i)
-            points[(size_t) i] = note.bendPoints[(size_t) i];
+        {
+            // The logarithm needs value + 1 > 0 and the curve positions that
+            // never go back; an edited snapshot gets the same limits as a file.
+            const auto& p = note.bendPoints[(size_t) i];
+            const double position = std::isfinite (p.position) ? juce::jlimit (previous, 1.0, p.position) : previous;
+            points[(size_t) i] = { position, juce::jlimit (0, maxBendValue, (int) p.value) };
+            previous = position;
+        }
     }
 
     bool onHit() override

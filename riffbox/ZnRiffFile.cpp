@@ -290,6 +290,21 @@ void ZnRiffFile::loadRiffFromXml (const juce::XmlElement& element, ZnRiff& riff)
     riff.setSaveState (true);
 }
 
+std::unique_ptr<juce::XmlElement> ZnRiffFile::createStateRiffXml (const ZnRiff& riff)
+{
+    auto element = createRiffXml (riff);
+    element->setAttribute ("Path", riff.path);
+    element->setAttribute ("Name", riff.name);
+    return element;
+}
+
+void ZnRiffFile::loadStateRiffXml (const juce::XmlElement& element, ZnRiff& riff)
+{
+    riff.path = element.getStringAttribute ("Path");
+    riff.name = element.getStringAttribute ("Name");
+    loadRiffFromXml (element, riff);
+}
+
 bool ZnRiffFile::loadRiffFromText (const juce::String& text, ZnRiff& riff)
 {
     auto xml = znParseUntrustedXml (text);

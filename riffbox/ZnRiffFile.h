@@ -39,6 +39,16 @@ public:
         re-initialises the riff player (ZnRiffbox::riffInital, retime). */
     static void loadRiffFromXml (const juce::XmlElement& element, ZnRiff& riff);
 
+    /** The "Riff" child of the plug-in state: createRiffXml plus "Path"
+        (the riff's folder) and "Name" (its name, "*" included). */
+    static std::unique_ptr<juce::XmlElement> createStateRiffXml (const ZnRiff& riff);
+
+    /** Restores the riff from the state's "Riff" child: folder and name from
+        "Path" and "Name" (empty when missing), then loadRiffFromXml. The
+        riff comes back saved. Folder and name are only used as a file path
+        through riffFile, which refuses any that would leave the folder. */
+    static void loadStateRiffXml (const juce::XmlElement& element, ZnRiff& riff);
+
     /** Reads riff file text whose root must be "Riff"; false (riff untouched)
         when it does not parse or the root is another element. */
     static bool loadRiffFromText (const juce::String& text, ZnRiff& riff);

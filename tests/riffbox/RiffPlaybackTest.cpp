@@ -259,9 +259,13 @@ TEST (RiffPlayback, BendDrawsTheCurveAndBendsWithoutPointsPlayFlat)
     bent.setBendType (1);   // (0, 0) (0.5, 4)
     auto flat = stringNote (2, 2, 5, 100, 64);
     flat.bendType = 2;      // a bend type read without points
-    p.riff.stringNotes[0] = { bent, flat };
+    auto odd = stringNote (4, 4, 5, 100, 64);
+    odd.bendType = 1;       // edited points outside the curve's domain
+    odd.bendPointCount = 3;
+    odd.bendPoints = { { { 0.5, -5 }, { 0.5, 4 }, { 0.2, 2 }, {} } };
+    p.riff.stringNotes[0] = { bent, flat, odd };
     p.play (true);
-    p.engine.run (firstFrame + 3 * syncStep);
+    p.engine.run (firstFrame + 5 * syncStep);
 
     float highest = -1.0f;
     for (auto& change : p.engine.params)
@@ -272,11 +276,15 @@ TEST (RiffPlayback, BendDrawsTheCurveAndBendsWithoutPointsPlayFlat)
         highest = std::max (highest, change.value);
     }
     EXPECT_FLOAT_EQ (highest, 1.0f);
-    EXPECT_EQ (p.engine.params.back().id, 19);
-    EXPECT_EQ (p.engine.params.back().value, 0.0f);
-    EXPECT_LE (p.engine.params.back().frame, firstFrame + syncStep + 1);
     EXPECT_EQ (p.callsBetween (firstFrame + 2 * syncStep, firstFrame + 2 * syncStep).back(),
                at (firstFrame + 2 * syncStep, "ctrl t0 s0 f5 v100 bend"));
+    // Each curve ends back at 0; the pointless bend sets nothing in between.
+    for (auto& change : p.engine.params)
+        if (change.id == 19 && change.frame > firstFrame + syncStep + 1 && change.frame < firstFrame + 4 * syncStep)
+            ADD_FAILURE() << "bend set at frame " << change.frame;
+    p.engine.run (2 * syncStep);
+    EXPECT_EQ (p.engine.params.back().id, 19);
+    EXPECT_EQ (p.engine.params.back().value, 0.0f);
 }
 
 TEST (RiffPlayback, SwingMovesStepsByAtMostHalfTheSwingInTicks)

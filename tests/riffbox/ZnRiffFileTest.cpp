@@ -320,3 +320,25 @@ TEST (ZnRiffFile, SavingIsSafe)
     EXPECT_FALSE (ZnRiffFile::loadRiff (current, given));
     EXPECT_EQ (current, given);
 }
+
+TEST (ZnRiffFile, StateChildCarriesPathAndNameAndComesBackSaved)
+{
+    ScopedTempDir dir;
+    ZnRiff riff = fullRiff (dir.get());
+    riff.setSaveState (false);
+    auto element = ZnRiffFile::createStateRiffXml (riff);
+    EXPECT_EQ (element->getStringAttribute ("Path"), dir.path());
+    EXPECT_EQ (element->getStringAttribute ("Name"), "Walk & <Talk>*");
+
+    ZnRiff restored;
+    ZnRiffFile::loadStateRiffXml (*element, restored);
+    ZnRiff expected = riff;
+    expected.setSaveState (true);
+    EXPECT_EQ (restored, expected);
+
+    // A state naming a file outside its folder never becomes a file path.
+    element->setAttribute ("Name", "../../victim");
+    ZnRiffFile::loadStateRiffXml (*element, restored);
+    EXPECT_EQ (ZnRiffFile::riffFile (restored), juce::File());
+    EXPECT_FALSE (ZnRiffFile::saveRiff (restored));
+}

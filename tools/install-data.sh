@@ -67,6 +67,11 @@ awk -v numcoms="$numcoms" -v hascm="$hascm" -v maker="$maker" -v product="$produ
     | write_plist "$product/Configs/var.edivuzovud.QEL.info.plist"
 printf 'InstDir\t%s\n' "$instdir" | write_plist "$product/Configs/var.edivuzovud.QEL.inst.plist"
 
+# Factory riffs; a riff the user already has under the same name is kept.
+for riff in "$resources/../riffs/"*.briff; do
+    [ -e "$maker/Riffs/Bass/$(basename "$riff")" ] || cp "$riff" "$maker/Riffs/Bass/"
+done
+
 cp "$resources/Translation_EN.txt" "$product/Localisation/Translation_EN.txt"
 # The Chinese file starts out with the English texts under its own header.
 { printf 'language: Chinese\ncountries: cn zh tw hk\n'; tail -n +3 "$resources/Translation_EN.txt"; } \

@@ -342,3 +342,24 @@ TEST (ZnRiffFile, StateChildCarriesPathAndNameAndComesBackSaved)
     EXPECT_EQ (ZnRiffFile::riffFile (restored), juce::File());
     EXPECT_FALSE (ZnRiffFile::saveRiff (restored));
 }
+
+TEST (ZnRiffFile, FactoryRiffIsInstalledAndReadsBackAsWritten)
+{
+    const auto installed = TestDataRoot::processRoot().getChildFile ("Olvar Sound/Riffs/Bass/Groove n12 100.briff");
+    ASSERT_TRUE (installed.existsAsFile());
+
+    ZnRiff given;
+    given.path = installed.getParentDirectory().getFullPathName();
+    given.name = "Groove n12 100";
+    ZnRiff riff;
+    ASSERT_TRUE (ZnRiffFile::loadRiff (riff, given));
+    EXPECT_EQ (riff.measures, 2);
+    EXPECT_EQ (riff.tempo, 100);
+    EXPECT_EQ (riff.key, 4);
+    EXPECT_FALSE (riff.hasNoNotes());
+
+    ScopedTempDir dir;
+    riff.path = dir.path();
+    ASSERT_TRUE (ZnRiffFile::saveRiff (riff));
+    EXPECT_EQ (dir.get().getChildFile ("Groove n12 100.briff").loadFileAsString(), installed.loadFileAsString());
+}

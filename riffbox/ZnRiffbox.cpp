@@ -303,14 +303,18 @@ void ZnRiffbox::sendKeySwitch (int note)
     sendMidi (0x80, note, keySwitchVelocity);
 }
 
+int ZnRiffbox::getOpenStringNote (int lane) const noexcept
+{
+    static constexpr int defaultOpen[numStrings] { 40, 45, 50, 55 };
+    const int s = juce::jlimit (0, numStrings - 1, lane);
+    return openStrings != nullptr ? openStrings[s] : defaultOpen[s];
+}
+
 int ZnRiffbox::getHarmonicNote (int list, int fret, int)
 {
     static constexpr int offsets[] { 0, 0, 0, 31, 0, 24, 0, 19, 0, 28, 0, 0, 12 };
-    static constexpr int defaultOpen[numStrings] { 40, 45, 50, 55 };
-    const int s = juce::jlimit (0, numStrings - 1, list);
-    const int open = openStrings != nullptr ? openStrings[s] : defaultOpen[s];
     const int offset = fret >= 0 && fret < (int) std::size (offsets) ? offsets[fret] : 0;
-    return open + offset;
+    return getOpenStringNote (list) + offset;
 }
 
 //==============================================================================

@@ -64,6 +64,9 @@ public:
     //==============================================================================
     // Instrument hooks
 
+    /** MIDI note of an open string (lane 0 the lowest), tuners included. */
+    int getOpenStringNote (int lane) const noexcept;
+
     /** Key-switch note of a riff articulation, or -1 for none. */
     virtual int getArticulationKeyswitch (int articulation, bool first, bool keep) = 0;
     /** MIDI note of an FX sound 0..12. */

@@ -209,7 +209,7 @@ TEST (SmoothedRBJBiquad, MixZeroIsIdentityAndGlidesAreLinearRamps)
     for (int k = 1; k <= 4410; ++k)
     {
         const double m = k / 4410.0;
-        ASSERT_NEAR (g.filter (1.0), (1.0 - m) + m * 0.5 * m, 1e-4) // the mix ramp accumulates in float << k;
+        ASSERT_NEAR (g.filter (1.0), (1.0 - m) + m * 0.5 * m, 1e-4) << k; // the mix ramp accumulates in float
     }
     EXPECT_NEAR (g.filter (1.0), 0.5, 1e-12);
     EXPECT_EQ (g.getCurrentMix(), 1.0f);
@@ -224,7 +224,7 @@ TEST (SmoothedRBJBiquad, StereoStepSharesTheRampAndResetDriesOut)
         float l = 1.0f, r = -1.0f;
         s.filter (l, r);
         const double m = k / 4410.0;
-        ASSERT_NEAR (l, (1.0 - m) + m * 0.5 * m, 1e-4) // the mix ramp accumulates in float << k;
+        ASSERT_NEAR (l, (1.0 - m) + m * 0.5 * m, 1e-4) << k; // the mix ramp accumulates in float
         ASSERT_EQ (r, -l);
     }
     s.reset();

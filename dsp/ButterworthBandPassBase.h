@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dsp/ButterworthAnalogLowPass.h"
-#include "dsp/DspPoleFilterBase2.h"
+#include "dsp/DspPoleFilter.h"
 
 namespace Dsp::Butterworth
 {

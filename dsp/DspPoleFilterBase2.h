@@ -1,7 +1,6 @@
 #pragma once
 
 #include "dsp/DspCascade.h"
-#include "dsp/DspCascadeStages.h"
 
 #include <vector>
 
@@ -26,36 +25,5 @@ public:
 
 protected:
     LayoutBase digitalProto_;
-};
-
-/** Adds the analog prototype to the pole filter base. */
-template <class AnalogPrototype>
-class PoleFilterBase : public PoleFilterBase2
-{
-public:
-    const AnalogPrototype& getAnalogPrototype() const noexcept { return analogProto_; }
-
-protected:
-    AnalogPrototype analogProto_;
-};
-
-/** Fixed storage of a pole filter: analog and digital layouts and (MaxDigitalPoles + 1) / 2 stages. */
-template <class BaseClass, int MaxAnalogPoles, int MaxDigitalPoles = MaxAnalogPoles>
-class PoleFilter : public BaseClass, public CascadeStages<(MaxDigitalPoles + 1) / 2>
-{
-public:
-    PoleFilter() noexcept
-    {
-        this->analogProto_.setStorage (MaxAnalogPoles, analogSets_);
-        this->digitalProto_.setStorage (MaxDigitalPoles, digitalSets_);
-        this->setCascadeStorage ((MaxDigitalPoles + 1) / 2, this->stageStorage_.data());
-    }
-
-    PoleFilter (const PoleFilter&) = delete;
-    PoleFilter& operator= (const PoleFilter&) = delete;
-
-private:
-    PoleZeroSet analogSets_[(MaxAnalogPoles + 1) / 2] {};
-    PoleZeroSet digitalSets_[(MaxDigitalPoles + 1) / 2] {};
 };
 } // namespace Dsp

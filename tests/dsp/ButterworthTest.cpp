@@ -121,27 +121,32 @@ TEST (ButterworthPrototype, ResonanceIsClampedToAStableDesign)
 
 TEST (ButterworthDesign, MagnitudeMatchesThePrototypeThroughTheBilinearTransform)
 {
-    const double fs = 44100.0;
-    for (double q : { 1.0, 0.7071, 4.0, 0.3 })
-        for (int order = 1; order <= 6; ++order)
-        {
-            const auto poles = expectedPrototypePoles (order, q);
-            LowPass6 lp;
-            HighPass6 hp;
-            const double fc = 1000.0;
-            lp.setup (order, fs, fc, q);
-            hp.setup (order, fs, fc, q);
-            EXPECT_EQ (lp.getNumStages(), (order + 1) / 2);
-            const double warp = std::tan (M_PI * fc / fs);
-            for (double f : { 20.0, 300.0, 707.7, 999.0, 1000.0, 1411.8, 5000.0, 15000.0, 21000.0 })
+    // Includes the rate converter's decimation filter (sixth order, 18 kHz, Q 1) near Nyquist.
+    struct Setting { double fs, fc; };
+    for (const Setting setting : { Setting { 44100.0, 1000.0 }, Setting { 48000.0, 18000.0 }, Setting { 96000.0, 18000.0 } })
+        for (double q : { 1.0, 0.7071, 4.0, 0.3 })
+            for (int order = 1; order <= 6; ++order)
             {
-                const double t = std::tan (M_PI * f / fs);
-                const double lpExpected = prototypeMagnitude (poles, t / warp);
-                const double hpExpected = prototypeMagnitude (poles, warp / t);
-                EXPECT_NEAR (db (magnitudeAt (lp, f, fs)), db (lpExpected), 1e-6) << "lp order " << order << " q " << q << " f " << f;
-                EXPECT_NEAR (db (magnitudeAt (hp, f, fs)), db (hpExpected), 1e-6) << "hp order " << order << " q " << q << " f " << f;
+                const double fs = setting.fs, fc = setting.fc;
+                const auto poles = expectedPrototypePoles (order, q);
+                LowPass6 lp;
+                HighPass6 hp;
+                lp.setup (order, fs, fc, q);
+                hp.setup (order, fs, fc, q);
+                EXPECT_EQ (lp.getNumStages(), (order + 1) / 2);
+                const double warp = std::tan (M_PI * fc / fs);
+                for (double ratio : { 0.02, 0.3, 0.7077, 0.999, 1.0, 1.1, 1.4118, 1.3, 2.0, 5.0, 15.0, 21.0 })
+                {
+                    const double f = ratio * fc;
+                    if (f >= 0.499 * fs)
+                        continue;
+                    const double t = std::tan (M_PI * f / fs);
+                    const double lpExpected = prototypeMagnitude (poles, t / warp);
+                    const double hpExpected = prototypeMagnitude (poles, warp / t);
+                    EXPECT_NEAR (db (magnitudeAt (lp, f, fs)), db (lpExpected), 1e-6) << "lp order " << order << " q " << q << " f " << f;
+                    EXPECT_NEAR (db (magnitudeAt (hp, f, fs)), db (hpExpected), 1e-6) << "hp order " << order << " q " << q << " f " << f;
+                }
             }
-        }
 }
 
 TEST (ButterworthDesign, SecondOrderDesignPoints)

@@ -46,12 +46,13 @@ juce::String readInfoSetting (const juce::String& key)
 
 XRDParameterList::XRDParameterList (ZnPluginExtAPI* api, ZnInstrument* instrument,
                                     VQLocalPluginController* controller)
-    : XRDParameterList (api, instrument, controller, readInfoSetting)
+    : XRDParameterList (api, instrument, controller, readInfoSetting, LocalAppInfo::getInstance())
 {
 }
 
 XRDParameterList::XRDParameterList (ZnPluginExtAPI* api, ZnInstrument* instrument,
-                                    VQLocalPluginController* controller, const SettingsReader& readSetting)
+                                    VQLocalPluginController* controller, const SettingsReader& readSetting,
+                                    const ZnAppInfo& info)
     : ZnParameterList (api, instrument), controller_ (controller)
 {
     for (int i = 0; i < 4; ++i)
@@ -59,8 +60,8 @@ XRDParameterList::XRDParameterList (ZnPluginExtAPI* api, ZnInstrument* instrumen
 
     readSettings (readSetting);
     defineParameters();
-    makePresetManagers();
-    setUpInstanceState();
+    makePresetManagers (info);
+    setUpInstanceState (info);
 
     if (instrument_ != nullptr)
         instrument_->layerList_.addArray ({ 95, 63, 31 });
@@ -166,9 +167,8 @@ void XRDParameterList::defineParameters()
     }
 }
 
-void XRDParameterList::makePresetManagers()
+void XRDParameterList::makePresetManagers (const ZnAppInfo& info)
 {
-    auto& info = LocalAppInfo::getInstance();
     const juce::String product (info.getAppName());
 
     globalPresets_ = std::make_unique<ZnPresetManager> (this, defaultAuthor_, "Presets",
@@ -183,9 +183,8 @@ void XRDParameterList::makePresetManagers()
     riffPresets_ = std::make_unique<ZnPresetManager> (this, defaultAuthor_, "Riffbox", "*.briff", PresetRiff);
 }
 
-void XRDParameterList::setUpInstanceState()
+void XRDParameterList::setUpInstanceState (const ZnAppInfo& info)
 {
-    auto& info = LocalAppInfo::getInstance();
     sampleEditsSaved_ = true;
     currentPage_ = "main";
 

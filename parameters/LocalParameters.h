@@ -15,6 +15,7 @@ class XRDLocalCtrlModule;
 class XRDRiffbox;
 class ZnTabPlayer;
 class ZnFxModuleV1;
+class ZnAppInfo;
 
 /** The product's parameter list: the 354 parameters of the parameter table
     as plain members, and the instance's store of settings read at start,
@@ -36,9 +37,10 @@ public:
         neighbours are not owned; instrument must outlive the list. */
     XRDParameterList (ZnPluginExtAPI* api, ZnInstrument* instrument, VQLocalPluginController* controller);
 
-    /** Builds the list with the settings given by readSetting (tests, tools). */
+    /** Builds the list with the settings given by readSetting and the
+        folders and databases of info (tests, tools). */
     XRDParameterList (ZnPluginExtAPI* api, ZnInstrument* instrument, VQLocalPluginController* controller,
-                      const SettingsReader& readSetting);
+                      const SettingsReader& readSetting, const ZnAppInfo& info);
 
     ~XRDParameterList() override;
 
@@ -138,8 +140,8 @@ public:
 
 private:
     void defineParameters();
-    void makePresetManagers();
-    void setUpInstanceState();
+    void makePresetManagers (const ZnAppInfo& info);
+    void setUpInstanceState (const ZnAppInfo& info);
     void bindParameters();
 
     JUCE_DECLARE_NON_COPYABLE (XRDParameterList)

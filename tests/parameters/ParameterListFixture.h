@@ -3,6 +3,7 @@
 #include "parameters/LocalParameters.h"
 #include "parameters/neighbours/ZnInstrument.h"
 #include "parameters/neighbours/ZnPluginExtAPI.h"
+#include "plugin/LocalAppInfo.h"
 
 #include <map>
 #include <memory>
@@ -21,7 +22,8 @@ struct ParameterListFixture
 {
     using Settings = std::map<juce::String, juce::String>;
 
-    explicit ParameterListFixture (Settings settings = {}, bool noFile = false)
+    explicit ParameterListFixture (Settings settings = {}, bool noFile = false,
+                                   const ZnAppInfo& info = LocalAppInfo::getInstance())
         : list (std::make_unique<XRDParameterList> (&api, &instrument, nullptr,
               [settings, noFile] (const juce::String& key) -> juce::String
               {
@@ -29,7 +31,7 @@ struct ParameterListFixture
                       return "FileNotFound";
                   const auto found = settings.find (key);
                   return found != settings.end() ? found->second : juce::String ("KeyNotFound");
-              }))
+              }, info))
     {
     }
 

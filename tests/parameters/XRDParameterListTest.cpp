@@ -4,6 +4,7 @@
 
 #include "parameters/neighbours/ZnModControl.h"
 #include "plugin/LocalAppInfo.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -143,6 +144,30 @@ TEST (ParameterListConstruction, NameLookupIsByLowerCasedName)
     EXPECT_EQ (f.list->findParameterId ("fx-delay-highcutenabled3"), 161);
     EXPECT_EQ (f.list->findParameterId ("fx-delay-highcut-enabled3"), -1);
     EXPECT_EQ (f.list->nameToId_.size(), 354u);
+}
+
+namespace
+{
+/** This product's folders with another number of supported databases. */
+struct DatabasesInfo : LocalAppInfo
+{
+    DatabasesInfo (int count) : LocalAppInfo (TestDataRoot::processRoot().getFullPathName()), count (count) {}
+    int getNumSupportedDB() const override { return count; }
+    std::string getSupportedDBName (int i) const override { return "DB" + std::to_string (i); }
+    int count;
+};
+} // namespace
+
+TEST (ParameterListConstruction, OneTuningLibraryPerSupportedDatabase)
+{
+    for (int count : { 0, 3 })
+    {
+        DatabasesInfo info (count);
+        ParameterListFixture f ({}, false, info);
+        ASSERT_EQ ((int) f.list->tuningPresets_.size(), count);
+        for (int i = 0; i < count; ++i)
+            EXPECT_EQ (f.list->tuningPresets_[(size_t) i]->wildcard_, "*.DB" + juce::String (i));
+    }
 }
 
 TEST (ParameterListConstruction, PresetLibrariesAndModulationTable)

@@ -253,10 +253,21 @@ int XRDParameterList::findParameterId (const juce::String& lowerCaseName) const
     return found != nameToId_.end() ? found->second : -1;
 }
 
+bool XRDParameterList::isStandalone() noexcept
+{
+    int known = standalone_.load (std::memory_order_relaxed);
+    if (known < 0)
+    {
+        auto* processor = dynamic_cast<juce::AudioProcessor*> (api_);
+        known = processor != nullptr && processor->wrapperType == juce::AudioProcessor::wrapperType_Standalone ? 1 : 0;
+        standalone_.store (known, std::memory_order_relaxed);
+    }
+    return known == 1;
+}
+
 void XRDParameterList::setParameter (int id, float value)
 {
-    auto* processor = dynamic_cast<juce::AudioProcessor*> (api_);
-    if (processor != nullptr && processor->wrapperType == juce::AudioProcessor::wrapperType_Standalone)
+    if (isStandalone())
     {
         const juce::ScopedLock lock (ZnInstrument::instrumentCreateFinishCS_);
         doSetParameter (id, value);

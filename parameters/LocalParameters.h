@@ -53,6 +53,9 @@ public:
         "Num Host Params" and ids outside 0..353. Any thread; constant time. */
     float getParameter (int id) override;
 
+    /** Sets every parameter to its default through setParameter, in id
+        order. Message thread, once, before the host asks for parameters.
+        Publishing the host parameters is added by the host-parameter set-up. */
     void initParams (juce::AudioProcessor& processor) override;
 
     /** Re-initialises the effects rack at the engine rate. The rack must
@@ -139,10 +142,16 @@ public:
     ZnTabPlayer* tabPlayer_ = nullptr;
 
 private:
+    /** Whether the processor behind api_ runs as a standalone application;
+        found on first use, it never changes. */
+    bool isStandalone() noexcept;
+
     void defineParameters();
     void makePresetManagers (const ZnAppInfo& info);
     void setUpInstanceState (const ZnAppInfo& info);
     void bindParameters();
+
+    std::atomic<int> standalone_ { -1 };   // -1 not known yet, 0 plug-in, 1 standalone
 
     JUCE_DECLARE_NON_COPYABLE (XRDParameterList)
 };

@@ -1,5 +1,7 @@
 #include "parameters/ZnParamFloat.h"
 
+static_assert (std::atomic<float>::is_always_lock_free, "parameter values are read on the audio thread");
+
 ZnParamFloat::ZnParamFloat() : ZnParam (kindFloat) {}
 
 ZnParamFloat::ZnParamFloat (int kind, float initialValue) : ZnParam (kind), value_ (initialValue) {}

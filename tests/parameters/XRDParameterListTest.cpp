@@ -2,6 +2,7 @@
 // per-instance state, controller map, name lookup and preset libraries.
 #include "ParameterListFixture.h"
 
+#include "parameters/neighbours/ZnFxModuleV1.h"
 #include "parameters/neighbours/ZnModControl.h"
 #include "plugin/LocalAppInfo.h"
 #include "TestSupport.h"
@@ -219,4 +220,17 @@ TEST (ParameterListConstruction, SwitchesReachableThroughDirectPointers)
         list.setParameter (id, -1.0f);
         EXPECT_FALSE (toggle.getValue());
     }
+}
+
+TEST (ParameterListConstruction, SampleRateSetUpReinitialisesTheRackAtTheEngineRate)
+{
+    struct Rack : ZnFxModuleV1
+    {
+        void reInit (bool at44100) override { calls.push_back (at44100); }
+        std::vector<bool> calls;
+    } rack;
+    ParameterListFixture f;
+    f.list->fxModule_ = &rack;
+    f.list->initParamsThatNeedSR();
+    EXPECT_EQ (rack.calls, (std::vector<bool> { false }));
 }

@@ -2,7 +2,7 @@
 
 namespace
 {
-constexpr std::array<LocalParameterRow, LocalParameterTable::numRows> parameterRows {{
+constexpr std::array<LocalParameterTable::Row, LocalParameterTable::numRows> parameterRows {{
     { "M-Mic 1 Vol", ZnParam::kindFloat, 0.0f, 2.0f, 0.9f, true, true, 0, "Body Mic Volume" },
     { "M-Mic 2 Vol", ZnParam::kindFloat, 0.0f, 2.0f, 0.5f, true, true, 0, "Ambience Mic Volume" },
     { "M-DI Vol", ZnParam::kindFloat, 0.0f, 2.0f, 1.0f, true, true, 0, "DI Volume" },
@@ -373,7 +373,7 @@ static_assert (countKind (ZnParam::kindInt) == LocalParameterTable::numInt);
 static_assert (countKind (ZnParam::kindBool) == LocalParameterTable::numBool);
 } // namespace
 
-const std::array<LocalParameterRow, LocalParameterTable::numRows>& LocalParameterTable::rows()
+const std::array<LocalParameterTable::Row, LocalParameterTable::numRows>& LocalParameterTable::rows()
 {
     return parameterRows;
 }

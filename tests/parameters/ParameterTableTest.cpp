@@ -10,7 +10,7 @@ namespace
 {
 const auto& rows() { return LocalParameterTable::rows(); }
 
-std::vector<int> idsWhere (const std::function<bool (const LocalParameterRow&)>& predicate)
+std::vector<int> idsWhere (const std::function<bool (const LocalParameterTable::Row&)>& predicate)
 {
     std::vector<int> ids;
     for (int id = 0; id < (int) rows().size(); ++id)

@@ -192,3 +192,18 @@ TEST (ParameterHostReport, ConversionUsesTheHostMappingWhenPublished)
     f.list->getParam (R_Swing)->attachHostParameter (&hostInt);
     EXPECT_EQ (f.list->getParam (R_Swing)->convertFromNormValue (0.505f), hostInt.convertFrom0to1 (0.505f));
 }
+
+TEST (ParameterSmoother, GlidesExponentiallyFromZero)
+{
+    ZnParamFloat gain;
+    gain.setParamValue (1.0f);
+    float smoothed = 0.0f;
+    for (int frame = 1; frame <= 200; ++frame)
+    {
+        smoothed = gain.nextSmoothed();
+        if (frame == 1)
+            EXPECT_FLOAT_EQ (smoothed, 0.005f);
+    }
+    EXPECT_NEAR (smoothed, 1.0 - std::pow (0.995, 200), 1.0e-5);   // one time constant: about 63 %
+    EXPECT_EQ (gain.getValue(), 1.0f);
+}

@@ -4,10 +4,14 @@
 #   make install       plug-in bundle to ~/.vst3, data root to its default place
 #   make install-data  lay out the data root only
 #   make bench         build and run the benchmarks
+#   make tsan          build the tests with ThreadSanitizer and run the thread tests (TSAN_FILTER)
 
 SHELL := /bin/bash
 ROOT := $(abspath .)
 BUILD := $(ROOT)/build
+TSAN_BUILD := $(ROOT)/build-tsan
+# The tests that exercise several threads; every name holds "Concurrent".
+TSAN_FILTER ?= *Concurrent*
 JOBS ?= $(shell nproc)
 DEMO_DIR ?= $(ROOT)/demo-out
 DEMO_ROOT ?= $(DEMO_DIR)/data-root
@@ -26,7 +30,7 @@ HOST := $(BUILD)/tools/torvell-host/torvell-host_artefacts/Release/torvell-host
 BASSLINE := $(BUILD)/tools/demo-bassline/torvell-bassline_artefacts/Release/torvell-bassline
 WAVE_PICTURE := $(BUILD)/tools/wave-picture/torvell-wave-picture_artefacts/Release/torvell-wave-picture
 
-.PHONY: all deps bench-deps configure build test demo install install-data bench clean
+.PHONY: all deps bench-deps configure build test demo install install-data bench tsan clean
 
 all: build
 
@@ -76,6 +80,17 @@ bench:
 	cmake -S $(ROOT) -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTORVELL_BUILD_BENCH=ON
 	cmake --build $(BUILD) -j $(JOBS) --target torvell_bench
 	$(BUILD)/bench/torvell_bench_artefacts/Release/torvell_bench
+
+tsan: deps
+	@if [ ! -f $(TSAN_BUILD)/build.ninja ]; then \
+	    cmake -S $(ROOT) -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	        -DCMAKE_C_FLAGS=-fsanitize=thread -DCMAKE_CXX_FLAGS=-fsanitize=thread \
+	        -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread \
+	        -DCMAKE_MODULE_LINKER_FLAGS=-fsanitize=thread $(CMAKE_ARGS); \
+	fi
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target torvell_tests
+	TSAN_OPTIONS="halt_on_error=1" \
+	    $(TSAN_BUILD)/tests/torvell_tests_artefacts/RelWithDebInfo/torvell_tests --gtest_filter='$(TSAN_FILTER)'
 
 clean:
 	rm -rf $(BUILD) $(DEMO_DIR)

@@ -1,0 +1,3 @@
+#include "parameters/neighbours/ZnInstrument.h"
+
+juce::CriticalSection ZnInstrument::instrumentCreateFinishCS_;

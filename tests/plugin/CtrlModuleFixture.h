@@ -158,6 +158,7 @@ protected:
     void rebuild (bool has22 = true)
     {
         module.reset();
+        consumed = 0;
         instrument = std::make_unique<FakeInstrument>();
         module = std::make_unique<XRDLocalCtrlModule> (&api, instrument.get(), &params, &controller, has22);
     }

@@ -339,3 +339,45 @@ TEST_F (CtrlModuleTest, RiffRecordCaptureSetsTheDiceKey)
     module->checkAndUpdateRiff();
     EXPECT_EQ (riff.drains, 1);
 }
+
+TEST_F (CtrlModuleTest, PositionFollowsTheHand)
+{
+    on (101, 100);
+    on (62);   // fret 17, past the window's top fret 9
+    EXPECT_EQ (position(), 8);
+    on (47);   // fret 2, below the position
+    EXPECT_EQ (position(), 2);
+    on (103, 100);
+    on (70);   // string 3, fret 15: one fret more on the top string
+    EXPECT_EQ (position(), 7);
+
+    rebuild();
+    on (29);
+    editor (ZnCtrlMsg::noteOn, 1, 5);
+    editor (ZnCtrlMsg::noteOn, 1, 12);   // "HP": only past the window's top
+    EXPECT_EQ (position(), 3);
+    on (28);
+    editor (ZnCtrlMsg::noteOn, 1, 14);   // "LS": by the fret distance
+    EXPECT_EQ (position(), 5);
+    editor (ZnCtrlMsg::noteOn, 1, 13, 60);   // quiet: the position stays
+    EXPECT_EQ (position(), 5);
+}
+
+TEST_F (CtrlModuleTest, HoldPedalCutsTheLastReleasedNoteOnItsString)
+{
+    set (313, 1);
+    editor (ZnCtrlMsg::noteOn, 1, 5);
+    editor (ZnCtrlMsg::noteOff, 1, 5);
+    take();
+    editor (ZnCtrlMsg::noteOn, 1, 7);
+    const auto log = take();
+    const auto* cut = find (log, ZnCtrlMsg::groupRelease, 78);
+    ASSERT_NE (cut, nullptr);
+    EXPECT_EQ (cut->ext.playFret, 5);
+
+    editor (ZnCtrlMsg::noteOff, 1, 7);
+    take();
+    editor (ZnCtrlMsg::noteOn, 2, 7);   // another string: nothing cut
+    EXPECT_EQ (find (take(), ZnCtrlMsg::groupRelease, 78), nullptr);
+    set (313, 0);
+}

@@ -161,8 +161,6 @@ private:
         (previous << 8) | articulation, or -1. */
     std::atomic<int32_t> pendingArticulation { -1 };
 
-    int currentChannel = 0;
-
 public:
     /** Read-only access for the editor and tests. */
     const ZnSlideSmoother& getKeySlide() const noexcept { return keySlide; }

@@ -213,7 +213,6 @@ void XRDLocalCtrlModule::playedNoteOn (ZnMidiEvent& event, ZnCtrlMsg& message)
         }
     }
 
-    currentChannel = event.channel;
     event.data1 = uint8_t ((key + c) & 0xFF);
     const int n = event.data1;
     auto& e = message.ext;

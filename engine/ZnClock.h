@@ -1,0 +1,70 @@
+#pragma once
+
+/** A per-frame timer in the instrument's clock list.
+
+    The instrument calls tick() once per engine frame under its clock lock
+    (audio thread). Time is counted in the owner's unit: `increment` points at
+    the owner's per-frame step (read on every tick, so a tempo change reaches
+    running clocks at once), one step of the clock spans interval x multiplier.
+    Owners arm a clock with turnOn() and then hand it to the instrument's
+    addClock(); a member clock is re-armed only once it is out of the list.
+    Nothing here allocates or locks. */
+class ZnClock
+{
+public:
+    ZnClock() = default;
+    virtual ~ZnClock() = default;
+
+    /** One engine frame. Returns true when the clock has finished and is to
+        leave the instrument's list. */
+    virtual bool tick()
+    {
+        if (! isOn)
+            return false;
+        tickPosition += *increment;
+        const double hit = (stepCount + stepOffset) * (multiplier * interval) + start;
+        return tickPosition >= hit ? onHit() : false;
+    }
+
+    /** The host position p in the owner's unit at the start of a host block;
+        with followHost the clock keeps its progress relative to its start. */
+    virtual void setPpqStart (double p)
+    {
+        if (! followHost)
+            return;
+        if (tickPosition - p > (double) 0.1f)
+            start = p - (tickPosition - start);
+        tickPosition = p;
+    }
+
+    /** Arms the clock. `inc` must stay valid while the clock runs. */
+    virtual void turnOn (double newInterval, double newMultiplier, const double* inc, double newStart,
+                         bool fireAtStart, bool deleteWhenDone, bool followsHost)
+    {
+        interval = newInterval;
+        multiplier = newMultiplier;
+        increment = inc;
+        start = newStart;
+        tickPosition = newStart;
+        stepCount = fireAtStart ? 0.0 : 1.0;
+        autoDelete = deleteWhenDone;
+        followHost = followsHost;
+        isOn = true;
+    }
+
+    virtual void turnOff() { isOn = false; }
+
+    /** The clock's action; true when it has finished. */
+    virtual bool onHit() = 0;
+
+    double tickPosition = 0.0;
+    double interval = -1.0;
+    double multiplier = -1.0;
+    const double* increment = nullptr;
+    double start = 0.0;
+    double stepOffset = 0.0;
+    double stepCount = 0.0;
+    bool isOn = false;
+    bool autoDelete = false;
+    bool followHost = true;
+};

@@ -2,6 +2,8 @@
 
 #include "engine/ZnCtrlMsg.h"
 
+#include <juce_core/juce_core.h>
+
 class ZnClock;
 class ZnControlModule;
 
@@ -41,4 +43,11 @@ public:
 
     /** The module that shapes messages of the clocks; set once by the module. */
     ZnControlModule* controlModule = nullptr;
+
+    /** Sample layer boundaries; the parameter list appends its defaults when
+        it is built. Message thread while the processor is built. */
+    juce::Array<int> layerList_;
+
+    /** Held by a standalone build around every parameter change. */
+    static juce::CriticalSection instrumentCreateFinishCS_;
 };

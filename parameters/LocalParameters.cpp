@@ -1,9 +1,9 @@
 #include "parameters/LocalParameters.h"
 
 #include "parameters/neighbours/ZnFxModuleV1.h"
-#include "parameters/neighbours/ZnInstrument.h"
+#include "engine/ZnInstrument.h"
 #include "parameters/neighbours/ZnModControl.h"
-#include "parameters/neighbours/ZnPluginExtAPI.h"
+#include "plugin/ZnPluginExtAPI.h"
 #include "plugin/LocalAppInfo.h"
 #include "plugin/ZnProperty.h"
 

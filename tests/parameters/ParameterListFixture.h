@@ -1,8 +1,8 @@
 #pragma once
 
 #include "parameters/LocalParameters.h"
-#include "parameters/neighbours/ZnInstrument.h"
-#include "parameters/neighbours/ZnPluginExtAPI.h"
+#include "engine/ZnInstrument.h"
+#include "plugin/ZnPluginExtAPI.h"
 #include "plugin/LocalAppInfo.h"
 
 #include <map>
@@ -13,6 +13,15 @@ struct NullExtApi : ZnPluginExtAPI
 {
     void setParameterFromGUI (int, float, ZnAutomationControl*) override {}
     void setParameterFromAudio (int, float) override {}
+};
+
+/** An engine root that delivers nowhere: the list only reads its layers. */
+struct NullInstrument : ZnInstrument
+{
+    void addClock (ZnClock*) override {}
+    void removeClock (ZnClock*) override {}
+    void convertMessageToMidi (const ZnCtrlMsg&) override {}
+    void configVoices (ZnCtrlMsg&) override {}
 };
 
 /** A parameter list built with the settings of a map; a key that is not in
@@ -36,7 +45,7 @@ struct ParameterListFixture
     }
 
     NullExtApi api;
-    ZnInstrument instrument;
+    NullInstrument instrument;
     std::unique_ptr<XRDParameterList> list;
 
     JUCE_DECLARE_NON_COPYABLE (ParameterListFixture)

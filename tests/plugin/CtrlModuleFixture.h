@@ -128,6 +128,7 @@ class FakeExtApi : public ZnPluginExtAPI
 {
 public:
     explicit FakeExtApi (FakeParams& p) : params (p) {}
+    void setParameterFromGUI (int id, float value, ZnAutomationControl*) override { setParameterFromAudio (id, value); }
     void setParameterFromAudio (int id, float value) override
     {
         sets.push_back ({ id, value });

@@ -1,3 +1,3 @@
-#include "parameters/neighbours/ZnInstrument.h"
+#include "engine/ZnInstrument.h"
 
 juce::CriticalSection ZnInstrument::instrumentCreateFinishCS_;

@@ -24,7 +24,8 @@ TEST (ZnBase64Block, ReadsWhatTheFrameworkWrites)
         std::vector<uint8_t> out;
         ASSERT_EQ (decode (text, out), ZnBase64Block::Status::ok) << size;
         ASSERT_EQ (out.size(), (size_t) size);
-        EXPECT_EQ (std::memcmp (out.data(), block.getData(), (size_t) size), 0) << size;
+        if (size > 0)
+            EXPECT_EQ (std::memcmp (out.data(), block.getData(), (size_t) size), 0) << size;
     }
 }
 

@@ -401,6 +401,8 @@ int32_t ZnSamplePool::addDB (std::string path, std::string name, int32_t headFra
                                (size_t) maxDatabaseFileBytes) == ZnBase64Block::Status::malformed)
         return noUsableData;
 
+    // Only ever replaces a file: a folder of that name is left alone.
+    if (! decoded.file.isDirectory())
     {
         juce::TemporaryFile temporary (decoded.file, juce::TemporaryFile::useHiddenFile);
         if (auto out = temporary.getFile().createOutputStream(); out != nullptr)

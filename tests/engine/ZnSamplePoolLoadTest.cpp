@@ -350,3 +350,34 @@ TEST (ZnSamplePool, TheProcessLibraryIsOneObjectAndRaisesTheFileLimitOnce)
         EXPECT_GE (limit.rlim_cur, 2048u);
     }
 }
+
+TEST (ZnSamplePoolLoad, AnUnwritableDecodedFileGivesCode1)
+{
+    SampleDbFixture fx;
+    fx.writeDatabase ("QELFg", SampleDbFixture::simpleDatabase ("QELFg", 79, "Sus", "a.zcf",
+                                                                fx.writeCompactFile ("a.zcf", { SampleDbFixture::ramp16 (50) })));
+    const auto blocker = decodedFileOf ("QELFg");
+    ASSERT_TRUE (blocker.createDirectory());
+    ZnSamplePool pool;
+    EXPECT_EQ (pool.addDB (fx.dbPath ("QELFg"), "QELFg", 64, fx.streamOptions()), ZnSamplePool::decodedFileMissing);
+    EXPECT_TRUE (blocker.isDirectory());   // nothing of the user's is deleted
+    EXPECT_TRUE (pool.getLoadedDBs().empty());
+    blocker.deleteRecursively();
+    EXPECT_EQ (pool.addDB (fx.dbPath ("QELFg"), "QELFg", 64, fx.streamOptions()), 0);
+    pool.removeDB ("QELFg");
+}
+
+TEST (ZnSamplePool, AHardLimitBelow2048IsReported)
+{
+    if (std::getenv ("TORVELL_LIMIT_CHILD") != nullptr)
+    {
+        ZnSamplePool::getInstance();
+        return;
+    }
+    const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
+    const auto result = runCommand ({ "bash", "-c",
+                                      "ulimit -n 512 && TORVELL_LIMIT_CHILD=1 exec \"$0\" --gtest_filter=ZnSamplePool.AHardLimitBelow2048IsReported",
+                                      self });
+    EXPECT_EQ (result.exitCode, 0) << result.output;
+    EXPECT_TRUE (result.output.contains ("setrlimit error -1")) << result.output;
+}

@@ -281,6 +281,23 @@ void ZnSamplePool::resetCycle() noexcept
         }
 }
 
+std::vector<ZnSample*> ZnSamplePool::getTuneEnabledSamples (const std::vector<std::string>& dbNames) const
+{
+    std::vector<ZnSample*> result;
+    ReadGuard guard (*this);
+    for (auto* group : guard.groups())
+    {
+        if (std::find (dbNames.begin(), dbNames.end(), group->dbName) == dbNames.end())
+            continue;
+        for (auto& c : group->cycleGroups)
+            for (auto& sample : c->samples)
+                if (sample->info.isTuningEnabled)
+                    result.push_back (sample.get());
+    }
+    std::sort (result.begin(), result.end(), ZnSortTuneSampleGroup);
+    return result;
+}
+
 float ZnSamplePool::memoryUsage() noexcept
 {
     return (float) ((double) memoryBytes_.load() / (1024.0 * 1024.0));

@@ -23,6 +23,11 @@ struct ZnDBInfo
     int32_t refCount = 0;
 };
 
+/** The order of the sample editor's list of tunable samples: true when a
+    comes before b (group id descending, then root note, velocity layer and
+    cycle ascending). */
+bool ZnSortTuneSampleGroup (const ZnSample* a, const ZnSample* b);
+
 /** The process-wide sample library: the loaded sample databases with their
     groups, cycle groups, samples and compact-file records, shared by every
     plug-in instance of the process.

@@ -6,10 +6,6 @@
 #include <algorithm>
 #include <mutex>
 
-namespace
-{
-/** The order of the sample editor's list: group id descending, then root
-    note, velocity layer and cycle ascending. */
 bool ZnSortTuneSampleGroup (const ZnSample* a, const ZnSample* b)
 {
     if (a->info.groupId != b->info.groupId)
@@ -19,23 +15,6 @@ bool ZnSortTuneSampleGroup (const ZnSample* a, const ZnSample* b)
     if (a->info.velLayer != b->info.velLayer)
         return a->info.velLayer < b->info.velLayer;
     return a->info.cycle < b->info.cycle;
-}
-} // namespace
-
-std::vector<ZnSample*> ZnSamplePool::getTuneEnabledSamples (const std::vector<std::string>& dbNames) const
-{
-    std::vector<ZnSample*> result;
-    for (auto* group : getGroups())
-    {
-        if (std::find (dbNames.begin(), dbNames.end(), group->dbName) == dbNames.end())
-            continue;
-        for (auto& c : group->cycleGroups)
-            for (auto& sample : c->samples)
-                if (sample->info.isTuningEnabled)
-                    result.push_back (sample.get());
-    }
-    std::sort (result.begin(), result.end(), ZnSortTuneSampleGroup);
-    return result;
 }
 
 bool ZnSamplePool::saveTuning (const std::vector<ZnSample*>& samples, const juce::String& path,

@@ -5,7 +5,7 @@
 
 namespace
 {
-struct GroupSpec
+struct GroupLayout
 {
     int id;
     std::string name;
@@ -17,23 +17,23 @@ struct GroupSpec
 };
 
 /** A database whose every sample is the same small record. */
-juce::String database (const std::string& dbName, const std::vector<GroupSpec>& groups)
+juce::String database (const std::string& dbName, const std::vector<GroupLayout>& groups)
 {
     juce::String g, c, s;
     int id = 1;
-    for (const auto& spec : groups)
+    for (const auto& layout : groups)
     {
-        g << "<G GroupID=\"" << spec.id << "\" Name=\"" << spec.name << "\"/>";
-        for (int note : spec.notes)
-            for (int layer = 0; layer < spec.layers; ++layer)
+        g << "<G GroupID=\"" << layout.id << "\" Name=\"" << layout.name << "\"/>";
+        for (int note : layout.notes)
+            for (int layer = 0; layer < layout.layers; ++layer)
             {
                 const int cg = note * 10 + layer;
-                c << "<C CycleGroupID=\"" << cg << "\" OwnerGroupID=\"" << spec.id << "\" NoteRangeL=\"" << note
-                  << "\" NoteRangeR=\"" << (spec.noteRangeR < 0 ? note : spec.noteRangeR) << "\" VelLayer=\"" << layer << "\"/>";
-                for (int cycle = 1; cycle <= spec.cycles; ++cycle)
-                    s << "<S SampleID=\"" << id++ << "\" GroupName=\"" << spec.name << "\" RootNote=\"" << note
+                c << "<C CycleGroupID=\"" << cg << "\" OwnerGroupID=\"" << layout.id << "\" NoteRangeL=\"" << note
+                  << "\" NoteRangeR=\"" << (layout.noteRangeR < 0 ? note : layout.noteRangeR) << "\" VelLayer=\"" << layer << "\"/>";
+                for (int cycle = 1; cycle <= layout.cycles; ++cycle)
+                    s << "<S SampleID=\"" << id++ << "\" GroupName=\"" << layout.name << "\" RootNote=\"" << note
                       << "\" VelLayer=\"" << layer << "\" Cycle=\"" << cycle << "\" CycleGroupID=\"" << cg
-                      << "\" Gain=\"1\" Tune=\"" << cycle << "\" IsTuningEnabled=\"" << spec.tuningEnabled
+                      << "\" Gain=\"1\" Tune=\"" << cycle << "\" IsTuningEnabled=\"" << layout.tuningEnabled
                       << "\" CompactFileName=\"r.zcf\" Offset=\"0\"/>";
             }
     }
@@ -44,7 +44,7 @@ juce::String database (const std::string& dbName, const std::vector<GroupSpec>& 
 class LookupTest : public ::testing::Test
 {
 protected:
-    void load (const std::string& name, const std::vector<GroupSpec>& groups)
+    void load (const std::string& name, const std::vector<GroupLayout>& groups)
     {
         fx.writeCompactFile ("r.zcf", { SampleDbFixture::ramp16 (64) });
         fx.writeDatabase (name, database (name, groups));

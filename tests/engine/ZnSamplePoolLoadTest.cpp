@@ -56,17 +56,17 @@ TEST (ZnSamplePoolLoad, DemoInstrumentRoundTripsBitExact)
     // Exactly the groups and cycle groups written.
     for (const auto& [db, plan] : { std::pair { std::string ("QELFg"), DemoInstrumentWriter::mainPlan (true) },
                                     std::pair { std::string ("QELFgVaz1"), DemoInstrumentWriter::complementPlan (true) } })
-        for (const auto& spec : plan)
+        for (const auto& layout : plan)
         {
-            auto* g = pool.getGroupByName (db, spec.name);
-            ASSERT_NE (g, nullptr) << db << " " << spec.name;
-            EXPECT_EQ (g->groupId, spec.groupId);
-            ASSERT_EQ (g->cycleGroups.size(), spec.notes.size() * (size_t) spec.layers) << spec.name;
+            auto* g = pool.getGroupByName (db, layout.name);
+            ASSERT_NE (g, nullptr) << db << " " << layout.name;
+            EXPECT_EQ (g->groupId, layout.groupId);
+            ASSERT_EQ (g->cycleGroups.size(), layout.notes.size() * (size_t) layout.layers) << layout.name;
             for (auto& c : g->cycleGroups)
             {
                 EXPECT_EQ (c->noteRangeL, c->noteRangeR);
-                EXPECT_EQ (c->samples.size(), (size_t) spec.cycles);
-                EXPECT_EQ (g->layerCounts.at (c->noteRangeL), spec.layers);
+                EXPECT_EQ (c->samples.size(), (size_t) layout.cycles);
+                EXPECT_EQ (g->layerCounts.at (c->noteRangeL), layout.layers);
             }
         }
     EXPECT_EQ (pool.getGroups().size(), DemoInstrumentWriter::mainPlan (true).size() + DemoInstrumentWriter::complementPlan (true).size());

@@ -29,6 +29,12 @@ BUNDLE := $(BUILD)/plugin/Torvell_artefacts/Release/VST3/Torvell.vst3
 HOST := $(BUILD)/tools/torvell-host/torvell-host_artefacts/Release/torvell-host
 BASSLINE := $(BUILD)/tools/demo-bassline/torvell-bassline_artefacts/Release/torvell-bassline
 WAVE_PICTURE := $(BUILD)/tools/wave-picture/torvell-wave-picture_artefacts/Release/torvell-wave-picture
+MAKE_INSTRUMENT := $(BUILD)/tools/demo-instrument/torvell-make-demo-instrument_artefacts/Release/torvell-make-demo-instrument
+# The sanitizer job: torvell_core and the test runner under AddressSanitizer
+# and UndefinedBehaviorSanitizer, running every test suite of tests/engine.
+ASAN_BUILD := $(ROOT)/build-asan
+ASAN_TESTS := $(ASAN_BUILD)/tests/torvell_tests_artefacts/Release/torvell_tests
+ENGINE_SUITES = ${shell sed -n 's/^TEST\(_F\)\{0,1\} *(\([A-Za-z0-9_]*\),.*/\2.*/p' $(ROOT)/tests/engine/*.cpp | sort -u | paste -sd: -}
 
 .PHONY: all deps bench-deps configure build test demo install install-data bench tsan clean
 
@@ -53,9 +59,14 @@ build: configure
 
 test: build
 	cd $(BUILD) && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j $(JOBS)
+	cmake -S $(ROOT) -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTORVELL_SANITIZE=ON $(CMAKE_ARGS) > /dev/null
+	cmake --build $(ASAN_BUILD) -j $(JOBS) --target torvell_tests
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
+	    $(ASAN_TESTS) --gtest_filter='$(ENGINE_SUITES)' --gtest_brief=1
 
-install-data:
-	bash $(ROOT)/tools/install-data.sh "$(DATA_ROOT)"
+install-data: configure
+	cmake --build $(BUILD) -j $(JOBS) --target torvell-make-demo-instrument
+	bash $(ROOT)/tools/install-data.sh "$(DATA_ROOT)" --instrument-tool $(MAKE_INSTRUMENT)
 
 install: build install-data
 	mkdir -p $(HOME)/.vst3
@@ -67,7 +78,7 @@ install: build install-data
 
 demo: build
 	mkdir -p $(DEMO_DIR)
-	bash $(ROOT)/tools/install-data.sh "$(DEMO_ROOT)"
+	bash $(ROOT)/tools/install-data.sh "$(DEMO_ROOT)" --instrument-tool $(MAKE_INSTRUMENT)
 	$(BASSLINE) $(DEMO_DIR)/bassline.mid
 	$(HOST) $(BUNDLE) --data-root "$(DEMO_ROOT)" --midi $(DEMO_DIR)/bassline.mid \
 	    --tempo 120 --play --out $(DEMO_DIR)/bassline.wav --midi-out $(DEMO_DIR)/bassline-out.mid \
@@ -93,4 +104,4 @@ tsan: deps
 	    $(TSAN_BUILD)/tests/torvell_tests_artefacts/RelWithDebInfo/torvell_tests --gtest_filter='$(TSAN_FILTER)'
 
 clean:
-	rm -rf $(BUILD) $(DEMO_DIR)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(DEMO_DIR)

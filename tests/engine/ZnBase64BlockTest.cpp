@@ -25,7 +25,9 @@ TEST (ZnBase64Block, ReadsWhatTheFrameworkWrites)
         ASSERT_EQ (decode (text, out), ZnBase64Block::Status::ok) << size;
         ASSERT_EQ (out.size(), (size_t) size);
         if (size > 0)
+        {
             EXPECT_EQ (std::memcmp (out.data(), block.getData(), (size_t) size), 0) << size;
+        }
     }
 }
 

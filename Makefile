@@ -4,10 +4,14 @@
 #   make install       plug-in bundle to ~/.vst3, data root to its default place
 #   make install-data  lay out the data root only
 #   make bench         build and run the benchmarks
+#   make tsan          build the tests with ThreadSanitizer and run the thread tests (TSAN_FILTER)
 
 SHELL := /bin/bash
 ROOT := $(abspath .)
 BUILD := $(ROOT)/build
+TSAN_BUILD := $(ROOT)/build-tsan
+# The tests that exercise several threads; every name holds "Concurrent".
+TSAN_FILTER ?= *Concurrent*
 JOBS ?= $(shell nproc)
 DEMO_DIR ?= $(ROOT)/demo-out
 DEMO_ROOT ?= $(DEMO_DIR)/data-root
@@ -25,8 +29,14 @@ BUNDLE := $(BUILD)/plugin/Torvell_artefacts/Release/VST3/Torvell.vst3
 HOST := $(BUILD)/tools/torvell-host/torvell-host_artefacts/Release/torvell-host
 BASSLINE := $(BUILD)/tools/demo-bassline/torvell-bassline_artefacts/Release/torvell-bassline
 WAVE_PICTURE := $(BUILD)/tools/wave-picture/torvell-wave-picture_artefacts/Release/torvell-wave-picture
+MAKE_INSTRUMENT := $(BUILD)/tools/demo-instrument/torvell-make-demo-instrument_artefacts/Release/torvell-make-demo-instrument
+# The sanitizer job: torvell_core and the test runner under AddressSanitizer
+# and UndefinedBehaviorSanitizer, running every test suite of tests/engine.
+ASAN_BUILD := $(ROOT)/build-asan
+ASAN_TESTS := $(ASAN_BUILD)/tests/torvell_tests_artefacts/Release/torvell_tests
+ENGINE_SUITES = ${shell sed -n 's/^TEST\(_F\)\{0,1\} *(\([A-Za-z0-9_]*\),.*/\2.*/p' $(ROOT)/tests/engine/*.cpp | sort -u | paste -sd: -}
 
-.PHONY: all deps bench-deps configure build test demo install install-data bench clean
+.PHONY: all deps bench-deps configure build test demo install install-data bench tsan clean
 
 all: build
 
@@ -49,9 +59,14 @@ build: configure
 
 test: build
 	cd $(BUILD) && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j $(JOBS)
+	cmake -S $(ROOT) -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTORVELL_SANITIZE=ON $(CMAKE_ARGS) > /dev/null
+	cmake --build $(ASAN_BUILD) -j $(JOBS) --target torvell_tests
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
+	    $(ASAN_TESTS) --gtest_filter='$(ENGINE_SUITES)' --gtest_brief=1
 
-install-data:
-	bash $(ROOT)/tools/install-data.sh "$(DATA_ROOT)"
+install-data: configure
+	cmake --build $(BUILD) -j $(JOBS) --target torvell-make-demo-instrument
+	bash $(ROOT)/tools/install-data.sh "$(DATA_ROOT)" --instrument-tool $(MAKE_INSTRUMENT)
 
 install: build install-data
 	mkdir -p $(HOME)/.vst3
@@ -63,7 +78,7 @@ install: build install-data
 
 demo: build
 	mkdir -p $(DEMO_DIR)
-	bash $(ROOT)/tools/install-data.sh "$(DEMO_ROOT)"
+	bash $(ROOT)/tools/install-data.sh "$(DEMO_ROOT)" --instrument-tool $(MAKE_INSTRUMENT)
 	$(BASSLINE) $(DEMO_DIR)/bassline.mid
 	$(HOST) $(BUNDLE) --data-root "$(DEMO_ROOT)" --midi $(DEMO_DIR)/bassline.mid \
 	    --tempo 120 --play --out $(DEMO_DIR)/bassline.wav --midi-out $(DEMO_DIR)/bassline-out.mid \
@@ -77,5 +92,16 @@ bench:
 	cmake --build $(BUILD) -j $(JOBS) --target torvell_bench
 	$(BUILD)/bench/torvell_bench_artefacts/Release/torvell_bench
 
+tsan: deps
+	@if [ ! -f $(TSAN_BUILD)/build.ninja ]; then \
+	    cmake -S $(ROOT) -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	        -DCMAKE_C_FLAGS=-fsanitize=thread -DCMAKE_CXX_FLAGS=-fsanitize=thread \
+	        -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread \
+	        -DCMAKE_MODULE_LINKER_FLAGS=-fsanitize=thread $(CMAKE_ARGS); \
+	fi
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target torvell_tests
+	TSAN_OPTIONS="halt_on_error=1" \
+	    $(TSAN_BUILD)/tests/torvell_tests_artefacts/RelWithDebInfo/torvell_tests --gtest_filter='$(TSAN_FILTER)'
+
 clean:
-	rm -rf $(BUILD) $(DEMO_DIR)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(DEMO_DIR)

@@ -21,3 +21,9 @@ set_target_properties(torvell_core PROPERTIES
     POSITION_INDEPENDENT_CODE ON
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON)
+
+if(TORVELL_SANITIZE)
+    set(TORVELL_SANITIZE_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    target_compile_options(torvell_core PRIVATE ${TORVELL_SANITIZE_FLAGS})
+    target_link_options(torvell_core INTERFACE -fsanitize=address,undefined)
+endif()

@@ -1,61 +1,64 @@
 #pragma once
 
-/** Abstract per-sample timer of the instrument's clock list.
+/** A per-frame timer in the instrument's clock list.
 
-    The owner arms a clock with turnOn, then appends it to the instrument's
-    clock list; the instrument calls tick once per engine frame under its
-    clock lock, and drops the clock (calling turnOff, deleting it when
-    autoDelete is set) when tick returns true or isOn is false after a tick.
+    The owner arms a clock with turnOn() and then hands it to the instrument's
+    addClock(); a member clock is re-armed only once it is out of the list.
+    The instrument calls tick() once per engine frame under its clock lock
+    (audio thread), and drops the clock (calling turnOff(), deleting it when
+    autoDelete is set) when tick() returns true or isOn is false after a tick.
 
-    Times are in the unit of the value behind increment (quarter notes per
-    engine frame for every owner in this program). Audio thread, under the
-    instrument's clock lock; real-time safe. */
+    Time is counted in the owner's unit (quarter notes per engine frame for
+    every owner in this program): `increment` points at the owner's per-frame
+    step and is read on every tick, so a tempo change reaches running clocks at
+    once; one step of the clock spans interval x multiplier.
+    Nothing here allocates or locks. */
 class ZnClock
 {
 public:
+    ZnClock() = default;
     virtual ~ZnClock() = default;
 
-    /** One engine frame: advances tickPosition by *increment and calls onHit
+    /** One engine frame: advances tickPosition by *increment and calls onHit()
         when the next hit time is reached. Returns true when the clock has
-        finished and is to leave the clock list. */
+        finished and is to leave the instrument's list. */
     virtual bool tick()
     {
         if (! isOn)
             return false;
         tickPosition += *increment;
-        const double nextHit = (stepCount + stepOffset) * (multiplier * interval) + start;
-        if (tickPosition >= nextHit)
-            return onHit();
-        return false;
+        const double hit = (stepCount + stepOffset) * (multiplier * interval) + start;
+        return tickPosition >= hit ? onHit() : false;
     }
 
-    /** Follows a host position ppq (quarter notes): when the clock is ahead
-        by more than 0.1 its start moves so that it keeps its progress; the
-        position then becomes ppq. Does nothing unless followHost is set. */
-    virtual void setPpqStart (double ppq)
+    /** The host position p in the owner's unit at the start of a host block.
+        With followHost, when the clock is ahead by more than 0.1 its start
+        moves so that it keeps its progress; the position then becomes p.
+        Does nothing unless followHost is set. */
+    virtual void setPpqStart (double p)
     {
         if (! followHost)
             return;
-        if (tickPosition - ppq > (double) 0.1f)
-            start = ppq - (tickPosition - start);
-        tickPosition = ppq;
+        if (tickPosition - p > (double) 0.1f)
+            start = p - (tickPosition - start);
+        tickPosition = p;
     }
 
     /** Arms the clock: one step spans newInterval x newMultiplier position
-        units from newStart; with fireAtStart the first hit comes at the
-        first tick, otherwise one step later. stepOffset keeps its value.
-        newIncrement must stay valid while the clock runs. */
-    virtual void turnOn (double newInterval, double newMultiplier, double* newIncrement, double newStart,
-                         bool fireAtStart, bool newAutoDelete, bool newFollowHost)
+        units from newStart; with fireAtStart the first hit comes at the first
+        tick, otherwise one step later. stepOffset keeps its value.
+        `inc` must stay valid while the clock runs. */
+    virtual void turnOn (double newInterval, double newMultiplier, const double* inc, double newStart,
+                         bool fireAtStart, bool deleteWhenDone, bool followsHost)
     {
         interval = newInterval;
         multiplier = newMultiplier;
-        increment = newIncrement;
+        increment = inc;
         start = newStart;
         tickPosition = newStart;
         stepCount = fireAtStart ? 0.0 : 1.0;
-        autoDelete = newAutoDelete;
-        followHost = newFollowHost;
+        autoDelete = deleteWhenDone;
+        followHost = followsHost;
         isOn = true;
     }
 
@@ -68,7 +71,7 @@ public:
     double tickPosition = 0.0;
     double interval = -1.0;
     double multiplier = -1.0;
-    double* increment = nullptr;
+    const double* increment = nullptr;
     double start = 0.0;
     double stepOffset = 0.0;
     double stepCount = 0.0;

@@ -29,7 +29,7 @@ ZnRiffbox::~ZnRiffbox()
 }
 
 //==============================================================================
-void ZnRiffbox::turnOn (double newInterval, double newMultiplier, double* newIncrement, double newStart,
+void ZnRiffbox::turnOn (double newInterval, double newMultiplier, const double* newIncrement, double newStart,
                         bool fireAtStart, bool newAutoDelete, bool newFollowHost)
 {
     ZnClock::turnOn (newInterval, newMultiplier, newIncrement, newStart, fireAtStart, newAutoDelete, newFollowHost);

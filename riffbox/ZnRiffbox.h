@@ -10,6 +10,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -46,7 +47,7 @@ public:
 
     /** Arms the riff clock; starts at the play start step, ten frames after
         this call; turns "Auto Legato" off (the riff supplies its own). */
-    void turnOn (double newInterval, double newMultiplier, double* newIncrement, double newStart,
+    void turnOn (double newInterval, double newMultiplier, const double* newIncrement, double newStart,
                  bool fireAtStart, bool newAutoDelete, bool newFollowHost) override;
     /** Stops play: ends vibrato, releases every voice fast, sends key switch
         24 and raises GUI flag 6. Only acts while on. */
@@ -54,9 +55,10 @@ public:
     /** Plays one step; always false, so the instrument keeps the clock. */
     bool onHit() override;
 
-    /** Takes the newest pending snapshot as the playing riff. Call at the
-        start of every engine chunk. Returns true when it changed. */
-    bool checkAndUpdateRiff() noexcept;
+    /** Takes the newest pending snapshot as the playing riff and releases the
+        older ones; nothing when none waits. The control module calls it at
+        the start of every engine chunk. Returns true when it changed. */
+    virtual bool checkAndUpdateRiff() noexcept;
 
     /** True while the riff clock is on (any thread). */
     bool isPlaying() const noexcept { return playing.load (std::memory_order_relaxed); }
@@ -148,6 +150,18 @@ public:
     std::atomic<int> metronomeSound { 0 };        // "R-Metronome Snd", row of metronome sounds
     std::atomic<int> metronomeVelocity { 100 };   // "R-Metronome Vel"
     std::atomic<int> playStartStep { 0 };         // set by the note map
+
+    //==============================================================================
+    // Dice panel record capture: the riff editor sets the two flags (message
+    // thread); while both are on, the control module writes the pitch classes
+    // of the sounding notes, the key and the scale (audio thread) and raises
+    // the controller's dice-key flag for the editor to read them.
+
+    std::atomic<bool> dicePanelOpen { false };    // the riff editor shows the dice panel
+    std::atomic<bool> diceRecord { false };       // mirror of "R-Dice Record"
+    std::atomic<bool> pitchClassMarks[12] {};     // C = 0
+    std::atomic<int32_t> diceKey { 0 };           // pitch class 0..11
+    std::atomic<int32_t> diceScale { 0 };
 
     /** Delayed messages that found no free slot (stays 0 in normal play). */
     int getDroppedDelays() const noexcept { return droppedDelays.load(); }

@@ -2,15 +2,39 @@
 # Lays out a fresh data root for Torvell:
 #   ROOT/Olvar Sound/{Riffs/Bass, Tabs/Bass}
 #   ROOT/Olvar Sound/QEL/{Configs, Localisation, Presets, Tune}
-# with the settings files, the translation files and the instrument folder. Settings files that already exist are left alone, so running it
-# again never loses a user's settings.
+# with the settings files, the translation files, the factory riffs and the
+# instrument folder.
+# Settings files that already exist are left alone, so running it again never
+# loses a user's settings.
 #
-# usage: tools/install-data.sh ROOT [INSTRUMENT_DIR]
+# With --instrument-tool TOOL (or TORVELL_MAKE_INSTRUMENT=TOOL), TOOL (the
+# make-demo-instrument binary) writes the demo instrument into the instrument
+# folder, and "InstDir", "NumComs" and "HasCmInst" are set to match the
+# databases it wrote, in new and existing settings files alike.
+#
+# usage: tools/install-data.sh ROOT [INSTRUMENT_DIR] [--instrument-tool TOOL]
 set -euo pipefail
 
-if [ $# -lt 1 ] || [ $# -gt 2 ] || [ "$1" = "--help" ]; then
-    echo "usage: $0 ROOT [INSTRUMENT_DIR]" >&2
-    [ "${1:-}" = "--help" ] && exit 0
+usage() { echo "usage: $0 ROOT [INSTRUMENT_DIR] [--instrument-tool TOOL]" >&2; }
+tool="${TORVELL_MAKE_INSTRUMENT:-}"
+positional=()
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --help) usage; exit 0 ;;
+        --instrument-tool)
+            [ $# -ge 2 ] || { usage; exit 2; }
+            tool="$2"; shift 2 ;;
+        -*) echo "install-data.sh: unknown option $1" >&2; exit 2 ;;
+        *) positional+=("$1"); shift ;;
+    esac
+done
+if [ ${#positional[@]} -lt 1 ] || [ ${#positional[@]} -gt 2 ]; then
+    usage
+    exit 2
+fi
+set -- "${positional[@]}"
+if [ -n "$tool" ] && [ ! -x "$tool" ]; then
+    echo "install-data.sh: instrument tool not found: $tool" >&2
     exit 2
 fi
 
@@ -58,6 +82,31 @@ write_plist() {
     echo "wrote $target"
 }
 
+# Sets key to value in an existing settings file (temporary file, then rename).
+set_plist_key() {
+    local target="$1" key="$2" value="$3" tmp
+    tmp="$(mktemp "$target.XXXXXX")"
+    KEY="$(xml_escape "$key")" VALUE="$(xml_escape "$value")" awk '
+        BEGIN { key = "<key>" ENVIRON["KEY"] "</key>"; done = 0; want = 0 }
+        want && /<string>/ {
+            match($0, /^[ \t]*/)
+            $0 = substr($0, 1, RLENGTH) "<string>" ENVIRON["VALUE"] "</string>"; want = 0; done = 1
+        }
+        index($0, key) && !done { want = 1 }
+        /<\/dict>/ && !done {
+            print "    " key; print "    <string>" ENVIRON["VALUE"] "</string>"; done = 1
+        }
+        { print }' "$target" > "$tmp"
+    mv "$tmp" "$target"
+}
+
+if [ -n "$tool" ]; then
+    "$tool" "$instdir" ${TORVELL_INSTRUMENT_SEED:+--seed "$TORVELL_INSTRUMENT_SEED"}
+    numcoms=$(find "$instdir" -maxdepth 1 -name 'QELFgVaz*_DBConfig.cf' | wc -l)
+    hascm=0
+    if [ -f "$instdir/QELCm_DBConfig.cf" ]; then hascm=1; fi
+fi
+
 # Folder values may hold any character but a newline; substitute them literally.
 awk -v numcoms="$numcoms" -v hascm="$hascm" -v maker="$maker" -v product="$product" '
     { gsub(/@NUMCOMS@/, numcoms); gsub(/@HASCMINST@/, hascm);
@@ -66,6 +115,13 @@ awk -v numcoms="$numcoms" -v hascm="$hascm" -v maker="$maker" -v product="$produ
       print }' "$resources/info.settings" \
     | write_plist "$product/Configs/var.edivuzovud.QEL.info.plist"
 printf 'InstDir\t%s\n' "$instdir" | write_plist "$product/Configs/var.edivuzovud.QEL.inst.plist"
+
+if [ -n "$tool" ]; then
+    set_plist_key "$product/Configs/var.edivuzovud.QEL.info.plist" NumComs "$numcoms"
+    set_plist_key "$product/Configs/var.edivuzovud.QEL.info.plist" HasCmInst "$hascm"
+    set_plist_key "$product/Configs/var.edivuzovud.QEL.inst.plist" InstDir "$instdir"
+    echo "demo instrument in $instdir (NumComs $numcoms, HasCmInst $hascm)"
+fi
 
 # Factory riffs; a riff the user already has under the same name is kept.
 for riff in "$resources/../riffs/"*.briff; do

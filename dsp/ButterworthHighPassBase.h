@@ -1,0 +1,17 @@
+#pragma once
+
+#include "dsp/ButterworthAnalogLowPass.h"
+#include "dsp/DspPoleFilter.h"
+
+namespace Dsp::Butterworth
+{
+/** Butterworth high pass with resonance, designed by the bilinear transform. Not thread-safe:
+    call `setup` on the thread that processes, or while nothing processes. */
+class HighPassBase : public PoleFilterBase<AnalogLowPass>
+{
+public:
+    /** Designs the filter. Frequencies in Hz. The call is ignored (the previous design stays)
+        unless 0 < cutoff < sampleRate / 2, every value finite. */
+    void setup (int order, double sampleRate, double cutoffFrequency, double q) noexcept;
+};
+} // namespace Dsp::Butterworth

@@ -1,0 +1,3 @@
+#include "engine/ZnInstrument.h"
+
+juce::CriticalSection ZnInstrument::instrumentCreateFinishCS_;

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+/** The settings of one sample as its sample database gives them. Written by
+    the loader before the sample is published; afterwards only `tune`, `gain`
+    and `sampleId` change (tuning files, any thread but the audio thread),
+    and they are atomics that voices may read on the audio thread. */
+struct ZnSampleInfo
+{
+    std::atomic<int32_t> sampleId { 0 };
+    std::string groupName;
+    int32_t groupId = 0;
+    int32_t rootNote = 0;
+    int32_t noteRangeLeft = 0;
+    int32_t noteRangeRight = 0;
+    int32_t velBottom = 0;
+    int32_t velTop = 0;
+    int32_t velLayer = 0;
+    int64_t startSamplePos = 0;   // frames
+    int64_t endSamplePos = 0;     // frames; the loader turns 0 into the last frame
+    int32_t useLoop = 0;
+    int64_t loopStartPos = 0;     // frames
+    int64_t loopEndPos = 0;       // frames; the loader turns 0 into endSamplePos
+    int64_t cueStartPos = 0;      // frames preloaded beyond the head for streamed samples
+    int32_t cueHeadCount = 0;
+    int32_t preloadedBlocks = 0;
+    std::atomic<int32_t> tune { 0 };   // cents
+    std::atomic<float> gain { 0.0f };  // linear factor
+    int32_t useCue = 0;
+    int64_t cueOffset = 0;        // record frames skipped before frame 0
+    int64_t cueNumFrames = 0;
+    int32_t cycle = 0;            // zero-based
+    bool isDoublingEnabled = false;
+    bool isTuningEnabled = false;
+    std::string dbName;
+};

@@ -1,0 +1,331 @@
+#include "engine/ZnSamplePool.h"
+
+#include "engine/ZnUtility.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <mutex>
+#include <sys/resource.h>
+#include <thread>
+
+ZnRecursiveMutex ZnSamplePool::getInstanceCS_;
+ZnRecursiveMutex ZnSamplePool::loadRemoveSampleCS_;
+std::atomic<int64_t> ZnSamplePool::memoryBytes_ { 0 };
+std::atomic<bool> ZnSamplePool::purgeAtStart_ { false };
+
+/** The groups as lookups see them: a complete list, never changed once
+    published. */
+struct ZnSamplePool::GroupList
+{
+    std::vector<ZnGroup*> groups;
+};
+
+/** Marks a lookup in progress for as long as it lives and gives it the
+    published group list. Lock-free; real-time safe. */
+class ZnSamplePool::ReadGuard
+{
+public:
+    explicit ReadGuard (const ZnSamplePool& poolToRead) noexcept : pool (poolToRead)
+    {
+        pool.readers.fetch_add (1);
+        list = pool.published.load();
+    }
+    ~ReadGuard() { pool.readers.fetch_sub (1); }
+
+    const std::vector<ZnGroup*>& groups() const noexcept
+    {
+        static const std::vector<ZnGroup*> none;
+        return list != nullptr ? list->groups : none;
+    }
+
+private:
+    const ZnSamplePool& pool;
+    const GroupList* list = nullptr;
+};
+
+namespace
+{
+/** Raises the soft open-files limit to 2048, never lowering it; once. */
+void raiseOpenFilesLimit()
+{
+    rlimit limit {};
+    if (getrlimit (RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= (rlim_t) ZnSamplePool::openFilesLimit)
+        return;
+    limit.rlim_cur = (rlim_t) ZnSamplePool::openFilesLimit;
+    const int result = setrlimit (RLIMIT_NOFILE, &limit);
+    if (result != 0)
+    {
+        std::printf ("setrlimit error %d\n", result);
+        std::fflush (stdout);
+    }
+}
+} // namespace
+
+ZnSamplePool& ZnSamplePool::getInstance()
+{
+    std::lock_guard<ZnRecursiveMutex> guard (getInstanceCS_);
+    static ZnSamplePool* instance = []
+    {
+        raiseOpenFilesLimit();
+        static ZnSamplePool pool;
+        return &pool;
+    }();
+    return *instance;
+}
+
+ZnSamplePool::ZnSamplePool()
+{
+    published.store (new GroupList());
+}
+
+ZnSamplePool::~ZnSamplePool()
+{
+    std::lock_guard<ZnRecursiveMutex> guard (loadRemoveSampleCS_);
+    delete published.exchange (nullptr);
+    waitForReaders();
+    loadedDBs.clear();
+    while (! dbFiles.empty())
+        dbFiles.pop_back();
+    while (! groups.empty())
+        groups.pop_back();
+}
+
+void ZnSamplePool::waitForReaders() const
+{
+    while (readers.load() != 0)
+        std::this_thread::yield();
+}
+
+void ZnSamplePool::publishGroups()
+{
+    auto* list = new GroupList();
+    list->groups.reserve (groups.size());
+    for (auto& group : groups)
+        list->groups.push_back (group.get());
+    const GroupList* old = published.exchange (list);
+    waitForReaders();
+    delete old;
+}
+
+void ZnSamplePool::removeDB (std::string name)
+{
+    std::lock_guard<ZnRecursiveMutex> guard (loadRemoveSampleCS_);
+    for (auto& entry : loadedDBs)
+        if (entry.name == name)
+            --entry.refCount;
+
+    std::vector<std::unique_ptr<ZnGroup>> removed;
+    for (auto it = loadedDBs.begin(); it != loadedDBs.end();)
+    {
+        if (it->refCount > 0)
+        {
+            ++it;
+            continue;
+        }
+        const std::string gone = it->name;
+        for (auto g = groups.begin(); g != groups.end();)
+        {
+            if ((*g)->dbName == gone)
+            {
+                removed.push_back (std::move (*g));
+                g = groups.erase (g);
+            }
+            else
+                ++g;
+        }
+        std::erase_if (dbFiles, [&] (const auto& f) { return f->dbName == gone; });
+        it = loadedDBs.erase (it);
+    }
+
+    if (removed.empty())
+        return;
+    publishGroups();   // no lookup can reach the removed groups after this
+    while (! removed.empty())
+        removed.pop_back();
+}
+
+ZnGroup* ZnSamplePool::findGroupUnlocked (const std::string& dbName, const std::string& groupName) const
+{
+    for (auto& group : groups)
+        if (group->name == groupName && group->dbName == dbName)
+            return group.get();
+    return nullptr;
+}
+
+ZnGroup* ZnSamplePool::getGroupByName (const std::string& dbName, std::string groupName) const
+{
+    ReadGuard guard (*this);
+    for (auto* group : guard.groups())
+        if (group->name == groupName && group->dbName == dbName)
+            return group;
+    return nullptr;
+}
+
+ZnSample* ZnSamplePool::findSample (const std::string& dbName, int32_t groupId, int32_t note, int32_t velocity,
+                                    std::span<const int32_t> thresholds, ZnGroup*& group, int32_t mode,
+                                    int32_t& roundRobinCounter, const ZnSample* mainSample) const noexcept
+{
+    ReadGuard guard (*this);
+    ZnGroup* found = nullptr;
+    for (auto* g : guard.groups())
+        if (g->groupId == groupId && g->dbName == dbName)
+        {
+            found = g;
+            break;
+        }
+    if (found == nullptr)
+        return nullptr;
+    group = found;
+
+    const auto count = found->layerCounts.find (note);
+    if (count == found->layerCounts.end())
+        return nullptr;
+
+    const int32_t layers = count->second;
+    const int32_t numThresholds = (int32_t) thresholds.size();
+    int32_t layer = 0;
+    if (layers < 2)
+        layer = 0;
+    else if (layers == 2 && numThresholds >= 2)
+        layer = velocity <= thresholds[1] ? 1 : 0;
+    else
+    {
+        const int32_t reachable = std::min (numThresholds, layers - 1);
+        layer = reachable;
+        for (int32_t i = 0; i < reachable; ++i)
+            if (velocity > thresholds[(size_t) i])
+            {
+                layer = i;
+                break;
+            }
+    }
+
+    ZnCycleGroup* cycleGroup = nullptr;
+    for (auto& c : found->cycleGroups)
+        if (c->noteRangeL <= note && note <= c->noteRangeR && c->velLayer == layer)
+        {
+            cycleGroup = c.get();
+            break;
+        }
+    if (cycleGroup == nullptr)
+        return nullptr;
+
+    const int32_t n = (int32_t) cycleGroup->samples.size();
+    if (n == 0)
+        return nullptr;
+
+    if (mainSample != nullptr && found->dbName.find ("Vaz") != std::string::npos)
+    {
+        // A complement plays the main voice's cycle; one it lacks plays its last.
+        const int32_t index = std::clamp (mainSample->info.cycle, 0, n - 1);
+        return cycleGroup->samples[(size_t) index].get();
+    }
+
+    if (mode == 1 && cycleGroup->samples[0]->info.isTuningEnabled)
+    {
+        const int32_t c = roundRobinCounter;
+        const int32_t index = (c >= 0 && c < n) ? c : 0;
+        roundRobinCounter = (int32_t) (((int64_t) c + 1) % n + n) % n;
+        return cycleGroup->samples[(size_t) index].get();
+    }
+
+    if (mode == 0 || mode == 1)
+    {
+        const int32_t p = ((cycleGroup->position.load (std::memory_order_relaxed) % n) + n) % n;
+        const int32_t r = ((cycleGroup->rotation.load (std::memory_order_relaxed) % n) + n) % n;
+        const int32_t index = n < 3 ? p : (p + r) % n;
+        const int32_t next = (p + 1) % n;
+        cycleGroup->position.store (next, std::memory_order_relaxed);
+        if (n >= 3 && next == 0)
+            cycleGroup->rotation.store ((r + 1) % n, std::memory_order_relaxed);
+        return cycleGroup->samples[(size_t) index].get();
+    }
+
+    if (n == 1)
+    {
+        cycleGroup->position.store (0, std::memory_order_relaxed);
+        return cycleGroup->samples[0].get();
+    }
+    const int32_t last = cycleGroup->position.load (std::memory_order_relaxed);
+    int32_t index;
+    do
+        index = (int32_t) (ZnUtility::nextRandom() % (uint64_t) n);
+    while (index == last);
+    cycleGroup->position.store (index, std::memory_order_relaxed);
+    return cycleGroup->samples[(size_t) index].get();
+}
+
+ZnSample* ZnSamplePool::getSample (const std::string& dbName, const std::string& groupName,
+                                   int32_t note, int32_t velLayer, int32_t cycle)
+{
+    std::lock_guard<ZnRecursiveMutex> guard (loadRemoveSampleCS_);
+    auto* group = findGroupUnlocked (dbName, groupName);
+    if (group == nullptr)
+        return nullptr;
+    for (auto& c : group->cycleGroups)
+        if (c->noteRangeL <= note && note <= c->noteRangeR && c->velLayer == velLayer)
+            for (auto& sample : c->samples)
+                if (sample->info.cycle == cycle)
+                    return sample.get();
+    return nullptr;
+}
+
+void ZnSamplePool::resetCycle() noexcept
+{
+    ReadGuard guard (*this);
+    for (auto* group : guard.groups())
+        for (auto& c : group->cycleGroups)
+        {
+            c->position.store (0);
+            c->rotation.store (0);
+        }
+}
+
+std::vector<ZnSample*> ZnSamplePool::getTuneEnabledSamples (const std::vector<std::string>& dbNames) const
+{
+    std::vector<ZnSample*> result;
+    ReadGuard guard (*this);
+    for (auto* group : guard.groups())
+    {
+        if (std::find (dbNames.begin(), dbNames.end(), group->dbName) == dbNames.end())
+            continue;
+        for (auto& c : group->cycleGroups)
+            for (auto& sample : c->samples)
+                if (sample->info.isTuningEnabled)
+                    result.push_back (sample.get());
+    }
+    std::sort (result.begin(), result.end(), ZnSortTuneSampleGroup);
+    return result;
+}
+
+float ZnSamplePool::memoryUsage() noexcept
+{
+    return (float) ((double) memoryBytes_.load() / (1024.0 * 1024.0));
+}
+
+void ZnSamplePool::addMemory (int64_t bytes) noexcept
+{
+    memoryBytes_ += bytes;
+}
+
+std::vector<ZnDBInfo> ZnSamplePool::getLoadedDBs() const
+{
+    std::lock_guard<ZnRecursiveMutex> guard (loadRemoveSampleCS_);
+    return loadedDBs;
+}
+
+std::vector<ZnGroup*> ZnSamplePool::getGroups() const
+{
+    ReadGuard guard (*this);
+    return guard.groups();
+}
+
+std::vector<std::shared_ptr<ZnDBFile>> ZnSamplePool::getDBFiles (const std::string& dbName) const
+{
+    std::lock_guard<ZnRecursiveMutex> guard (loadRemoveSampleCS_);
+    std::vector<std::shared_ptr<ZnDBFile>> result;
+    for (auto& f : dbFiles)
+        if (f->dbName == dbName)
+            result.push_back (f);
+    return result;
+}

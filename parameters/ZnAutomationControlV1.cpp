@@ -1,0 +1,25 @@
+#include "parameters/ZnAutomationControlV1.h"
+
+#include "parameters/ZnParameterListV1.h"
+
+ZnAutomationControl::ZnAutomationControl() = default;
+
+ZnAutomationControl::ZnAutomationControl (ZnParameterList* list, int id, juce::ChangeListener* listener)
+    : paramId_ (id), paramList_ (list)
+{
+    if (list == nullptr)
+        return;
+
+    param_ = list->getParam (id);
+    jassert (param_ != nullptr);
+    if (param_ != nullptr && param_->controls_ != nullptr)
+        param_->controls_->addControl (this);
+    if (listener != nullptr)
+        addChangeListener (listener);
+}
+
+ZnAutomationControl::~ZnAutomationControl()
+{
+    if (param_ != nullptr && param_->controls_ != nullptr)
+        param_->controls_->removeControl (this);
+}

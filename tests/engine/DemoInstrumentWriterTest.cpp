@@ -1,0 +1,48 @@
+#include "TestSupport.h"
+#include "tools/demo-instrument/DemoInstrumentWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+namespace
+{
+std::map<juce::String, juce::MemoryBlock> contents (const juce::File& folder)
+{
+    std::map<juce::String, juce::MemoryBlock> files;
+    for (const auto& f : folder.findChildFiles (juce::File::findFiles, false))
+        f.loadFileAsData (files[f.getFileName()]);
+    return files;
+}
+} // namespace
+
+TEST (DemoInstrumentWriter, TheSeedDecidesEveryByte)
+{
+    ScopedTempDir a, b, c;
+    DemoInstrumentWriter::Options options;
+    options.small = true;
+    options.seed = 3;
+    ASSERT_EQ (DemoInstrumentWriter (options).write (a.get()), juce::String());
+    ASSERT_EQ (DemoInstrumentWriter (options).write (b.get()), juce::String());
+    options.seed = 4;
+    ASSERT_EQ (DemoInstrumentWriter (options).write (c.get()), juce::String());
+    const auto first = contents (a.get());
+    EXPECT_TRUE (first.count ("QELFg_DBConfig.cf") == 1 && first.count ("QELFgVaz1_DBConfig.cf") == 1);
+    EXPECT_EQ (first, contents (b.get()));
+    EXPECT_NE (first, contents (c.get()));
+}
+
+TEST (DemoInstrumentWriter, CoversEveryGroupTheControlModuleAsksFor)
+{
+    std::set<int> ids;
+    for (const auto& g : DemoInstrumentWriter::mainPlan (false))
+    {
+        EXPECT_TRUE (ids.insert (g.groupId).second) << "group " << g.groupId << " twice";
+        EXPECT_FALSE (g.notes.empty());
+    }
+    for (int id = 0; id <= 80; ++id)
+        EXPECT_EQ (ids.count (id), 1u) << id;
+    EXPECT_NEAR (DemoInstrumentWriter::frequencyOfNote (40), 41.2034, 1.0e-3);
+    EXPECT_DOUBLE_EQ (DemoInstrumentWriter::frequencyOfNote (81), 440.0);
+}

@@ -1,0 +1,401 @@
+#include "SampleDbFixture.h"
+#include "plugin/LocalAppInfo.h"
+#include "plugin/ZnProperty.h"
+#include "tools/demo-instrument/DemoInstrumentWriter.h"
+
+#include <sys/resource.h>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+ZnCycleGroup* cycleGroupOf (ZnSamplePool& pool, const std::string& db, const std::string& group, int note, int layer)
+{
+    auto* g = pool.getGroupByName (db, group);
+    if (g == nullptr)
+        return nullptr;
+    for (auto& c : g->cycleGroups)
+        if (c->noteRangeL == note && c->velLayer == layer)
+            return c.get();
+    return nullptr;
+}
+
+ZnSample* firstSample (ZnSamplePool& pool, const std::string& db, const std::string& group, int note = 40)
+{
+    auto* c = cycleGroupOf (pool, db, group, note, 0);
+    return c != nullptr && ! c->samples.empty() ? c->samples[0].get() : nullptr;
+}
+
+juce::File decodedFileOf (const std::string& name)
+{
+    return juce::File (LocalAppInfo::getInstance().getRootPath()).getChildFile (juce::String (name) + "_DBConfig.xml");
+}
+} // namespace
+
+TEST (ZnSamplePoolLoad, DemoInstrumentRoundTripsBitExact)
+{
+    SampleDbFixture fx;
+    DemoInstrumentWriter::Options options;
+    options.small = true;
+    options.keepPcm = true;
+    options.seed = 42;
+    DemoInstrumentWriter writer (options);
+    ASSERT_EQ (writer.write (fx.folder()), juce::String());
+
+    ZnSamplePool pool;
+    for (const auto& name : writer.databaseNames())
+        ASSERT_EQ (pool.addDB (fx.dbPath (name), name, 256, fx.memoryOptions()), 0) << name;
+
+    bool saw16 = false, saw24 = false;
+    size_t loadedSamples = 0;
+    for (auto* g : pool.getGroups())
+        for (auto& c : g->cycleGroups)
+            loadedSamples += c->samples.size();
+    EXPECT_EQ (loadedSamples, writer.records().size());
+
+    // Exactly the groups and cycle groups written.
+    for (const auto& [db, plan] : { std::pair { std::string ("QELFg"), DemoInstrumentWriter::mainPlan (true) },
+                                    std::pair { std::string ("QELFgVaz1"), DemoInstrumentWriter::complementPlan (true) } })
+        for (const auto& layout : plan)
+        {
+            auto* g = pool.getGroupByName (db, layout.name);
+            ASSERT_NE (g, nullptr) << db << " " << layout.name;
+            EXPECT_EQ (g->groupId, layout.groupId);
+            ASSERT_EQ (g->cycleGroups.size(), layout.notes.size() * (size_t) layout.layers) << layout.name;
+            for (auto& c : g->cycleGroups)
+            {
+                EXPECT_EQ (c->noteRangeL, c->noteRangeR);
+                EXPECT_EQ (c->samples.size(), (size_t) layout.cycles);
+                EXPECT_EQ (g->layerCounts.at (c->noteRangeL), layout.layers);
+            }
+        }
+    EXPECT_EQ (pool.getGroups().size(), DemoInstrumentWriter::mainPlan (true).size() + DemoInstrumentWriter::complementPlan (true).size());
+
+    for (const auto& r : writer.records())
+    {
+        auto* sample = pool.getSample (r.dbName, r.groupName, r.rootNote, r.velLayer, r.cycle);
+        ASSERT_NE (sample, nullptr) << r.dbName << " " << r.groupName << " " << r.rootNote;
+        EXPECT_EQ (sample->info.groupId, r.groupId);
+        EXPECT_EQ (sample->info.sampleId, r.sampleId);
+        EXPECT_EQ (sample->wavFile.numFrames, r.numFrames);
+        EXPECT_EQ (sample->numChannels(), r.channels);
+        const float scale = r.bytesPerSample == 2 ? ZnPackedWavFile::norm16_ : 1.0f / 8388608.0f;
+        (r.bytesPerSample == 2 ? saw16 : saw24) = true;
+
+        std::vector<float> frames (r.numFrames * (size_t) r.channels);
+        sample->openFileIfNeeded();
+        EXPECT_EQ (sample->wavFile.readFrames (frames.data(), 0, r.numFrames, 0, 0, 0, false), r.numFrames);
+        sample->closeFileIfNeeded();
+        ASSERT_EQ (frames.size(), r.pcm.size());
+        for (size_t i = 0; i < frames.size(); ++i)
+            ASSERT_EQ (frames[i], (float) r.pcm[i] * scale) << r.groupName << " sample " << i;
+
+        // Held in memory, a looped sample's head is the crossfaded read.
+        ASSERT_EQ (sample->head.size(), frames.size());
+        if (! r.looped)
+            EXPECT_EQ (sample->head, frames);
+        else
+        {
+            const int64_t zone = r.loopEnd - 441;
+            for (int64_t u = 0; u < (int64_t) r.numFrames; ++u)
+                for (int ch = 0; ch < r.channels; ++ch)
+                {
+                    // Reading the whole sample wraps at the loop end.
+                    const int64_t from = u < r.loopEnd ? u : r.loopStart + (u - r.loopEnd);
+                    float expected = frames[(size_t) (from * r.channels + ch)];
+                    if (u >= zone && u < r.loopEnd)
+                    {
+                        const int64_t k = u - zone;
+                        const int64_t source = r.loopStart - 441 + k;
+                        const float s = source >= 0 ? frames[(size_t) (source * r.channels + ch)] : 0.0f;
+                        expected = expected * ((float) (r.loopEnd - u) / 441.0f) + s * ((float) k / 441.0f);
+                    }
+                    ASSERT_NEAR (sample->head[(size_t) (u * r.channels + ch)], expected, 1.0e-6f) << r.groupName << " frame " << u;
+                }
+        }
+    }
+    EXPECT_TRUE (saw16);
+    EXPECT_TRUE (saw24);
+    for (const auto& name : writer.databaseNames())
+        pool.removeDB (name);
+    EXPECT_TRUE (pool.getGroups().empty());
+}
+
+TEST (ZnSamplePoolLoad, LoadsOnceAndUnloadsWithTheLastUser)
+{
+    SampleDbFixture fx;
+    fx.writeDatabase ("QELFg", SampleDbFixture::simpleDatabase ("QELFg", 79, "Sus", "a.zcf",
+                                                                fx.writeCompactFile ("a.zcf", { SampleDbFixture::ramp16 (500) })));
+    ZnSamplePool pool;
+    const float before = ZnSamplePool::memoryUsage();
+    EXPECT_EQ (pool.addDB (fx.dbPath ("QELFg"), "QELFg", 128, fx.streamOptions()), 0);
+    auto* group = pool.getGroupByName ("QELFg", "Sus");
+    EXPECT_EQ (pool.addDB (fx.dbPath ("QELFg"), "QELFg", 128, fx.streamOptions()), 0);
+    EXPECT_EQ (pool.getGroups().size(), 1u);
+    EXPECT_EQ (pool.getGroupByName ("QELFg", "Sus"), group);
+    EXPECT_EQ (pool.getLoadedDBs()[0].refCount, 2);
+    EXPECT_FALSE (decodedFileOf ("QELFg").exists());
+    EXPECT_NEAR (ZnSamplePool::memoryUsage() - before, 128.0f * 4 / 1048576.0f, 1.0e-6f);
+
+    pool.removeDB ("other");
+    pool.removeDB ("QELFg");
+    EXPECT_EQ (pool.getGroups().size(), 1u);
+    pool.removeDB ("QELFg");
+    EXPECT_TRUE (pool.getGroups().empty());
+    EXPECT_TRUE (pool.getLoadedDBs().empty());
+    EXPECT_TRUE (pool.getDBFiles ("QELFg").empty());
+    EXPECT_NEAR (ZnSamplePool::memoryUsage(), before, 1.0e-6f);
+}
+
+TEST (ZnSamplePoolLoad, BrokenDatabasesGiveTheirCodeAndLeaveNothingBehind)
+{
+    SampleDbFixture fx;
+    const auto offsets = fx.writeCompactFile ("a.zcf", { SampleDbFixture::ramp16 (500), SampleDbFixture::ramp16 (400) });
+    auto badHeader = SampleDbFixture::ramp16 (100);
+    badHeader.badSignature = true;
+    auto longClaim = SampleDbFixture::ramp16 (100);
+    longClaim.endPosition = 1000;
+    fx.writeCompactFile ("bad.zcf", { badHeader });
+    fx.writeCompactFile ("short.zcf", { longClaim });
+    fx.folder().getChildFile ("Dir_DBConfig.cf").createDirectory();
+
+    const auto good = [&] (const std::string& db) { return SampleDbFixture::simpleDatabase (db, 79, "Sus", "a.zcf", offsets); };
+    struct Case { const char* name; std::string raw; juce::String xml; int code; };
+    const std::string validText = juce::MemoryBlock (good ("X").toRawUTF8(), (size_t) good ("X").getNumBytesAsUTF8()).toBase64Encoding().toStdString();
+    const Case cases[] {
+        { "NoDot", "12345", {}, ZnSamplePool::noUsableData },
+        { "Blank", "\n", {}, ZnSamplePool::noUsableData },
+        { "CountNotANumber", "12x." + validText.substr (validText.find ('.') + 1), {}, ZnSamplePool::noUsableData },
+        { "CountTooLarge", "99999999." + validText.substr (validText.find ('.') + 1), {}, ZnSamplePool::noUsableData },
+        { "NotXml", {}, "this is not xml", ZnSamplePool::noUsableData },
+        { "WrongRoot", {}, "<Other DBName=\"WrongRoot\"/>", ZnSamplePool::noUsableData },
+        { "NoName", {}, "<DBConfigs><CompactConfigs/><GroupConfigs/><CycleConfigs/><SampleConfigs/></DBConfigs>", ZnSamplePool::dbNameMissing },
+        { "NoSamples", {}, "<DBConfigs DBName=\"NoSamples\"><CompactConfigs/><GroupConfigs/><CycleConfigs/></DBConfigs>", ZnSamplePool::sectionMissing },
+        { "ForeignOwner", {}, good ("ForeignOwner").replace ("OwnerGroupID=\"79\"", "OwnerGroupID=\"5\""), ZnSamplePool::ownerMissing },
+        { "BadSignature", {}, SampleDbFixture::simpleDatabase ("BadSignature", 79, "Sus", "bad.zcf", { 0 }), ZnSamplePool::noUsableData },
+        { "RecordPastEnd", {}, SampleDbFixture::simpleDatabase ("RecordPastEnd", 79, "Sus", "short.zcf", { 0 }), ZnSamplePool::noUsableData },
+        { "NoFile", {}, SampleDbFixture::simpleDatabase ("NoFile", 79, "Sus", "none.zcf", { 0 }), ZnSamplePool::noUsableData },
+        { "UnknownGroup", {}, good ("UnknownGroup").replace ("GroupName=\"Sus\"", "GroupName=\"Other\""), ZnSamplePool::noUsableData },
+        { "UnknownCycleGroup", {}, good ("UnknownCycleGroup").replace ("CycleGroupID=\"1\" CompactFileName", "CycleGroupID=\"9\" CompactFileName"), ZnSamplePool::noUsableData },
+        { "OffsetPastEnd", {}, SampleDbFixture::simpleDatabase ("OffsetPastEnd", 79, "Sus", "a.zcf", { 1u << 30 }), ZnSamplePool::noUsableData },
+        { "Slash", {}, good ("Slash").replace ("\"a.zcf\"", "\"sub/a.zcf\""), ZnSamplePool::fileNameRefused },
+        { "Backslash", {}, good ("Backslash").replace ("\"a.zcf\"", "\"sub\\a.zcf\""), ZnSamplePool::fileNameRefused },
+        { "DotDot", {}, good ("DotDot").replace ("\"a.zcf\"", "\"..a.zcf\""), ZnSamplePool::fileNameRefused },
+        { "Parent", {}, good ("Parent").replace ("CompactFileName1=\"a.zcf\"", "CompactFileName1=\"a.zcf\" CompactFileName2=\"../x.zcf\""), ZnSamplePool::fileNameRefused },
+    };
+
+    ZnSamplePool pool;
+    fx.writeDatabase ("Keep", good ("Keep"));
+    ASSERT_EQ (pool.addDB (fx.dbPath ("Keep"), "Keep", 64, fx.streamOptions()), 0);
+    const auto keptGroups = pool.getGroups();
+    const float memory = ZnSamplePool::memoryUsage();
+
+    for (const auto& c : cases)
+    {
+        if (c.xml.isNotEmpty())
+            fx.writeDatabase (c.name, c.xml);
+        else
+            fx.writeRawDatabase (c.name, c.raw);
+        EXPECT_EQ (pool.addDB (fx.dbPath (c.name), c.name, 64, fx.streamOptions()), c.code) << c.name;
+        EXPECT_EQ (pool.getGroups(), keptGroups) << c.name;
+        EXPECT_EQ (pool.getLoadedDBs().size(), 1u) << c.name;
+        EXPECT_TRUE (pool.getDBFiles (c.name).empty()) << c.name;
+        EXPECT_FLOAT_EQ (ZnSamplePool::memoryUsage(), memory) << c.name;
+        EXPECT_FALSE (decodedFileOf (c.name).exists()) << c.name;
+        // A retry starts clean and fails the same way.
+        EXPECT_EQ (pool.addDB (fx.dbPath (c.name), c.name, 64, fx.streamOptions()), c.code) << c.name;
+    }
+
+    EXPECT_EQ (pool.addDB (fx.dbPath ("Dir"), "Dir", 64, fx.streamOptions()), ZnSamplePool::dbFileMissing);
+    EXPECT_FALSE (decodedFileOf ("Dir").exists());
+    EXPECT_EQ (pool.addDB (fx.dbPath ("Missing"), "Missing", 64, fx.streamOptions()), ZnSamplePool::dbFileMissing);
+    EXPECT_EQ (pool.addDB ("", "Empty", 64, fx.streamOptions()), ZnSamplePool::dbFileMissing);
+
+    // The kept database still plays.
+    ZnGroup* group = nullptr;
+    int32_t counter = 0;
+    const int32_t thresholds[] { 95, 63, 31 };
+    EXPECT_NE (pool.findSample ("Keep", 79, 41, 100, thresholds, group, 0, counter, nullptr), nullptr);
+    pool.removeDB ("Keep");
+}
+
+TEST (ZnSamplePoolLoad, RefusesDatabasesOutsideTheInstrumentFolderAndMissingFolders)
+{
+    SampleDbFixture fx;
+    ScopedTempDir elsewhere;
+    const auto offsets = fx.writeCompactFile ("a.zcf", { SampleDbFixture::ramp16 (100) });
+    const auto text = SampleDbFixture::simpleDatabase ("QELFg", 79, "Sus", "a.zcf", offsets);
+    const auto utf8 = text.toStdString();
+    const auto encoded = juce::MemoryBlock (utf8.data(), utf8.size()).toBase64Encoding();
+    elsewhere.get().getChildFile ("QELFg_DBConfig.cf").replaceWithText (encoded);
+
+    ZnSamplePool pool;
+    EXPECT_EQ (pool.addDB ((elsewhere.path() + "/QELFg_DBConfig.cf").toStdString(), "QELFg", 64, fx.streamOptions()),
+               ZnSamplePool::fileNameRefused);
+
+    // The instrument folder setting names a folder that is gone.
+    ZnProperty::setKey ("inst", "QEL", "InstDir", fx.folder().getChildFile ("gone").getFullPathName());
+    fx.writeDatabase ("QELFg", text);
+    EXPECT_EQ (pool.addDB (fx.dbPath ("QELFg"), "QELFg", 64, fx.streamOptions()), ZnSamplePool::noUsableData);
+    EXPECT_TRUE (pool.getLoadedDBs().empty());
+}
+
+TEST (ZnSamplePoolLoad, SampleSettingsAndDefaults)
+{
+    SampleDbFixture fx;
+    const auto offsets = fx.writeCompactFile ("a.zcf", { SampleDbFixture::ramp16 (1032) });
+    auto text = SampleDbFixture::simpleDatabase ("QELFg", 22, "NH", "a.zcf", offsets,
+                                                 "CueOffset=\"32\" IsDounblingEnabled=\"1\" Tune=\"12abc\"");
+    text = text.replace ("Cycle=\"1\"", "Cycle=\"0\"").replace ("Gain=\"1\"", "Gain=\"0.5\"");
+    fx.writeDatabase ("QELFg", text);
+    ZnSamplePool pool;
+    ASSERT_EQ (pool.addDB (fx.dbPath ("QELFg"), "QELFg", 64, fx.memoryOptions()), 0);
+    auto* s = firstSample (pool, "QELFg", "NH");
+    ASSERT_NE (s, nullptr);
+    EXPECT_EQ (s->info.cycle, -1);
+    EXPECT_EQ (s->wavFile.numFrames, 1000u);
+    EXPECT_EQ (s->info.endSamplePos, 999);
+    EXPECT_EQ (s->info.loopEndPos, 999);
+    EXPECT_TRUE (s->info.isTuningEnabled);   // group 22
+    EXPECT_TRUE (s->info.isDoublingEnabled);
+    EXPECT_EQ (s->info.tune, 12);
+    EXPECT_FLOAT_EQ (s->info.gain, 0.5f);
+    EXPECT_EQ (s->head[0], SampleDbFixture::rampValue (32) * ZnPackedWavFile::norm16_);
+    EXPECT_EQ (pool.getGroupByName ("QELFg", "NH")->layerCounts.at (40), 1);
+    EXPECT_FLOAT_EQ (pool.getGroupByName ("QELFg", "NH")->envelope.decayTime, 0.02f);
+    EXPECT_EQ (pool.getGroupByName ("QELFgVaz1", "NH"), nullptr);
+    pool.removeDB ("QELFg");
+}
+
+TEST (ZnSamplePoolLoad, StreamedSamplesPreloadHeadAndChunks)
+{
+    SampleDbFixture fx;
+    const auto offsets = fx.writeCompactFile ("long.zcf", { SampleDbFixture::ramp16 (200000) });
+    struct Case { int headFrames; int cue; int chunks; int blocks; };
+    const Case cases[] { { 44100, 100000, 3, 4 }, { 44100, 99225, 2, 3 }, { 44100, 0, 0, 1 }, { 0, 100000, 0, 1 } };
+    for (const auto& c : cases)
+    {
+        const auto name = (juce::String ("S") + juce::String (c.cue) + "_" + juce::String (c.headFrames)).toStdString();
+        fx.writeDatabase (name, SampleDbFixture::simpleDatabase (name, 79, "Sus", "long.zcf", offsets,
+                                                                 ("CueStartPos=\"" + juce::String (c.cue) + "\" StartSamplePos=\"10\"").toStdString()));
+        ZnSamplePool pool;
+        const float before = ZnSamplePool::memoryUsage();
+        ASSERT_EQ (pool.addDB (fx.dbPath (name), name, c.headFrames, fx.streamOptions()), 0) << name;
+        auto* s = firstSample (pool, name, "Sus");
+        ASSERT_NE (s, nullptr);
+        EXPECT_EQ ((int) s->chunks.size(), c.chunks) << name;
+        EXPECT_EQ (s->info.preloadedBlocks, c.blocks) << name;
+        EXPECT_EQ (s->chunkTails.size(), s->chunks.size());
+        EXPECT_EQ (s->head.size(), (size_t) c.headFrames);
+        const uint64_t end = 10 + (uint64_t) c.headFrames * (uint64_t) (c.chunks + 1);
+        EXPECT_EQ (s->streamStartPos, end) << name;
+        EXPECT_NEAR (ZnSamplePool::memoryUsage() - before, (float) c.headFrames * 4 * (c.chunks + 1) / 1048576.0f, 1.0e-4f);
+        if (c.headFrames > 0)
+        {
+            EXPECT_EQ (s->head[0], SampleDbFixture::rampValue (10) * ZnPackedWavFile::norm16_);
+            EXPECT_EQ (s->headTail[0], SampleDbFixture::rampValue (10 + c.headFrames) * ZnPackedWavFile::norm16_);
+        }
+        if (c.chunks > 0)
+        {
+            EXPECT_EQ (s->chunks[1][0], SampleDbFixture::rampValue (10 + 2 * c.headFrames) * ZnPackedWavFile::norm16_);
+        }
+        EXPECT_FALSE (s->wavFile.file->isOpen);   // released after the preload
+    }
+}
+
+TEST (ZnSamplePoolLoad, PurgeAtStartLoadsNoHead)
+{
+    SampleDbFixture fx;
+    fx.writeDatabase ("QELFg", SampleDbFixture::simpleDatabase ("QELFg", 79, "Sus", "a.zcf",
+                                                                fx.writeCompactFile ("a.zcf", { SampleDbFixture::ramp16 (5000) })));
+    ZnSamplePool::purgeAtStart_ = true;
+    ZnSamplePool pool;
+    const float before = ZnSamplePool::memoryUsage();
+    const int result = pool.addDB (fx.dbPath ("QELFg"), "QELFg", 1024, fx.streamOptions());
+    ZnSamplePool::purgeAtStart_ = false;
+    ASSERT_EQ (result, 0);
+    auto* s = firstSample (pool, "QELFg", "Sus");
+    EXPECT_TRUE (s->head.empty());
+    EXPECT_EQ (s->headState, 1);
+    EXPECT_EQ (s->info.preloadedBlocks, 0);
+    EXPECT_FLOAT_EQ (ZnSamplePool::memoryUsage(), before);
+}
+
+TEST (ZnSamplePoolLoad, CancelledLoadLeavesNothing)
+{
+    SampleDbFixture fx;
+    fx.writeDatabase ("QELFg", SampleDbFixture::simpleDatabase ("QELFg", 79, "Sus", "a.zcf",
+                                                                fx.writeCompactFile ("a.zcf", { SampleDbFixture::ramp16 (50) })));
+    std::atomic<bool> cancel { true };
+    auto options = fx.streamOptions();
+    options.cancelRequested = &cancel;
+    int helperCalls = 0;
+    options.loadSampleHelper = [&] (const std::string&) { ++helperCalls; };
+    ZnSamplePool pool;
+    EXPECT_EQ (pool.addDB (fx.dbPath ("QELFg"), "QELFg", 64, options), ZnSamplePool::cancelled);
+    EXPECT_TRUE (pool.getGroups().empty());
+    EXPECT_EQ (helperCalls, 0);
+    cancel = false;
+    EXPECT_EQ (pool.addDB (fx.dbPath ("QELFg"), "QELFg", 64, options), 0);
+    EXPECT_EQ (helperCalls, 1);
+    pool.removeDB ("QELFg");
+}
+
+TEST (ZnSamplePoolLoad, OverridesReplaceLoopAndCueSettings)
+{
+    SampleDbFixture fx;
+    fx.writeDatabase ("QELFg", SampleDbFixture::simpleDatabase ("QELFg", 79, "Sus", "a.zcf",
+                                                                fx.writeCompactFile ("a.zcf", { SampleDbFixture::ramp16 (5000) })));
+    std::vector<SampleCoordGroup> overrides { { "sus", { { 40, 0, 0, 1, 1000, 3000, 0 } } } };
+    ZnSamplePool pool;
+    ASSERT_EQ (pool.addDB (fx.dbPath ("QELFg"), "QELFg", 64, fx.memoryOptions(), overrides), 0);
+    auto* s = firstSample (pool, "QELFg", "Sus");
+    EXPECT_EQ (s->info.useLoop, 1);
+    EXPECT_EQ (s->info.loopStartPos, 1000);
+    EXPECT_EQ (s->info.loopEndPos, 3000);
+    pool.removeDB ("QELFg");
+}
+
+TEST (ZnSamplePool, TheProcessLibraryIsOneObjectAndRaisesTheFileLimitOnce)
+{
+    auto& a = ZnSamplePool::getInstance();
+    auto& b = ZnSamplePool::getInstance();
+    EXPECT_EQ (&a, &b);
+    rlimit limit {};
+    ASSERT_EQ (getrlimit (RLIMIT_NOFILE, &limit), 0);
+    if (limit.rlim_max >= 2048)
+    {
+        EXPECT_GE (limit.rlim_cur, 2048u);
+    }
+}
+
+TEST (ZnSamplePoolLoad, AnUnwritableDecodedFileGivesCode1)
+{
+    SampleDbFixture fx;
+    fx.writeDatabase ("QELFg", SampleDbFixture::simpleDatabase ("QELFg", 79, "Sus", "a.zcf",
+                                                                fx.writeCompactFile ("a.zcf", { SampleDbFixture::ramp16 (50) })));
+    const auto blocker = decodedFileOf ("QELFg");
+    ASSERT_TRUE (blocker.createDirectory());
+    ZnSamplePool pool;
+    EXPECT_EQ (pool.addDB (fx.dbPath ("QELFg"), "QELFg", 64, fx.streamOptions()), ZnSamplePool::decodedFileMissing);
+    EXPECT_TRUE (blocker.isDirectory());   // nothing of the user's is deleted
+    EXPECT_TRUE (pool.getLoadedDBs().empty());
+    blocker.deleteRecursively();
+    EXPECT_EQ (pool.addDB (fx.dbPath ("QELFg"), "QELFg", 64, fx.streamOptions()), 0);
+    pool.removeDB ("QELFg");
+}
+
+TEST (ZnSamplePool, AHardLimitBelow2048IsReported)
+{
+    if (std::getenv ("TORVELL_LIMIT_CHILD") != nullptr)
+    {
+        ZnSamplePool::getInstance();
+        return;
+    }
+    const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
+    const auto result = runCommand ({ "bash", "-c",
+                                      "ulimit -n 512 && TORVELL_LIMIT_CHILD=1 exec \"$0\" --gtest_filter=ZnSamplePool.AHardLimitBelow2048IsReported",
+                                      self });
+    EXPECT_EQ (result.exitCode, 0) << result.output;
+    EXPECT_TRUE (result.output.contains ("setrlimit error -1")) << result.output;
+}

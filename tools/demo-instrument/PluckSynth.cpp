@@ -1,0 +1,160 @@
+#include "PluckSynth.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr double sampleRate = 44100.0;
+constexpr double twoPi = 6.283185307179586;
+
+/** splitmix64: a small deterministic generator. */
+struct Random
+{
+    uint64_t state;
+    uint64_t next()
+    {
+        uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    double uniform() { return (double) (next() >> 11) * (1.0 / 9007199254740992.0); }   // 0..1
+    double bipolar() { return uniform() * 2.0 - 1.0; }
+};
+
+/** Pitch of the glide kinds relative to the note: semitones over time. */
+double glideSemitones (PluckSynth::Kind kind, double t)
+{
+    const double g = std::min (1.0, t / 0.06);
+    switch (kind)
+    {
+        case PluckSynth::Kind::slideUp:   return -2.0 * (1.0 - g);
+        case PluckSynth::Kind::slideIn:   return -3.0 * (1.0 - g);
+        case PluckSynth::Kind::slideDown: return 2.0 * (1.0 - g);
+        case PluckSynth::Kind::slideOut:  return -5.0 * std::min (1.0, t / 0.12);
+        default: return 0.0;
+    }
+}
+
+bool isNoise (PluckSynth::Kind k)
+{
+    return k == PluckSynth::Kind::fretNoise || k == PluckSynth::Kind::releaseNoise
+           || k == PluckSynth::Kind::knock || k == PluckSynth::Kind::scrape;
+}
+} // namespace
+
+uint64_t PluckSynth::mix (uint64_t a, uint64_t b)
+{
+    Random r { a * 0x2545F4914F6CDD1Dull ^ (b + 0x632BE59BD9B4E019ull) };
+    return r.next();
+}
+
+std::vector<double> PluckSynth::render (const Request& request)
+{
+    const int frames = std::max (1, request.numFrames);
+    std::vector<double> mono ((size_t) frames, 0.0);
+    Random random { request.seed };
+
+    // Small per-recording variations: tuning within 3 cents, pluck position.
+    const double detune = std::pow (2.0, random.bipolar() * 3.0 / 1200.0);
+    const double pluckPosition = 0.12 + 0.1 * random.uniform();
+    const double f0 = request.frequency * detune;
+
+    double decay = 1.6, partialDamping = 0.35, noiseLevel = 0.25;
+    int maxPartials = 24;
+    switch (request.kind)
+    {
+        case Kind::mutedLoud: decay = 0.12; partialDamping = 1.2; maxPartials = 12; break;
+        case Kind::mutedSoft: decay = 0.08; partialDamping = 1.6; maxPartials = 8; noiseLevel = 0.1; break;
+        case Kind::harmonic: maxPartials = 3; partialDamping = 0.8; noiseLevel = 0.05; decay = 2.5; break;
+        case Kind::hammer: noiseLevel = 0.05; break;
+        case Kind::slap: noiseLevel = 0.6; partialDamping = 0.2; break;
+        case Kind::pop: noiseLevel = 0.5; partialDamping = 0.15; decay = 1.0; break;
+        case Kind::buzz: decay = 0.3; break;
+        default: break;
+    }
+    const double b = 0.00012;   // string inharmonicity
+
+    if (! isNoise (request.kind))
+    {
+        std::vector<double> ratio ((size_t) frames);
+        for (int i = 0; i < frames; ++i)
+            ratio[(size_t) i] = std::pow (2.0, glideSemitones (request.kind, i / sampleRate) / 12.0);
+
+        for (int k = 1; k <= maxPartials; ++k)
+        {
+            const double stretch = std::sqrt (1.0 + b * k * k);
+            if (f0 * k * stretch > 15000.0)
+                break;
+            const double shape = std::fabs (std::sin (M_PI * k * pluckPosition)) / std::pow ((double) k, 1.25 - 0.3 * request.brightness);
+            const double tau = decay / (1.0 + partialDamping * (k - 1) / std::max (0.3, request.brightness));
+            const double step = twoPi * f0 * k * stretch / sampleRate;
+            const double fall = std::exp (-1.0 / (tau * sampleRate));
+            double phase = twoPi * random.uniform();
+            double amplitude = shape;
+            for (int i = 0; i < frames; ++i)
+            {
+                phase += step * ratio[(size_t) i];
+                mono[(size_t) i] += amplitude * std::sin (phase);
+                amplitude *= fall;
+            }
+        }
+    }
+
+    // Pluck or noise burst: one-pole filtered noise with its own envelope.
+    const double noiseTau = isNoise (request.kind) ? 0.02 + 0.03 * random.uniform() : 0.004;
+    const double colour = request.kind == Kind::scrape ? 0.6 : (request.kind == Kind::knock ? 0.05 : 0.25);
+    double lowpass = 0.0;
+    const double burst = isNoise (request.kind) ? 1.0 : noiseLevel;
+    for (int i = 0; i < frames; ++i)
+    {
+        const double t = i / sampleRate;
+        lowpass += colour * (random.bipolar() - lowpass);
+        mono[(size_t) i] += burst * lowpass * std::exp (-t / noiseTau) * 3.0;
+    }
+
+    // Fret buzz: the string rattling against the fret, a clipped copy.
+    if (request.kind == Kind::buzz)
+        for (auto& v : mono)
+            v = std::clamp (v * 3.0, -0.4, 0.4);
+
+    // Body resonance near 98 Hz, excited by the signal.
+    {
+        const double w = twoPi * 98.0 / sampleRate, r = 0.9995;
+        double y1 = 0.0, y2 = 0.0;
+        for (auto& v : mono)
+        {
+            const double y = v * 0.02 + 2.0 * r * std::cos (w) * y1 - r * r * y2;
+            y2 = y1;
+            y1 = y;
+            v += y;
+        }
+    }
+
+    // A 2 ms fade-in against clicks, then normalise to the requested level.
+    const int fade = std::min (frames, 88);
+    for (int i = 0; i < fade; ++i)
+        mono[(size_t) i] *= (double) i / fade;
+    double peak = 1.0e-9;
+    for (auto v : mono)
+        peak = std::max (peak, std::fabs (v));
+    for (auto& v : mono)
+        v *= request.level / peak;
+
+    if (request.numChannels != 2)
+        return mono;
+
+    // Ambience microphone: a later, darker copy.
+    std::vector<double> stereo ((size_t) frames * 2);
+    double dark = 0.0;
+    const int delay = 23;
+    for (int i = 0; i < frames; ++i)
+    {
+        const double late = i >= delay ? mono[(size_t) (i - delay)] : 0.0;
+        dark += 0.3 * (late - dark);
+        stereo[(size_t) i * 2] = mono[(size_t) i];
+        stereo[(size_t) i * 2 + 1] = dark * 0.8;
+    }
+    return stereo;
+}

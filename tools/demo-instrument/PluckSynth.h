@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+/** Synthesises the recordings of the demo instrument: plucked bass-string
+    notes from decaying inharmonic partials with pluck noise and a body
+    resonance, and the noises that go with them. Deterministic: the same
+    request and seed give the same frames on every machine (double-precision
+    arithmetic only, no library random generator). */
+class PluckSynth
+{
+public:
+    enum class Kind
+    {
+        sustain, mutedLoud, mutedSoft, harmonic, hammer, slideUp, slideDown, slideIn, slideOut,
+        slap, pop, fretNoise, releaseNoise, buzz, knock, scrape
+    };
+
+    struct Request
+    {
+        Kind kind = Kind::sustain;
+        double frequency = 41.2;   // Hz of the note's fundamental
+        double level = 0.8;        // peak amplitude, 0..1
+        double brightness = 1.0;   // 0.3 soft .. 1.5 bright
+        int numFrames = 4096;
+        int numChannels = 1;       // 2: body microphone left, ambience right
+        uint64_t seed = 1;
+    };
+
+    /** Interleaved frames in -1..1, numFrames x numChannels values. */
+    static std::vector<double> render (const Request& request);
+
+    /** A 64-bit mix of the values, used to derive per-sample seeds. */
+    static uint64_t mix (uint64_t a, uint64_t b);
+};

@@ -202,7 +202,9 @@ TEST (ParameterSmoother, GlidesExponentiallyFromZero)
     {
         smoothed = gain.nextSmoothed();
         if (frame == 1)
+        {
             EXPECT_FLOAT_EQ (smoothed, 0.005f);
+        }
     }
     EXPECT_NEAR (smoothed, 1.0 - std::pow (0.995, 200), 1.0e-5);   // one time constant: about 63 %
     EXPECT_EQ (gain.getValue(), 1.0f);

@@ -1,0 +1,91 @@
+#include "tab/ZnTabByteReader.h"
+
+void znTabLoadFailed()
+{
+    throw "load tab failed";
+}
+
+const uint8_t* ZnTabByteReader::take (size_t count)
+{
+    if (count > total - pos)
+        znTabLoadFailed();
+    const uint8_t* p = bytes + pos;
+    pos += count;
+    return p;
+}
+
+void ZnTabByteReader::seek (size_t position)
+{
+    if (position > total)
+        znTabLoadFailed();
+    pos = position;
+}
+
+int ZnTabByteReader::readU8()
+{
+    return *take (1);
+}
+
+int ZnTabByteReader::readS8()
+{
+    return (int) (int8_t) *take (1);
+}
+
+int ZnTabByteReader::readU16()
+{
+    const uint8_t* p = take (2);
+    return p[0] | (p[1] << 8);
+}
+
+int ZnTabByteReader::readI32()
+{
+    const uint8_t* p = take (4);
+    const uint32_t v = (uint32_t) p[0] | ((uint32_t) p[1] << 8) | ((uint32_t) p[2] << 16) | ((uint32_t) p[3] << 24);
+    return (int32_t) v;
+}
+
+void ZnTabByteReader::skip (int64_t count)
+{
+    if (count < 0)
+        znTabLoadFailed();
+    take ((size_t) count);
+}
+
+juce::String ZnTabByteReader::readTextBlock()
+{
+    const int n = readI32();
+    if (n <= 0)
+        return {};
+    if (n > maxTextBytes)
+        znTabLoadFailed();
+    return readFixedText (n);
+}
+
+juce::String ZnTabByteReader::readFixedText (int count)
+{
+    if (count < 0)
+        znTabLoadFailed();
+    const uint8_t* p = take ((size_t) count);
+    return juce::String::createStringFromData (p, count);
+}
+
+int ZnTabByteReader::readColour()
+{
+    const uint8_t* p = take (4);
+    return (int) (0xFF000000u | ((uint32_t) p[0] << 16) | ((uint32_t) p[1] << 8) | (uint32_t) p[2]);
+}
+
+int ZnTabByteReader::checkCount (int count, int cap, int minBytesEach, bool allowNegative) const
+{
+    if (count < 0)
+    {
+        if (! allowNegative)
+            znTabLoadFailed();
+        return 0;
+    }
+    if (count > cap)
+        znTabLoadFailed();
+    if (minBytesEach > 0 && (size_t) count > getRemaining() / (size_t) minBytesEach)
+        znTabLoadFailed();
+    return count;
+}

@@ -162,7 +162,9 @@ TEST (GuitarProFiles, SlidesStrokesHarmonicsAndRepeats)
         const auto& e = firstNote (slides, i / 4, i % 4).effect;
         EXPECT_EQ (e.slide, types[i] >= 0) << i;
         if (types[i] >= 0)
+        {
             EXPECT_EQ (e.slideType, types[i]) << i;
+        }
     }
 
     // Strokes: down then up with speed 32; the four-string flag drops the direction.

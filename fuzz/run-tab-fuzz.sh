@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Builds the Guitar Pro reader fuzz target with clang (libFuzzer, address and
 # undefined-behaviour sanitizers) and runs it on the Guitar Pro fixtures.
-#   fuzz/run-tab-fuzz.sh [SECONDS=60] [BUILD_DIR=build-fuzz]
+#   fuzz/run-tab-fuzz.sh [SECONDS=60] [BUILD_DIR=build/tab-fuzz]
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 SECONDS_TO_RUN="${1:-60}"
-OUT="${2:-$ROOT/build-fuzz}"
+OUT="${2:-$ROOT/build/tab-fuzz}"
 DATA="$ROOT/../shared/testdata/guitarpro"
 JUCE_MODULES="${JUCE_MODULES:-/usr/share/juce/modules}"
 mkdir -p "$OUT/corpus"

@@ -214,3 +214,78 @@ TEST (GuitarProFiles, TupletsOfUnknownGp5AreBeamed)
         EXPECT_EQ (m.beams.size(), 10u);
     }
 }
+
+TEST (GuitarProFiles, HeadersOfDemoAndMeasureHeaderFiles)
+{
+    TAB_REQUIRE_DATA();
+    const auto demo = readFixture ("Demo v5.gp5");
+    const auto& h = demo.measureHeaders;
+    EXPECT_EQ (h[0].markerName.substring (1), "Intro");
+    EXPECT_EQ (h[17].markerName.substring (1), "Theme");
+    EXPECT_TRUE (h[0].repeatOpen);
+    EXPECT_EQ (h[3].repeatClose, 1);     // stored minus one in Guitar Pro 5
+    EXPECT_EQ (h[3].repeatAlternative, 1);
+    EXPECT_EQ (h[4].repeatAlternative, 2);
+    EXPECT_EQ (h[5].keySignature, 9);    // two flats
+    EXPECT_TRUE (h[16].doubleBar);
+    EXPECT_EQ (h[1].start, 4800);
+
+    struct Count
+    {
+        int track, bends, hammers, dead, ties;
+    };
+    for (const auto& c : { Count { 0, 0, 8, 48, 32 }, Count { 1, 9, 32, 6, 6 }, Count { 3, 0, 8, 18, 8 } })
+    {
+        int bends = 0, hammers = 0, dead = 0, ties = 0;
+        for (const auto& m : demo.tracks[(size_t) c.track].measures)
+            for (const auto& b : m.beats)
+                for (const auto& n : b.voices[0].notes)
+                {
+                    bends += n.effect.bend;
+                    hammers += n.effect.hammer;
+                    dead += n.effect.deadNote;
+                    ties += n.tied;
+                }
+        EXPECT_EQ (bends, c.bends) << c.track;
+        EXPECT_EQ (hammers, c.hammers) << c.track;
+        EXPECT_EQ (dead, c.dead) << c.track;
+        EXPECT_EQ (ties, c.ties) << c.track;
+    }
+    EXPECT_TRUE (demo.tracks[4].percussion);
+
+    const auto gp4 = readFixture ("Measure Header.gp4");
+    EXPECT_TRUE (gp4.measureHeaders[0].doubleBar);
+    EXPECT_EQ (gp4.measureHeaders[0].keySignature, 5);
+    EXPECT_EQ (gp4.measureHeaders[1].timeSignature.numerator, 3);
+    EXPECT_EQ (gp4.measureHeaders[1].keySignatureType, 1);
+    EXPECT_EQ (gp4.measureHeaders[1].markerName.substring (1), "Marker");
+    EXPECT_EQ (gp4.measureHeaders[1].repeatAlternative, 3);
+    EXPECT_EQ (gp4.measureHeaders[2].start, 4800 + 3 * 960);
+
+    const auto gp3 = readFixture ("Effects.gp3");
+    EXPECT_EQ (gp3.measureHeaders[13].timeSignature.numerator, 7);
+    EXPECT_EQ (gp3.measureHeaders[13].timeSignature.denominator.value, 8);
+    EXPECT_EQ (gp3.measureHeaders[13].start, 960 + 13 * 3840);
+}
+
+TEST (GuitarProFiles, TiesOfTieGp5)
+{
+    TAB_REQUIRE_DATA();
+    const auto song = readFixture ("Tie.gp5");
+    const auto& m0 = song.tracks[0].measures[0];
+    const auto& tied = m0.beats[2].voices[0].notes[0];
+    EXPECT_TRUE (tied.tied);
+    EXPECT_EQ (tied.fret, 2);
+    EXPECT_EQ (tied.tieBeat, 1);
+    EXPECT_TRUE (m0.beats[1].voices[0].notes[0].tieOrigin);
+    EXPECT_EQ (m0.beats[2].hasTie, 1);
+    // A tie across the bar line takes the fret of the last beat before it.
+    const auto& across = song.tracks[0].measures[1].beats[0].voices[0].notes[0];
+    EXPECT_EQ (across.tieMeasure, 0);
+    EXPECT_EQ (across.tieBeat, 3);
+    EXPECT_EQ (across.fret, 4);
+    // A second-voice tie without an earlier note on its string.
+    const auto& orphan = m0.beats[2].voices[1].notes[0];
+    EXPECT_EQ (orphan.fret, 0);
+    EXPECT_EQ (orphan.tieMeasure, -1);
+}

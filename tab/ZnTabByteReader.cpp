@@ -1,5 +1,7 @@
 #include "tab/ZnTabByteReader.h"
 
+#include <algorithm>
+
 void znTabLoadFailed()
 {
     throw "load tab failed";
@@ -66,7 +68,12 @@ juce::String ZnTabByteReader::readFixedText (int count)
     if (count < 0)
         znTabLoadFailed();
     const uint8_t* p = take ((size_t) count);
-    return juce::String::createStringFromData (p, count);
+    if (count == 0)
+        return {};
+    // The length byte and the text it counts; what follows in the block is
+    // padding (often stale bytes) and is not part of the text.
+    const int used = 1 + std::min ((int) p[0], count - 1);
+    return juce::String::createStringFromData (p, used);
 }
 
 int ZnTabByteReader::readColour()

@@ -37,7 +37,9 @@ public:
         exceed the bytes left nor maxTextBytes. */
     juce::String readTextBlock();
 
-    /** count bytes made into a text the same way. */
+    /** A fixed block of count bytes: its first byte is the text's length;
+        the text is made of that byte and the bytes it counts (the leading
+        character kept, as for text blocks); the rest is padding. */
     juce::String readFixedText (int count);
 
     /** Four bytes red, green, blue, ignored: 0xFF000000 | rgb. */

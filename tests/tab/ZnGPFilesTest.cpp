@@ -289,3 +289,22 @@ TEST (GuitarProFiles, TiesOfTieGp5)
     EXPECT_EQ (orphan.fret, 0);
     EXPECT_EQ (orphan.tieMeasure, -1);
 }
+
+TEST (GuitarProFiles, ChordDiagrams)
+{
+    TAB_REQUIRE_DATA();
+    for (const auto* name : { "Chords.gp3", "Chords.gp4", "Chords.gp5" })
+    {
+        const auto song = readFixture (name, false);
+        juce::StringArray names;
+        for (const auto& m : song.tracks[0].measures)
+            for (const auto& b : m.beats)
+                if (! b.effect.chord.frets.empty())
+                {
+                    EXPECT_EQ (b.effect.chord.frets.size(), song.tracks[0].strings.size());
+                    names.add (b.effect.chord.name.substring (1));
+                }
+        // Fixed-size name blocks end at their length byte, never in padding.
+        EXPECT_EQ (names.joinIntoString ("|"), "C|C|C7|C5|C9|C9-|C/A|C11/9-|C13/11-|C/5+|Cadd9|C|F|E|Gm6add9/F") << name;
+    }
+}

@@ -62,7 +62,9 @@ int main (int argc, char** argv)
     ZnTabSong song;
     try
     {
-        if (! file.existsAsFile() || ! file.loadFileAsData (bytes))
+        // Guitar Pro files are small; anything far larger is not one.
+        constexpr juce::int64 maxFileBytes = 64 * 1024 * 1024;
+        if (! file.existsAsFile() || file.getSize() > maxFileBytes || ! file.loadFileAsData (bytes))
             throw "load tab failed";
         ZnGPVersion::readSong (bytes.getData(), bytes.getSize(), true, song);
     }

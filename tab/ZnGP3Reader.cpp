@@ -33,7 +33,15 @@ void ZnGP3Reader::checkSongCounts (ZnTabByteReader& in, int measureCount, int tr
     const int measures = in.checkCount (measureCount, maxMeasures, 1);
     const int tracks = in.checkCount (trackCount, maxTracks, 64);
     // Every measure of every track holds at least a 4-byte beat count.
-    if ((uint64_t) measures * (uint64_t) tracks * 4u > (uint64_t) in.getRemaining())
+    const auto slots = (uint64_t) measures * (uint64_t) tracks;
+    if (slots * 4u > (uint64_t) in.getRemaining() || slots > (uint64_t) maxMeasureSlots)
+        znTabLoadFailed();
+}
+
+void ZnGP3Reader::countBeats (int count)
+{
+    beatsRead += count;
+    if (beatsRead > maxBeatsPerSong)
         znTabLoadFailed();
 }
 
@@ -198,7 +206,8 @@ void ZnGP3Reader::readChannel (ZnTabByteReader& in, ZnTabMidiChannel& channel,
 void ZnGP3Reader::readMeasures (ZnTabByteReader& in, ZnTabSong& song)
 {
     const size_t trackCount = song.tracks.size();
-    if ((uint64_t) song.measureHeaders.size() * trackCount * 4u > (uint64_t) in.getRemaining())
+    const auto slots = (uint64_t) song.measureHeaders.size() * trackCount;
+    if (slots * 4u > (uint64_t) in.getRemaining() || slots > (uint64_t) maxMeasureSlots)
         znTabLoadFailed();
     lastNoteBeat.assign (trackCount, {});
     for (auto& strings : lastNoteBeat)
@@ -250,6 +259,7 @@ void ZnGP3Reader::readMeasure (ZnTabByteReader& in, ZnTabMeasure& measure, ZnTab
     if (count > maxBeatsPerVoice)
         znTabLoadFailed();
     const int beats = in.checkCount (count, maxBeatsPerVoice, 2);
+    countBeats (beats);
     int start = measure.header.start;
     for (int k = 0; k < beats; ++k)
     {

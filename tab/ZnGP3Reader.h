@@ -78,6 +78,10 @@ public:
     static constexpr int maxPoints = 1000;
     static constexpr int maxNoticeLines = 10000;
     static constexpr int maxFret = 99;
+    /** Song-wide caps on what the model holds (each measure or beat costs a
+        few hundred bytes while a file spends only a few bytes on it). */
+    static constexpr int64_t maxMeasureSlots = 500000;    // measures × tracks
+    static constexpr int64_t maxBeatsPerSong = 500000;
 
     const juce::String& getVersion() const noexcept { return version; }
 
@@ -102,6 +106,9 @@ protected:
     /** Checks the measure and track counts against what is left. */
     void checkSongCounts (ZnTabByteReader& in, int measureCount, int trackCount) const;
 
+    /** Counts beats about to be read against the song-wide cap. */
+    void countBeats (int count);
+
     juce::String version;
     bool fourString = false;
     int lastBeatIndex = 0;         // index of the beat the last readBeat filled
@@ -109,6 +116,7 @@ protected:
 private:
     void rememberNote (ZnTabTrack& track, ZnTabMeasure& measure, int beatIndex, int stringNumber);
 
+    int64_t beatsRead = 0;
     // Running state of parseRepeatAlternative: headers walked and endings used.
     size_t alternativeWalked = 0;
     int alternativeUsed = 0;

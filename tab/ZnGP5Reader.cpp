@@ -168,6 +168,7 @@ void ZnGP5Reader::readMeasure (ZnTabByteReader& in, ZnTabMeasure& measure, ZnTab
         if (count > maxBeatsPerVoice)
             znTabLoadFailed();
         const int beats = in.checkCount (count, maxBeatsPerVoice, 2);
+        countBeats (beats);
         int start = measure.header.start;
         for (int k = 0; k < beats; ++k)
         {

@@ -226,3 +226,18 @@ TEST (GuitarPro3Reader, WholeSongStartsAndLayout)
     ZnTabSong bad;
     EXPECT_EQ (readBytes (gp3Song ({ 1 }, 0).bytes, bad), "load tab failed");
 }
+
+TEST (GuitarPro3Reader, SongWideCapOnMeasureSlots)
+{
+    // 10000 measures of 51 tracks exceed the cap even when the bytes are there.
+    auto w = gp3Song ({ 1 });
+    const size_t counts = 31 + 10 + 7 * 5 + 4 + 9 + 64 * 12;   // header, texts, notices, song, channels
+    ByteWriter patch;
+    patch.i32 (10000).i32 (51);
+    std::copy (patch.bytes.begin(), patch.bytes.end(), w.bytes.begin() + (std::ptrdiff_t) counts);
+    w.bytes.resize (counts + 8);
+    w.zeros (10000 + 51 * 98 + 10000 * 51 * 4);   // enough for headers, tracks and empty measures
+    ZnTabSong song;
+    EXPECT_EQ (readBytes (w.bytes, song), "load tab failed");
+    EXPECT_TRUE (song.tracks.empty());
+}

@@ -9,7 +9,7 @@ ZnGPVersion ZnGPVersion::detect (const void* data, size_t size)
     if (data == nullptr || size < (size_t) headerBytes)
         return result;
 
-    juce::String h = juce::String::createStringFromData (data, headerBytes);
+    juce::String h = ZnTabByteReader::makeText (static_cast<const uint8_t*> (data), headerBytes);
     const int f = h.indexOfIgnoreCase ("F");
     h = f >= 0 ? h.substring (f) : juce::String();
     if (h.isEmpty())

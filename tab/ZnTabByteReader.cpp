@@ -1,6 +1,8 @@
 #include "tab/ZnTabByteReader.h"
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 void znTabLoadFailed()
 {
@@ -53,6 +55,19 @@ void ZnTabByteReader::skip (int64_t count)
     take ((size_t) count);
 }
 
+juce::String ZnTabByteReader::makeText (const uint8_t* data, int size)
+{
+    // Bytes that start like a UTF-16 byte-order mark are decoded as 16-bit
+    // units, which the framework reads in place; give it an aligned copy.
+    if (size >= 2 && ((data[0] == 0xFE && data[1] == 0xFF) || (data[0] == 0xFF && data[1] == 0xFE)))
+    {
+        std::vector<uint16_t> aligned (((size_t) size + 1) / 2, 0);
+        std::memcpy (aligned.data(), data, (size_t) size);
+        return juce::String::createStringFromData (aligned.data(), size);
+    }
+    return juce::String::createStringFromData (data, size);
+}
+
 juce::String ZnTabByteReader::readTextBlock()
 {
     const int n = readI32();
@@ -60,7 +75,7 @@ juce::String ZnTabByteReader::readTextBlock()
         return {};
     if (n > maxTextBytes)
         znTabLoadFailed();
-    return readFixedText (n);
+    return makeText (take ((size_t) n), n);
 }
 
 juce::String ZnTabByteReader::readFixedText (int count)
@@ -73,7 +88,7 @@ juce::String ZnTabByteReader::readFixedText (int count)
     // The length byte and the text it counts; what follows in the block is
     // padding (often stale bytes) and is not part of the text.
     const int used = 1 + std::min ((int) p[0], count - 1);
-    return juce::String::createStringFromData (p, used);
+    return makeText (p, used);
 }
 
 int ZnTabByteReader::readColour()

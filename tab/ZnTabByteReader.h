@@ -50,6 +50,10 @@ public:
         count (negative counts come back as 0 when allowNegative, else throw). */
     int checkCount (int count, int cap, int minBytesEach, bool allowNegative = true) const;
 
+    /** Text of size bytes as the framework's createStringFromData makes it
+        (byte-order marks honoured), safe for any alignment of data. */
+    static juce::String makeText (const uint8_t* data, int size);
+
     /** Longest text block accepted. */
     static constexpr int maxTextBytes = 1 << 16;
 

@@ -24,4 +24,4 @@ clang++ "${FLAGS[@]}" -fsanitize=fuzzer "$ROOT"/tab/*.cpp "$ROOT/fuzz/ZnTabReade
 if [ -d "$DATA" ]; then
     cp "$DATA"/*.gp3 "$DATA"/*.gp4 "$DATA"/*.gp5 "$OUT/corpus/" 2>/dev/null || true
 fi
-"$OUT/tab-fuzz" -max_total_time="$SECONDS_TO_RUN" -max_len=65536 -rss_limit_mb=1024 -timeout=5 "$OUT/corpus"
+"$OUT/tab-fuzz" -artifact_prefix="$OUT/" -max_total_time="$SECONDS_TO_RUN" -max_len=65536 -rss_limit_mb=1024 -timeout=5 "$OUT/corpus"

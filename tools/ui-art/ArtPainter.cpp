@@ -102,8 +102,8 @@ void ArtPainter::drawButton (juce::Graphics& g, const ArtItem& item, juce::Recta
     juce::Colour top, bottom;
     if (light)
     {
-        top = state == 2 ? juce::Colour (0xffd9eef8) : (state == 1 ? juce::Colour (0xffffffff) : juce::Colour (0xfffbfbfb));
-        bottom = state == 2 ? juce::Colour (0xffc4e4f3) : (state == 1 ? juce::Colour (0xffeaeaea) : juce::Colour (0xffe2e2e2));
+        top = state == 2 ? juce::Colour (0xff1cb6ee) : (state == 1 ? juce::Colour (0xffffffff) : juce::Colour (0xfffbfbfb));
+        bottom = state == 2 ? juce::Colour (0xff0094c9) : (state == 1 ? juce::Colour (0xffeaeaea) : juce::Colour (0xffe2e2e2));
     }
     else
     {

@@ -37,7 +37,7 @@ bool ArtCatalogue::read (const juce::File& file, juce::Array<ArtItem>& items, ju
         item.accent = cols[7].trim();
         item.note = cols[8].trim();
         if ((item.group != "BinaryDataCommon" && item.group != "BinaryDataLocal")
-            || ! item.symbol.containsOnly ("abcdefghijklmnopqrstuvwxyz_0123456789"))
+            || ! item.symbol.containsOnly ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ_0123456789"))
         {
             error = "line " + juce::String (lineNo) + ": bad group or symbol";
             return false;

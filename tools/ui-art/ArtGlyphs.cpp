@@ -200,6 +200,16 @@ const std::map<juce::String, Maker>& makers()
         { "largehall", [] { return add ({ arc (0.5f, 0.72f, 0.1f, -kPi / 2, kPi / 2, 0.045f), arc (0.5f, 0.72f, 0.2f, -kPi / 2, kPi / 2, 0.045f), arc (0.5f, 0.72f, 0.3f, -kPi / 2, kPi / 2, 0.045f), arc (0.5f, 0.72f, 0.4f, -kPi / 2, kPi / 2, 0.045f) }); } },
         { "maximise", [] { return line ({ { 0.28f, 0.28f }, { 0.72f, 0.28f }, { 0.72f, 0.72f }, { 0.28f, 0.72f } }, 0.08f, true); } },
         { "restore", [] { return add ({ line ({ { 0.22f, 0.38f }, { 0.62f, 0.38f }, { 0.62f, 0.78f }, { 0.22f, 0.78f } }, 0.07f, true), line ({ { 0.38f, 0.38f }, { 0.38f, 0.22f }, { 0.78f, 0.22f }, { 0.78f, 0.62f }, { 0.62f, 0.62f } }, 0.07f) }); } },
+        { "diamond", [] { juce::Path p; p.addQuadrilateral (0.5f, 0.08f, 0.92f, 0.5f, 0.5f, 0.92f, 0.08f, 0.5f); return p; } },
+        { "bars2", [] { return add ({ rect (0.2f, 0.1f, 0.2f, 0.8f), rect (0.6f, 0.1f, 0.2f, 0.8f) }); } },
+        { "brkopen", [] { return line ({ { 0.7f, 0.12f }, { 0.35f, 0.12f }, { 0.35f, 0.88f }, { 0.7f, 0.88f } }, 0.2f); } },
+        { "brkclose", [] { return line ({ { 0.3f, 0.12f }, { 0.65f, 0.12f }, { 0.65f, 0.88f }, { 0.3f, 0.88f } }, 0.2f); } },
+        { "brkclosebar", [] { return add ({ line ({ { 0.1f, 0.12f }, { 0.4f, 0.12f }, { 0.4f, 0.88f }, { 0.1f, 0.88f } }, 0.18f), rect (0.7f, 0.1f, 0.2f, 0.8f) }); } },
+        { "barbrkopen", [] { return add ({ rect (0.1f, 0.1f, 0.2f, 0.8f), line ({ { 0.9f, 0.12f }, { 0.6f, 0.12f }, { 0.6f, 0.88f }, { 0.9f, 0.88f } }, 0.18f) }); } },
+        { "triright", [] { return tri (0.15f, 0.1f, 0.15f, 0.9f, 0.9f, 0.5f); } },
+        { "trileft", [] { return tri (0.85f, 0.1f, 0.85f, 0.9f, 0.1f, 0.5f); } },
+        { "triup", [] { return tri (0.1f, 0.85f, 0.9f, 0.85f, 0.5f, 0.1f); } },
+        { "tridown", [] { return tri (0.1f, 0.15f, 0.9f, 0.15f, 0.5f, 0.9f); } },
         { "triplet8", [] { return add ({ disc (0.2f, 0.72f, 0.08f), disc (0.45f, 0.72f, 0.08f), rect (0.26f, 0.3f, 0.04f, 0.42f), rect (0.51f, 0.3f, 0.04f, 0.42f), rect (0.26f, 0.3f, 0.29f, 0.06f) }); } },
     };
     return m;

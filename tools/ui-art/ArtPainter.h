@@ -29,6 +29,8 @@ private:
     void drawPage (juce::Graphics&, const ArtItem&, juce::Rectangle<float>) const;
     void drawCircle (juce::Graphics&, const ArtItem&, juce::Rectangle<float>, int frame) const;
     void drawString (juce::Graphics&, juce::Rectangle<float>, int frame) const;
+    void drawKey (juce::Graphics&, const ArtItem&, juce::Rectangle<float>, int frame) const;
+    void drawStrips (juce::Graphics&, const ArtItem&, juce::Rectangle<float>, int frame) const;
 
     juce::Typeface::Ptr face;
 };

@@ -54,7 +54,8 @@ juce::Image contactSheet (const juce::Array<ArtItem>& items, const juce::Array<j
                 g.setColour (((cx + cy) / 8) % 2 == 0 ? juce::Colour (0xff2a2d31) : juce::Colour (0xff33373c));
                 g.fillRect (cx, cy, juce::jmin (8, area.getRight() - cx), juce::jmin (8, area.getBottom() - cy));
             }
-        const float scale = juce::jmin (1.0f, (float) area.getWidth() / (float) img.getWidth(),
+        // small pictures are enlarged (up to 3x) so that they can be judged
+        const float scale = juce::jmin (3.0f, (float) area.getWidth() / (float) img.getWidth(),
                                         (float) area.getHeight() / (float) img.getHeight());
         const int w = juce::jmax (1, (int) ((float) img.getWidth() * scale));
         const int h = juce::jmax (1, (int) ((float) img.getHeight() * scale));

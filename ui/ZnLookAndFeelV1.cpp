@@ -227,6 +227,15 @@ juce::Slider::SliderLayout ZnLookAndFeelV1::getSliderLayout (juce::Slider& slide
     return layout;
 }
 
+juce::Typeface::Ptr ZnLookAndFeelV1::getTypefaceForFont (const juce::Font& font)
+{
+    const int slot = ZnFontInfo::findCatalogueSlot (font.getTypefaceName(), font.getTypefaceStyle());
+    if (slot >= 0)
+        if (auto face = ZnFontInfo::getCatalogueTypeface (slot))
+            return face;
+    return juce::LookAndFeel_V3::getTypefaceForFont (font);
+}
+
 juce::Font ZnLookAndFeelV1::getTextSliderFont()
 {
     return widgetFontInfo_.getFont();

@@ -125,3 +125,11 @@ TEST (ZnFontInfo, PredefinedInfosResolveInsideTheCatalogue)
     EXPECT_FLOAT_EQ (ZnLookAndFeelWhite::titleCNFontInfo_.getHeight(), 16.0f);
     EXPECT_FLOAT_EQ (ZnLookAndFeelWhite::smallTitleCNFontInfo_.getHeight(), 14.0f);
 }
+
+TEST (ZnFontInfo, CatalogueNamesResolveThroughTheDefaultLook)
+{
+    juce::LookAndFeel::setDefaultLookAndFeel (&ZnLookAndFeelV1::getDefault());
+    EXPECT_EQ (juce::Font ("Helvetica", "Bold", 12.0f).getTypefacePtr(), ZnFontInfo::getCatalogueTypeface (4));
+    EXPECT_EQ (juce::Font ("DINPro", "Medium", 16.0f).getTypefacePtr(), ZnFontInfo::getCatalogueTypeface (1));
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+}

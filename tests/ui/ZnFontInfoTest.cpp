@@ -1,6 +1,8 @@
 #include "ui/ZnFontInfo.h"
 #include "ui/ZnLookAndFeelV2.h"
 
+#include "ui/UiTestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -132,4 +134,31 @@ TEST (ZnFontInfo, CatalogueNamesResolveThroughTheDefaultLook)
     EXPECT_EQ (juce::Font ("Helvetica", "Bold", 12.0f).getTypefacePtr(), ZnFontInfo::getCatalogueTypeface (4));
     EXPECT_EQ (juce::Font ("DINPro", "Medium", 16.0f).getTypefacePtr(), ZnFontInfo::getCatalogueTypeface (1));
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+}
+
+TEST (ZnFontInfo, TablatureGlyphSet)
+{
+    const auto& info = ZnLookAndFeelV1::tabFontInfo_;
+    ASSERT_EQ (info.getFontIndex(), 8);
+    EXPECT_EQ (ZnFontInfo::getCatalogueTypeface (8)->getName(), "DizozAzuziTab");
+
+    const juce::String glyphs ("0123456789semnfghi:;<opqrtuvwxy");
+    juce::Image img (juce::Image::ARGB, 640, 60, true);
+    juce::Graphics g (img);
+    g.fillAll (juce::Colours::white);
+    g.setColour (juce::Colours::black);
+    auto font = info.getFont();
+    font.setHeight (30.0f);
+    for (int i = 0; i < glyphs.length(); ++i)
+    {
+        SCOPED_TRACE (glyphs.substring (i, i + 1));
+        juce::GlyphArrangement one;
+        one.addLineOfText (font, glyphs.substring (i, i + 1), 0.0f, 0.0f);
+        juce::Path outline;
+        one.createPath (outline);
+        EXPECT_FALSE (outline.isEmpty());   // every sign has a picture
+        g.setFont (font);
+        g.drawText (glyphs.substring (i, i + 1), 4 + (i % 16) * 38, (i / 16) * 30, 36, 30, juce::Justification::centred);
+    }
+    EXPECT_TRUE (UiTest::matchesGolden (img, "tab-font-glyphs"));
 }

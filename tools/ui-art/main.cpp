@@ -4,6 +4,7 @@
 #include "ArtCatalogue.h"
 #include "ArtPainter.h"
 #include "ArtSourceWriter.h"
+#include "ArtTabFont.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -20,9 +21,11 @@ int fail (const juce::String& message)
 void usage()
 {
     std::cout << "usage: torvell-ui-art CATALOGUE.tsv OUTDIR [--font FILE] [--sheet SHEET.png] [--png-dir DIR]\n"
+                 "       torvell-ui-art --tab-font OUT.ttf\n"
                  "  Draws every image of the catalogue and writes OUTDIR/<Group>.h and .cpp for\n"
                  "  BinaryDataCommon and BinaryDataLocal. --font: the face for lettered pictures;\n"
-                 "  --sheet: a contact sheet of every image; --png-dir: each image as a PNG file.\n";
+                 "  --sheet: a contact sheet of every image; --png-dir: each image as a PNG file.\n"
+                 "  --tab-font: writes the tablature glyph font and exits.\n";
 }
 
 juce::Image contactSheet (const juce::Array<ArtItem>& items, const juce::Array<juce::Image>& images,
@@ -89,6 +92,16 @@ int main (int argc, char** argv)
     if (args.contains ("--help") || args.contains ("-h"))
     {
         usage();
+        return 0;
+    }
+
+    if (args.size() == 2 && args[0] == "--tab-font")
+    {
+        const auto data = ArtTabFont::build();
+        const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (args[1]);
+        juce::TemporaryFile temp (file);
+        if (! temp.getFile().replaceWithData (data.getData(), data.getSize()) || ! temp.overwriteTargetFileWithTemporary())
+            return fail ("cannot write " + file.getFullPathName());
         return 0;
     }
 

@@ -19,7 +19,7 @@ DEMO_ROOT ?= $(DEMO_DIR)/data-root
 DATA_ROOT ?= $(or $(TORVELL_DATA_ROOT),$(XDG_DATA_HOME),$(HOME)/.local/share)
 
 PACKAGES := g++ cmake ninja-build pkg-config make ccache juce-modules-source libboost-dev \
-            libgtest-dev xvfb xauth
+            libgtest-dev xvfb xauth fonts-roboto-unhinted fonts-liberation fonts-wqy-microhei
 BENCH_PACKAGES := libbenchmark-dev
 
 export CCACHE_BASEDIR := $(ROOT)

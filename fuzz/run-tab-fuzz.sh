@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Builds the Guitar Pro readers with clang under the address and undefined-
+# behaviour sanitizers, runs their unit tests (tests/tab, the tool test left
+# out), then fuzzes the readers with libFuzzer from the Guitar Pro fixtures.
+#   fuzz/run-tab-fuzz.sh [SECONDS=60] [BUILD_DIR=build/tab-fuzz]
+set -euo pipefail
+ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+SECONDS_TO_RUN="${1:-60}"
+OUT="${2:-$ROOT/build/tab-fuzz}"
+DATA="$ROOT/../shared/testdata/guitarpro"
+JUCE_MODULES="${JUCE_MODULES:-/usr/share/juce/modules}"
+mkdir -p "$OUT/corpus"
+
+FLAGS=(-std=c++20 -O1 -g -fsanitize=address,undefined -fno-sanitize-recover=undefined
+       -I"$ROOT" -I"$ROOT/tests" -I"$JUCE_MODULES"
+       -DJUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1 -DJUCE_STANDALONE_APPLICATION=1
+       -DJUCE_USE_CURL=0 -DJUCE_WEB_BROWSER=0 -DNDEBUG=1)
+LIBS=(-lz -lpthread -ldl)
+
+if [ ! -f "$OUT/juce_core.o" ]; then
+    clang++ "${FLAGS[@]}" -fsanitize=fuzzer-no-link -c "$JUCE_MODULES/juce_core/juce_core.cpp" -o "$OUT/juce_core.o"
+fi
+
+TESTS=()
+for f in "$ROOT"/tests/tab/*.cpp; do
+    case "$f" in *TabDumpToolTest.cpp) ;; *) TESTS+=("$f") ;; esac
+done
+clang++ "${FLAGS[@]}" -DTORVELL_SOURCE_DIR="\"$ROOT\"" "$ROOT"/tab/*.cpp "${TESTS[@]}" "$OUT/juce_core.o" \
+    -lgtest -lgtest_main "${LIBS[@]}" -o "$OUT/tab-tests"
+"$OUT/tab-tests"
+
+clang++ "${FLAGS[@]}" -fsanitize=fuzzer "$ROOT"/tab/*.cpp "$ROOT/fuzz/ZnTabReaderFuzz.cpp" "$OUT/juce_core.o" \
+    "${LIBS[@]}" -o "$OUT/tab-fuzz"
+if [ -d "$DATA" ]; then
+    cp "$DATA"/*.gp3 "$DATA"/*.gp4 "$DATA"/*.gp5 "$OUT/corpus/" 2>/dev/null || true
+fi
+"$OUT/tab-fuzz" -artifact_prefix="$OUT/" -max_total_time="$SECONDS_TO_RUN" -max_len=65536 -rss_limit_mb=1024 \
+    -timeout=5 "$OUT/corpus"

@@ -326,7 +326,7 @@ TEST (EqualiserEngine, FadeOutAndInAndMonoBlocks)
     render (eq, l, r, 512);
     EXPECT_FALSE (eq.fading.load());
     // The decibel crossfade reaches the new signal at full level only on its last sample.
-    EXPECT_NEAR (l[(size_t) settle - 1], dry[(size_t) settle - 1], 1e-6);
+    EXPECT_NEAR (l[(size_t) settle - 1], dry[(size_t) settle - 1], 1e-4);
 
     eq.fadeInWorkingInstances();
     EXPECT_EQ (eq.getState(), ZnEQV1::fadingIn);

@@ -142,8 +142,9 @@ TEST (EqualiserEngine, TypeChangeKeepsTheOldFilterThenCrossfadesToTheSample)
         render (eq, l2, r2, blockSize);
 
         // Default band 0 is a peak at 0 dB and the shelf at 0 dB: compare against the references.
-        const auto& fi = ZnCrossFade (0.1f, fs).getFadeIn();
-        const auto& fo = ZnCrossFade (0.1f, fs).getFadeOut();
+        const ZnCrossFade tables (0.1f, fs);
+        const auto& fi = tables.getFadeIn();
+        const auto& fo = tables.getFadeOut();
         ASSERT_EQ (fi.size(), 4410u);
         for (int k = 0; k < (int) l2.size(); ++k)
         {
@@ -152,11 +153,10 @@ TEST (EqualiserEngine, TypeChangeKeepsTheOldFilterThenCrossfadesToTheSample)
             if (k < 2205)
                 expected = oldOut;
             else if (k < 2205 + 4410)
-                expected = oldOut * ZnCrossFade (0.1f, fs).getFadeOut()[(size_t) (k - 2205)] + newOut * ZnCrossFade (0.1f, fs).getFadeIn()[(size_t) (k - 2205)];
+                expected = oldOut * fo[(size_t) (k - 2205)] + newOut * fi[(size_t) (k - 2205)];
             ASSERT_NEAR (l2[(size_t) k], expected, 1e-5) << "block " << blockSize << " sample " << k;
             ASSERT_EQ (l2[(size_t) k], r2[(size_t) k]);
         }
-        (void) fo;
         eq.flushAudioLines();
         int finished = 0;
         for (auto& s : lines)

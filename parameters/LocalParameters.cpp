@@ -1,6 +1,6 @@
 #include "parameters/LocalParameters.h"
 
-#include "parameters/neighbours/ZnFxModuleV1.h"
+#include "dsp/ZnFxModuleV1.h"
 #include "engine/ZnInstrument.h"
 #include "parameters/neighbours/ZnModControl.h"
 #include "plugin/ZnPluginExtAPI.h"

@@ -45,6 +45,27 @@ void ZnFxModuleV1::reInit (bool useDefaultRate)
     channelEQ2.setSampleRate (rate);
 }
 
+void ZnFxModuleV1::updateHostTempo (double bpm, int denominator)
+{
+    hostTempo_ = bpm;
+    denominator_ = denominator;
+    if (bpmSync_)
+        delay.updateBPM (hostTempo_, denominator_);
+}
+
+void ZnFxModuleV1::setDelayBpm (float bpm)
+{
+    delayBpm_ = bpm;
+    if (! bpmSync_)
+        delay.updateBPM (delayBpm_, denominator_);
+}
+
+void ZnFxModuleV1::setDelayBpmSync (bool on)
+{
+    bpmSync_ = on;
+    delay.updateBPM (on ? hostTempo_ : (double) delayBpm_, denominator_);
+}
+
 bool ZnFxModuleV1::shouldProcess() const noexcept
 {
     return mainEQ.fading.load() || reverb.isFadingOut() || ZnFxSwitches::isOn (switches_.bypass);

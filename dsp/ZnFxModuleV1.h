@@ -53,6 +53,14 @@ public:
 
     int getSubBlockSize() const noexcept { return subBlockSize_; }
 
+    /** The host's tempo and time-signature denominator (control side: re-times delay lines, which
+        allocates). Reaches the delay only while FX-Delay-BPMSync is on. */
+    void updateHostTempo (double bpm, int denominator);
+    /** FX-Delay-BPM: the manual tempo, used while the sync is off. */
+    void setDelayBpm (float bpm);
+    /** FX-Delay-BPMSync: on takes the host tempo, off the manual one. */
+    void setDelayBpmSync (bool on);
+
     const ZnInstrument* instrument;
     ZnParameterList* parameterList;
 
@@ -71,4 +79,8 @@ private:
     std::atomic<float> engineRate_ { 44100.0f };
     juce::AudioBuffer<float> delayReturn_, send_, reverbInput_;
     int subBlockSize_ = 0;
+    double hostTempo_ = 120.0;
+    int denominator_ = 4;
+    float delayBpm_ = 120.0f;
+    bool bpmSync_ = false;
 };

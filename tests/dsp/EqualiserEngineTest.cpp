@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 namespace
@@ -341,4 +343,46 @@ TEST (EqualiserEngine, FadeOutAndInAndMonoBlocks)
     }
     EXPECT_EQ (eq.getState(), ZnEQV1::idle);
     EXPECT_NEAR (rmsDb (mono, 10000) - rmsDb (in, 10000), 12.0, 0.25);
+}
+
+// The control side rebuilds bands, solos and fades while the audio side processes: every block
+// stays finite and nothing is freed under the audio thread.
+TEST (EqualiserEngine, ControlChangesWhileProcessing)
+{
+    ZnEQV1 eq;
+    eq.lineSink = [] (const juce::String&) {};
+    std::atomic<bool> done { false };
+    std::thread control ([&]
+    {
+        for (int k = 0; k < 400; ++k)
+        {
+            const int band = k % 8;
+            eq.setParam (band, eqActivated, 1.0f);
+            eq.setParam (band, eqEnabled, 1.0f);
+            eq.setParam (band, eqType, (float) (k % 5));
+            eq.setParam (band, eqFrequency, 100.0f + 37.0f * (float) k);
+            eq.setParam (band, eqOrder, (float) (1 + k % 6));
+            if (k % 7 == 0)
+                eq.setSoloInstanceIndex (k % 14 == 0 ? band : -1);
+            if (k % 11 == 0)
+                eq.setParam ((band + 3) % 8, eqActivated, 0.0f);
+            if (k % 13 == 0)
+                eq.startFadeOut();
+            if (k % 17 == 0)
+                eq.fadeInWorkingInstances();
+        }
+        done = true;
+    });
+    auto l = noise (256), r = l;
+    while (! done.load())
+    {
+        auto a = l, b = r;
+        float* ch[2] = { a.data(), b.data() };
+        juce::dsp::AudioBlock<float> block (ch, 2, a.size());
+        juce::dsp::ProcessContextReplacing<float> ctx (block);
+        eq.process (ctx);
+        for (float v : a)
+            ASSERT_TRUE (std::isfinite (v));
+    }
+    control.join();
 }

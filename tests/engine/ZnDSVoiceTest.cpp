@@ -123,3 +123,124 @@ TEST (ZnDSVoice, StreamedFramesEqualMemoryFramesAcrossHeadAndHalves)
         EXPECT_EQ (streamed.registry.readErrors.load(), 0u);
     }
 }
+
+namespace
+{
+/** A one-sample streamed database "T" of a long mono sine, heads of `half`. */
+struct StreamedSample
+{
+    explicit StreamedSample (int frames, bool purge = false)
+    {
+        SampleDbFixture::Record record;
+        for (int i = 0; i < frames; ++i)
+            record.pcm.push_back ((int32_t) (10000.0 * std::sin (0.03 * i)));
+        const auto offsets = fx.writeCompactFile ("t.pack", { record });
+        fx.writeDatabase ("T", SampleDbFixture::simpleDatabase ("T", group, "G", "t.pack", offsets));
+        ZnSamplePool::purgeAtStart_ = purge;
+    }
+    ~StreamedSample() { ZnSamplePool::purgeAtStart_ = false; }
+
+    SampleDbFixture fx;
+};
+
+/** Renders n frames; returns how many of them were silent. */
+int renderSilentCount (VoiceEngine& engine, int n)
+{
+    int silent = 0;
+    for (int i = 0; i < n; ++i)
+    {
+        float l, r;
+        engine.renderFrame (l, r);
+        silent += (l == 0.0f && r == 0.0f) ? 1 : 0;
+    }
+    return silent;
+}
+} // namespace
+
+TEST (ZnDSVoice, LateRefillInRealTimePlaysSilenceAndCountsOneUnderrunPerBuffer)
+{
+    constexpr int half = 256;
+    StreamedSample s (half * 10);
+    VoiceEngine engine (true, half);
+    ASSERT_EQ (engine.pool.addDB (s.fx.dbPath ("T"), "T", half, s.fx.streamOptions()), 0);
+    auto msg = VoiceEngine::noteOn (group, note);
+    engine.configVoices (msg);
+
+    // The head plays from memory at once; without a pass the halves never arrive.
+    EXPECT_LT (renderSilentCount (engine, half), 3);
+    EXPECT_EQ (renderSilentCount (engine, half), half);
+    EXPECT_EQ (engine.registry.underruns.load(), 1u);
+    renderSilentCount (engine, half);
+    EXPECT_EQ (engine.registry.underruns.load(), 2u);
+
+    // Once the thread catches up, the voice plays the frames of its position.
+    engine.pump();
+    EXPECT_LT (renderSilentCount (engine, half), 3);
+}
+
+TEST (ZnDSVoice, FailedReadEndsTheVoiceWithSilenceAndCountsAnError)
+{
+    constexpr int half = 256;
+    StreamedSample s (half * 10);
+    VoiceEngine engine (true, half);
+    ASSERT_EQ (engine.pool.addDB (s.fx.dbPath ("T"), "T", half, s.fx.streamOptions()), 0);
+    ASSERT_TRUE (s.fx.folder().getChildFile ("t.pack").deleteFile());
+
+    auto msg = VoiceEngine::noteOn (group, note);
+    engine.configVoices (msg);
+    engine.pump();
+    EXPECT_EQ (engine.registry.readErrors.load(), 1u);
+    for (int i = 0; i < half * 3 && ! engine.module->activeVoices.empty(); ++i)
+    {
+        float l, r;
+        engine.renderFrame (l, r);
+        if (i >= half)
+            ASSERT_EQ (l, 0.0f);
+    }
+    EXPECT_TRUE (engine.module->activeVoices.empty());
+}
+
+TEST (ZnDSVoice, PurgedSampleKeepsTheFirstBufferAsItsHead)
+{
+    constexpr int half = 256;
+    StreamedSample s (half * 6, true);
+    VoiceEngine engine (true, half);
+    ASSERT_EQ (engine.pool.addDB (s.fx.dbPath ("T"), "T", half, s.fx.streamOptions()), 0);
+    ZnGroup* g = nullptr;
+    int32_t counter = 0;
+    auto* sample = engine.pool.findSample ("T", group, note, 127, {}, g, 0, counter, nullptr);
+    ASSERT_NE (sample, nullptr);
+    ASSERT_EQ (sample->headState.load(), 1);
+
+    auto msg = VoiceEngine::noteOn (group, note);
+    engine.configVoices (msg);
+    engine.pump();
+    EXPECT_EQ (sample->headState.load(), 2);
+    EXPECT_EQ (sample->streamStartPos, (uint64_t) half);
+    EXPECT_EQ (sample->head.size(), (size_t) half);
+    EXPECT_LT (renderSilentCount (engine, half * 2), 4);
+
+    engine.configVoices (msg);   // the second voice plays the captured head
+    EXPECT_EQ (sample->headState.load(), 3);
+    EXPECT_EQ (engine.registry.underruns.load(), 0u);
+}
+
+TEST (ZnDSVoice, RegistryStartsItsThreadWithTheFirstInstrumentAndJoinsItWithTheLast)
+{
+    ZnDSHelper registry;
+    VoiceEngine a (true, 256), b (true, 256);
+    for (int round = 0; round < 2; ++round)
+    {
+        registry.addInst (&a);
+        registry.addInst (&a);
+        registry.addInst (&b);
+        for (int i = 0; i < 200 && ! registry.isThreadRunning(); ++i)
+            std::this_thread::sleep_for (std::chrono::milliseconds (5));
+        EXPECT_TRUE (registry.isThreadRunning());
+        registry.removeInst (&a);
+        EXPECT_FALSE (registry.isListed (&a));
+        EXPECT_TRUE (registry.isThreadRunning());
+        registry.removeInst (&b);
+        EXPECT_EQ (registry.threadState.load(), 2);
+    }
+}

@@ -15,23 +15,24 @@
     runs: a test serves refills with pump() exactly when it wants them. */
 struct VoiceEngine : ZnInstrument
 {
-    VoiceEngine (bool streaming, int framesPerHalf, int voiceLimit = 64, bool threaded = false)
+    VoiceEngine (bool streaming, int framesPerHalf, int voiceLimit = 64, bool threaded = false,
+                 ZnDSHelper* shared = nullptr)
         : registry (threaded)
     {
         ZnUtility::initPowerOf2();
-        dsHelper = &registry;
+        dsHelper = shared != nullptr ? shared : &registry;
         diskStreaming = streaming;
         bufSize = framesPerHalf;
         maxVoices = voiceLimit;
         currentDbName = "T";
         module = std::make_unique<ZnAudioModule> (this, &pool);
         module->initVoices (streaming);
-        registry.addInst (this);
+        dsHelper->addInst (this);
     }
 
     ~VoiceEngine() override
     {
-        registry.removeInst (this);
+        dsHelper->removeInst (this);
         module.reset();
     }
 
@@ -58,7 +59,7 @@ struct VoiceEngine : ZnInstrument
     }
 
     /** A streaming pass on this thread. */
-    int pump() { return registry.runOnePass(); }
+    int pump() { return dsHelper->runOnePass(); }
 
     static ZnCtrlMsg noteOn (int group, int note, int velocity = 127)
     {

@@ -119,15 +119,15 @@ void QELConfigurator::configVoicePreparation (ZnVoice::VoiceConfig& config, ZnSa
     else if (inRange (id, 17, 20) || inRange (id, 29, 32))
         config.startPosition = (double) (int64_t) (r * 0.04);
     else
-        config.startPosition = std::floor ((double) list.floatParam (M_Start_Time).getValue() * (double) r / 1000.0 + 0.5);
+        config.startPosition = std::floor ((double) list.intParam (M_Start_Time).getValue() * (double) r / 1000.0 + 0.5);
 
     if (complementIndex == 1)
         config.startPosition -= (double) list.intParam (M_DI_Delay).getValue();
 
-    const float attack = list.floatParam (M_Attack_Time).getValue();
-    const float decay = list.floatParam (M_Decay_Time).getValue();
+    const auto attack = (float) list.intParam (M_Attack_Time).getValue();
+    const auto decay = (float) list.intParam (M_Decay_Time).getValue();
     const float sustain = list.floatParam (M_Sustain_DB).getValue();
-    const float release = list.floatParam (M_Release_Time).getValue();
+    const auto release = (float) list.intParam (M_Release_Time).getValue();
     const auto set = [&envelope] (float a, float d, float s, float rel)
     {
         envelope.attackTime = a;

@@ -14,7 +14,7 @@ namespace
 {
 struct Hooks
 {
-    Hooks() : engine (false, 256, 64), configurator (&engine, list()) { engine.configurator = &configurator; }
+    Hooks() : configurator (&engine, list()), engine (false, 256, 64) { engine.configurator = &configurator; }
 
     XRDParameterList* list() { return params.list.get(); }
     void setFloat (int id, float v) { list()->floatParam (id).setParamValue (v); }
@@ -41,9 +41,9 @@ struct Hooks
         return s;
     }
 
-    ParameterListFixture params;   // outlives the voices: they unregister at their end
-    VoiceEngine engine;
+    ParameterListFixture params;      // outlive the voices, which call them when they stop
     QELConfigurator configurator;
+    VoiceEngine engine;
 };
 
 ZnMemoryVoice* voiceOnBus (Hooks& h, int bus)

@@ -1,0 +1,133 @@
+// Render cost of sounding voices at 48 kHz in chunks of 512 frames, voices
+// played from memory and streamed from disk (the streaming thread running,
+// real time). Reported as nanoseconds per voice-frame: the time of a chunk
+// divided by the voices it rendered times its frames.
+#include "engine/ZnAudioModule.h"
+#include "engine/ZnDSHelper.h"
+#include "engine/ZnInstrument.h"
+#include "engine/ZnSamplePool.h"
+#include "engine/ZnUtility.h"
+#include "tools/demo-instrument/DemoInstrumentWriter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+namespace
+{
+/** A private data root holding the full demo instrument. */
+struct DemoVoicesRoot
+{
+    juce::File root = juce::File::createTempFile ("torvell-bench-voices");
+    juce::File folder = root.getChildFile ("Instrument");
+    std::vector<std::string> names;
+    std::vector<std::pair<int, int>> loopedNotes;   // group, note
+
+    DemoVoicesRoot()
+    {
+        setenv ("TORVELL_DATA_ROOT", root.getFullPathName().toRawUTF8(), 1);
+        const auto configs = root.getChildFile ("Olvar Sound/QEL/Configs");
+        configs.createDirectory();
+        juce::XmlElement plist ("plist");
+        auto* dict = plist.createNewChildElement ("dict");
+        dict->createNewChildElement ("key")->addTextElement ("InstDir");
+        dict->createNewChildElement ("string")->addTextElement (folder.getFullPathName());
+        plist.writeTo (configs.getChildFile ("var.edivuzovud.QEL.inst.plist"), {});
+        DemoInstrumentWriter writer ({});
+        writer.write (folder);
+        names = writer.databaseNames();
+        for (const auto& g : DemoInstrumentWriter::mainPlan (false))
+            if (g.loop)
+                for (int n : g.notes)
+                    loopedNotes.emplace_back (g.groupId, n);
+    }
+    ~DemoVoicesRoot() { root.deleteRecursively(); }
+};
+
+struct BenchEngine : ZnInstrument
+{
+    explicit BenchEngine (bool streaming)
+    {
+        ZnUtility::initPowerOf2();
+        dsHelper = &registry;
+        diskStreaming = streaming;
+        bufSize = 8192;
+        maxVoices = 128;
+        engineRate = 48000.0f;
+        module = std::make_unique<ZnAudioModule> (this, &pool);
+        module->initVoices (streaming);
+        registry.addInst (this);
+    }
+    ~BenchEngine() override
+    {
+        registry.removeInst (this);
+        module.reset();
+    }
+    void addClock (ZnClock*) override {}
+    void removeClock (ZnClock*) override {}
+    void convertMessageToMidi (const ZnCtrlMsg&) override {}
+    void configVoices (ZnCtrlMsg& m) override { module->configVoices (m); }
+    ZnAudioModule* voicePool() noexcept override { return module.get(); }
+
+    ZnDSHelper registry;
+    ZnSamplePool pool;
+    std::unique_ptr<ZnAudioModule> module;
+};
+
+void BM_RenderVoices (benchmark::State& state)
+{
+    static DemoVoicesRoot demo;
+    const bool streaming = state.range (0) != 0;
+    const int voices = (int) state.range (1);
+    BenchEngine engine (streaming);
+    ZnSampleLoadOptions options;
+    options.diskStreaming = streaming;
+    engine.currentDbName = demo.names.front();
+    if (engine.pool.addDB (demo.folder.getChildFile (demo.names.front() + "_DBConfig.cf").getFullPathName().toStdString(),
+                           demo.names.front(), 8192, options) != 0 || demo.loopedNotes.empty())
+    {
+        state.SkipWithError ("demo instrument did not load");
+        return;
+    }
+
+    size_t next = 0;
+    double voiceFrames = 0.0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        while ((int) engine.module->activeVoices.size() < voices)
+        {
+            ZnCtrlMsg m;
+            m.type = ZnCtrlMsg::noteOn;
+            const auto& [group, note] = demo.loopedNotes[next++ % demo.loopedNotes.size()];
+            m.ext.articulation = group;
+            m.ext.note = note;
+            m.ext.velocity = 100;
+            m.ext.followsPitchBend = true;
+            engine.configVoices (m);
+        }
+        state.ResumeTiming();
+        float sumL = 0.0f, sumR = 0.0f;
+        for (int frame = 0; frame < 512; ++frame)
+        {
+            voiceFrames += (double) engine.module->activeVoices.size();
+            for (auto* voice : engine.module->activeVoices)
+            {
+                float l, r;
+                if (voice->processFrame (&l, &r))
+                {
+                    sumL += l;
+                    sumR += r;
+                }
+            }
+            engine.module->removeInactiveVoices();
+        }
+        benchmark::DoNotOptimize (sumL + sumR);
+    }
+    state.counters["ns_per_voice_frame"] = benchmark::Counter (voiceFrames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["underruns"] = (double) engine.registry.underruns.load();
+    state.SetLabel (streaming ? "streamed" : "memory");
+}
+} // namespace
+
+BENCHMARK (BM_RenderVoices)->Args ({ 0, 128 })->Args ({ 1, 128 })->Unit (benchmark::kMicrosecond)->UseRealTime();

@@ -46,34 +46,32 @@ struct DemoVoicesRoot
 
 struct BenchEngine : ZnInstrument
 {
-    explicit BenchEngine (bool streaming)
+    explicit BenchEngine (bool streaming) : ZnInstrument (2, false, 8192, nullptr)
     {
         ZnUtility::initPowerOf2();
         dsHelper = &registry;
         diskStreaming = streaming;
-        bufSize = 8192;
         maxVoices = 128;
-        engineRate = 48000.0f;
-        module = std::make_unique<ZnAudioModule> (this, &pool);
-        module->initVoices (streaming);
+        setSamplerate (48000.0f);
+        audioModule.samplePool = &pool;
+        audioModule.reInitVoices();
         registry.addInst (this);
     }
     ~BenchEngine() override
     {
         registry.removeInst (this);
-        module.reset();
+        audioModule.destroyVoices();
     }
-    void addClock (ZnClock*) override {}
-    void removeClock (ZnClock*) override {}
-    void convertMessageToMidi (const ZnCtrlMsg&) override {}
-    void configVoices (ZnCtrlMsg& m) override { module->configVoices (m); }
-    ZnAudioModule* voicePool() noexcept override { return module.get(); }
 
     ZnDSHelper registry;
     ZnSamplePool pool;
-    std::unique_ptr<ZnAudioModule> module;
+    ZnAudioModule* const module = &audioModule;
 };
 
+} // namespace
+
+namespace
+{
 void BM_RenderVoices (benchmark::State& state)
 {
     static DemoVoicesRoot demo;

@@ -21,6 +21,13 @@ ZnAudioModule::ZnAudioModule (ZnInstrument* owner, ZnSamplePool* pool)
 
 ZnAudioModule::~ZnAudioModule()
 {
+    destroyVoices();
+}
+
+void ZnAudioModule::destroyVoices()
+{
+    if (voiceCount == 0)
+        return;
     auto* registry = instrument->dsHelper;
     std::unique_lock<ZnRecursiveMutex> guard;
     if (registry != nullptr)
@@ -29,6 +36,7 @@ ZnAudioModule::~ZnAudioModule()
     activeVoices.clear();
     for (auto& voice : voices)
         voice.reset();
+    voiceCount = 0;
 }
 
 void ZnAudioModule::initVoices (bool diskStreaming)

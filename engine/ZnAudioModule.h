@@ -58,6 +58,10 @@ public:
         sample any more, and a database can be removed. */
     void releaseStreams();
 
+    /** Stops and frees every voice under the registry's lock (the owner's
+        destruction); the pool is empty afterwards. */
+    void destroyVoices();
+
     /** Streaming thread, registry lock held: serves every streaming voice. */
     int serviceStreams();
 

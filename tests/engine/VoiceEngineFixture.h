@@ -17,30 +17,23 @@ struct VoiceEngine : ZnInstrument
 {
     VoiceEngine (bool streaming, int framesPerHalf, int voiceLimit = 64, bool threaded = false,
                  ZnDSHelper* shared = nullptr)
-        : registry (threaded)
+        : ZnInstrument (2, false, framesPerHalf, nullptr), registry (threaded)
     {
         ZnUtility::initPowerOf2();
         dsHelper = shared != nullptr ? shared : &registry;
         diskStreaming = streaming;
-        bufSize = framesPerHalf;
         maxVoices = voiceLimit;
         currentDbName = "T";
-        module = std::make_unique<ZnAudioModule> (this, &pool);
-        module->initVoices (streaming);
+        audioModule.samplePool = &pool;
+        audioModule.reInitVoices();
         dsHelper->addInst (this);
     }
 
     ~VoiceEngine() override
     {
         dsHelper->removeInst (this);
-        module.reset();
+        audioModule.destroyVoices();
     }
-
-    void addClock (ZnClock*) override {}
-    void removeClock (ZnClock*) override {}
-    void convertMessageToMidi (const ZnCtrlMsg&) override {}
-    void configVoices (ZnCtrlMsg& message) override { module->configVoices (message); }
-    ZnAudioModule* voicePool() noexcept override { return module.get(); }
 
     /** One engine frame of every sounding voice, summed. */
     void renderFrame (float& left, float& right)
@@ -80,5 +73,5 @@ struct VoiceEngine : ZnInstrument
 
     ZnDSHelper registry;
     ZnSamplePool pool;
-    std::unique_ptr<ZnAudioModule> module;
+    ZnAudioModule* const module = &audioModule;
 };

@@ -71,7 +71,8 @@ int ZnDSHelper::runOnePass()
 void ZnDSHelper::startThread()
 {
     exitRequested = false;
-    threadState = 0;
+    // Running from here on: offline voices may wait for it before it is scheduled.
+    threadState.store (1, std::memory_order_release);
     thread = std::thread ([this] { threadBody(); });
 }
 
@@ -90,7 +91,6 @@ void ZnDSHelper::stopThread()
 
 void ZnDSHelper::threadBody()
 {
-    threadState.store (1, std::memory_order_release);
     std::printf ("diskStreamCallback started\n");
     std::fflush (stdout);
     while (! exitRequested.load())

@@ -55,7 +55,7 @@ public:
 
     /** Held by the thread for a whole pass. */
     ZnRecursiveMutex lock;
-    /** 0 never started, 1 running, 2 left its loop. */
+    /** 0 never started, 1 started (running), 2 left its loop. */
     std::atomic<int32_t> threadState { 0 };
 
     std::atomic<uint64_t> underruns { 0 };

@@ -78,6 +78,7 @@ struct Render
 Render render (int hostRate, int blockSize, int note, double seconds, int noteAt = 300)
 {
     auto& demo = Demo::get();
+    demo.pool.resetCycle();   // every render starts on the same cycle
     ZnInstrument instrument (2, true, 8192, &demo.pool);
     instrument.currentDbName = demo.name;
     instrument.renderingOffline = true;
@@ -177,11 +178,14 @@ TEST (ZnInstrumentRender, BlockSizesGiveIdenticalFramesAtEngineRates)
 {
     for (int rate : { 44100, 48000 })
     {
-        const auto a = render (rate, 4096, 45, 0.8, 1000);   // longer than the 8192-frame heads
-        EXPECT_GT (std::abs (a.left[(size_t) (0.5 * rate)]) + std::abs (a.left[(size_t) (0.5 * rate) + 100]), 0.0f);
+        const auto a = render (rate, 4096, 57, 0.8, 1000);   // longer than the 8192-frame heads
+        float streamed = 0.0f;   // past the head, before the release
+        for (int i = (int) (0.25 * rate); i < (int) (0.4 * rate); ++i)
+            streamed = std::max (streamed, std::abs (a.left[(size_t) i]));
+        EXPECT_GT (streamed, 1.0e-3f);
         for (int block : { 1, 77, 512 })
         {
-            const auto b = render (rate, block, 45, 0.8, 1000);
+            const auto b = render (rate, block, 57, 0.8, 1000);
             ASSERT_EQ (a.left, b.left) << rate << " block " << block;
             ASSERT_EQ (a.deliveredAt, b.deliveredAt);
             ASSERT_EQ (b.underruns, 0u);
@@ -198,7 +202,7 @@ TEST (ZnInstrumentRender, EventsLandOnTheirScaledFrameAndAreNeverDropped)
         for (int block : { 1, 64, 480, 512, 1024, 4096 })
         {
             SCOPED_TRACE (std::to_string (rate) + " block " + std::to_string (block));
-            const auto r = render (rate, block, 45, 0.1, noteAt);
+            const auto r = render (rate, block, 57, 0.1, noteAt);
             ASSERT_EQ (r.deliveredAt.size(), 2u);
 
             // The engine frames rendered before the callback that holds the

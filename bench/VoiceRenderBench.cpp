@@ -44,6 +44,13 @@ struct DemoVoicesRoot
     ~DemoVoicesRoot() { root.deleteRecursively(); }
 };
 
+/** One root per process: the data root is read once. */
+DemoVoicesRoot& demoRoot()
+{
+    static DemoVoicesRoot demo;
+    return demo;
+}
+
 struct BenchEngine : ZnInstrument
 {
     explicit BenchEngine (bool streaming) : ZnInstrument (2, false, 8192, nullptr)
@@ -74,7 +81,7 @@ namespace
 {
 void BM_RenderVoices (benchmark::State& state)
 {
-    static DemoVoicesRoot demo;
+    auto& demo = demoRoot();
     const bool streaming = state.range (0) != 0;
     const int voices = (int) state.range (1);
     BenchEngine engine (streaming);
@@ -93,7 +100,7 @@ void BM_RenderVoices (benchmark::State& state)
     for (auto _ : state)
     {
         state.PauseTiming();
-        while ((int) engine.module->activeVoices.size() < voices)
+        for (int attempt = 0; attempt < 512 && (int) engine.module->activeVoices.size() < voices; ++attempt)
         {
             ZnCtrlMsg m;
             m.type = ZnCtrlMsg::noteOn;
@@ -129,3 +136,48 @@ void BM_RenderVoices (benchmark::State& state)
 } // namespace
 
 BENCHMARK (BM_RenderVoices)->Args ({ 0, 128 })->Args ({ 1, 128 })->Unit (benchmark::kMicrosecond)->UseRealTime();
+
+namespace
+{
+/** The engine root at 48 kHz with 64 streamed voices sounding: audio
+    seconds rendered per second of wall time (the ratio to real time). */
+void BM_EngineRenderRealTimeRatio (benchmark::State& state)
+{
+    auto& demo = demoRoot();
+    BenchEngine engine (true);
+    engine.maxVoices = 64;
+    engine.audioModule.reInitVoices();
+    engine.currentDbName = demo.names.front();
+    if (engine.pool.addDB (demo.folder.getChildFile (demo.names.front() + "_DBConfig.cf").getFullPathName().toStdString(),
+                           demo.names.front(), 8192, ZnSampleLoadOptions()) != 0)
+    {
+        state.SkipWithError ("demo instrument did not load");
+        return;
+    }
+    std::vector<float> left (512), right (512);
+    float* channels[] { left.data(), right.data() };
+    size_t next = 0;
+    double audioSeconds = 0.0;
+    for (auto _ : state)
+    {
+        for (int attempt = 0; attempt < 256 && (int) engine.audioModule.activeVoices.size() < 64; ++attempt)
+        {
+            ZnCtrlMsg m;
+            m.type = ZnCtrlMsg::noteOn;
+            const auto& [group, note] = demo.loopedNotes[next++ % demo.loopedNotes.size()];
+            m.ext.articulation = group;
+            m.ext.note = note;
+            m.ext.velocity = 100;
+            engine.configVoices (m);
+        }
+        engine.processAudio (channels, 2, 512);
+        audioSeconds += 512.0 / 48000.0;
+        benchmark::DoNotOptimize (left[0]);
+    }
+    state.counters["x_real_time"] = benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate);
+    state.counters["voices"] = (double) engine.audioModule.activeVoices.size();
+    state.counters["underruns"] = (double) engine.registry.underruns.load();
+}
+} // namespace
+
+BENCHMARK (BM_EngineRenderRealTimeRatio)->Iterations (400)->Unit (benchmark::kMicrosecond)->UseRealTime();

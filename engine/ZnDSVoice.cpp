@@ -62,8 +62,8 @@ bool ZnDSVoice::prepare (ZnSample* newSample, VoiceConfig& newConfig, ZnEnvelope
     headBlock = 0;
     prevFrame = {};
     headLastFrame = {};
-    for (auto& guard : guardFrames)
-        guard.fill (0.0f);
+    // The halves and their guard frames belong to the streaming thread; they
+    // are read only once the thread reports the fill of their segment.
     ++serial;
 
     if (wholeSample)

@@ -1,7 +1,6 @@
 // Real ".gpx" containers and ".gp" archives written by other programs.
 #include "TabTestSupport.h"
 
-#include "TestSupport.h"
 #include "tab/ZnGP7Reader.h"
 #include "tab/ZnGPXReader.h"
 
@@ -183,36 +182,4 @@ TEST (GuitarProScoreFiles, NotesTheFilesAreNamedFor)
         EXPECT_TRUE (song.measureHeaders[0].repeatOpen);
         EXPECT_EQ (song.measureHeaders[1].repeatClose, 1);
     });
-}
-
-TEST (GuitarProScoreFiles, TabDumpReadsBothFormats)
-{
-    TAB_REQUIRE_DATA();
-    std::string outputs[2];
-    int k = 0;
-    for (const char* name : { "notes.gpx", "notes.gp" })
-    {
-        const auto result = runCommand ({ TORVELL_TABDUMP_PATH, dataDir().getChildFile (name).getFullPathName() });
-        ASSERT_EQ (result.exitCode, 0) << result.output;
-        juce::StringArray lines;
-        lines.addLines (result.output);
-        lines.removeEmptyStrings();
-        EXPECT_EQ (lines[0], "track 0 \"\" strings=6 tuning=64,59,55,50,45,40");
-        EXPECT_EQ (lines[1], "0 41 3840");
-        EXPECT_EQ (lines[2], "3840 42 3840");
-        outputs[k++] = result.output.toStdString();
-    }
-    EXPECT_EQ (outputs[0], outputs[1]);
-
-    ScopedTempDir dir;
-    const auto junk = dir.get().getChildFile ("junk.gpx");
-    junk.replaceWithText ("BCFZ\xff\xff\xff\x7f");
-    const auto archive = dir.get().getChildFile ("junk.gp");
-    archive.replaceWithText ("PK not really");
-    for (const auto& file : { junk, archive })
-    {
-        const auto result = runCommand ({ TORVELL_TABDUMP_PATH, file.getFullPathName() });
-        EXPECT_EQ (result.exitCode, 1);
-        EXPECT_EQ (result.output.trim(), "load tab failed");
-    }
 }

@@ -15,8 +15,10 @@ namespace
 {
 /** Nesting depth of the elements of an XML text, found without parsing it,
     so that a deeply nested document is refused before the framework's
-    recursive parser sees it. Counts conservatively: comments, CDATA,
-    processing instructions and quoted attribute values are skipped. */
+    recursive parser sees it; -1 when the text holds a declaration (a
+    document type, an entity) outside comments and CDATA sections, which a
+    score never has. Comments, CDATA, processing instructions and quoted
+    attribute values are skipped, so that texts may hold any markup. */
 int elementDepth (const juce::String& text)
 {
     auto p = text.getCharPointer();
@@ -41,6 +43,8 @@ int elementDepth (const juce::String& text)
             skipPast ("-->");
         else if (p.compareUpTo (juce::CharPointer_ASCII ("![CDATA["), 8) == 0)
             skipPast ("]]>");
+        else if (*p == '!')
+            return -1;
         else if (*p == '?')
             skipPast ("?>");
         else if (*p == '/')
@@ -181,9 +185,10 @@ void ZnGPIFReader::readSong (const void* data, size_t size, ZnTabSong& song)
 
 void ZnGPIFReader::readSong (const juce::String& documentText, ZnTabSong& song)
 {
-    // The score never declares a document type; one that does is hostile
-    // or not a score. Deep nesting would exhaust the parser's stack.
-    if (documentText.containsIgnoreCase ("<!DOCTYPE") || elementDepth (documentText) > maxElementDepth)
+    // The score never declares a document type or entities; one that does
+    // is hostile or not a score. Deep nesting would exhaust the parser's stack.
+    const int depth = elementDepth (documentText);
+    if (depth < 0 || depth > maxElementDepth)
         znTabLoadFailed();
     const auto root = znParseUntrustedXml (documentText);
     if (root == nullptr || root->getTagName() != "GPIF")

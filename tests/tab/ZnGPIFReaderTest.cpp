@@ -89,7 +89,9 @@ TEST (GPIFReader, ConventionsIntegersAndTokens)
 TEST (GPIFReader, ScoreTextsTempoTuning)
 {
     Doc doc;
-    doc.score = "<Title><![CDATA[Song]]></Title><Artist>Me</Artist><Tabber><![CDATA[]]></Tabber>";
+    doc.score = "<Title><![CDATA[Song]]></Title><Artist>Me</Artist><Tabber><![CDATA[]]></Tabber>"
+                "<FirstPageHeader><![CDATA[<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0//EN\"><html/>]]>"
+                "</FirstPageHeader><!-- <!DOCTYPE x> -->";
     doc.masterTrack = "<Automation><Type>Tempo</Type><Value>90 2</Value></Automation>"
                       "<Automation><Type>Tempo</Type><Value>120 2</Value></Automation>";
     doc.masterBars = "<MasterBar><Section><Text><![CDATA[]]></Text></Section></MasterBar>";
@@ -459,6 +461,7 @@ TEST (GPIFReader, RefusedDocuments)
         "",
         "not xml at all",
         "<?xml version=\"1.0\"?><!DOCTYPE GPIF SYSTEM \"/etc/passwd\"><GPIF/>",
+        "<?xml version=\"1.0\"?><!doctype GPIF><GPIF/>",
         "<?xml version=\"1.0\"?><!DOCTYPE GPIF [<!ENTITY a \"aaaa\">]><GPIF><Rhythms/><Score><Title>&a;</Title></Score></GPIF>",
         juce::String (good.text()).replace ("GPIF>", "Other>").toStdString(),
         juce::String (good.text()).replace ("Rhythms>", "Rhythmz>").toStdString(),

@@ -351,7 +351,8 @@ TEST (GPIFReader, BendAndWhammyPoints)
     Doc doc;
     doc.beats = "<Beat id=\"0\"><Notes>0</Notes>"
                 + props (prop ("WhammyBar", "<Enable/>") + floatProp ("WhammyBarDestinationValue", -100)) + "</Beat>";
-    const auto& effect = firstBeat (read (doc)).effect;
+    const auto whammy = read (doc);
+    const auto& effect = firstBeat (whammy).effect;
     EXPECT_TRUE (effect.hasTremoloBar);
     EXPECT_EQ (effect.tremoloBarType, 6);
     ASSERT_EQ (effect.tremoloBarPoints.size(), 2u);

@@ -3,6 +3,8 @@
 #include "tab/ZnGPIFReader.h"
 #include "tab/ZnTabByteReader.h"
 
+#include <cstring>
+
 ZnGP7Reader::ZnGP7Reader (bool fourStringFlag) : fourString (fourStringFlag) {}
 
 void ZnGP7Reader::parseSong (const void* data, size_t size, ZnTabSong& song)
@@ -20,12 +22,24 @@ void ZnGP7Reader::parseSong (const void* data, size_t size, ZnTabSong& song)
 
 bool ZnGP7Reader::isSafeEntryName (const juce::String& name)
 {
-    if (name.isEmpty() || name.startsWithChar ('/') || name.startsWithChar ('\\')
-        || (name.length() >= 2 && name[1] == ':'))
+    // Names come from the archive as raw bytes: checked byte by byte, and
+    // refused unless they are well-formed UTF-8.
+    const char* raw = name.toRawUTF8();
+    const auto length = std::strlen (raw);
+    if (length == 0 || ! juce::CharPointer_UTF8::isValidString (raw, (int) length))
         return false;
-    for (const auto& part : juce::StringArray::fromTokens (name, "/\\", ""))
-        if (part == "..")
-            return false;
+    if (raw[0] == '/' || raw[0] == '\\' || (length >= 2 && raw[1] == ':'))
+        return false;
+    size_t partStart = 0;
+    for (size_t i = 0; i <= length; ++i)
+    {
+        if (i == length || raw[i] == '/' || raw[i] == '\\')
+        {
+            if (i - partStart == 2 && raw[partStart] == '.' && raw[partStart + 1] == '.')
+                return false;
+            partStart = i + 1;
+        }
+    }
     return true;
 }
 
@@ -42,7 +56,7 @@ std::optional<std::vector<uint8_t>> ZnGP7Reader::extractScore (const void* data,
         const auto* entry = zip.getEntry (i);
         if (entry == nullptr || entry->isSymbolicLink || ! isSafeEntryName (entry->filename))
             return std::nullopt;
-        if (index < 0 && entry->filename == scoreEntry)
+        if (index < 0 && std::strcmp (entry->filename.toRawUTF8(), scoreEntry) == 0)
             index = i;
     }
     if (index < 0 || (size_t) zip.getEntry (index)->uncompressedSize > maxScoreBytes)

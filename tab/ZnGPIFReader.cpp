@@ -180,7 +180,24 @@ void ZnGPIFReader::readSong (const void* data, size_t size, ZnTabSong& song)
 {
     if (data == nullptr || size == 0 || (int64_t) size > maxDocumentBytes)
         znTabLoadFailed();
-    readSong (juce::String::createStringFromData (data, (int) size), song);
+    const auto* bytes = static_cast<const uint8_t*> (data);
+    const bool utf16 = size >= 2 && ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF));
+    if (utf16)
+    {
+        readSong (juce::String::createStringFromData (data, (int) size), song);
+        return;
+    }
+    // UTF-8, with or without its byte-order mark; text that is not
+    // well-formed UTF-8 is refused before any string walks it.
+    if (size >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF)
+    {
+        bytes += 3;
+        size -= 3;
+    }
+    const auto* text = reinterpret_cast<const char*> (bytes);
+    if (std::memchr (text, 0, size) != nullptr || ! juce::CharPointer_UTF8::isValidString (text, (int) size))
+        znTabLoadFailed();
+    readSong (juce::String::fromUTF8 (text, (int) size), song);
 }
 
 void ZnGPIFReader::readSong (const juce::String& documentText, ZnTabSong& song)

@@ -143,9 +143,8 @@ bool ZnGPXReader::readUncompressedBuffer (const std::vector<uint8_t>& buffer)
             size_t nameLength = 0;
             while (nameLength < maxNameBytes && buffer[c + nameOffset + nameLength] != 0)
                 ++nameLength;
-            const auto name = ZnTabByteReader::makeText (buffer.data() + c + nameOffset, (int) nameLength);
             const size_t size = readU32At (buffer, c + sizeOffset);
-            const bool isScore = name == "score.gpif";
+            const bool isScore = nameLength == 10 && std::memcmp (buffer.data() + c + nameOffset, "score.gpif", 10) == 0;
 
             std::vector<uint8_t> file;
             size_t last = 0;

@@ -519,3 +519,21 @@ TEST (GPIFReader, AmplificationIsCountedBeforeCopying)
     EXPECT_EQ (fine.tracks[0].measures.size(), 1000u);
     EXPECT_EQ (fine.tracks[0].measures[999].beats.size(), 4u);
 }
+
+TEST (GPIFReader, DocumentBytesMustBeWellFormedText)
+{
+    const auto text = Doc().text();
+    ZnTabSong song;
+    EXPECT_EQ (thrown ([&] { ZnGPIFReader (ZnGPIFReader::Dialect::gpx, true).readSong (text.data(), text.size(), song); }),
+               "");
+    auto bad = text;
+    bad.insert (bad.find ("</Score>"), "\xf0\x9f");
+    for (const auto& bytes : { bad, std::string ("\xef\xbb\xbf") + bad, std::string ("<GPIF>\0</GPIF>", 14) })
+    {
+        ZnTabSong refused;
+        EXPECT_EQ (thrown ([&] {
+                       ZnGPIFReader (ZnGPIFReader::Dialect::gpx, true).readSong (bytes.data(), bytes.size(), refused);
+                   }),
+                   "load tab failed");
+    }
+}

@@ -267,3 +267,16 @@ TEST (GPArchive, ScoreEntryReadInMemory)
     ZnTabSong song;
     EXPECT_EQ (thrown ([&] { ZnGP7Reader::readSong (zip.getData(), zip.getSize(), true, song); }), "load tab failed");
 }
+
+TEST (GPArchive, MalformedEntryNamesAreRefused)
+{
+    const std::string score = "<GPIF/>";
+    auto zip = zipOf ({ { "abcd", "x" }, { "Content/score.gpif", score } });
+    auto* bytes = static_cast<uint8_t*> (zip.getData());
+    // Every copy of the name "abcd" (local header and directory) becomes a
+    // lone lead byte of a four-byte sequence followed by "/..".
+    for (size_t i = 0; i + 4 <= zip.getSize(); ++i)
+        if (std::memcmp (bytes + i, "abcd", 4) == 0)
+            std::memcpy (bytes + i, "\xf0/..", 4);
+    EXPECT_FALSE (ZnGP7Reader::extractScore (zip.getData(), zip.getSize()).has_value());
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/ZnKnob.h"
+#include "ui/ZnLabel.h"
 
 #include <vector>
 
@@ -19,7 +20,7 @@ public:
     void mouseDown (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
 
-    std::vector<juce::Component*> linkedLabels { nullptr, nullptr };
+    std::vector<ZnLabel*> linkedLabels { nullptr, nullptr };
 
 private:
     void showLabels (bool);

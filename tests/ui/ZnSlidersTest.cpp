@@ -80,7 +80,7 @@ TEST (ZnSliders, TunerShowsItsLabelsWhilePressed)
     list.setParameter (Str_4_Tuner, 0.0f);
     WidgetRecorder owner;
     ZnTuner tuner (&owner, 0.0, nullptr, 0, &list, Str_4_Tuner);
-    juce::Label a, b;
+    ZnLabel a ("", "", nullptr, 0), b ("", "", nullptr, 0);
     tuner.linkedLabels = { &a, &b };
     juce::Component host;
     host.setSize (100, 200);

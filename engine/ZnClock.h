@@ -2,12 +2,16 @@
 
 /** A per-frame timer in the instrument's clock list.
 
-    The instrument calls tick() once per engine frame under its clock lock
-    (audio thread). Time is counted in the owner's unit: `increment` points at
-    the owner's per-frame step (read on every tick, so a tempo change reaches
-    running clocks at once), one step of the clock spans interval x multiplier.
-    Owners arm a clock with turnOn() and then hand it to the instrument's
+    The owner arms a clock with turnOn() and then hands it to the instrument's
     addClock(); a member clock is re-armed only once it is out of the list.
+    The instrument calls tick() once per engine frame under its clock lock
+    (audio thread), and drops the clock (calling turnOff(), deleting it when
+    autoDelete is set) when tick() returns true or isOn is false after a tick.
+
+    Time is counted in the owner's unit (quarter notes per engine frame for
+    every owner in this program): `increment` points at the owner's per-frame
+    step and is read on every tick, so a tempo change reaches running clocks at
+    once; one step of the clock spans interval x multiplier.
     Nothing here allocates or locks. */
 class ZnClock
 {
@@ -15,8 +19,9 @@ public:
     ZnClock() = default;
     virtual ~ZnClock() = default;
 
-    /** One engine frame. Returns true when the clock has finished and is to
-        leave the instrument's list. */
+    /** One engine frame: advances tickPosition by *increment and calls onHit()
+        when the next hit time is reached. Returns true when the clock has
+        finished and is to leave the instrument's list. */
     virtual bool tick()
     {
         if (! isOn)
@@ -26,8 +31,10 @@ public:
         return tickPosition >= hit ? onHit() : false;
     }
 
-    /** The host position p in the owner's unit at the start of a host block;
-        with followHost the clock keeps its progress relative to its start. */
+    /** The host position p in the owner's unit at the start of a host block.
+        With followHost, when the clock is ahead by more than 0.1 its start
+        moves so that it keeps its progress; the position then becomes p.
+        Does nothing unless followHost is set. */
     virtual void setPpqStart (double p)
     {
         if (! followHost)
@@ -37,7 +44,10 @@ public:
         tickPosition = p;
     }
 
-    /** Arms the clock. `inc` must stay valid while the clock runs. */
+    /** Arms the clock: one step spans newInterval x newMultiplier position
+        units from newStart; with fireAtStart the first hit comes at the first
+        tick, otherwise one step later. stepOffset keeps its value.
+        `inc` must stay valid while the clock runs. */
     virtual void turnOn (double newInterval, double newMultiplier, const double* inc, double newStart,
                          bool fireAtStart, bool deleteWhenDone, bool followsHost)
     {
@@ -52,9 +62,10 @@ public:
         isOn = true;
     }
 
+    /** Stops the clock; the instrument calls it when the clock leaves its list. */
     virtual void turnOff() { isOn = false; }
 
-    /** The clock's action; true when it has finished. */
+    /** The clock's action at a hit; returns true when the clock has finished. */
     virtual bool onHit() = 0;
 
     double tickPosition = 0.0;

@@ -188,21 +188,21 @@ void XRDParameterList::setUpInstanceState (const ZnAppInfo& info)
     sampleEditsSaved_ = true;
     currentPage_ = "main";
 
-    editedRiff_.path_ = info.getRiffPath() + "/" + "Sun2";
-    editedRiff_.name_ = "Groove n12 100";
-    editedRiff_.saved_ = true;
-    editedRiff_.author_ = "Olvar Sound";
-    editedRiff_.category_ = 0;        // "Rock"
-    editedRiff_.measures_ = 1;
-    editedRiff_.timeSignature_ = 2;   // "4/4"
-    editedRiff_.quantize_ = 2;        // "1/16"
-    editedRiff_.tempo_ = 120;
-    editedRiff_.key_ = 0;             // "C"
-    editedRiff_.type_ = 0;            // "Riff"
-    editedRiff_.rating_ = 0;
-    editedRiff_.chord_ = {};
+    editedRiff_.path = info.getRiffPath() + "/" + "Sun2";
+    editedRiff_.name = "Groove n12 100";
+    editedRiff_.saved = true;
+    editedRiff_.author = "Olvar Sound";
+    editedRiff_.category = 0;        // "Rock"
+    editedRiff_.measures = 1;
+    editedRiff_.timeSignature = 2;   // "4/4"
+    editedRiff_.quantize = 2;        // "1/16"
+    editedRiff_.tempo = 120;
+    editedRiff_.key = 0;             // "C"
+    editedRiff_.type = 0;            // "Riff"
+    editedRiff_.rating = 0;
+    editedRiff_.chord = {};
 
-    riffFolder_ = editedRiff_.path_;
+    riffFolder_ = editedRiff_.path;
     tabPath_ = info.getTabPath() + "/" + "Acoustic Bass Tab.gpx";
 }
 

@@ -4,7 +4,7 @@
 #include "parameters/XRDParametersEnum.h"
 #include "parameters/ZnParameterListV1.h"
 #include "parameters/neighbours/ZnPresetManager.h"
-#include "parameters/neighbours/ZnRiff.h"
+#include "riffbox/ZnRiff.h"
 
 #include <functional>
 #include <unordered_map>

@@ -250,7 +250,7 @@ void XRDLocalCtrlModule::checkAndUpdateRiff()
 {
     applyPendingArticulation();
     if (riffbox != nullptr)
-        riffbox->takeWaitingSnapshots();
+        riffbox->checkAndUpdateRiff();
 }
 
 //==============================================================================

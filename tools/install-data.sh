@@ -2,7 +2,8 @@
 # Lays out a fresh data root for Torvell:
 #   ROOT/Olvar Sound/{Riffs/Bass, Tabs/Bass}
 #   ROOT/Olvar Sound/QEL/{Configs, Localisation, Presets, Tune}
-# with the settings files, the translation files and the instrument folder.
+# with the settings files, the translation files, the factory riffs and the
+# instrument folder.
 # Settings files that already exist are left alone, so running it again never
 # loses a user's settings.
 #
@@ -121,6 +122,11 @@ if [ -n "$tool" ]; then
     set_plist_key "$product/Configs/var.edivuzovud.QEL.inst.plist" InstDir "$instdir"
     echo "demo instrument in $instdir (NumComs $numcoms, HasCmInst $hascm)"
 fi
+
+# Factory riffs; a riff the user already has under the same name is kept.
+for riff in "$resources/../riffs/"*.briff; do
+    [ -e "$maker/Riffs/Bass/$(basename "$riff")" ] || cp "$riff" "$maker/Riffs/Bass/"
+done
 
 cp "$resources/Translation_EN.txt" "$product/Localisation/Translation_EN.txt"
 # The Chinese file starts out with the English texts under its own header.

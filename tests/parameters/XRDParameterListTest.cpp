@@ -110,15 +110,15 @@ TEST (ParameterListConstruction, InstanceStateAfterConstruction)
     EXPECT_EQ (list.tabPath_, info.getTabPath() + "/Acoustic Bass Tab.gpx");
 
     const auto& riff = list.editedRiff_;
-    EXPECT_EQ (riff.path_, info.getRiffPath() + "/Sun2");
-    EXPECT_EQ (list.riffFolder_, riff.path_);
-    EXPECT_EQ (riff.name_, "Groove n12 100");
-    EXPECT_EQ (riff.author_, "Olvar Sound");
-    EXPECT_TRUE (riff.saved_);
-    EXPECT_EQ (riff.measures_, 1);
-    EXPECT_EQ (riff.timeSignature_, 2);
-    EXPECT_EQ (riff.quantize_, 2);
-    EXPECT_EQ (riff.tempo_, 120);
+    EXPECT_EQ (riff.path, info.getRiffPath() + "/Sun2");
+    EXPECT_EQ (list.riffFolder_, riff.path);
+    EXPECT_EQ (riff.name, "Groove n12 100");
+    EXPECT_EQ (riff.author, "Olvar Sound");
+    EXPECT_TRUE (riff.saved);
+    EXPECT_EQ (riff.measures, 1);
+    EXPECT_EQ (riff.timeSignature, 2);
+    EXPECT_EQ (riff.quantize, 2);
+    EXPECT_EQ (riff.tempo, 120);
 
     EXPECT_EQ (f.instrument.layerList_, juce::Array<int> ({ 95, 63, 31 }));
 }

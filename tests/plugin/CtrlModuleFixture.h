@@ -8,6 +8,7 @@
 #include "plugin/ZnPluginController.h"
 #include "plugin/ZnPluginExtAPI.h"
 #include "riffbox/ZnRiffbox.h"
+#include "tests/riffbox/RiffTestEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -138,11 +139,34 @@ public:
     std::vector<std::pair<int, float>> sets;
 };
 
-class FakeRiffbox : public ZnRiffbox
+/** The neighbours a riff player needs, built before it (base-from-member). */
+struct FakeRiffboxNeighbours
+{
+    RiffTestEngine engine;
+    int openStringNotes[ZnRiffbox::numStrings] { 28, 33, 38, 43 };
+};
+
+/** The real riff player with trivial instrument hooks; counts the snapshot
+    hand-overs the module asks for. */
+class FakeRiffbox : private FakeRiffboxNeighbours, public ZnRiffbox
 {
 public:
-    void takeWaitingSnapshots() override { ++drains; }
+    FakeRiffbox() : ZnRiffbox (engine, openStringNotes) {}
+
+    bool checkAndUpdateRiff() noexcept override
+    {
+        ++drains;
+        return ZnRiffbox::checkAndUpdateRiff();
+    }
+
+    int getArticulationKeyswitch (int, bool, bool) override { return -1; }
+    int getFxNote (int sound) override { return 80 + sound; }
+    int getDefaultFxArticulation() const override { return 0; }
+
     int drains = 0;
+
+protected:
+    int getMetronomeFxSound (int) const override { return 0; }
 };
 
 /** A module on fakes, with helpers that play MIDI and editor messages the way

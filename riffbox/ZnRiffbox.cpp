@@ -1,0 +1,517 @@
+#include "riffbox/ZnRiffbox.h"
+
+#include "engine/ZnUtility.h"
+#include "riffbox/ZnRiffTiming.h"
+
+namespace
+{
+constexpr int sustainKeySwitch = 24;
+constexpr int legatoSlideKeySwitch = 28;
+constexpr int hammerOnKeySwitch = 29;
+constexpr int slideOutKeySwitch = 27;
+constexpr int vibratoParamId = 20;
+constexpr int maxFxSound = 12;
+constexpr int defaultRiffTempo = 120;
+
+enum Legato { noLegato = 0, legatoSlide = 1, hammerOnPullOff = 2, slideOut = 3 };
+} // namespace
+
+ZnRiffbox::ZnRiffbox (ZnRiffEngineLink& engineLink, const int* openStringNotes)
+    : link (engineLink), openStrings (openStringNotes), vibratoClock (engineLink)
+{
+}
+
+ZnRiffbox::~ZnRiffbox()
+{
+    // The owner has taken this clock and its helpers out of the clock list
+    // (processing has ended); nothing here calls into the engine.
+    bendClock.reset();
+}
+
+//==============================================================================
+void ZnRiffbox::turnOn (double newInterval, double newMultiplier, const double* newIncrement, double newStart,
+                        bool fireAtStart, bool newAutoDelete, bool newFollowHost)
+{
+    ZnClock::turnOn (newInterval, newMultiplier, newIncrement, newStart, fireAtStart, newAutoDelete, newFollowHost);
+
+    const int firstStep = juce::jmax (0, playStartStep.load());
+    if (firstStep != 0)
+    {
+        stepCount = firstStep;
+        tickPosition = start + interval * multiplier * firstStep;
+    }
+    tickPosition -= firstStepDelayFrames * *increment;
+
+    playing.store (true);
+    link.setParameterFromAudio (autoLegatoParamId, 0.0f);
+    strumActive = false;
+    legatoFlags = {};
+}
+
+void ZnRiffbox::turnOff()
+{
+    if (! isOn)
+        return;
+
+    link.removeClock (&vibratoClock);
+
+    ZnCtrlMsg release;
+    release.type = ZnCtrlMsg::fastReleaseAll;
+    link.deliverCtrlMsg (release);
+    sendKeySwitch (sustainKeySwitch);
+    link.raiseGuiUpdateFlag (guiFlagRiffStep);
+
+    ZnClock::turnOff();
+    playing.store (false);
+}
+
+bool ZnRiffbox::checkAndUpdateRiff() noexcept
+{
+    auto newest = fifo.takeNewest();
+    if (newest == nullptr)
+        return false;
+    playingRiff = std::move (newest);
+    return true;
+}
+
+bool ZnRiffbox::onHit()
+{
+    if (playingRiff == nullptr)
+        return false;
+
+    const ZnRiff& riff = *playingRiff;
+    const int total = juce::jmax (1, totalSteps.load());
+    const int step = (int) stepCount;
+    const int pos = step % total;
+    const int prev = (step - 1) % total;
+
+    playFxNotes (riff, pos, prev, total);
+
+    std::array<int, numStrings> startedFret;
+    startedFret.fill (-1);
+    playStringNoteOns (riff, pos, startedFret);
+    playStringNoteOffs (riff, pos, prev, total, startedFret);
+
+    if (metronomeOn.load() && ZnRiffTiming::metronomeClicks (step, timeSignature.load(), quantize.load()))
+        sendMidi (0x90, getFxNote (getMetronomeFxSound (metronomeSound.load())), metronomeVelocity.load());
+
+    link.raiseGuiUpdateFlag (guiFlagRiffStep);
+
+    // Timing jitter of the next step: up to swing / 2 riff ticks either way.
+    const int swingAmount = juce::jlimit (0, 100, swing.load());
+    const int r = int (ZnUtility::nextRandom() % uint64_t (2 * swingAmount + 1));
+    const int d = r - swingAmount;
+    stepOffset = double (d / 2) / juce::jmax (1, ticksPerStep.load());
+
+    stepCount += 1.0;
+    return false;
+}
+
+bool ZnRiffbox::isDueOff (const ZnRiffNote& note, int pos, int prev, int total) const noexcept
+{
+    return prev == note.end || (note.end >= total && note.begin < total && pos == 0);
+}
+
+void ZnRiffbox::playFxNotes (const ZnRiff& riff, int pos, int prev, int total)
+{
+    for (const auto& note : riff.fxNotes)
+    {
+        if (note.articulation < 0 || note.articulation > maxFxSound)
+            continue;
+        const int fxKey = getFxNote (note.articulation);
+        if (isDueOff (note, pos, prev, total))
+            sendMidi (0x80, fxKey, note.velocity);
+        if (pos == note.begin)
+            sendMidi (0x90, fxKey, note.velocity);
+    }
+}
+
+void ZnRiffbox::playStringNoteOns (const ZnRiff& riff, int pos, std::array<int, numStrings>& startedFret)
+{
+    bool firstOfStep = true;
+    for (int s = 0; s < numStrings; ++s)
+    {
+        for (const auto& note : riff.stringNotes[s])
+        {
+            if (note.begin != pos)
+                continue;
+
+            const int keySwitch = getArticulationKeyswitch (note.articulation, firstOfStep, false);
+            link.removeClock (&vibratoClock);
+            if (keySwitch != -1 && ! legatoFlags[(size_t) s])
+                sendKeySwitch (keySwitch);
+
+            ZnCtrlMsg message;
+            message.type = ZnCtrlMsg::noteOn;
+            message.ext.string = s;
+            message.ext.fret = note.fret;
+            message.ext.velocity = humanisedVelocity (note.velocity);
+
+            const int length = note.lengthInSteps();
+            const int durationPercent = note.duration;
+
+            message.ext.followsPitchBend = note.bendType != 0;
+            if (note.bendType != 0)
+            {
+                if (bendClock.has_value())
+                    link.removeClock (&*bendClock);
+                if (note.bendPointCount > 0)   // a bend without points plays flat
+                {
+                    bendClock.emplace (link, note);
+                    bendClock->turnOn (interval * (length / ZnRiffBendClock::hitsPerNote), multiplier, increment,
+                                       tickPosition, true, false, true);
+                    link.addClock (&*bendClock);
+                }
+            }
+
+            message.ext.followsModulation = note.vibratoRange > 0;
+            if (note.vibratoRange > 0)
+            {
+                link.setParameterFromAudio (vibratoParamId, float (note.vibratoRange) / 100.0f);
+                vibratoClock.turnOn (interval * multiplier * length * durationPercent * double (0.01f), 1.0,
+                                     increment, tickPosition, true, false, true);
+                link.addClock (&vibratoClock);
+            }
+
+            ZnCtrlMsg noteOffCopy = message;
+            link.deliverCtrlMsg (message);
+            startedFret[(size_t) s] = note.fret;
+
+            if (durationPercent <= 99 && note.legato == noLegato)
+            {
+                if (auto* delay = acquireDelay())
+                {
+                    noteOffCopy.type = ZnCtrlMsg::noteOff;
+                    delay->prepareMessage (link, noteOffCopy);
+                    armDelay (delay, interval * (length * durationPercent / 100.0), false, false);
+                }
+            }
+
+            legatoFlags[(size_t) s] = false;
+            firstOfStep = false;
+        }
+    }
+}
+
+void ZnRiffbox::playStringNoteOffs (const ZnRiff& riff, int pos, int prev, int total,
+                                    const std::array<int, numStrings>& startedFret)
+{
+    bool slideOutArmed = false;
+    for (int s = 0; s < numStrings; ++s)
+    {
+        for (const auto& note : riff.stringNotes[s])
+        {
+            if (! isDueOff (note, pos, prev, total))
+                continue;
+            if (note.duration < 100 && note.legato == noLegato)
+                continue;   // its delayed note-off has done it
+            if (note.fret == startedFret[(size_t) s])
+                continue;   // the same fret was struck again on this step
+
+            ZnCtrlMsg message;
+            message.type = ZnCtrlMsg::noteOff;
+            message.ext.string = s;
+            message.ext.fret = note.fret;
+            message.ext.velocity = note.offVelocity;
+
+            if (note.legato == legatoSlide)
+            {
+                // After the next note's note-on: on the next engine frame.
+                if (auto* delay = acquireDelay())
+                {
+                    delay->prepareMessage (link, message);
+                    armDelay (delay, 0.0, true, false);
+                }
+            }
+            else
+            {
+                link.deliverCtrlMsg (message);
+            }
+        }
+
+        for (const auto& note : riff.stringNotes[s])
+        {
+            if (note.begin != pos || note.legato == noLegato)
+                continue;
+
+            if (note.legato == legatoSlide || note.legato == hammerOnPullOff)
+            {
+                sendMidi (0x90, note.legato == legatoSlide ? legatoSlideKeySwitch : hammerOnKeySwitch, keySwitchVelocity);
+                legatoFlags[(size_t) s] = true;
+            }
+            else if (note.legato == slideOut && ! slideOutArmed)
+            {
+                if (auto* delay = acquireDelay())
+                {
+                    ZnMidiEvent event;
+                    event.numBytes = 3;
+                    event.status = 0x90;
+                    event.data1 = (uint8_t) slideOutKeySwitch;
+                    event.data2 = (uint8_t) juce::jlimit (0, 127, note.velocity);
+                    event.sampleOffset = -1;
+                    event.eventTag = -1;
+                    delay->prepareEvent (link, event);
+                    armDelay (delay, interval * note.lengthInSteps() * note.expressionPos * double (0.01f), false, true);
+                }
+                slideOutArmed = true;
+            }
+        }
+    }
+}
+
+int ZnRiffbox::humanisedVelocity (int velocity) noexcept
+{
+    const int amount = juce::jlimit (0, 50, velocityHumanisation.load());
+    const int r = int (ZnUtility::nextRandom() % uint64_t (2 * amount + 1));
+    const int v = velocity * velocityProportion.load() / 100 + r - amount;
+    return juce::jlimit (1, 127, v);
+}
+
+ZnRiffDelayClock* ZnRiffbox::acquireDelay() noexcept
+{
+    for (auto& clock : delayPool)
+        if (! clock.isBusy())
+            return &clock;
+    droppedDelays.fetch_add (1);
+    return nullptr;
+}
+
+void ZnRiffbox::armDelay (ZnRiffDelayClock* clock, double delayInterval, bool fireAtStart, bool follow)
+{
+    // Measured from now: the riff clock's current position is the start.
+    clock->turnOn (delayInterval, multiplier, increment, tickPosition, fireAtStart, false, follow);
+    link.addClock (clock);
+}
+
+void ZnRiffbox::sendMidi (uint8_t status, int note, int velocity)
+{
+    ZnMidiEvent event;
+    event.numBytes = 3;
+    event.status = status;
+    event.channel = 0;
+    event.data1 = (uint8_t) (note & 0x7f);
+    event.data2 = (uint8_t) juce::jlimit (0, 127, velocity);
+    event.sampleOffset = -1;
+    event.fromHost = 0;
+    event.eventTag = -1;
+    link.deliverMidi (event);
+}
+
+void ZnRiffbox::sendKeySwitch (int note)
+{
+    sendMidi (0x90, note, keySwitchVelocity);
+    sendMidi (0x80, note, keySwitchVelocity);
+}
+
+int ZnRiffbox::getOpenStringNote (int lane) const noexcept
+{
+    static constexpr int defaultOpen[numStrings] { 40, 45, 50, 55 };
+    const int s = juce::jlimit (0, numStrings - 1, lane);
+    return openStrings != nullptr ? openStrings[s] : defaultOpen[s];
+}
+
+int ZnRiffbox::getHarmonicNote (int list, int fret, int)
+{
+    static constexpr int offsets[] { 0, 0, 0, 31, 0, 24, 0, 19, 0, 28, 0, 0, 12 };
+    const int offset = fret >= 0 && fret < (int) std::size (offsets) ? offsets[fret] : 0;
+    return getOpenStringNote (list) + offset;
+}
+
+//==============================================================================
+void ZnRiffbox::setTimeSignature (int index)
+{
+    timeSignature.store (index);
+    const int perMeasure = ZnRiffTiming::stepsPerMeasure (index);
+    stepsPerMeasure.store (perMeasure);
+    const int measures = editedRiff != nullptr
+                           ? juce::jlimit (ZnRiff::minMeasures, ZnRiff::maxMeasures, (int) editedRiff->measures)
+                           : 1;
+    totalSteps.store (perMeasure * measures);
+    recomputeTicks();
+    tickPosition = 0.0;
+    start = 0.0;
+    stepCount = 1.0;
+}
+
+void ZnRiffbox::setQuantize (int index)
+{
+    quantize.store (index);
+    recomputeTicks();
+}
+
+void ZnRiffbox::recomputeTicks()
+{
+    const int ticks = ZnRiffTiming::ticksPerStep (timeSignature.load(), quantize.load());
+    ticksPerStep.store (ticks);
+    multiplier = ticks / double (ZnRiffTiming::ticksPerQuarter);
+}
+
+void ZnRiffbox::retime (bool sync, double hostTempo)
+{
+    if (editedRiff != nullptr)
+    {
+        quantize.store (editedRiff->quantize);
+        setTimeSignature (editedRiff->timeSignature);
+    }
+    else
+    {
+        setTimeSignature (timeSignature.load());
+    }
+    interval = stepLengthFactor (sync, hostTempo);
+}
+
+double ZnRiffbox::stepLengthFactor (bool sync, double hostTempo) const noexcept
+{
+    if (sync)
+        return 1.0;
+    const int riffTempo = editedRiff != nullptr
+                            ? juce::jlimit (ZnRiff::minTempo, ZnRiff::maxTempo, (int) editedRiff->tempo)
+                            : defaultRiffTempo;
+    const double host = hostTempo > 0.0 ? hostTempo : double (defaultRiffTempo);
+    return host / riffTempo;
+}
+
+//==============================================================================
+bool ZnRiffbox::notifyRiffChanged()
+{
+    if (editedRiff == nullptr)
+        return false;
+    return fifo.post (*editedRiff);
+}
+
+void ZnRiffbox::riffInital (bool post)
+{
+    if (editedRiff == nullptr)
+        return;
+
+    for (int lane = 0; lane <= ZnRiff::strumLane; ++lane)
+        if (auto* list = editedRiff->listForLane (lane))
+            for (auto& note : *list)
+                note.string = lane;
+
+    editedRiff->setSaveState (true);
+    history.clear();
+    history.push_back (*editedRiff);
+    historyIndex = 0;
+
+    if (post)
+        notifyRiffChanged();
+}
+
+void ZnRiffbox::riffModified()
+{
+    if (editedRiff == nullptr)
+        return;
+
+    editedRiff->setSaveState (false);
+    historyIndex = history.empty() ? 0 : historyIndex + 1;
+    history.resize ((size_t) historyIndex);   // a new edit drops the redo entries
+    history.push_back (*editedRiff);
+    notifyRiffChanged();
+}
+
+bool ZnRiffbox::undo()
+{
+    if (editedRiff == nullptr || historyIndex <= 0 || history.empty())
+        return false;
+    --historyIndex;
+    *editedRiff = history[(size_t) historyIndex];
+    notifyRiffChanged();
+    return true;
+}
+
+bool ZnRiffbox::redo()
+{
+    if (editedRiff == nullptr || historyIndex + 1 >= (int) history.size())
+        return false;
+    ++historyIndex;
+    *editedRiff = history[(size_t) historyIndex];
+    notifyRiffChanged();
+    return true;
+}
+
+//==============================================================================
+ZnRiffNote* ZnRiffbox::addNote (int step, int lane, int fret, int velocity)
+{
+    if (editedRiff == nullptr)
+        return nullptr;
+    auto* list = editedRiff->listForLane (lane);
+    if (list == nullptr)
+        return nullptr;
+
+    ZnRiffNote note;
+    note.velocity = velocity;
+    note.begin = step;
+    note.end = step;
+    note.string = lane;
+    note.legato = noLegato;
+    note.expressionPos = 50;
+    note.duration = 100;
+
+    if (lane < ZnRiff::numStringLists)
+    {
+        note.kind = ZnRiffNote::stringNote;
+        note.offVelocity = 65;
+        note.fret = fret;
+        note.articulation = 0;
+    }
+    else if (lane == ZnRiff::fxLane)
+    {
+        note.kind = ZnRiffNote::fxNote;
+        note.articulation = getDefaultFxArticulation();
+    }
+    else
+    {
+        note.kind = ZnRiffNote::strumNote;
+        note.downStrum = true;
+        note.strumTime = 12;
+    }
+
+    auto insertAt = std::find_if (list->begin(), list->end(), [step] (const ZnRiffNote& n) { return n.begin > step; });
+    return &*list->insert (insertAt, note);
+}
+
+void ZnRiffbox::removeNote (int step, int lane, bool withStrings)
+{
+    if (editedRiff == nullptr)
+        return;
+    auto* list = editedRiff->listForLane (lane);
+    if (list == nullptr)
+        return;
+
+    auto found = std::find_if (list->begin(), list->end(),
+                               [step] (const ZnRiffNote& n) { return n.begin <= step && step <= n.end; });
+    if (found == list->end())
+        return;
+
+    if (isPlaying())
+    {
+        // Ended on the audio thread through the controller's queue.
+        if (lane < ZnRiff::numStringLists)
+        {
+            ZnCtrlMsg message;
+            message.type = ZnCtrlMsg::noteOff;
+            message.ext.string = lane;
+            message.ext.fret = found->fret;
+            message.ext.velocity = found->offVelocity;
+            link.postCtrlMsgToAudio (message);
+        }
+        else if (lane == ZnRiff::fxLane && found->articulation >= 0 && found->articulation <= maxFxSound)
+        {
+            ZnMidiEvent event;
+            event.numBytes = 3;
+            event.status = 0x80;
+            event.data1 = (uint8_t) getFxNote (found->articulation);
+            event.data2 = (uint8_t) juce::jlimit (0, 127, (int) found->velocity);
+            event.sampleOffset = -1;
+            event.eventTag = -1;
+            link.postMidiEventToAudio (event);
+        }
+    }
+
+    list->erase (found);
+
+    if (lane == ZnRiff::strumLane && withStrings)
+        for (int s = 0; s < ZnRiff::numStringLists; ++s)
+            removeNote (step, s, true);
+}

@@ -1,6 +1,7 @@
 #include "parameters/ZnAutomationControlV1.h"
 
 #include "parameters/ZnParameterListV1.h"
+#include "ui/ZnAutomationWindowV1.h"
 
 ZnAutomationControl::ZnAutomationControl() = default;
 
@@ -22,4 +23,9 @@ ZnAutomationControl::~ZnAutomationControl()
 {
     if (param_ != nullptr && param_->controls_ != nullptr)
         param_->controls_->removeControl (this);
+}
+
+void ZnAutomationControl::popUpAutomationWindow()
+{
+    ZnAutomationWindowV1::open (paramList_, paramId_);
 }

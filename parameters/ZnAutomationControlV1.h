@@ -35,6 +35,14 @@ public:
         Message thread, called by the poll only. */
     virtual void update() = 0;
 
+    /** Opens the MIDI controller assignment window for this control's
+        parameter (asynchronously modal, always on top, deleted when
+        dismissed) and returns at once. The window keeps the list and the id,
+        never this control, so the control may die while it is open. Does
+        nothing without a list, or while an assignment window is already
+        open. Message thread. */
+    void popUpAutomationWindow();
+
     std::atomic<bool> needsUpdate_ { false };
     int paramId_ = -1;
     ZnParameterList* paramList_ = nullptr;

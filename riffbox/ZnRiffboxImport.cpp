@@ -16,22 +16,13 @@ constexpr int numFxSounds = 13;
 constexpr int numKeys = 16 * 128;   // channel x note
 constexpr int maxTracks = 1024;
 
-/** One note-on of the chosen track with the time of the note-off that ends
-    it: the next note-off of the same channel and note, or the next note-on
-    of that key, which ends it at its own time (as the framework's matching
-    of note pairs does). */
-struct NoteSpan
-{
-    int index;         // event index in the track
-    double offTime;    // < 0: no note-off
-};
-
 int keyOf (const juce::MidiMessage& m) { return (m.getChannel() - 1) * 128 + m.getNoteNumber(); }
 
-bool isNoteOff (const juce::MidiMessage& m) { return m.isNoteOff (true); }
-
-/** Matches note pairs in one pass. implicitOffs counts the note-ons that
-    end an earlier note of their key, each standing for one added note-off. */
+/** The note-off time of every note-on of track (-1 when none): the next
+    note-off of its channel and note, or the next note-on of that key, which
+    ends it at its own time, as the framework's matching of note pairs does,
+    in one pass. implicitOffs counts the note-ons that end an earlier note,
+    each standing for one added note-off event. */
 std::vector<double> matchNoteOffs (const juce::MidiMessageSequence& track, int& implicitOffs)
 {
     std::vector<double> offTimes ((size_t) track.getNumEvents(), -1.0);

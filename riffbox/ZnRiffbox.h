@@ -185,7 +185,7 @@ public:
     //==============================================================================
     // MIDI import (message thread)
 
-    static constexpr int64_t maxImportFileBytes = 4 * 1024 * 1024;
+    static constexpr int64_t maxImportFileBytes = 2 * 1024 * 1024;
 
     /** Reads a standard MIDI file into the edited riff at startMeasure
         (0..63): the busiest track's notes on the current step grid, string

@@ -198,10 +198,7 @@ TEST (Dice, KeysPlaceTheTonicAndTheRange)
             f.roll (seed);
             const auto notes = f.notesOfMeasure (0);
             for (const auto& n : notes)
-            {
-                if (n.begin == 0)
-                    EXPECT_EQ (f.pitch (n), c.tonic);
-            }
+                EXPECT_TRUE (n.begin != 0 || f.pitch (n) == c.tonic) << f.pitch (n);
             for (const auto& n : notes)
             {
                 pitches.insert (f.pitch (n));

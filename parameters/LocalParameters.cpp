@@ -1,6 +1,7 @@
 #include "parameters/LocalParameters.h"
 
-#include "parameters/neighbours/ZnFxModuleV1.h"
+#include "dsp/ZnFxModuleV1.h"
+#include "dsp/ZnFxParameterDispatch.h"
 #include "engine/ZnInstrument.h"
 #include "parameters/neighbours/ZnModControl.h"
 #include "plugin/ZnPluginExtAPI.h"
@@ -313,6 +314,8 @@ void XRDParameterList::doSetParameter (int id, float value)
             return;
         default:
             param->setValueAsFloat (value);
+            if (fxModule_ != nullptr && id >= ZnFxParameterDispatch::firstId && id <= ZnFxParameterDispatch::lastId)
+                ZnFxParameterDispatch::apply (*fxModule_, id, value);
             return;
     }
 }

@@ -2,7 +2,7 @@
 // per-instance state, controller map, name lookup and preset libraries.
 #include "ParameterListFixture.h"
 
-#include "parameters/neighbours/ZnFxModuleV1.h"
+#include "dsp/ZnFxModuleV1.h"
 #include "parameters/neighbours/ZnModControl.h"
 #include "plugin/LocalAppInfo.h"
 #include "TestSupport.h"
@@ -226,6 +226,7 @@ TEST (ParameterListConstruction, SampleRateSetUpReinitialisesTheRackAtTheEngineR
 {
     struct Rack : ZnFxModuleV1
     {
+        Rack() : ZnFxModuleV1 (nullptr, nullptr) {}
         void reInit (bool at44100) override { calls.push_back (at44100); }
         std::vector<bool> calls;
     } rack;

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <atomic>
+#include <vector>
+
+/** One tempo-synced stereo feedback delay tap: time = slaps x denominator x grid note x 60 / tempo.
+
+    Threads: the timing setters (`setBPM`, `setSampleRate`, `setGrid`, `setSlaps`) and the cut-filter
+    designs change what the audio thread reads; the owner (`ZnDelayV1`) calls them with its delay
+    lock held. A re-timing allocates the new lines before it is called (`prepareLines`) so that the
+    swap under the lock is only pointer moves. Feedback, pan, volume and filter switches are relaxed
+    atomics written without the lock. `process` runs on the audio thread: no allocation, no lock. */
+class ZnDelayCore
+{
+public:
+    /** Whole-note fractions of the 18 grids: straight, triplet (x 2/3), dotted (x 1.5). */
+    static const std::array<double, 18> vecCoeffDelay_;
+    static const std::array<const char*, 18> slapNames;
+    /** The longest line, in seconds at the instance's rate. */
+    static constexpr double maxDelaySeconds = 48.0;
+
+    ZnDelayCore();
+
+    /** The line length (samples, 1 .. 48 s at the rate) for the given timing. */
+    static int lengthFor (int slaps, int denominator, int grid, double tempo, float sampleRate) noexcept;
+
+    /** Zeroed lines of the length a re-timing with these values would give (allocates; call
+        without the lock). */
+    struct Lines
+    {
+        std::vector<float> left, right;
+    };
+    Lines prepareLines (int slaps, int denominator, int grid, double tempo, float sampleRate) const;
+
+    // Timing (owner's lock held). Each takes lines from prepareLines with the resulting timing and
+    // swaps them in (the old ones come back in lines to be freed after the lock). Unchanged
+    // timing with an unchanged length still empties the lines, as every re-timing does.
+    void setBPM (double bpm, int denominator, Lines& lines) noexcept;
+    void setSampleRate (float sampleRate, Lines& lines) noexcept;
+    void setGrid (int grid, Lines& lines) noexcept;
+    void setSlaps (int slaps, Lines& lines) noexcept;
+
+    /** The tempo a bpm becomes: truncated to a whole number, limited to 1..300. */
+    static double limitTempo (double bpm) noexcept;
+
+    // Cut filters (owner's lock held; coefficients are made before by makeCutCoefficients).
+    static juce::dsp::IIR::Coefficients<float>::Ptr makeCutCoefficients (bool lowCut, float sampleRate, float frequency);
+    void setLowCutCoefficients (juce::dsp::IIR::Coefficients<float>::Ptr c) noexcept;
+    void setHighCutCoefficients (juce::dsp::IIR::Coefficients<float>::Ptr c) noexcept;
+
+    // Lock-free settings.
+    void setFeedbackPercent (float percent) noexcept;
+    void setPan (float pan) noexcept;
+    void setVolumeDb (float db) noexcept;
+
+    /** Audio thread: one stereo sample in place. */
+    void process (float* left, float* right) noexcept;
+
+    /** Clears the lines' contents and the filters' states (owner's lock held). */
+    void clear() noexcept;
+
+    int getLength() const noexcept { return length_; }
+    int getSlaps() const noexcept { return slaps_; }
+    int getGrid() const noexcept { return grid_; }
+    int getDenominator() const noexcept { return denominator_; }
+    double getTempo() const noexcept { return tempo_; }
+    float getDelayTime() const noexcept { return delayTime_; }
+    float getSampleRate() const noexcept { return sampleRate_; }
+    float getLeftGain() const noexcept { return leftGain_.load(); }
+    float getRightGain() const noexcept { return rightGain_.load(); }
+    float getFeedback() const noexcept { return feedback_.load(); }
+    float getVolumeGain() const noexcept { return volumeGain_.load(); }
+
+    std::atomic<bool> enabled { false };
+    std::atomic<bool> lowCutOn { false };
+    std::atomic<bool> highCutOn { false };
+    std::atomic<bool> activated { false };
+    std::atomic<float> highCutFrequency { 3000.0f };
+    std::atomic<float> lowCutFrequency { 150.0f };
+
+private:
+    void install (Lines& lines) noexcept;
+
+    int position_ = 0;
+    int length_ = 0;
+    double tempo_ = 60.0;
+    int denominator_ = 1;
+    float delayTime_ = 0.0f;
+    std::atomic<float> feedback_ { 0.5f };
+    std::atomic<float> volumeGain_ { 1.0f };
+    std::vector<float> leftLine_, rightLine_;
+    float sampleRate_ = 0.0f;
+    std::atomic<float> leftGain_ { 1.0f }, rightGain_ { 1.0f };
+    juce::dsp::IIR::Filter<float> lowCutL_, lowCutR_, highCutL_, highCutR_;
+    float feedbackPercent_ = 50.0f;
+    float volumeDb_ = 0.0f;
+    float pan_ = 0.0f;
+    int slaps_ = 2;
+    int grid_ = 1;
+};

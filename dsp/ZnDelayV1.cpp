@@ -1,0 +1,194 @@
+#include "dsp/ZnDelayV1.h"
+
+#include <cmath>
+#include <mutex>
+
+namespace
+{
+float dbToGain (float db) noexcept
+{
+    return db > -100.0f ? std::pow (10.0f, db / 20.0f) : 0.0f;
+}
+} // namespace
+
+ZnDelayV1::ZnDelayV1() : gains_ ((size_t) maxBlock, 0.0f), preDelay_ (44100.0f, 0.007f, (int) (0.007 * 192000.0) + 1)
+{
+    for (auto& p : instances_)
+        p = std::make_unique<ZnDelayCore>();
+    updateSends();
+}
+
+void ZnDelayV1::updateSends() noexcept
+{
+    const float factor = countFactor_.load();
+    delaySend_.store (dbToGain (sendDb_.load()) * factor);
+    reverbSend_.store (factor * dbToGain (reverbSendDb_.load()));
+}
+
+void ZnDelayV1::updateInstanceNumber_()
+{
+    int activated = 0, enabled = 0;
+    for (auto& p : instances_)
+    {
+        activated += p->activated.load() ? 1 : 0;
+        enabled += p->activated.load() && p->enabled.load() ? 1 : 0;
+    }
+    activatedCount_ = activated;
+    if (enabled != 0)
+        countFactor_ = 1.0f / (float) enabled;
+    updateSends();
+    if (enabled > 1 && enabledCount_.load() < 2)
+        preDelay_.reset();
+    enabledCount_ = enabled;
+}
+
+void ZnDelayV1::updateBPM (double bpm, int denominator)
+{
+    std::array<ZnDelayCore::Lines, numInstances> lines;
+    for (int i = 0; i < numInstances; ++i)
+    {
+        auto& c = *instances_[(size_t) i];
+        lines[(size_t) i] = c.prepareLines (c.getSlaps(), denominator, c.getGrid(), ZnDelayCore::limitTempo (bpm), c.getSampleRate());
+    }
+    std::lock_guard<ZnRecursiveMutex> guard (lock_);
+    for (int i = 0; i < numInstances; ++i)
+        instances_[(size_t) i]->setBPM (bpm, denominator, lines[(size_t) i]);
+}
+
+void ZnDelayV1::setGrid (int grid)
+{
+    std::array<ZnDelayCore::Lines, numInstances> lines;
+    for (int i = 0; i < numInstances; ++i)
+    {
+        auto& c = *instances_[(size_t) i];
+        lines[(size_t) i] = c.prepareLines (c.getSlaps(), c.getDenominator(), grid, c.getTempo(), c.getSampleRate());
+    }
+    std::lock_guard<ZnRecursiveMutex> guard (lock_);
+    for (int i = 0; i < numInstances; ++i)
+        instances_[(size_t) i]->setGrid (grid, lines[(size_t) i]);
+}
+
+void ZnDelayV1::setSlaps (int i, int slaps)
+{
+    if (i < 0 || i >= numInstances)
+        return;
+    auto& c = *instances_[(size_t) i];
+    auto lines = c.prepareLines (slaps, c.getDenominator(), c.getGrid(), c.getTempo(), c.getSampleRate());
+    std::lock_guard<ZnRecursiveMutex> guard (lock_);
+    c.setSlaps (slaps, lines);
+}
+
+void ZnDelayV1::setActivated (int i, bool on)
+{
+    if (i < 0 || i >= numInstances)
+        return;
+    std::lock_guard<ZnRecursiveMutex> guard (lock_);
+    instances_[(size_t) i]->activated = on;
+    updateInstanceNumber_();
+}
+
+void ZnDelayV1::setEnabled (int i, bool on)
+{
+    if (i < 0 || i >= numInstances)
+        return;
+    std::lock_guard<ZnRecursiveMutex> guard (lock_);
+    instances_[(size_t) i]->enabled = on;
+    updateInstanceNumber_();
+}
+
+void ZnDelayV1::setSendDb (float db)
+{
+    sendDb_ = db;
+    updateSends();
+}
+
+void ZnDelayV1::setReverbSendDb (float db)
+{
+    reverbSendDb_ = db;
+    updateSends();
+}
+
+void ZnDelayV1::setLowCutFrequency (int i, float hz)
+{
+    if (i < 0 || i >= numInstances)
+        return;
+    auto& c = *instances_[(size_t) i];
+    c.lowCutFrequency = hz;
+    auto coefficients = ZnDelayCore::makeCutCoefficients (true, c.getSampleRate(), hz);
+    std::lock_guard<ZnRecursiveMutex> guard (lock_);
+    c.setLowCutCoefficients (coefficients);
+}
+
+void ZnDelayV1::setHighCutFrequency (int i, float hz)
+{
+    if (i < 0 || i >= numInstances)
+        return;
+    auto& c = *instances_[(size_t) i];
+    c.highCutFrequency = hz;
+    auto coefficients = ZnDelayCore::makeCutCoefficients (false, c.getSampleRate(), hz);
+    std::lock_guard<ZnRecursiveMutex> guard (lock_);
+    c.setHighCutCoefficients (coefficients);
+}
+
+void ZnDelayV1::setSampleRate (float sampleRate)
+{
+    if (sampleRate == sampleRate_)
+        return;
+    std::array<ZnDelayCore::Lines, numInstances> lines;
+    for (int i = 0; i < numInstances; ++i)
+    {
+        auto& c = *instances_[(size_t) i];
+        lines[(size_t) i] = c.prepareLines (c.getSlaps(), c.getDenominator(), c.getGrid(), c.getTempo(), sampleRate);
+    }
+    std::lock_guard<ZnRecursiveMutex> guard (lock_);
+    sampleRate_ = sampleRate;
+    for (int i = 0; i < numInstances; ++i)
+        instances_[(size_t) i]->setSampleRate (sampleRate, lines[(size_t) i]);
+    preDelay_.changeDelaySamples (std::max (1, (int) std::floor (0.007 * (double) sampleRate)));
+}
+
+bool ZnDelayV1::processSection (const float* dryL, const float* dryR, float* returnL, float* returnR, float* sendL, float* sendR, int n) noexcept
+{
+    n = std::min (n, maxBlock);
+    std::unique_lock<ZnRecursiveMutex> guard (lock_, std::try_to_lock);
+    if (! guard.owns_lock())
+    {
+        std::fill (returnL, returnL + n, 0.0f);
+        std::fill (returnR, returnR + n, 0.0f);
+        std::fill (sendL, sendL + n, 0.0f);
+        std::fill (sendR, sendR + n, 0.0f);
+        missedBlocks_.fetch_add (1);
+        return false;
+    }
+    int count = 0;
+    for (auto& p : instances_)
+        if (p->activated.load (std::memory_order_relaxed) && p->enabled.load (std::memory_order_relaxed))
+            active_[(size_t) count++] = p.get();
+    if (preDelay_.isResizePending())
+        preDelay_.resize();
+    const bool delayRight = enabledCount_.load (std::memory_order_relaxed) >= 2;
+    const float send = delaySend_.load (std::memory_order_relaxed);
+    const float toReverb = reverbSend_.load (std::memory_order_relaxed);
+    for (int i = 0; i < n; ++i)
+    {
+        const float right = delayRight ? preDelay_.process (dryR[i]) : dryR[i];
+        float sumL = 0.0f, sumR = 0.0f;
+        for (int k = 0; k < count; ++k)
+        {
+            float l = dryL[i], r = right;
+            active_[(size_t) k]->process (&l, &r);
+            sumL += l;
+            sumR += r;
+        }
+        gains_[(size_t) i] = send;
+        returnL[i] = sumL * send;
+        returnR[i] = sumR * send;
+        sendL[i] = sumL * toReverb;
+        sendR[i] = sumR * toReverb;
+    }
+    guard.unlock();
+    if (history.watching.load (std::memory_order_relaxed))
+        for (int i = 0; i < n; ++i)
+            history.updateHistoryStereo (dryL[i], dryR[i], returnL[i], returnR[i], sendL[i], sendR[i], gains_[(size_t) i]);
+    return true;
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "dsp/CircularBufferMono.h"
+#include "dsp/ZnDelayCore.h"
+#include "dsp/ZnDelayHistory.h"
+#include "engine/ZnRecursiveMutex.h"
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+/** The rack's delay send: six tempo-synced instances summed, with a send to the output and one to
+    the reverb, and a 7 ms right-channel pre-delay when two or more instances sound.
+
+    Threads: the setters run on the parameter side (any thread but the audio thread; those that
+    re-time lines allocate the new lines first and swap them in under the delay lock). The audio
+    thread runs `processSection` once per sub-block: it only tries the delay lock; a sub-block that
+    finds it taken gives no echoes (and is counted). */
+class ZnDelayV1
+{
+public:
+    static constexpr int numInstances = 6;
+    static constexpr int maxBlock = 512;
+
+    ZnDelayV1();
+
+    /** The meter feed; `history.watching` is the view's watching flag. */
+    ZnDelayHistory history;
+
+    // Parameter side.
+    void updateBPM (double bpm, int denominator);
+    void setGrid (int grid);
+    void setSlaps (int instance, int slaps);
+    void setActivated (int instance, bool on);
+    void setEnabled (int instance, bool on);
+    void setSendDb (float db);
+    void setReverbSendDb (float db);
+    void setLowCutFrequency (int instance, float hz);
+    void setHighCutFrequency (int instance, float hz);
+    /** Re-rates the instances and marks the 7 ms line for a resize (nothing when unchanged). */
+    void setSampleRate (float sampleRate);
+
+    ZnDelayCore& instance (int i) noexcept { return *instances_[(size_t) i]; }
+
+    /** Audio thread: the delay section of one sub-block of n <= maxBlock samples. dryL/dryR are
+        read; returnL/R receive the summed taps x delay send, sendL/R the sum x delay-to-reverb
+        send. Returns false (outputs zeroed) when the lock was taken elsewhere. */
+    bool processSection (const float* dryL, const float* dryR, float* returnL, float* returnR, float* sendL, float* sendR, int n) noexcept;
+
+    int getEnabledCount() const noexcept { return enabledCount_.load(); }
+    int getActivatedCount() const noexcept { return activatedCount_.load(); }
+    float getCountFactor() const noexcept { return countFactor_.load(); }
+    float getDelaySend() const noexcept { return delaySend_.load(); }
+    float getReverbSend() const noexcept { return reverbSend_.load(); }
+    float getSampleRate() const noexcept { return sampleRate_; }
+    const CircularBufferMono& getPreDelayLine() const noexcept { return preDelay_; }
+    ZnRecursiveMutex& getLock() noexcept { return lock_; }
+
+private:
+    /** Recounts the instances and recomputes the sends (lock held). */
+    void updateInstanceNumber_();
+    void updateSends() noexcept;
+
+    ZnRecursiveMutex lock_;
+    std::array<std::unique_ptr<ZnDelayCore>, numInstances> instances_;
+    std::array<ZnDelayCore*, numInstances> active_ {};
+    std::atomic<float> countFactor_ { 0.0f };
+    std::vector<float> gains_;
+    std::atomic<int> activatedCount_ { 0 }, enabledCount_ { 0 };
+    std::atomic<float> delaySend_ { 0.0f }, reverbSend_ { 0.0f };
+    CircularBufferMono preDelay_;
+    float sampleRate_ = 0.0f;
+    std::atomic<float> sendDb_ { -9.0f }, reverbSendDb_ { -9.0f };
+    std::atomic<int> missedBlocks_ { 0 };
+};

@@ -1,0 +1,179 @@
+#include "dsp/ZnFxModuleV1.h"
+
+#include "parameters/LocalParameters.h"
+#include "parameters/XRDParametersEnum.h"
+
+#include <cmath>
+
+ZnFxModuleV1::ZnFxModuleV1 (const ZnInstrument* inst, ZnParameterList* list) : instrument (inst), parameterList (list)
+{
+    if (auto* xrd = dynamic_cast<XRDParameterList*> (list))
+        xrd->fxModule_ = this;
+    init();
+}
+
+ZnFxModuleV1::~ZnFxModuleV1()
+{
+    if (auto* xrd = dynamic_cast<XRDParameterList*> (parameterList); xrd != nullptr && xrd->fxModule_ == this)
+        xrd->fxModule_ = nullptr;
+}
+
+void ZnFxModuleV1::init()
+{
+    if (auto* xrd = dynamic_cast<XRDParameterList*> (parameterList))
+    {
+        switches_.bypass = &xrd->boolParam (FX_Bypassed).value_;
+        switches_.compressor = &xrd->boolParam (FX_Comp_Toggle).value_;
+        switches_.equaliser = &xrd->boolParam (FX_EQ_Toggle).value_;
+        switches_.delay = &xrd->boolParam (FX_Delay_Toggle).value_;
+        switches_.reverb = &xrd->boolParam (FX_Reverb_Toggle).value_;
+    }
+    subBlockSize_ = subBlockSize;
+    for (auto* b : { &delayReturn_, &send_, &reverbInput_ })
+        b->setSize (2, subBlockSize, false, false, false);
+}
+
+void ZnFxModuleV1::reInit (bool useDefaultRate)
+{
+    reset();
+    const float rate = useDefaultRate ? 44100.0f : engineRate_.load();
+    compressor.setSampleRate (rate);
+    delay.setSampleRate (rate);
+    mainEQ.setSampleRate (rate);
+    reverb.setSampleRate (rate);
+    channelEQ1.setSampleRate (rate);
+    channelEQ2.setSampleRate (rate);
+}
+
+void ZnFxModuleV1::updateHostTempo (double bpm, int denominator)
+{
+    hostTempo_ = bpm;
+    denominator_ = denominator;
+    if (bpmSync_)
+        delay.updateBPM (hostTempo_, denominator_);
+}
+
+void ZnFxModuleV1::setDelayBpm (float bpm)
+{
+    delayBpm_ = bpm;
+    if (! bpmSync_)
+        delay.updateBPM (delayBpm_, denominator_);
+}
+
+void ZnFxModuleV1::setDelayBpmSync (bool on)
+{
+    bpmSync_ = on;
+    delay.updateBPM (on ? hostTempo_ : (double) delayBpm_, denominator_);
+}
+
+bool ZnFxModuleV1::shouldProcess() const noexcept
+{
+    return mainEQ.fading.load() || reverb.isFadingOut() || ZnFxSwitches::isOn (switches_.bypass);
+}
+
+void ZnFxModuleV1::process (juce::dsp::ProcessContextReplacing<float>& context) noexcept
+{
+    auto& block = context.getOutputBlock();
+    const int total = (int) block.getNumSamples();
+    if (total <= 0 || block.getNumChannels() < 2)
+        return;
+    const int s = subBlockSize_ > 0 ? subBlockSize_ : subBlockSize;
+    for (int offset = 0; offset < total; offset += s)
+    {
+        auto sub = block.getSubsetChannelBlock (0, 2).getSubBlock ((size_t) offset, (size_t) std::min (s, total - offset));
+        juce::dsp::ProcessContextReplacing<float> ctx (sub);
+        processBlock (ctx);
+    }
+}
+
+void ZnFxModuleV1::runCompressor (float* l, float* r, int n) noexcept
+{
+    compressor.adoptPendingTable();
+    const bool rms = compressor.rmsDetection.load (std::memory_order_relaxed);
+    const bool autoRelease = compressor.autoRelease.load (std::memory_order_relaxed);
+    auto& h = compressor.history;
+    for (int i = 0; i < n; ++i)
+    {
+        const float a = l[i], b = r[i];
+        double x;
+        if (rms)
+        {
+            const float larger = std::abs (a) > std::abs (b) ? a : b;
+            x = (double) larger * (double) larger;
+        }
+        else
+            x = std::max (std::abs (a), std::abs (b));
+        const double g = rms ? (autoRelease ? compressor.processAutoRelRms (x) : compressor.processManualRelRms (x))
+                             : (autoRelease ? compressor.processAutoRelPeak (x) : compressor.processManualRelPeak (x));
+        l[i] = (float) ((double) a * g);
+        r[i] = (float) ((double) b * g);
+        h.inputPairs[(size_t) i] = { std::abs (a), std::abs (b) };
+        h.outputPairs[(size_t) i] = { l[i], r[i] };
+        h.gains[(size_t) i] = (float) compressor.getSmoothedGain();
+    }
+    if (h.watching.load (std::memory_order_relaxed))
+        h.updateHistoryStereo (n);
+}
+
+void ZnFxModuleV1::processBlock (juce::dsp::ProcessContextReplacing<float>& context) noexcept
+{
+    auto& block = context.getOutputBlock();
+    const int n = (int) std::min<size_t> (block.getNumSamples(), (size_t) subBlockSize);
+    if (n <= 0 || block.getNumChannels() < 2)
+        return;
+    float* l = block.getChannelPointer (0);
+    float* r = block.getChannelPointer (1);
+
+    if (ZnFxSwitches::isOn (switches_.compressor))
+        runCompressor (l, r, n);
+
+    if (ZnFxSwitches::isOn (switches_.equaliser) || mainEQ.on.load() || mainEQ.fading.load())
+    {
+        auto sub = block.getSubBlock (0, (size_t) n);
+        juce::dsp::ProcessContextReplacing<float> ctx (sub);
+        mainEQ.process (ctx);
+    }
+
+    const bool delayOn = ZnFxSwitches::isOn (switches_.delay) && delay.getEnabledCount() > 0;
+    const bool reverbActive = reverb.isOn() || reverb.isFadingOut();
+    if (! delayOn && ! reverbActive)
+        return;
+
+    for (auto* b : { &delayReturn_, &send_, &reverbInput_ })
+        b->setNotClear();
+
+    if (delayOn)
+    {
+        float* retL = delayReturn_.getWritePointer (0);
+        float* retR = delayReturn_.getWritePointer (1);
+        float* sendL = send_.getWritePointer (0);
+        float* sendR = send_.getWritePointer (1);
+        delay.processSection (l, r, retL, retR, sendL, sendR, n);
+        if (reverbActive)
+        {
+            float* inL = reverbInput_.getWritePointer (0);
+            float* inR = reverbInput_.getWritePointer (1);
+            juce::FloatVectorOperations::add (inL, l, sendL, n);
+            juce::FloatVectorOperations::add (inR, r, sendR, n);
+            juce::dsp::AudioBlock<float> in (reverbInput_.getArrayOfWritePointers(), 2, (size_t) n);
+            juce::dsp::AudioBlock<float> out (send_.getArrayOfWritePointers(), 2, (size_t) n);
+            juce::dsp::ProcessContextNonReplacing<float> ctx (in, out);
+            reverb.process (ctx);
+        }
+        juce::FloatVectorOperations::add (l, retL, n);
+        juce::FloatVectorOperations::add (r, retR, n);
+    }
+    else
+    {
+        float* dry[2] = { l, r };
+        juce::dsp::AudioBlock<float> in (dry, 2, (size_t) n);
+        juce::dsp::AudioBlock<float> out (send_.getArrayOfWritePointers(), 2, (size_t) n);
+        juce::dsp::ProcessContextNonReplacing<float> ctx (in, out);
+        reverb.process (ctx);
+    }
+    if (reverbActive)
+    {
+        juce::FloatVectorOperations::add (l, send_.getReadPointer (0), n);
+        juce::FloatVectorOperations::add (r, send_.getReadPointer (1), n);
+    }
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "dsp/ZnCompressorV1.h"
+#include "dsp/ZnDelayV1.h"
+#include "dsp/ZnEQV1.h"
+#include "dsp/ZnFxSwitches.h"
+#include "dsp/ZnReverbV1.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <atomic>
+
+class ZnInstrument;
+class ZnParameterList;
+
+/** The effects rack of one plug-in instance: compressor -> main equaliser -> delay and reverb sends
+    added to the post-equaliser signal, in sub-blocks of at most 512 samples; it also owns the two
+    channel equalisers that the engine's complement hook runs.
+
+    Threads: construction, `init` and `reInit` on the message thread (prepareToPlay) while audio is
+    stopped; `process` on the audio thread only (no allocation, no blocking lock: the blocks' own
+    hand-overs are try-locks or lock-free). The parameter dispatch writes the blocks directly. */
+class ZnFxModuleV1
+{
+public:
+    static constexpr int subBlockSize = 512;
+
+    /** Registers with the parameter list (its rack pointer) and calls `init`. Either may be null
+        (tests); the engine rate then comes from `setEngineRate`. */
+    ZnFxModuleV1 (const ZnInstrument* instrument, ZnParameterList* list);
+    virtual ~ZnFxModuleV1();
+
+    /** Takes the switch records from the parameter list and sizes the work buffers. */
+    virtual void init();
+    /** Re-rates every block to 44100 Hz (true) or to the engine rate. */
+    virtual void reInit (bool useDefaultRate);
+    virtual void reset() {}
+
+    /** Audio thread: the chain over the context's first two channels, in sub-blocks. */
+    void process (juce::dsp::ProcessContextReplacing<float>& context) noexcept;
+    /** Audio thread: one sub-block (at most subBlockSize samples) through the chain, in place. */
+    void processBlock (juce::dsp::ProcessContextReplacing<float>& context) noexcept;
+
+    /** What the engine's hook asks before calling `process`: the rack is in use (FX-Bypassed on),
+        or the main equaliser or the reverb is still fading out. */
+    bool shouldProcess() const noexcept;
+
+    /** The engine rate (Hz) that `reInit (false)` follows; set by the engine (44100 or 48000). */
+    void setEngineRate (float rate) noexcept { engineRate_.store (rate); }
+    /** Switches read by `processBlock`; `init` takes them from the parameter list when there is one. */
+    void setSwitches (const ZnFxSwitches& s) noexcept { switches_ = s; }
+    const ZnFxSwitches& getSwitches() const noexcept { return switches_; }
+
+    int getSubBlockSize() const noexcept { return subBlockSize_; }
+
+    /** The host's tempo and time-signature denominator (control side: re-times delay lines, which
+        allocates). Reaches the delay only while FX-Delay-BPMSync is on. */
+    void updateHostTempo (double bpm, int denominator);
+    /** FX-Delay-BPM: the manual tempo, used while the sync is off. */
+    void setDelayBpm (float bpm);
+    /** FX-Delay-BPMSync: on takes the host tempo, off the manual one. */
+    void setDelayBpmSync (bool on);
+
+    const ZnInstrument* instrument;
+    ZnParameterList* parameterList;
+
+    ZnCompressorV1 compressor;
+    ZnDelayV1 delay;
+    ZnReverbV1 reverb;
+    ZnEQV1 mainEQ, channelEQ1, channelEQ2;
+
+    /** The effects page's shown tab and the tab being switched to (message thread only). */
+    int currentPageIndex = 1, nextPageIndex = 1;
+
+private:
+    void runCompressor (float* l, float* r, int n) noexcept;
+
+    ZnFxSwitches switches_;
+    std::atomic<float> engineRate_ { 44100.0f };
+    juce::AudioBuffer<float> delayReturn_, send_, reverbInput_;
+    int subBlockSize_ = 0;
+    double hostTempo_ = 120.0;
+    int denominator_ = 4;
+    float delayBpm_ = 120.0f;
+    bool bpmSync_ = false;
+};

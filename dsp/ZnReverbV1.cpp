@@ -1,0 +1,348 @@
+#include "dsp/ZnReverbV1.h"
+
+#include "BinaryDataWave.h"
+
+#include <cmath>
+#include <iostream>
+
+const std::array<float, 5> ZnReverbV1::irGains { 1.9952623f, 3.9810717f, 3.5481339f, 3.1622777f, 1.0f };
+const std::array<const char*, 5> ZnReverbV1::irNames { "Room", "Small Hall", "Hall", "Large Hall", "3rd Party" };
+
+namespace
+{
+const float meterFloor = std::pow (10.0f, -70.0f / 20.0f);
+constexpr float meterRate = 20.0f; // 2205 samples per value at 44.1 kHz
+constexpr juce::int64 maxUserFileBytes = 512 * 1024 * 1024;
+} // namespace
+
+ZnReverbV1::ZnReverbV1()
+    : inputL (44100.0f, meterRate, 4, -70.0f, meterFloor), inputR (44100.0f, meterRate, 4, -70.0f, meterFloor),
+      outputL (44100.0f, meterRate, 4, -70.0f, meterFloor), outputR (44100.0f, meterRate, 4, -70.0f, meterFloor)
+{
+    for (int i = 0; i < numBuiltIn; ++i)
+    {
+        const auto image = BinaryDataWave::get (i);
+        irs_.push_back (std::make_unique<ZnIRData> (image.data, image.size, preDelaySpaceSamples));
+    }
+    updateWetGain();
+    prepareToPlay (44100.0f, 512);
+}
+
+ZnReverbV1::~ZnReverbV1() = default;
+
+void ZnReverbV1::prepareToPlay (float sampleRate, int maxBlock)
+{
+    if ((double) sampleRate == sampleRate_ && maxBlockSize_ >= maxBlock)
+        return;
+    workBuffer_.setSize (2, std::max (maxBlock, 1), true, false, false);
+    maxBlockSize_ = std::max (maxBlock, 1);
+    std::cerr << "prepare to play, sample rate:" << juce::String ((double) sampleRate) << ", max Samples per block:" << maxBlock << "\n"
+              << std::flush;
+    setSampleRate (sampleRate);
+}
+
+void ZnReverbV1::designShelves()
+{
+    bassShelf_.prepare (RBJFilterType::lowShelf, (float) sampleRate_, 160.0f, 0.5f, bassGainDb_);
+    trebleShelf_.prepare (RBJFilterType::highShelf, (float) sampleRate_, 5000.0f, 0.5f, trebleGainDb_);
+}
+
+int ZnReverbV1::preDelayFor (const ZnIRData& ir) const noexcept
+{
+    // Counted at the response's own rate, so that the time is the same at every engine rate.
+    return std::max (0, (int) std::lround ((double) preDelayMs_ * (double) ir.sampleRate / 1000.0));
+}
+
+void ZnReverbV1::setSampleRate (float sampleRate)
+{
+    fadeOut_.setSampleRate (sampleRate);
+    sampleRate_ = sampleRate;
+    convolution_.prepare ({ sampleRate_, (juce::uint32) maxBlockSize_, (juce::uint32) numChannels_ });
+    designShelves();
+    if (irType_ >= 0 && irType_ < (int) irs_.size())
+    {
+        auto& ir = *irs_[(size_t) irType_];
+        preDelaySamples_ = preDelayFor (ir);
+        ir.preDelaySamples = preDelaySamples_;
+        ir.setRoomSize (roomSize_);
+        ir.setFilterStatus (&bassShelf_, bassOn_, &trebleShelf_, trebleOn_);
+        loadIRToConvolver (irType_);
+    }
+    ready_ = true;
+}
+
+void ZnReverbV1::loadIRToConvolver (int type)
+{
+    if (type < 0 || type >= (int) irs_.size())
+        return;
+    auto& r = *irs_[(size_t) type];
+    if (r.isEmpty())
+        return;
+    const auto& source = r.currentBuffer();
+    const int offset = std::max (0, r.preDelaySpace - r.preDelaySamples);
+    const int length = source.getNumSamples() - offset;
+    if (length <= 0)
+        return;
+    juce::AudioBuffer<float> copy (2, length);
+    for (int ch = 0; ch < 2; ++ch)
+        copy.copyFrom (ch, 0, source, std::min (ch, source.getNumChannels() - 1), offset, length);
+    convolution_.loadImpulseResponse (std::move (copy), (double) r.sampleRate, juce::dsp::Convolution::Stereo::yes,
+                                      juce::dsp::Convolution::Trim::no, juce::dsp::Convolution::Normalise::yes);
+    std::cerr << "load ir:" << type << ", predelay samples:" << r.preDelaySamples << "\n" << std::flush;
+}
+
+template <typename Steps>
+void ZnReverbV1::reprepare (Steps&& steps)
+{
+    if (! ready_ || irType_ < 0 || irType_ >= (int) irs_.size())
+        return;
+    steps (*irs_[(size_t) irType_]);
+    loadIRToConvolver (irType_);
+}
+
+void ZnReverbV1::updateWetGain()
+{
+    const float s = sendDb_ + volumeDb_;
+    float g = s <= -100.0f ? 0.0f : std::pow (10.0f, s / 20.0f);
+    if (irType_ >= 0 && irType_ < numBuiltIn)
+        g *= irGains[(size_t) irType_];
+    wetGain_.store (g);
+}
+
+void ZnReverbV1::setOn (bool on)
+{
+    if (on == on_.load())
+        return;
+    on_ = on;
+    if (on)
+        requestReset();
+    else
+        startFadeOut();
+}
+
+void ZnReverbV1::setBassOn (bool on)
+{
+    if (on == bassOn_)
+        return;
+    bassOn_ = on;
+    reprepare ([this] (ZnIRData& ir) { ir.setFilterStatus (&bassShelf_, bassOn_, &trebleShelf_, trebleOn_); });
+}
+
+void ZnReverbV1::setTrebleOn (bool on)
+{
+    if (on == trebleOn_)
+        return;
+    trebleOn_ = on;
+    reprepare ([this] (ZnIRData& ir) { ir.setFilterStatus (&bassShelf_, bassOn_, &trebleShelf_, trebleOn_); });
+}
+
+void ZnReverbV1::setIRType (int type)
+{
+    if (type == irType_)
+        return;
+    irType_ = type;
+    updateWetGain();
+    reprepare ([this] (ZnIRData& ir)
+    {
+        ir.lowShelfApplied = ir.highShelfApplied = false;
+        preDelaySamples_ = preDelayFor (ir);
+        ir.preDelaySamples = preDelaySamples_;
+        ir.setRoomSize (roomSize_);
+        ir.setFilterStatus (&bassShelf_, bassOn_, &trebleShelf_, trebleOn_);
+    });
+}
+
+void ZnReverbV1::setRoomSize (int percent)
+{
+    if (percent == roomSize_)
+        return;
+    roomSize_ = percent;
+    reprepare ([this] (ZnIRData& ir)
+    {
+        ir.setRoomSize (roomSize_);
+        if (bassOn_ || trebleOn_)
+        {
+            ir.lowShelfApplied = ir.highShelfApplied = false;
+            ir.setFilterStatus (&bassShelf_, bassOn_, &trebleShelf_, trebleOn_);
+        }
+    });
+}
+
+void ZnReverbV1::setPreDelayMs (int ms)
+{
+    if (ms == preDelayMs_)
+        return;
+    preDelayMs_ = std::clamp (ms, 0, 500);
+    reprepare ([this] (ZnIRData& ir)
+    {
+        preDelaySamples_ = preDelayFor (ir);
+        ir.preDelaySamples = preDelaySamples_;
+    });
+}
+
+void ZnReverbV1::setBassGainDb (float db)
+{
+    if (std::abs (db - bassGainDb_) < 0.001f)
+        return;
+    bassGainDb_ = db;
+    bassShelf_.prepare (RBJFilterType::lowShelf, (float) sampleRate_, 160.0f, 0.5f, bassGainDb_);
+    if (bassOn_)
+        reprepare ([this] (ZnIRData& ir) { ir.setFilterCoeff (&bassShelf_, &trebleShelf_, true); });
+}
+
+void ZnReverbV1::setTrebleGainDb (float db)
+{
+    if (std::abs (db - trebleGainDb_) < 0.001f)
+        return;
+    trebleGainDb_ = db;
+    trebleShelf_.prepare (RBJFilterType::highShelf, (float) sampleRate_, 5000.0f, 0.5f, trebleGainDb_);
+    if (trebleOn_)
+        reprepare ([this] (ZnIRData& ir) { ir.setFilterCoeff (&bassShelf_, &trebleShelf_, false); });
+}
+
+void ZnReverbV1::setVolumeDb (float db)
+{
+    volumeDb_ = db;
+    updateWetGain();
+}
+
+void ZnReverbV1::setSendDb (float db)
+{
+    sendDb_ = db;
+    updateWetGain();
+}
+
+bool ZnReverbV1::loadUserIR (const juce::File& file, juce::String& error)
+{
+    if (! file.existsAsFile())
+    {
+        error = "impulse response file not found: " + file.getFullPathName();
+        return false;
+    }
+    if (file.getSize() > maxUserFileBytes)
+    {
+        error = "impulse response file too large: " + file.getFullPathName();
+        return false;
+    }
+    juce::WavAudioFormat wav;
+    auto stream = file.createInputStream();
+    if (stream == nullptr)
+    {
+        error = "cannot read impulse response file: " + file.getFullPathName();
+        return false;
+    }
+    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (stream.release(), true));
+    if (reader == nullptr)
+    {
+        error = "not a WAV file: " + file.getFullPathName();
+        return false;
+    }
+    auto ir = std::make_unique<ZnIRData> (preDelaySpaceSamples);
+    ir->name = file.getFullPathName();
+    if (reader->lengthInSamples > ZnIRData::maxFrames)
+    {
+        error = "impulse response too long: " + file.getFullPathName();
+        return false;
+    }
+    if (! ir->init (reader.get()))
+    {
+        error = "empty or unreadable impulse response: " + file.getFullPathName();
+        return false;
+    }
+    if ((int) irs_.size() > userType)
+        irs_[(size_t) userType] = std::move (ir);
+    else
+        irs_.push_back (std::move (ir));
+    userIRPath = file.getFullPathName();
+    if (irType_ == userType)
+    {
+        irType_ = -1; // force the re-prepare of the new response
+        setIRType (userType);
+    }
+    return true;
+}
+
+std::shared_ptr<const juce::AudioBuffer<float>> ZnReverbV1::getIRSnapshot() const
+{
+    auto copy = std::make_shared<juce::AudioBuffer<float>>();
+    if (const auto* ir = getIR (irType_); ir != nullptr && ! ir->isEmpty())
+    {
+        const auto& b = ir->currentBuffer();
+        copy->setSize (b.getNumChannels(), ir->getLength());
+        for (int ch = 0; ch < b.getNumChannels(); ++ch)
+            copy->copyFrom (ch, 0, b, ch, ir->preDelaySpace, ir->getLength());
+    }
+    return copy;
+}
+
+void ZnReverbV1::process (juce::dsp::ProcessContextNonReplacing<float>& context) noexcept
+{
+    const auto& in = context.getInputBlock();
+    auto& out = context.getOutputBlock();
+    const int n = (int) std::min (in.getNumSamples(), out.getNumSamples());
+    const int c = (int) std::min ({ in.getNumChannels(), out.getNumChannels(), (size_t) 2 });
+    if (n <= 0 || c <= 0)
+        return;
+    if (n > maxBlockSize_)
+        prepareToPlay ((float) sampleRate_, n);
+    if (resetRequested_.exchange (false))
+        convolution_.reset();
+    if (fadeStart_.exchange (false))
+    {
+        fadeOut_.position = 0;
+        fadeRunning_ = true;
+    }
+
+    const float gain = wetGain_.load (std::memory_order_relaxed);
+    for (int ch = 0; ch < c; ++ch)
+        juce::FloatVectorOperations::multiply (workBuffer_.getWritePointer (ch), in.getChannelPointer ((size_t) ch), gain, n);
+    juce::dsp::AudioBlock<float> work (workBuffer_.getArrayOfWritePointers(), (size_t) c, (size_t) n);
+    auto target = out.getSubsetChannelBlock (0, (size_t) c).getSubBlock (0, (size_t) n);
+    juce::dsp::ProcessContextNonReplacing<float> inner (work, target);
+    convolution_.process (inner);
+
+    if (fadeRunning_.load (std::memory_order_relaxed))
+    {
+        const int length = fadeOut_.getLength();
+        int start = fadeOut_.position;
+        const int count = std::max (0, std::min (n, length - start));
+        for (int ch = 0; ch < c; ++ch)
+        {
+            float* o = target.getChannelPointer ((size_t) ch);
+            juce::FloatVectorOperations::multiply (o, fadeOut_.getTable().data() + start, count);
+            juce::FloatVectorOperations::clear (o + count, n - count);
+        }
+        start += count;
+        if (start >= length)
+        {
+            fadeOut_.position = -1;
+            fadeRunning_ = false;
+        }
+        else
+            fadeOut_.position = start;
+    }
+
+    if (watching.load (std::memory_order_relaxed))
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            inputL.feed (in.getSample (0, i));
+            outputL.feed (target.getSample (0, i));
+            if (c > 1)
+            {
+                inputR.feed (in.getSample (1, i));
+                outputR.feed (target.getSample (1, i));
+            }
+            if (inputL.countSample())
+            {
+                inputL.insert();
+                outputL.insert();
+                if (c > 1)
+                {
+                    inputR.insert();
+                    outputR.insert();
+                }
+            }
+        }
+    }
+}

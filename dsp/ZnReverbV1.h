@@ -1,0 +1,109 @@
+#pragma once
+
+#include "dsp/BiquadFilter.h"
+#include "dsp/ZnFadeOut.h"
+#include "dsp/ZnIRData.h"
+#include "dsp/ZnWaveHistory.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+/** The rack's convolution reverb send: input x wet gain through `juce::dsp::Convolution` with one of
+    four built-in impulse responses or a user WAV file, shaped by pre-delay, room size and two
+    shelves before it reaches the convolution.
+
+    Threads: the setters and the impulse-response work run on the control side (parameter dispatch,
+    preset loader); the new response reaches the audio thread only through the convolution's own
+    background loader. `process` runs on the audio thread: no allocation for blocks up to the
+    prepared size, no lock; a reset asked for by the control side is done there. */
+class ZnReverbV1
+{
+public:
+    static constexpr int numBuiltIn = 4;
+    static constexpr int userType = 4;
+    static constexpr int preDelaySpaceSamples = 96000;
+    static const std::array<float, 5> irGains;
+    static const std::array<const char*, 5> irNames;
+
+    ZnReverbV1();
+    ~ZnReverbV1();
+
+    /** Re-prepares when the rate changes or the block grows (control side, or the audio thread for
+        a block longer than prepared). */
+    void prepareToPlay (float sampleRate, int maxBlock);
+    void setSampleRate (float sampleRate);
+    /** Hands a copy of the current processed response of type to the convolution's loader. */
+    void loadIRToConvolver (int irType);
+
+    /** Audio thread: input x wet gain, convolved, into the context's output; fade and meters. */
+    void process (juce::dsp::ProcessContextNonReplacing<float>& context) noexcept;
+
+    // Parameter side (each acts only on a change, as the dispatch rules say).
+    void setOn (bool on);
+    void setBassOn (bool on);
+    void setTrebleOn (bool on);
+    void setIRType (int type);
+    void setRoomSize (int percent);
+    void setPreDelayMs (int ms);
+    void setBassGainDb (float db);
+    void setTrebleGainDb (float db);
+    void setVolumeDb (float db);
+    void setSendDb (float db);
+    /** The convolution's tail is cleared at the next `process` (FX-Bypassed on, switching on). */
+    void requestReset() noexcept { resetRequested_.store (true); }
+    /** Starts the 0.1 s fade-out of the output. */
+    void startFadeOut() noexcept { fadeStart_.store (true); }
+
+    /** Loads a user WAV file as response type 4. Refuses, keeping the previous response, a file that
+        is missing, not a WAV, empty or longer than `ZnIRData::maxFrames`; error then holds a
+        one-line reason. */
+    bool loadUserIR (const juce::File& file, juce::String& error);
+
+    /** A reference-counted copy of the current processed response of the current type, for a view. */
+    std::shared_ptr<const juce::AudioBuffer<float>> getIRSnapshot() const;
+
+    bool isFadingOut() const noexcept { return fadeRunning_.load() || fadeStart_.load(); }
+    bool isOn() const noexcept { return on_.load(); }
+    float getWetGain() const noexcept { return wetGain_.load(); }
+    int getPreDelaySamples() const noexcept { return preDelaySamples_; }
+    int getIRType() const noexcept { return irType_; }
+    double getSampleRate() const noexcept { return sampleRate_; }
+    int getMaxBlockSize() const noexcept { return maxBlockSize_; }
+    int getCurrentIRSize() const noexcept { return convolution_.getCurrentIRSize(); }
+    const ZnIRData* getIR (int type) const noexcept { return type >= 0 && type < (int) irs_.size() ? irs_[(size_t) type].get() : nullptr; }
+    juce::String userIRPath;
+
+    ZnWaveHistory inputL, inputR, outputL, outputR;
+    std::atomic<bool> watching { false };
+
+private:
+    void updateWetGain();
+    void designShelves();
+    int preDelayFor (const ZnIRData& ir) const noexcept;
+    /** The re-prepare of the dispatch rules: when ready and the type has a response. */
+    template <typename Steps>
+    void reprepare (Steps&& steps);
+
+    juce::dsp::Convolution convolution_;
+    double sampleRate_ = 0.0;
+    int maxBlockSize_ = 512;
+    int numChannels_ = 2;
+    std::atomic<float> wetGain_ { 0.0f };
+    BiquadFilter bassShelf_ { 2 }, trebleShelf_ { 2 };
+    int preDelaySamples_ = 0;
+    std::vector<std::unique_ptr<ZnIRData>> irs_;
+    bool ready_ = false;
+    juce::AudioBuffer<float> workBuffer_;
+    ZnFadeOut fadeOut_ { 0.1f, 44100.0f };
+    int irType_ = 2, roomSize_ = 100, preDelayMs_ = 0;
+    float bassGainDb_ = 0.0f, trebleGainDb_ = 0.0f, sendDb_ = -9.0f, volumeDb_ = 0.0f;
+    bool bassOn_ = false, trebleOn_ = false;
+    std::atomic<bool> on_ { false };
+    std::atomic<bool> resetRequested_ { false };
+    std::atomic<bool> fadeStart_ { false };
+    std::atomic<bool> fadeRunning_ { false };
+};

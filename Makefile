@@ -4,7 +4,7 @@
 #   make install       plug-in bundle to ~/.vst3, data root to its default place
 #   make install-data  lay out the data root only
 #   make bench         build and run the benchmarks
-#   make tsan          build the tests with ThreadSanitizer and run the thread tests (TSAN_FILTER)
+#   make tsan          build the tests with ThreadSanitizer and run the thread tests (TSAN_FILTER); make test runs it
 
 SHELL := /bin/bash
 ROOT := $(abspath .)
@@ -63,6 +63,7 @@ test: build
 	cmake --build $(ASAN_BUILD) -j $(JOBS) --target torvell_tests
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
 	    $(ASAN_TESTS) --gtest_filter='$(ENGINE_SUITES)' --gtest_brief=1
+	$(MAKE) tsan
 
 install-data: configure
 	cmake --build $(BUILD) -j $(JOBS) --target torvell-make-demo-instrument

@@ -1,3 +1,130 @@
 #include "engine/ZnInstrument.h"
 
+#include "engine/ZnClock.h"
+#include "engine/ZnConfigurator.h"
+#include "engine/ZnDSHelper.h"
+#include "engine/ZnSamplePool.h"
+#include "plugin/LocalAppInfo.h"
+#include "plugin/ZnControlModule.h"
+#include "plugin/ZnPluginExtAPI.h"
+#include "plugin/ZnProperty.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <mutex>
+
 juce::CriticalSection ZnInstrument::instrumentCreateFinishCS_;
+
+ZnInstrument::ZnInstrument (int channels, bool streaming, int framesPerHalf, ZnSamplePool* pool,
+                            ZnPluginExtAPI* api, const int* channelMap, int complements)
+    : outputChannels (channels), diskStreaming (streaming), bufSize (framesPerHalf),
+      numComs (std::clamp (complements, 0, maxComplements)), extApi (api), dsHelper (&ZnDSHelper::getInstance()),
+      audioModule (this, pool), midiOutChannels (channelMap)
+{
+    audioModule.initVoices (diskStreaming);
+    midiEvents.reserve (reservedEvents);
+    clocks.reserve (reservedClocks);
+    midiOut.ensureSize (4096);
+    for (int b = 0; b <= maxComplements; ++b)
+        busPointers[b] = { busBuffers[(size_t) b][0].data(), busBuffers[(size_t) b][1].data() };
+
+    const juce::ScopedLock finishing (instrumentCreateFinishCS_);
+    velocityGain[0] = 0.0f;
+    for (int v = 1; v < 128; ++v)
+        velocityGain[(size_t) v] = (float) v / 127.0f;
+    ZnProperty::setKey ("info", LocalAppInfo::getInstance().getAppName(), "Version", "3.5.0");
+}
+
+ZnInstrument::~ZnInstrument()
+{
+    std::printf ("~ZnInstrument out\n");
+    std::fflush (stdout);
+    configurator = nullptr;
+    audioModule.destroyVoices();
+    std::lock_guard<ZnRecursiveMutex> guard (clockLock);
+    for (auto* clock : clocks)
+        if (clock != nullptr && clock->autoDelete)
+            delete clock;   // never leaked; other clocks belong to their owners
+    clocks.clear();
+}
+
+bool ZnInstrument::isHostNonRealtime() const noexcept
+{
+    if (renderingOffline.load (std::memory_order_relaxed))
+        return true;
+    return extApi != nullptr && extApi->isHostNonRealtime();
+}
+
+void ZnInstrument::addMidiEvent (const ZnMidiEvent& event)
+{
+    midiEvents.push_back (event);
+}
+
+void ZnInstrument::endClock (ZnClock* clock)
+{
+    clock->turnOff();
+    if (clock->autoDelete)
+        delete clock;
+}
+
+void ZnInstrument::addClock (ZnClock* clock)
+{
+    if (clock == nullptr)
+        return;
+    std::lock_guard<ZnRecursiveMutex> guard (clockLock);
+    clocks.push_back (clock);
+}
+
+void ZnInstrument::removeClock (ZnClock* clock)
+{
+    std::lock_guard<ZnRecursiveMutex> guard (clockLock);
+    auto it = std::find (clocks.begin(), clocks.end(), clock);
+    if (it == clocks.end())
+        return;
+    // Left in place as null so that a walk in progress keeps its position;
+    // the walk drops null entries.
+    *it = nullptr;
+    endClock (clock);
+}
+
+void ZnInstrument::convertMessageToMidi (const ZnCtrlMsg& message)
+{
+    if (auto out = znMidiOutMessage (message, midiOutChannels, midiOutChannels != nullptr ? 4 : 0))
+        midiOut.addEvent (*out, currentFrame);
+}
+
+void ZnInstrument::configVoices (ZnCtrlMsg& message)
+{
+    audioModule.configVoices (message);
+}
+
+void ZnInstrument::reset()
+{
+    std::lock_guard<ZnRecursiveMutex> guard (clockLock);
+    for (auto*& clock : clocks)
+        if (clock != nullptr)
+        {
+            auto* ending = clock;
+            clock = nullptr;
+            endClock (ending);
+        }
+    clocks.clear();
+
+    ZnCtrlMsg message;
+    message.type = ZnCtrlMsg::releaseAll;
+    if (controlModule != nullptr)
+        controlModule->processCtrlMsg (message);
+    convertMessageToMidi (message);
+    configVoices (message);
+}
+
+void ZnInstrument::setSamplerate (float rate)
+{
+    engineRate = rate;
+    for (auto* follower : { &leftLevel, &rightLevel })
+    {
+        follower->attack = 1.0f - std::exp (-2.2f / (0.01f * rate));
+        follower->release = 1.0f - std::exp (-2.2f / (0.3f * rate));
+    }
+}

@@ -1,38 +1,84 @@
 #pragma once
 
+#include "engine/ZnAudioModule.h"
 #include "engine/ZnCtrlMsg.h"
+#include "engine/ZnMidiEvent.h"
+#include "engine/ZnRecursiveMutex.h"
 
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
 
 class ZnClock;
+class ZnConfigurator;
 class ZnControlModule;
+class ZnDSHelper;
+class ZnFxModuleV1;
+class ZnPluginExtAPI;
+class ZnSample;
+class ZnSamplePool;
 
-/** What the articulation control module and the engine clocks use of the
-    engine root: the clock list and the two delivery steps of every message
-    (MIDI out, then the voices). Audio thread unless a line says otherwise.
+/** The root of the sample engine, one per processor: the voice pool, the
+    clock list, the MIDI events of the current host block, the MIDI-out
+    buffer, six stereo bus buffers, the gains by velocity and the output
+    level followers.
 
-    The render loop, voices and sample lookup are built on this by the engine
-    root itself; this header holds only the operations the control module and
-    the clocks call. */
+    processAudio renders at the engine rate in chunks of at most 512 frames;
+    per frame it hands due events to the control module, ticks the clocks,
+    renders and sums the voices into buses and calls the configurator's frame
+    hooks; per chunk it runs the bus and output hooks. Audio thread unless a
+    line says otherwise; the render path allocates nothing in the ordinary
+    case. The clock list is guarded by the recursive clock lock, which the
+    render loop takes once per frame for the clock walk. */
 class ZnInstrument
 {
 public:
-    virtual ~ZnInstrument() = default;
+    static constexpr int maxComplements = 5;
+    static constexpr int maxChunkFrames = 512;
+    static constexpr int reservedEvents = 1000;
+    static constexpr int reservedClocks = 512;
+
+    /** Level follower of one output channel; `level` is read by meters. */
+    struct LevelFollower
+    {
+        float attack = 0.0f;
+        float release = 0.0f;
+        std::atomic<float> level { 0.0f };
+    };
+
+    /** Builds the engine root and its voices. numComs is clamped to 0..5.
+        pool may be null (no sample is ever found); midiOutChannels (four
+        entries, 0-based channel per string) may be null. Message thread. */
+    explicit ZnInstrument (int outputChannels = 2, bool diskStreaming = false, int bufSize = 8192,
+                           ZnSamplePool* pool = nullptr, ZnPluginExtAPI* api = nullptr,
+                           const int* midiOutChannels = nullptr, int numComs = 0);
+
+    /** Stops every voice, frees the auto-delete clocks still listed (other
+        clocks are only dropped). */
+    virtual ~ZnInstrument();
 
     /** Appends an armed clock at the end of the clock list under the clock
-        lock. Any thread; never allocates on the audio thread. */
-    virtual void addClock (ZnClock* clock) = 0;
+        lock. Any thread; never allocates within the reserved room. */
+    virtual void addClock (ZnClock* clock);
 
-    /** Takes a clock out of the list under the clock lock and turns it off
-        (an auto-delete clock is deleted). A clock not in the list is only
-        turned off. */
-    virtual void removeClock (ZnClock* clock) = 0;
+    /** Takes the first entry of the clock out of the list under the clock
+        lock, turning it off (an auto-delete clock is deleted). A clock not in
+        the list is left alone. */
+    virtual void removeClock (ZnClock* clock);
 
-    /** Copies a note-on or note-off to the MIDI-out buffer (znMidiOutMessage). */
-    virtual void convertMessageToMidi (const ZnCtrlMsg& message) = 0;
+    /** Writes a note-on or note-off to midiOut at currentFrame (znMidiOutMessage). */
+    virtual void convertMessageToMidi (const ZnCtrlMsg& message);
 
     /** Starts, releases or marks voices for the message (voice pool). */
-    virtual void configVoices (ZnCtrlMsg& message) = 0;
+    virtual void configVoices (ZnCtrlMsg& message);
+
+    /** The voice pool; the streaming thread walks it under the registry lock. */
+    virtual ZnAudioModule* voicePool() noexcept { return &audioModule; }
 
     /** Delivers a shaped message: MIDI out first, then the voices. */
     void deliver (ZnCtrlMsg& message)
@@ -41,13 +87,81 @@ public:
         configVoices (message);
     }
 
-    /** The module that shapes messages of the clocks; set once by the module. */
+    /** Renders numFrames frames of 1 or 2 channels at the engine rate,
+        consuming due events; every event offset drops by numFrames. Other
+        channel counts or frame counts below 1 do nothing. */
+    void processAudio (float* const* channels, int numChannels, int numFrames) noexcept;
+
+    /** Appends an event of the current host block. */
+    void addMidiEvent (const ZnMidiEvent& event);
+
+    /** Ends every clock (auto-delete ones deleted) and releases every voice. */
+    void reset();
+
+    /** Sets the engine rate and the level followers' coefficients. Message
+        thread, while audio is not running. */
+    void setSamplerate (float rate);
+
+    /** True while the host renders offline: streaming voices then wait for
+        their refills (bounded) instead of counting an underrun. */
+    bool isHostNonRealtime() const noexcept;
+
+    /** The module that shapes messages; set once by the module. */
     ZnControlModule* controlModule = nullptr;
 
-    /** Sample layer boundaries; the parameter list appends its defaults when
-        it is built. Message thread while the processor is built. */
+    /** Sample layer boundaries appended by the parameter list when it is built. */
     juce::Array<int> layerList_;
 
-    /** Held by a standalone build around every parameter change. */
+    /** Serialises the end of construction (and a standalone build's
+        parameter changes) across instances. */
     static juce::CriticalSection instrumentCreateFinishCS_;
+
+    //==========================================================================
+    // Settings and state. Written off the audio thread only while audio
+    // processing is suspended, except the atomics.
+
+    int32_t outputChannels = 2;
+    bool diskStreaming = true;
+    int32_t bufSize = 8192;
+    int32_t maxVoices = 64;
+    std::string currentDbName = "unnamed";
+    std::atomic<int32_t> activeVoiceCount { 0 };
+    std::atomic<float> voiceMemory { 0.0f };
+    float engineRate = 44100.0f;
+    std::atomic<ZnSample*> lastMainSample { nullptr };
+    int32_t numComs = 0;
+    std::atomic<float> pitchBendRatio { 1.0f };
+    std::atomic<int32_t> masterTune { 440 };
+    std::array<std::atomic<float>, 128> velocityGain;
+    std::vector<int32_t> layerThresholds;
+    std::vector<ZnMidiEvent> midiEvents;
+    std::atomic<int32_t> roundRobinMode { 0 };
+    ZnConfigurator* configurator = nullptr;
+    ZnPluginExtAPI* extApi = nullptr;
+    /** The streaming registry serving this instrument's voices: the
+        process-wide one unless a test gives its own before the voices are
+        rebuilt. */
+    ZnDSHelper* dsHelper = nullptr;
+    /** Forces offline behaviour without a processor (tools, tests). */
+    std::atomic<bool> renderingOffline { false };
+    ZnAudioModule audioModule;
+    ZnFxModuleV1* fxModule = nullptr;
+    LevelFollower leftLevel, rightLevel;
+    const int* midiOutChannels = nullptr;
+    std::array<std::array<std::array<float, maxChunkFrames>, 2>, 6> busBuffers {};
+    std::vector<ZnClock*> clocks;
+    ZnRecursiveMutex clockLock;
+    juce::MidiBuffer midiOut;
+    int32_t currentFrame = 0;
+    float eventOffsetScale = 1.0f;
+
+private:
+    void processBlock (float* const* channels, int numChannels, int numFrames) noexcept;
+    void rebaseSampleCounter (int numFrames) noexcept;
+    void tickClocks() noexcept;
+    /** Turns a listed clock off and deletes it when it is auto-delete. */
+    static void endClock (ZnClock* clock);
+
+    std::array<std::array<float, 2>, maxComplements + 1> sums {};
+    std::array<float*, 2> busPointers[maxComplements + 1] {};
 };

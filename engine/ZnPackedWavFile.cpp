@@ -210,8 +210,19 @@ uint64_t ZnPackedWavFile::readFrames (float* destination, uint64_t position, uin
         }
         // A read that starts at or past the loop end jumps to the loop start.
         const uint64_t before = q > 0 ? (uint64_t) q : 0;
-        const uint64_t rest = frameCount - before;
-        readRunOrSilence (destination + before * (uint64_t) numChannels, loopStart, rest);
+        uint64_t rest = frameCount - before;
+        float* out = destination + before * (uint64_t) numChannels;
+        // A read longer than the loop goes round it as often as it needs,
+        // each whole pass crossfaded at its end like the first.
+        const auto loopLength = (uint64_t) ((int64_t) loopEnd - (int64_t) loopStart);
+        while (rest > loopLength)
+        {
+            readRunOrSilence (out, loopStart, loopLength);
+            applyLoopCrossfade (out, (uint64_t) loopStart, loopEnd, loopStart, loopEnd);
+            out += loopLength * (uint64_t) numChannels;
+            rest -= loopLength;
+        }
+        readRunOrSilence (out, loopStart, rest);
         return (uint64_t) loopStart + rest;
     }
 

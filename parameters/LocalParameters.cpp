@@ -3,7 +3,7 @@
 #include "dsp/ZnFxModuleV1.h"
 #include "dsp/ZnFxParameterDispatch.h"
 #include "engine/ZnInstrument.h"
-#include "parameters/neighbours/ZnModControl.h"
+#include "engine/ZnModControl.h"
 #include "plugin/ZnPluginExtAPI.h"
 #include "plugin/LocalAppInfo.h"
 #include "plugin/ZnProperty.h"
@@ -80,8 +80,8 @@ XRDParameterList::XRDParameterList (ZnPluginExtAPI* api, ZnInstrument* instrumen
     int slot = 0;
     for (int id : { S_Mod_Pitch_Range, S_Mod_Volume_Range, S_Mod_Time, S_Mod_Start_Time, S_Mod_Attack_Time,
                     S_Mod_Hold_Time, S_Mod_Decay_Time, S_Mod_Sustain, M_Vibrato })
-        mod.floatParams_[(size_t) slot++] = &floatParam (id);
-    mod.autoModParam_ = &boolParam (Auto_Mod_Tog);
+        mod.params[(size_t) slot++] = &floatParam (id);
+    mod.autoModParam = &boolParam (Auto_Mod_Tog);
 }
 
 XRDParameterList::~XRDParameterList() = default;

@@ -1,7 +1,7 @@
 #include "parameters/ZnParameterListV1.h"
 
 #include "parameters/ZnAutomationControlV1.h"
-#include "parameters/neighbours/ZnModControl.h"
+#include "engine/ZnModControl.h"
 
 ZnParameterList::ZnParameterList (ZnPluginExtAPI* api, ZnInstrument* instrument)
     : multiControls_ (std::make_unique<MultiParamControl>()),

@@ -17,4 +17,8 @@ public:
     /** Sets parameter `id` to `value` (natural units) from the audio thread;
         the host learns of the change. Real-time safe. */
     virtual void setParameterFromAudio (int id, float value) = 0;
+
+    /** True while the host renders offline (not in real time). Audio thread;
+        must be lock-free. */
+    virtual bool isHostNonRealtime() const { return false; }
 };

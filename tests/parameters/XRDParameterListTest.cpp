@@ -3,7 +3,7 @@
 #include "ParameterListFixture.h"
 
 #include "dsp/ZnFxModuleV1.h"
-#include "parameters/neighbours/ZnModControl.h"
+#include "engine/ZnModControl.h"
 #include "plugin/LocalAppInfo.h"
 #include "TestSupport.h"
 
@@ -203,9 +203,9 @@ TEST (ParameterListConstruction, PresetLibrariesAndModulationTable)
     const auto& mod = *list.modControl_;
     const int expected[] { 318, 319, 320, 349, 350, 351, 352, 353, 20 };
     for (size_t i = 0; i < 9; ++i)
-        EXPECT_EQ (mod.floatParams_[i]->id_, expected[i]);
-    EXPECT_EQ (mod.floatParams_[9], nullptr);
-    EXPECT_EQ (mod.autoModParam_->id_, 321);
+        EXPECT_EQ (mod.params[i]->id_, expected[i]);
+    EXPECT_EQ (mod.params[9], nullptr);
+    EXPECT_EQ (mod.autoModParam->id_, 321);
 }
 
 TEST (ParameterListConstruction, SwitchesReachableThroughDirectPointers)

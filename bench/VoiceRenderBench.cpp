@@ -1,0 +1,183 @@
+// Render cost of sounding voices at 48 kHz in chunks of 512 frames, voices
+// played from memory and streamed from disk (the streaming thread running,
+// real time). Reported as nanoseconds per voice-frame: the time of a chunk
+// divided by the voices it rendered times its frames.
+#include "engine/ZnAudioModule.h"
+#include "engine/ZnDSHelper.h"
+#include "engine/ZnInstrument.h"
+#include "engine/ZnSamplePool.h"
+#include "engine/ZnUtility.h"
+#include "tools/demo-instrument/DemoInstrumentWriter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+namespace
+{
+/** A private data root holding the full demo instrument. */
+struct DemoVoicesRoot
+{
+    juce::File root = juce::File::createTempFile ("torvell-bench-voices");
+    juce::File folder = root.getChildFile ("Instrument");
+    std::vector<std::string> names;
+    std::vector<std::pair<int, int>> loopedNotes;   // group, note
+
+    DemoVoicesRoot()
+    {
+        setenv ("TORVELL_DATA_ROOT", root.getFullPathName().toRawUTF8(), 1);
+        const auto configs = root.getChildFile ("Olvar Sound/QEL/Configs");
+        configs.createDirectory();
+        juce::XmlElement plist ("plist");
+        auto* dict = plist.createNewChildElement ("dict");
+        dict->createNewChildElement ("key")->addTextElement ("InstDir");
+        dict->createNewChildElement ("string")->addTextElement (folder.getFullPathName());
+        plist.writeTo (configs.getChildFile ("var.edivuzovud.QEL.inst.plist"), {});
+        DemoInstrumentWriter writer ({});
+        writer.write (folder);
+        names = writer.databaseNames();
+        for (const auto& g : DemoInstrumentWriter::mainPlan (false))
+            if (g.loop)
+                for (int n : g.notes)
+                    loopedNotes.emplace_back (g.groupId, n);
+    }
+    ~DemoVoicesRoot() { root.deleteRecursively(); }
+};
+
+/** One root per process: the data root is read once. */
+DemoVoicesRoot& demoRoot()
+{
+    static DemoVoicesRoot demo;
+    return demo;
+}
+
+struct BenchEngine : ZnInstrument
+{
+    explicit BenchEngine (bool streaming) : ZnInstrument (2, false, 8192, nullptr)
+    {
+        ZnUtility::initPowerOf2();
+        dsHelper = &registry;
+        diskStreaming = streaming;
+        maxVoices = 128;
+        setSamplerate (48000.0f);
+        audioModule.samplePool = &pool;
+        audioModule.reInitVoices();
+        registry.addInst (this);
+    }
+    ~BenchEngine() override
+    {
+        registry.removeInst (this);
+        audioModule.destroyVoices();
+    }
+
+    ZnDSHelper registry;
+    ZnSamplePool pool;
+    ZnAudioModule* const module = &audioModule;
+};
+
+} // namespace
+
+namespace
+{
+void BM_RenderVoices (benchmark::State& state)
+{
+    auto& demo = demoRoot();
+    const bool streaming = state.range (0) != 0;
+    const int voices = (int) state.range (1);
+    BenchEngine engine (streaming);
+    ZnSampleLoadOptions options;
+    options.diskStreaming = streaming;
+    engine.currentDbName = demo.names.front();
+    if (engine.pool.addDB (demo.folder.getChildFile (demo.names.front() + "_DBConfig.cf").getFullPathName().toStdString(),
+                           demo.names.front(), 8192, options) != 0 || demo.loopedNotes.empty())
+    {
+        state.SkipWithError ("demo instrument did not load");
+        return;
+    }
+
+    size_t next = 0;
+    double voiceFrames = 0.0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        for (int attempt = 0; attempt < 512 && (int) engine.module->activeVoices.size() < voices; ++attempt)
+        {
+            ZnCtrlMsg m;
+            m.type = ZnCtrlMsg::noteOn;
+            const auto& [group, note] = demo.loopedNotes[next++ % demo.loopedNotes.size()];
+            m.ext.articulation = group;
+            m.ext.note = note;
+            m.ext.velocity = 100;
+            m.ext.followsPitchBend = true;
+            engine.configVoices (m);
+        }
+        state.ResumeTiming();
+        float sumL = 0.0f, sumR = 0.0f;
+        for (int frame = 0; frame < 512; ++frame)
+        {
+            voiceFrames += (double) engine.module->activeVoices.size();
+            for (auto* voice : engine.module->activeVoices)
+            {
+                float l, r;
+                if (voice->processFrame (&l, &r))
+                {
+                    sumL += l;
+                    sumR += r;
+                }
+            }
+            engine.module->removeInactiveVoices();
+        }
+        benchmark::DoNotOptimize (sumL + sumR);
+    }
+    state.counters["ns_per_voice_frame"] = benchmark::Counter (voiceFrames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["underruns"] = (double) engine.registry.underruns.load();
+    state.SetLabel (streaming ? "streamed" : "memory");
+}
+} // namespace
+
+BENCHMARK (BM_RenderVoices)->Args ({ 0, 128 })->Args ({ 1, 128 })->Unit (benchmark::kMicrosecond)->UseRealTime();
+
+namespace
+{
+/** The engine root at 48 kHz with 64 streamed voices sounding: audio
+    seconds rendered per second of wall time (the ratio to real time). */
+void BM_EngineRenderRealTimeRatio (benchmark::State& state)
+{
+    auto& demo = demoRoot();
+    BenchEngine engine (true);
+    engine.maxVoices = 64;
+    engine.audioModule.reInitVoices();
+    engine.currentDbName = demo.names.front();
+    if (engine.pool.addDB (demo.folder.getChildFile (demo.names.front() + "_DBConfig.cf").getFullPathName().toStdString(),
+                           demo.names.front(), 8192, ZnSampleLoadOptions()) != 0)
+    {
+        state.SkipWithError ("demo instrument did not load");
+        return;
+    }
+    std::vector<float> left (512), right (512);
+    float* channels[] { left.data(), right.data() };
+    size_t next = 0;
+    double audioSeconds = 0.0;
+    for (auto _ : state)
+    {
+        for (int attempt = 0; attempt < 256 && (int) engine.audioModule.activeVoices.size() < 64; ++attempt)
+        {
+            ZnCtrlMsg m;
+            m.type = ZnCtrlMsg::noteOn;
+            const auto& [group, note] = demo.loopedNotes[next++ % demo.loopedNotes.size()];
+            m.ext.articulation = group;
+            m.ext.note = note;
+            m.ext.velocity = 100;
+            engine.configVoices (m);
+        }
+        engine.processAudio (channels, 2, 512);
+        audioSeconds += 512.0 / 48000.0;
+        benchmark::DoNotOptimize (left[0]);
+    }
+    state.counters["x_real_time"] = benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate);
+    state.counters["voices"] = (double) engine.audioModule.activeVoices.size();
+    state.counters["underruns"] = (double) engine.registry.underruns.load();
+}
+} // namespace
+
+BENCHMARK (BM_EngineRenderRealTimeRatio)->Iterations (400)->Unit (benchmark::kMicrosecond)->UseRealTime();

@@ -1,0 +1,194 @@
+#include "engine/QELConfigurator.h"
+
+#include "engine/ZnAudioModule.h"
+#include "engine/ZnInstrument.h"
+#include "engine/ZnMixEffects.h"
+#include "engine/ZnModControl.h"
+#include "engine/ZnSample.h"
+#include "parameters/LocalParameters.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+bool inRange (int id, int low, int high) noexcept { return id >= low && id <= high; }
+} // namespace
+
+QELConfigurator::QELConfigurator (ZnInstrument* owner, XRDParameterList* list, ZnMixEffects* effects)
+    : instrument (owner), parameterList (list), mixEffects (effects)
+{
+    releasingVoices.reserve (ZnAudioModule::maxVoiceSlots);
+}
+
+void QELConfigurator::configuratorInitOrReset()
+{
+    releasingVoices.clear();
+}
+
+void QELConfigurator::configVoiceSamples1 (float& left, float& right, ZnSample* sample, ZnVoice* voice)
+{
+    auto& list = *parameterList;
+    const int mode = list.intParam (M_Sound_Mode).getValue();
+    float l = 0.0f, r = 0.0f;
+    if (voice->complementIndex != 0)
+    {
+        if (mode != 1)
+            l = r = left * list.floatParam (M_DI_Vol).nextSmoothed();
+    }
+    else
+    {
+        const float a = left * list.floatParam (M_Mic_1_Vol).nextSmoothed();
+        const float b = right * list.floatParam (M_Mic_2_Vol).nextSmoothed() * 0.3f;
+        if (mode == 0 || mode == 1)
+        {
+            l = a - b;
+            r = a + b;
+        }
+        else if (mode == 2)
+            l = r = a;
+    }
+
+    const int id = sample->info.groupId;
+    float g = 1.0f;
+    if (inRange (id, 0, 4))
+        g = 0.8f;
+    else if (inRange (id, 9, 12))
+        g = list.floatParam (M_FA_Gain).nextSmoothed();
+    else if (id == 13)
+        g = list.floatParam (M_FR_Gain).nextSmoothed();
+    else if (inRange (id, 17, 20) || inRange (id, 29, 32) || inRange (id, 46, 49) || inRange (id, 72, 75))
+        g = 0.9f;
+    else if (inRange (id, 40, 43))
+        g = list.floatParam (M_Rel_Gain).nextSmoothed() * (voice->complementIndex == 1 ? 0.5f : 1.0f);
+    else if (id == 44 || id == 45 || id == 60 || id == 61)
+        g = list.floatParam (M_Fx_Gain).nextSmoothed();
+    else if (inRange (id, 62, 65))
+        g = list.floatParam (M_Acc_Gain).nextSmoothed();
+    else if (id == 81)
+        g = 0.5f * list.floatParam (M_Fx_Gain).nextSmoothed();
+
+    left = l * g;
+    right = r * g;
+}
+
+void QELConfigurator::configInstSamples1 (float& left, float& right)
+{
+    auto& list = *parameterList;
+    left *= list.leftPanGain_.nextSmoothed();
+    right *= list.rightPanGain_.nextSmoothed();
+    const float master = list.floatParam (M_Master_Vol).nextSmoothed();
+    left *= master;
+    right *= master;
+}
+
+void QELConfigurator::configInstFX1 (float** channels, int numChannels, int numFrames, ZnFxModuleV1*)
+{
+    if (numChannels != 2 || mixEffects == nullptr)
+        return;
+    if (parameterList->boolParam (FX_Bypassed).getValue() || mixEffects->rackHasWork())
+        mixEffects->processRack (channels, numFrames);
+}
+
+void QELConfigurator::configComplementInstSamples1 (float& left, float& right, int bus)
+{
+    auto& list = *parameterList;
+    if ((bus == 0 && list.boolParam (M_Mic_Mute).getValue()) || (bus == 1 && list.boolParam (M_DI_Mute).getValue()))
+        left = right = 0.0f;
+}
+
+void QELConfigurator::configComplementInstFX1 (float** channels, int numChannels, int numFrames, ZnFxModuleV1*, int bus)
+{
+    if (numChannels != 2 || mixEffects == nullptr || (bus != 0 && bus != 1))
+        return;
+    const bool on = parameterList->boolParam (bus == 0 ? FX_ChannelEQ_1_Toggle : FX_ChannelEQ_2_Toggle).getValue();
+    if (on || mixEffects->channelEqFadingOut (bus))
+        mixEffects->processChannelEq (bus, channels, numFrames);
+}
+
+void QELConfigurator::configVoicePreparation (ZnVoice::VoiceConfig& config, ZnSample* sample,
+                                              ZnEnvelopeConfig& envelope, ZnCtrlExt& ext, ZnVoice* voice,
+                                              int complementIndex)
+{
+    auto& list = *parameterList;
+    const float r = instrument->engineRate;
+    const int id = sample->info.groupId;
+
+    if (inRange (id, 0, 4) || inRange (id, 9, 12) || inRange (id, 40, 43) || inRange (id, 46, 49) || inRange (id, 68, 75))
+        config.startPosition = 0.0;
+    else if (inRange (id, 17, 20) || inRange (id, 29, 32))
+        config.startPosition = (double) (int64_t) (r * 0.04);
+    else
+        config.startPosition = std::floor ((double) list.intParam (M_Start_Time).getValue() * (double) r / 1000.0 + 0.5);
+
+    if (complementIndex == 1)
+        config.startPosition -= (double) list.intParam (M_DI_Delay).getValue();
+
+    const auto attack = (float) list.intParam (M_Attack_Time).getValue();
+    const auto decay = (float) list.intParam (M_Decay_Time).getValue();
+    const float sustain = list.floatParam (M_Sustain_DB).getValue();
+    const auto release = (float) list.intParam (M_Release_Time).getValue();
+    const auto set = [&envelope] (float a, float d, float s, float rel)
+    {
+        envelope.attackTime = a;
+        envelope.decayTime = d;
+        envelope.sustainLevel = s;
+        envelope.releaseTime = rel;
+    };
+    if (inRange (id, 0, 4))
+        set (0.2f, 0.5f, 0.0f, 0.05f);
+    else if (inRange (id, 9, 12))
+        set (0.005f, 0.5f, -99.0f, 0.05f);
+    else if (inRange (id, 13, 16) || inRange (id, 38, 45) || inRange (id, 60, 67) || id == 81)
+        set (0.005f, 0.5f, 0.0f, 10.0f);
+    else if (inRange (id, 17, 20) || inRange (id, 29, 32) || inRange (id, 46, 49) || inRange (id, 68, 75))
+        set (0.005f, std::max (decay / 1000.0f, 0.02f), sustain, std::max (release / 1000.0f, 0.001f));
+    else
+        set (std::max (attack / 1000.0f, 0.001f), std::max (decay / 1000.0f, 0.02f), sustain,
+             std::max (release / 1000.0f, 0.001f));
+
+    envelope.fastReleaseTime = 0.05f;
+    const bool noPedal = id == 13 || inRange (id, 40, 43) || id == 81;
+    envelope.longRelease = noPedal ? false : list.boolParam (Hold_Pedal_Tog).getValue();
+    envelope.attackTime += ext.attackExtra;
+
+    if (list.modControl_ != nullptr)
+        list.modControl_->onVoicePrepared (voice, config.followsModulation);
+}
+
+void QELConfigurator::configLiveVoiceEnvelope (ZnVoice* voice, EnvType, float, int, int)
+{
+    const bool pedal = parameterList->boolParam (Hold_Pedal_Tog).getValue();
+    voice->envelope.longRelease = pedal;
+    const float seconds = pedal ? 90.0f : voice->envelope.releaseTime;
+    const float frames = seconds * instrument->engineRate;
+    voice->envelope.releaseCoef = frames > 0.0f ? 1.0f - std::exp (-1.0f / frames) : 1.0f;
+}
+
+void QELConfigurator::onVoiceStartRelease (ZnVoice* voice)
+{
+    if (std::find (releasingVoices.begin(), releasingVoices.end(), voice) != releasingVoices.end())
+        return;
+    if ((int) releasingVoices.size() >= maxReleasingVoices)
+    {
+        for (auto* listed : releasingVoices)
+        {
+            if (listed->fastReleased)
+                continue;
+            if (listed->active.load (std::memory_order_relaxed) && listed->config.allowFastRelease
+                && listed->fastRelease() && ! listed->config.endedWithoutRelease)
+                onVoiceStartRelease (listed);
+            break;
+        }
+    }
+    if (releasingVoices.size() < releasingVoices.capacity())
+        releasingVoices.push_back (voice);
+}
+
+void QELConfigurator::onVoiceReset (ZnVoice* voice)
+{
+    if (auto it = std::find (releasingVoices.begin(), releasingVoices.end(), voice); it != releasingVoices.end())
+        releasingVoices.erase (it);
+    if (parameterList->modControl_ != nullptr)
+        parameterList->modControl_->removeVoice (voice);
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "engine/ZnCtrlMsg.h"
+#include "engine/ZnVoice.h"
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+class ZnInstrument;
+class ZnSamplePool;
+class ZnSample;
+
+/** The engine's voice pool: the voices built with the instrument, the list
+    of sounding voices in start order, and configVoices, which turns one
+    engine message into voice starts and releases.
+
+    Audio thread, except initVoices, reInitVoices, releaseStreams and the
+    destructor, which run while the instrument's audio processing is
+    suspended. Starting a note allocates nothing: voices, the sounding list
+    and the complement database names exist in advance. */
+class ZnAudioModule : public ZnVoice::Listener
+{
+public:
+    static constexpr int maxVoiceSlots = 256;
+    /** Half-buffer length used when the instrument's bufSize is unusable. */
+    static constexpr int32_t defaultBufSize = 8192;
+    static constexpr int32_t minBufSize = 256;
+    static constexpr int32_t maxBufSize = 1 << 20;
+
+    ZnAudioModule (ZnInstrument* instrument, ZnSamplePool* samplePool);
+    ~ZnAudioModule() override;
+
+    /** Builds min(maxVoices, 256) voices: streaming voices (two half
+        buffers each) or memory voices. */
+    void initVoices (bool diskStreaming);
+
+    /** Applies one message (types 0..5; others are ignored). */
+    void configVoices (ZnCtrlMsg& msg);
+
+    /** Starts one voice for the message body on database bus complementIndex
+        (0 main). Returns the sample started or null. */
+    ZnSample* noteOnHelper (ZnCtrlExt& ext, int side, int complementIndex, ZnSample* mainSample);
+
+    /** Active voices of the message's sample group on that bus, in list
+        order, into out; returns how many. */
+    int findVoicesOnString (const ZnCtrlMsg& msg, bool side, int complementIndex,
+                            std::array<ZnVoice*, maxVoiceSlots>& out) const noexcept;
+
+    /** Stops every voice and rebuilds the pool (a database or the voice limit
+        changed). Holds the streaming registry's lock throughout, so no pass
+        visits voices being freed. */
+    void reInitVoices();
+
+    /** Stops every voice at once and lets the streaming side release their
+        file uses, under the registry's lock: afterwards no voice refers to a
+        sample any more, and a database can be removed. */
+    void releaseStreams();
+
+    /** Stops and frees every voice under the registry's lock (the owner's
+        destruction); the pool is empty afterwards. */
+    void destroyVoices();
+
+    /** Streaming thread, registry lock held: serves every streaming voice. */
+    int serviceStreams();
+
+    /** Drops voices that are no longer active from the sounding list. */
+    void removeInactiveVoices() noexcept;
+
+    void onVoiceReset (ZnVoice* voice) override;
+
+    /** The fast release of a voice, with the configurator's release hook. */
+    void applyFastRelease (ZnVoice* voice);
+
+    std::array<std::unique_ptr<ZnVoice>, maxVoiceSlots> voices;
+    int32_t voiceCount = 0;
+    int32_t roundRobinCounter = 0;
+    std::vector<ZnVoice*> activeVoices;
+    ZnInstrument* instrument;
+    ZnSamplePool* samplePool;
+
+    /** Notes that found no voice at all (every voice waiting with a note). */
+    uint64_t droppedNotes = 0;
+
+private:
+    void startReleaseWithHook (ZnVoice* voice);
+    bool matches (const ZnVoice* voice, const ZnCtrlExt& ext) const noexcept;
+    ZnVoice* chooseVoice();
+    void stopAll();
+    void refreshDbNames();
+
+    bool streaming = true;
+    std::string namesFor;
+    int namesComs = -1;
+    std::array<std::string, 6> dbNames;
+};

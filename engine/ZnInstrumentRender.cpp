@@ -1,0 +1,189 @@
+// The render loop of ZnInstrument: chunks, events, clocks, voices and hooks.
+#include "engine/ZnInstrument.h"
+
+#include "engine/ZnClock.h"
+#include "engine/ZnConfigurator.h"
+#include "engine/ZnModControl.h"
+#include "engine/ZnVoice.h"
+#include "plugin/ZnControlModule.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <mutex>
+
+void ZnInstrument::processAudio (float* const* channels, int numChannels, int numFrames) noexcept
+{
+    if ((numChannels != 1 && numChannels != 2) || numFrames <= 0 || channels == nullptr)
+        return;
+    int done = 0;
+    while (done < numFrames)
+    {
+        const int n = std::min (maxChunkFrames, numFrames - done);
+        float* chunk[2] { channels[0] + done, numChannels == 2 ? channels[1] + done : nullptr };
+        processBlock (chunk, numChannels, n);
+        for (auto& event : midiEvents)
+            event.sampleOffset -= n;
+        done += n;
+    }
+}
+
+void ZnInstrument::rebaseSampleCounter (int numFrames) noexcept
+{
+    auto* module = controlModule;
+    if (module == nullptr || module->sampleCounter < INT32_MAX - numFrames)
+        return;
+    const int32_t counter = module->sampleCounter;
+    const auto rebase = [counter] (MidiTimestampHelper& t)
+    {
+        if (! t.active)
+            return;
+        if (t.timestamp <= 0)
+            t.active = false;
+        else
+            t.timestamp -= counter;
+    };
+    for (auto& t : module->timestampsA)
+        rebase (t);
+    for (auto& t : module->timestampsB)
+        rebase (t);
+    module->sampleCounter = 0;
+}
+
+void ZnInstrument::tickClocks() noexcept
+{
+    std::lock_guard<ZnRecursiveMutex> guard (clockLock);
+    // By index: a clock appended during the walk is ticked in it.
+    for (size_t i = 0; i < clocks.size(); ++i)
+    {
+        auto* clock = clocks[i];
+        if (clock == nullptr)
+            continue;
+        const bool finished = clock->tick();
+        if (finished || ! clock->isOn)
+        {
+            if (clocks[i] == clock)
+                clocks[i] = nullptr;
+            endClock (clock);
+        }
+    }
+    clocks.erase (std::remove (clocks.begin(), clocks.end(), nullptr), clocks.end());
+}
+
+void ZnInstrument::processBlock (float* const* out, int numChannels, int numFrames) noexcept
+{
+    const juce::ScopedNoDenormals noDenormals;
+    const int coms = std::clamp (numComs, 0, maxComplements);
+
+    rebaseSampleCounter (numFrames);
+    if (controlModule != nullptr)
+    {
+        controlModule->checkAndUpdateRiff();
+        controlModule->checkAndUpdatePattern();
+    }
+    for (int ch = 0; ch < numChannels; ++ch)
+        std::fill (out[ch], out[ch] + numFrames, 0.0f);
+
+    const size_t eventCount = midiEvents.size();
+    if (controlModule != nullptr && controlModule->modControl != nullptr)
+        controlModule->modControl->applyChanges();
+
+    auto& active = audioModule.activeVoices;
+    for (int u = 0; u < numFrames; ++u)
+    {
+        currentFrame = u;
+        for (size_t e = 0; e < eventCount; ++e)
+        {
+            if (midiEvents[e].sampleOffset != u || controlModule == nullptr)
+                continue;
+            ZnCtrlMsg message;
+            auto event = midiEvents[e];
+            controlModule->processMidi (event, message);
+            convertMessageToMidi (message);
+            configVoices (message);
+        }
+
+        tickClocks();
+
+        for (int b = 0; b <= coms; ++b)
+            sums[(size_t) b] = { 0.0f, 0.0f };
+
+        for (size_t v = 0; v < active.size(); ++v)
+        {
+            auto* voice = active[v];
+            float l = 0.0f, r = 0.0f;
+            if (! voice->processFrame (&l, &r))
+                continue;
+            const int bus = coms == 0 ? 0 : std::clamp (voice->complementIndex, 0, coms);
+            sums[(size_t) bus][0] += l;
+            sums[(size_t) bus][1] += r;
+        }
+
+        if (coms == 0)
+        {
+            out[0][u] = busBuffers[0][0][(size_t) u] = sums[0][0];
+            busBuffers[0][1][(size_t) u] = sums[0][1];
+            if (numChannels == 2)
+                out[1][u] = sums[0][1];
+        }
+        else
+        {
+            for (int b = 0; b <= coms; ++b)
+            {
+                auto& s = sums[(size_t) b];
+                if (configurator != nullptr)
+                    configurator->configComplementInstSamples1 (s[0], s[1], b);
+                busBuffers[(size_t) b][0][(size_t) u] = s[0];
+                busBuffers[(size_t) b][1][(size_t) u] = s[1];
+            }
+        }
+        audioModule.removeInactiveVoices();
+    }
+
+    if (configurator != nullptr)
+    {
+        for (int b = 0; b <= coms; ++b)
+            configurator->configComplementInstFX1 (busPointers[b].data(), numChannels, numFrames, fxModule, b);
+        float* const* busList[maxComplements + 1];
+        for (int b = 0; b <= maxComplements; ++b)
+            busList[b] = busPointers[b].data();
+        configurator->configSoundMode (busList, numFrames, fxModule, 0);
+    }
+
+    for (int ch = 0; ch < numChannels; ++ch)
+        for (int j = 0; j < numFrames; ++j)
+        {
+            float s = 0.0f;
+            for (int b = 0; b <= coms; ++b)
+                s += busBuffers[(size_t) b][(size_t) ch][(size_t) j];
+            out[ch][j] = s;
+        }
+
+    if (configurator != nullptr)
+        configurator->configInstFX1 (const_cast<float**> (out), numChannels, numFrames, fxModule);
+
+    if (numChannels == 2)
+    {
+        const auto follow = [] (LevelFollower& f, float x)
+        {
+            x = std::abs (x);
+            const float level = f.level.load (std::memory_order_relaxed);
+            f.level.store (x >= level ? f.attack * x + (1.0f - f.attack) * level : (1.0f - f.release) * level,
+                           std::memory_order_relaxed);
+        };
+        for (int j = 0; j < numFrames; ++j)
+        {
+            float l = out[0][j], r = out[1][j];
+            if (configurator != nullptr)
+                configurator->configInstSamples1 (l, r);
+            out[0][j] = l;
+            out[1][j] = r;
+            follow (leftLevel, l);
+            follow (rightLevel, r);
+        }
+    }
+
+    activeVoiceCount.store ((int32_t) active.size(), std::memory_order_relaxed);
+    if (controlModule != nullptr)
+        controlModule->sampleCounter += numFrames;
+}

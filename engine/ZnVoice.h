@@ -1,0 +1,149 @@
+#pragma once
+
+#include "engine/VoiceModulator.h"
+#include "engine/ZnEnvelopeConfig.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+class ZnInstrument;
+class ZnSample;
+
+/** One playing sample: play position and step, pitch, gain envelope,
+    velocity gain, the waiting note of a stolen voice and the voice's
+    modulation state. How frames are fetched is left to ZnMemoryVoice (whole
+    sample in memory) and ZnDSVoice (head in memory, rest streamed).
+
+    Voices are built once per voice pool and reused. Everything here runs on
+    the audio thread (stop() also while audio processing is suspended) and
+    neither allocates nor locks. */
+class ZnVoice
+{
+public:
+    /** The note's settings, built by the voice pool and the configurator. */
+    struct VoiceConfig
+    {
+        int32_t note = 0;
+        float velocity = 0.0f;        // 0..127; prepare() replaces it by the velocity gain
+        int32_t pitchShift = 0;       // semitones
+        double startPosition = 0.0;   // frames; negative: frames of silence first
+        bool followsPitchBend = true;
+        bool toBendSum = false;
+        bool followsModulation = false;
+        bool allowFastRelease = true;
+        bool endedWithoutRelease = false;
+        uint64_t endFrame = 0;        // set by prepare(): the sample's frame count
+        uint64_t headEndFrame = 0;    // set by prepare(): where streaming takes over
+    };
+
+    /** The owner, told when a voice stops. */
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        virtual void onVoiceReset (ZnVoice* voice) = 0;
+    };
+
+    /** Release target below zero (1 - 100/63) and attack target (100/63). */
+    static constexpr float releaseTarget = -0.5873016f;
+    static constexpr float attackTarget = 1.5873016f;
+
+    ZnVoice (ZnInstrument* instrument, Listener* listener);
+    virtual ~ZnVoice();
+
+    /** Starts the voice on sample. False, with nothing changed, when the
+        sample is null or the voice is active. */
+    virtual bool prepare (ZnSample* sample, VoiceConfig& config, ZnEnvelopeConfig& envelope,
+                          int side, int complementIndex);
+
+    /** position += step (the streaming voice also switches buffers). */
+    virtual void updateVoicePos() noexcept;
+
+    /** Renders one frame; false when the voice is not active at the end of
+        the call (the caller then drops the frame). */
+    bool processFrame (float* left, float* right) noexcept;
+
+    /** Ends the voice, tells the listener and starts a waiting note. */
+    void reset() noexcept;
+
+    /** Enters the release. The caller calls the configurator's
+        onVoiceStartRelease unless config.endedWithoutRelease is set. */
+    void startRelease() noexcept { releasing = true; }
+
+    /** For an active voice that allows it: the release coefficient becomes at
+        least the fast-release one, fastReleased is set and the release
+        starts. Returns true when the release started in this call (the caller
+        then calls onVoiceStartRelease unless endedWithoutRelease is set). */
+    bool fastRelease() noexcept;
+
+    /** Ends an active voice at once, dropping a waiting note. */
+    void stop() noexcept;
+
+    /** Recomputes step from pitch bend, vibrato, pitch and rate ratios. */
+    void updateStep() noexcept;
+
+    /** Derives the five coefficients of an envelope at rate (Hz). */
+    static void deriveCoefficients (ZnEnvelopeConfig& envelope, float rate) noexcept;
+
+    /** A fresh value of the process-wide start counter (voice age order). */
+    static uint64_t nextStamp() noexcept;
+
+    // Reading, by voice kind.
+    virtual void processFrameHelper (double position, float* left, float* right) noexcept = 0;
+    virtual void getAudioSamples (uint64_t frame, float* left, float* right) noexcept = 0;
+    virtual void resample (uint64_t frame, float fraction, float* left, float* right) noexcept = 0;
+
+    /** The published 4-point, 3rd-order interpolator for 2x oversampled
+        input (z-form), single precision. */
+    static float interpolate (float ym1, float y0, float y1, float y2, float t) noexcept
+    {
+        const float z = t - 0.5f;
+        const float e1 = y0 + y1, o1 = y1 - y0, e2 = ym1 + y2, o2 = y2 - ym1;
+        const float c0 = 0.458689719f * e1 + 0.0413140208f * e2;
+        const float c1 = 0.480680257f * o1 + 0.175779253f * o2;
+        const float c2 = -0.246185005f * e1 + 0.246140271f * e2;
+        const float c3 = -0.360309243f * o1 + 0.10174986f * o2;
+        return ((c3 * z + c2) * z + c1) * z + c0;
+    }
+
+    /** Read by other threads (streaming thread, displays); written here. */
+    std::atomic<bool> active { false };
+    double rateRatio = 0.0;
+    double position = 0.0;
+    double step = 0.0;
+    float pitchRatio = 0.0f;
+    int32_t side = 0;
+    int32_t complementIndex = 0;
+    bool fastReleased = false;
+    ZnInstrument* instrument;
+    ZnSample* sample = nullptr;
+    VoiceConfig config;
+    float envelopeLevel = 0.0f;
+    bool releasing = false;
+    bool attacking = true;
+    ZnEnvelopeConfig envelope;
+    Listener* listener;
+    bool hasDeferredStart = false;
+    ZnSample* deferredSample = nullptr;
+    VoiceConfig deferredConfig;
+    ZnEnvelopeConfig deferredEnvelope;
+    int32_t deferredSide = 0;
+    int32_t deferredComplementIndex = 0;
+    uint64_t startStamp = 0;
+    std::unique_ptr<VoiceModulator> modulator;
+    int32_t headBlock = -1;
+    /** The voice pool lists this voice among its sounding voices. */
+    bool listed = false;
+
+    ZnVoice (const ZnVoice&) = delete;
+    ZnVoice& operator= (const ZnVoice&) = delete;
+
+protected:
+    /** Called by reset() before the listener: the streaming voice tells its
+        thread that the stream ended. */
+    virtual void onEnded() noexcept {}
+
+private:
+    void advanceEnvelope() noexcept;
+};

@@ -1,0 +1,224 @@
+#include "engine/SRCWrapper.h"
+#include "engine/ZnDSHelper.h"
+#include "engine/ZnInstrument.h"
+#include "engine/ZnSamplePool.h"
+#include "engine/ZnUtility.h"
+#include "plugin/ZnControlModule.h"
+#include "plugin/ZnProperty.h"
+#include "TestSupport.h"
+#include "tools/demo-instrument/DemoInstrumentWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+constexpr int sustainG = 76;   // the demo instrument's sustain group of the G string
+
+/** Note-ons and note-offs become sustain notes on the G string; records the
+    engine frame at which each event reached it. */
+struct PassThroughModule : ZnControlModule
+{
+    void processMidi (ZnMidiEvent& e, ZnCtrlMsg& m) override
+    {
+        deliveredAt.push_back ((int64_t) sampleCounter + owner->currentFrame);
+        m.ext.articulation = sustainG;
+        m.ext.note = e.data1;
+        m.ext.velocity = e.data2;
+        m.ext.followsPitchBend = true;
+        m.ext.allowFastRelease = true;
+        m.type = (e.status == 0x90 && e.data2 > 0) ? ZnCtrlMsg::noteOn : ZnCtrlMsg::noteOff;
+    }
+    void processCtrlMsg (ZnCtrlMsg&) override {}
+    void checkAndUpdateRiff() override {}
+    void checkAndUpdatePattern() override {}
+
+    ZnInstrument* owner = nullptr;
+    std::vector<int64_t> deliveredAt;
+};
+
+/** The full demo instrument in a folder of its own, loaded once per process. */
+struct Demo
+{
+    static Demo& get()
+    {
+        static Demo demo;
+        return demo;
+    }
+
+    Demo()
+    {
+        ZnUtility::initPowerOf2();
+        ZnProperty::setKey ("inst", "QEL", "InstDir", dir.path());
+        DemoInstrumentWriter writer ({});
+        error = writer.write (dir.get());
+        name = writer.databaseNames().front();
+        if (error.isEmpty())
+            result = pool.addDB (dir.get().getChildFile (juce::String (name) + "_DBConfig.cf").getFullPathName().toStdString(),
+                                 name, 8192, ZnSampleLoadOptions());
+    }
+
+    ScopedTempDir dir;
+    juce::String error;
+    std::string name;
+    ZnSamplePool pool;
+    int result = -1;
+};
+
+struct Render
+{
+    std::vector<float> left, right;
+    std::vector<int64_t> deliveredAt;
+    uint64_t underruns = 0;
+};
+
+/** Renders `seconds` at hostRate in host blocks of blockSize with one note
+    at host frame noteAt, released at noteAt + half the length. */
+Render render (int hostRate, int blockSize, int note, double seconds, int noteAt = 300)
+{
+    auto& demo = Demo::get();
+    demo.pool.resetCycle();   // every render starts on the same cycle
+    ZnInstrument instrument (2, true, 8192, &demo.pool);
+    instrument.currentDbName = demo.name;
+    instrument.renderingOffline = true;
+    PassThroughModule module;
+    module.owner = &instrument;
+    instrument.controlModule = &module;
+    SRCWrapper src (hostRate, &instrument);
+    auto& registry = ZnDSHelper::getInstance();
+    registry.addInst (&instrument);
+    const auto underrunsBefore = registry.underruns.load();
+
+    const int total = (int) (seconds * hostRate);
+    const int offAt = noteAt + total / 2;
+    Render out;
+    out.left.resize ((size_t) total);
+    out.right.resize ((size_t) total);
+    for (int start = 0; start < total; start += blockSize)
+    {
+        const int n = std::min (blockSize, total - start);
+        instrument.midiEvents.erase (std::remove_if (instrument.midiEvents.begin(), instrument.midiEvents.end(),
+                                                     [] (const ZnMidiEvent& e) { return e.sampleOffset < 0; }),
+                                     instrument.midiEvents.end());
+        for (auto [at, status, velocity] : { std::tuple { noteAt, 0x90, 110 }, std::tuple { offAt, 0x80, 0 } })
+            if (at >= start && at < start + n)
+            {
+                ZnMidiEvent e;
+                const uint8_t bytes[] { (uint8_t) status, (uint8_t) note, (uint8_t) velocity };
+                ZnMidiEvent::fromBytes (bytes, 3, at - start, true, e);
+                instrument.addMidiEvent (e);
+            }
+        float* channels[] { out.left.data() + start, out.right.data() + start };
+        src.processAudio (channels, 2, n);
+    }
+    out.deliveredAt = module.deliveredAt;
+    out.underruns = registry.underruns.load() - underrunsBefore;
+    registry.removeInst (&instrument);
+    return out;
+}
+
+/** Fundamental in Hz by autocorrelation around the expected period, from
+    the note's start plus 50 ms over eight periods. */
+double measurePitch (const std::vector<float>& x, double rate, double expectedHz, int from)
+{
+    const double period = rate / expectedHz;
+    const int begin = from + (int) (0.05 * rate);
+    const int length = (int) (8 * period);
+    const auto corr = [&] (int lag)
+    {
+        double s = 0.0;
+        for (int i = 0; i < length; ++i)
+            s += (double) x[(size_t) (begin + i)] * x[(size_t) (begin + i + lag)];
+        return s;
+    };
+    int best = (int) (0.8 * period);
+    double bestValue = -1e30;
+    for (int lag = (int) (0.8 * period); lag <= (int) (1.2 * period); ++lag)
+        if (const double c = corr (lag); c > bestValue)
+        {
+            bestValue = c;
+            best = lag;
+        }
+    const double a = corr (best - 1), b = bestValue, c = corr (best + 1);
+    const double shift = 0.5 * (a - c) / (a - 2 * b + c);
+    return rate / (best + shift);
+}
+} // namespace
+
+TEST (ZnInstrumentRender, NoteSoundsAtItsPitchAtEveryHostRate)
+{
+    ASSERT_TRUE (Demo::get().error.isEmpty()) << Demo::get().error;
+    ASSERT_EQ (Demo::get().result, 0);
+    constexpr int note = 57;   // 110 Hz
+    const double recorded = DemoInstrumentWriter::frequencyOfNote (note);
+    const auto reference = render (44100, 512, note, 0.6);
+    const double measured = measurePitch (reference.left, 44100.0, recorded, 300);
+    // The synthesised string is close to, not exactly at, the nominal pitch:
+    // the other rates are held against what the recording measures.
+    EXPECT_NEAR (measured / recorded, 1.0, 0.02) << "the demo recording itself";
+
+    for (int rate : { 48000, 88200, 96000, 192000, 176400, 32000, 64000, 22050, 50000, 100000, 384000 })
+    {
+        SCOPED_TRACE (rate);
+        const auto r = render (rate, 480, note, 0.6);
+        double energy = 0.0;
+        for (size_t i = 0; i < r.left.size(); ++i)
+        {
+            ASSERT_TRUE (std::isfinite (r.left[i]) && std::isfinite (r.right[i])) << i;
+            energy += (double) r.left[i] * r.left[i];
+        }
+        EXPECT_GT (energy, 1.0);
+        EXPECT_EQ (r.underruns, 0u);
+        EXPECT_NEAR (measurePitch (r.left, rate, recorded, 300) / measured, 1.0, 0.005);
+    }
+}
+
+TEST (ZnInstrumentRender, BlockSizesGiveIdenticalFramesAtEngineRates)
+{
+    for (int rate : { 44100, 48000 })
+    {
+        const auto a = render (rate, 4096, 57, 0.8, 1000);   // longer than the 8192-frame heads
+        float streamed = 0.0f;   // past the head, before the release
+        for (int i = (int) (0.25 * rate); i < (int) (0.4 * rate); ++i)
+            streamed = std::max (streamed, std::abs (a.left[(size_t) i]));
+        EXPECT_GT (streamed, 1.0e-3f);
+        for (int block : { 1, 77, 512 })
+        {
+            const auto b = render (rate, block, 57, 0.8, 1000);
+            ASSERT_EQ (a.left, b.left) << rate << " block " << block;
+            ASSERT_EQ (a.deliveredAt, b.deliveredAt);
+            ASSERT_EQ (b.underruns, 0u);
+        }
+        ASSERT_EQ (a.deliveredAt.size(), 2u);
+        EXPECT_EQ (a.deliveredAt[0], 1000);
+    }
+}
+
+TEST (ZnInstrumentRender, EventsLandOnTheirScaledFrameAndAreNeverDropped)
+{
+    constexpr int noteAt = 1001;
+    for (int rate : { 32000, 88200, 96000, 176400, 192000, 64000, 22050 })
+        for (int block : { 1, 64, 480, 512, 1024, 4096 })
+        {
+            SCOPED_TRACE (std::to_string (rate) + " block " + std::to_string (block));
+            const auto r = render (rate, block, 57, 0.1, noteAt);
+            ASSERT_EQ (r.deliveredAt.size(), 2u);
+
+            // The engine frames rendered before the callback that holds the
+            // note, from a chain of the same kind fed with silence.
+            WavSRC chain (rate, SRCWrapper::blockSize);
+            std::vector<float> in ((size_t) chain.maxEngineFrames()), out (SRCWrapper::blockSize);
+            int64_t engineBefore = 0;
+            const int callbackStart = noteAt / block * block;
+            for (int start = 0; start < callbackStart; start += SRCWrapper::blockSize)
+            {
+                const int h = std::min (SRCWrapper::blockSize, callbackStart - start);
+                const int n = chain.prepareCounts (h);
+                chain.process (in.data(), n, out.data(), h);
+                engineBefore += n;
+            }
+            const int64_t expected = engineBefore + (int64_t) (noteAt - callbackStart) * chain.engineRate / chain.hostRate;
+            EXPECT_EQ (r.deliveredAt[0], expected);
+        }
+}

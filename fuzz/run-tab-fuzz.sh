@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Guitar Pro readers with clang under the address and undefined-
 # behaviour sanitizers, runs their unit tests (tests/tab, the tool test left
-# out), then fuzzes the readers with libFuzzer from the Guitar Pro fixtures.
+# out), then fuzzes the binary readers and the score readers with libFuzzer
+# from the Guitar Pro fixtures, SECONDS each.
 #   fuzz/run-tab-fuzz.sh [SECONDS=60] [BUILD_DIR=build/tab-fuzz]
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
@@ -25,14 +26,23 @@ TESTS=()
 for f in "$ROOT"/tests/tab/*.cpp; do
     case "$f" in *TabDumpToolTest.cpp) ;; *) TESTS+=("$f") ;; esac
 done
-clang++ "${FLAGS[@]}" -DTORVELL_SOURCE_DIR="\"$ROOT\"" "$ROOT"/tab/*.cpp "${TESTS[@]}" "$OUT/juce_core.o" \
+clang++ "${FLAGS[@]}" -DTORVELL_SOURCE_DIR="\"$ROOT\"" "$ROOT"/tab/*.cpp "$ROOT/engine/ZnSafeXml.cpp" "${TESTS[@]}" "$OUT/juce_core.o" \
     -lgtest -lgtest_main "${LIBS[@]}" -o "$OUT/tab-tests"
 "$OUT/tab-tests"
 
-clang++ "${FLAGS[@]}" -fsanitize=fuzzer "$ROOT"/tab/*.cpp "$ROOT/fuzz/ZnTabReaderFuzz.cpp" "$OUT/juce_core.o" \
+clang++ "${FLAGS[@]}" -fsanitize=fuzzer "$ROOT"/tab/*.cpp "$ROOT/engine/ZnSafeXml.cpp" "$ROOT/fuzz/ZnTabReaderFuzz.cpp" "$OUT/juce_core.o" \
     "${LIBS[@]}" -o "$OUT/tab-fuzz"
 if [ -d "$DATA" ]; then
     cp "$DATA"/*.gp3 "$DATA"/*.gp4 "$DATA"/*.gp5 "$OUT/corpus/" 2>/dev/null || true
 fi
 "$OUT/tab-fuzz" -artifact_prefix="$OUT/" -max_total_time="$SECONDS_TO_RUN" -max_len=65536 -rss_limit_mb=1024 \
     -timeout=5 "$OUT/corpus"
+
+mkdir -p "$OUT/score-corpus"
+clang++ "${FLAGS[@]}" -fsanitize=fuzzer "$ROOT"/tab/*.cpp "$ROOT/engine/ZnSafeXml.cpp" \
+    "$ROOT/fuzz/ZnScoreReaderFuzz.cpp" "$OUT/juce_core.o" "${LIBS[@]}" -o "$OUT/score-fuzz"
+if [ -d "$DATA" ]; then
+    cp "$DATA"/*.gpx "$DATA"/*.gp "$OUT/score-corpus/" 2>/dev/null || true
+fi
+"$OUT/score-fuzz" -artifact_prefix="$OUT/score-" -max_total_time="$SECONDS_TO_RUN" -max_len=65536 \
+    -rss_limit_mb=1024 -timeout=5 "$OUT/score-corpus"

@@ -68,6 +68,10 @@ public:
     static void beamByQuantize (ZnTabMeasure& measure, int grid);
     static void beamBeats (ZnTabMeasure& measure, int from, int to);
 
+    /** Raises the beat's summary fields for every effect the note carries and
+        copies the values that go with them; never clears. Null beat: nothing. */
+    static void sumBeatEffect (ZnTabNote& note, ZnTabBeat* beat);
+
     /** Layout width of a beat in view units. */
     static int beatWidth (const ZnTabBeat& beat);
 

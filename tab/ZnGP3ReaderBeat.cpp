@@ -50,45 +50,7 @@ int ZnGP3Reader::readBeatSteps (ZnTabByteReader& in, int start, ZnTabMeasure& me
         }
         readNote (in, note, track.strings[(size_t) stringIndex], track, note.effect);
 
-        const auto& e = note.effect;
-        if (e.tremoloPicking)
-        {
-            beat.hasTremoloPicking = true;
-            beat.tremoloPickingDuration = e.tremoloPickingDuration;
-        }
-        if (e.palmMute)
-            beat.hasPalmMute = true;
-        if (e.harmonic)
-        {
-            beat.hasHarmonic = true;
-            beat.harmonicType = e.harmonicType;
-        }
-        if (e.staccato)
-            beat.hasStaccato = true;
-        if (note.tied)
-            beat.hasTie = 1;
-        if (e.vibrato)
-            beat.hasVibrato = true;
-        if (e.slide)
-        {
-            beat.hasSlide = true;
-            beat.slideType = e.slideType;
-        }
-        if (e.hammer)
-            beat.hasHammer = true;
-        if (e.bend)
-            beat.hasBend = true;
-        if (e.ghostNote)
-            beat.hasGhostNote = true;
-        if (e.deadNote)
-        {
-            beat.hasDeadNote = true;
-            beat.deadNoteVelocity = note.velocity;
-        }
-        if (e.trill)
-            beat.hasTrill = true;
-        if (e.accentuated || e.heavyAccentuated)
-            beat.hasAccent = true;
+        sumBeatEffect (note, &beat);
 
         const int stringNumber = note.string;
         target.notes.push_back (std::move (note));
@@ -419,4 +381,49 @@ int ZnGP3Reader::getTiedNoteValue (int stringNumber, ZnTabTrack& track, int& mea
         }
     }
     return -1;
+}
+
+void ZnGP3Reader::sumBeatEffect (ZnTabNote& note, ZnTabBeat* beat)
+{
+    if (beat == nullptr)
+        return;
+    const auto& e = note.effect;
+    if (e.tremoloPicking)
+    {
+        beat->hasTremoloPicking = true;
+        beat->tremoloPickingDuration = e.tremoloPickingDuration;
+    }
+    if (e.palmMute)
+        beat->hasPalmMute = true;
+    if (e.harmonic)
+    {
+        beat->hasHarmonic = true;
+        beat->harmonicType = e.harmonicType;
+    }
+    if (e.staccato)
+        beat->hasStaccato = true;
+    if (note.tied)
+        beat->hasTie = 1;
+    if (e.vibrato)
+        beat->hasVibrato = true;
+    if (e.slide)
+    {
+        beat->hasSlide = true;
+        beat->slideType = e.slideType;
+    }
+    if (e.hammer)
+        beat->hasHammer = true;
+    if (e.bend)
+        beat->hasBend = true;
+    if (e.ghostNote)
+        beat->hasGhostNote = true;
+    if (e.deadNote)
+    {
+        beat->hasDeadNote = true;
+        beat->deadNoteVelocity = note.velocity;
+    }
+    if (e.trill)
+        beat->hasTrill = true;
+    if (e.accentuated || e.heavyAccentuated)
+        beat->hasAccent = true;
 }

@@ -36,7 +36,9 @@ struct PoolFixture
         {
             fx.writeDatabase (name, SampleDbFixture::simpleDatabase (name, group, "G", "p.pack", offsets));
             if (name == "T" || complement)
+            {
                 EXPECT_EQ (engine.pool.addDB (fx.dbPath (name), name, 256, fx.memoryOptions()), 0);
+            }
         }
         engine.numComs = complement ? 1 : 0;
         engine.configurator = &hooks;

@@ -116,9 +116,13 @@ TEST (ZnDSVoice, StreamedFramesEqualMemoryFramesAcrossHeadAndHalves)
         }
         EXPECT_GT (compared, c.frames / 3);
         if (c.frames > 2 * half + c.cueStart)
+        {
             EXPECT_GT (b.fills, 2);
+        }
         if (! c.loop)
+        {
             EXPECT_EQ (a.left.size(), b.left.size());
+        }
         EXPECT_EQ (streamed.registry.underruns.load(), 0u);
         EXPECT_EQ (streamed.registry.readErrors.load(), 0u);
     }
@@ -195,7 +199,9 @@ TEST (ZnDSVoice, FailedReadEndsTheVoiceWithSilenceAndCountsAnError)
         float l, r;
         engine.renderFrame (l, r);
         if (i >= half)
+        {
             ASSERT_EQ (l, 0.0f);
+        }
     }
     EXPECT_TRUE (engine.module->activeVoices.empty());
 }

@@ -45,3 +45,35 @@ TEST (TabDumpTool, BadInput)
     EXPECT_EQ (help.exitCode, 0);
     EXPECT_TRUE (help.output.startsWith ("usage: tabdump"));
 }
+
+TEST (TabDumpTool, ReadsGpxAndGpFiles)
+{
+    TAB_REQUIRE_DATA();
+    std::string outputs[2];
+    int k = 0;
+    for (const char* name : { "notes.gpx", "notes.gp" })
+    {
+        const auto result = runCommand ({ TORVELL_TABDUMP_PATH, dataDir().getChildFile (name).getFullPathName() });
+        ASSERT_EQ (result.exitCode, 0) << result.output;
+        juce::StringArray lines;
+        lines.addLines (result.output);
+        lines.removeEmptyStrings();
+        EXPECT_EQ (lines[0], "track 0 \"\" strings=6 tuning=64,59,55,50,45,40");
+        EXPECT_EQ (lines[1], "0 41 3840");
+        EXPECT_EQ (lines[2], "3840 42 3840");
+        outputs[k++] = result.output.toStdString();
+    }
+    EXPECT_EQ (outputs[0], outputs[1]);
+
+    ScopedTempDir dir;
+    const auto junk = dir.get().getChildFile ("junk.gpx");
+    junk.replaceWithText ("BCFZ\xff\xff\xff\x7f");
+    const auto archive = dir.get().getChildFile ("junk.gp");
+    archive.replaceWithText ("PK not really");
+    for (const auto& file : { junk, archive })
+    {
+        const auto result = runCommand ({ TORVELL_TABDUMP_PATH, file.getFullPathName() });
+        EXPECT_EQ (result.exitCode, 1);
+        EXPECT_EQ (result.output.trim(), "load tab failed");
+    }
+}

@@ -1,6 +1,9 @@
-// tabdump: reads a Guitar Pro 3, 4 or 5 file and prints, per track, its
-// strings and the notes of its first voice (tick, pitch, duration).
+// tabdump: reads a Guitar Pro 3, 4 or 5 file, a ".gpx" container or a ".gp"
+// archive and prints, per track, its strings and the notes of its first
+// voice (tick, pitch, duration).
+#include "tab/ZnGP7Reader.h"
 #include "tab/ZnGPVersion.h"
+#include "tab/ZnGPXReader.h"
 
 #include <iostream>
 
@@ -12,7 +15,9 @@ juce::String shown (const juce::String& text)
     return text.isEmpty() ? text : text.substring (1);
 }
 
-void dumpTrack (int index, const ZnTabTrack& track)
+/** scoreTicks: the song comes from a score document, whose beats carry no
+    start ticks; they are counted from the measure lengths and durations. */
+void dumpTrack (int index, const ZnTabTrack& track, bool scoreTicks)
 {
     juce::StringArray tuning;
     for (const auto& s : track.strings)
@@ -20,13 +25,17 @@ void dumpTrack (int index, const ZnTabTrack& track)
     std::cout << "track " << index << " \"" << shown (track.name).toStdString() << "\" strings="
               << track.strings.size() << " tuning=" << tuning.joinIntoString (",").toStdString() << "\n";
 
+    int64_t measureTick = 0;
     for (const auto& measure : track.measures)
     {
+        int64_t beatTick = measureTick;
+        measureTick += measure.header.timeSignature.getMeasureLength();
         for (const auto& beat : measure.beats)
         {
             const auto& voice = beat.voices[0];
-            const int tick = beat.start - 960;
+            const int64_t tick = scoreTicks ? beatTick : beat.start - 960;
             const int length = voice.duration.getLength();
+            beatTick += length;
             for (const auto& note : voice.notes)
             {
                 if (note.tied)
@@ -46,7 +55,7 @@ int main (int argc, char** argv)
 {
     if (argc == 2 && juce::String (argv[1]) == "--help")
     {
-        std::cout << "usage: tabdump FILE.gp3|FILE.gp4|FILE.gp5\n"
+        std::cout << "usage: tabdump FILE.gp3|FILE.gp4|FILE.gp5|FILE.gpx|FILE.gp\n"
                      "Prints every track as: track <index> \"<name>\" strings=<n> tuning=<p1,...>\n"
                      "then one line per struck first-voice note: <tick> <pitch> <duration>.\n";
         return 0;
@@ -60,13 +69,22 @@ int main (int argc, char** argv)
     const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (argv[1]));
     juce::MemoryBlock bytes;
     ZnTabSong song;
+    bool scoreTicks = false;
     try
     {
         // Guitar Pro files are small; anything far larger is not one.
         constexpr juce::int64 maxFileBytes = 64 * 1024 * 1024;
         if (! file.existsAsFile() || file.getSize() > maxFileBytes || ! file.loadFileAsData (bytes))
             throw "load tab failed";
-        ZnGPVersion::readSong (bytes.getData(), bytes.getSize(), true, song);
+        // The container is chosen by the extension, compared case-sensitively.
+        const auto extension = file.getFileName().fromLastOccurrenceOf (".", false, false);
+        if (extension == "gpx")
+            ZnGPXReader::readSong (bytes.getData(), bytes.getSize(), true, song);
+        else if (extension == "gp")
+            ZnGP7Reader::readSong (bytes.getData(), bytes.getSize(), true, song);
+        else
+            ZnGPVersion::readSong (bytes.getData(), bytes.getSize(), true, song);
+        scoreTicks = extension == "gpx" || extension == "gp";
     }
     catch (...)
     {
@@ -75,6 +93,6 @@ int main (int argc, char** argv)
     }
 
     for (size_t i = 0; i < song.tracks.size(); ++i)
-        dumpTrack ((int) i, song.tracks[i]);
+        dumpTrack ((int) i, song.tracks[i], scoreTicks);
     return 0;
 }

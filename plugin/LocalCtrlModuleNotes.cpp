@@ -487,17 +487,16 @@ void XRDLocalCtrlModule::riffRecordCapture()
     if (riffbox == nullptr || ! riffbox->dicePanelOpen.load() || ! riffbox->diceRecord.load())
         return;
 
-    std::fill (std::begin (riffbox->pitchClassMarks), std::end (riffbox->pitchClassMarks), false);
+    uint16_t flags = 0;
     int lowest = 79;
     for (const auto& n : soundingNotes)
     {
         if (n.note >= 0)
-            riffbox->pitchClassMarks[n.note % 12] = true;
+            flags = uint16_t (flags | (1u << (n.note % 12)));
         lowest = std::min (lowest, n.note);
     }
     const int key = ((lowest % 12) + 12) % 12;
-    riffbox->diceScale.store (121);
-    riffbox->diceKey.store (key);
+    riffbox->recordDiceScale (flags, key);
     raise (ZnPluginController::diceKeyChanged);
     extApi->setParameterFromAudio (pDiceKey, (float) key);
 }

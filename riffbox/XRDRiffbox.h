@@ -24,6 +24,8 @@ public:
     int getFxNote (int sound) override;
     /** 6 ("Slap Left"). */
     int getDefaultFxArticulation() const override { return 6; }
+    /** The row of articulationAcronyms_, empty outside it. */
+    juce::String getArticulationAcronym (int articulation) const override { return articulationAcronyms_[articulation]; }
 
     static const juce::StringArray articulationNames_;
     static const juce::StringArray articulationAcronyms_;

@@ -2,6 +2,7 @@
 
 #include "engine/ZnUtility.h"
 #include "riffbox/ZnRiffTiming.h"
+#include "riffbox/ZnScale.h"
 
 namespace
 {
@@ -19,6 +20,8 @@ enum Legato { noLegato = 0, legatoSlide = 1, hammerOnPullOff = 2, slideOut = 3 }
 ZnRiffbox::ZnRiffbox (ZnRiffEngineLink& engineLink, const int* openStringNotes)
     : link (engineLink), openStrings (openStringNotes), vibratoClock (engineLink)
 {
+    diceScaleState.store (uint32_t (ZnScale::scalePresets_[initialScalePreset].mask())
+                          | (uint32_t (initialScalePreset) << 16));
 }
 
 ZnRiffbox::~ZnRiffbox()
@@ -310,6 +313,11 @@ int ZnRiffbox::getOpenStringNote (int lane) const noexcept
     return openStrings != nullptr ? openStrings[s] : defaultOpen[s];
 }
 
+juce::String ZnRiffbox::getArticulationAcronym (int) const
+{
+    return {};
+}
+
 int ZnRiffbox::getHarmonicNote (int list, int fret, int)
 {
     static constexpr int offsets[] { 0, 0, 0, 31, 0, 24, 0, 19, 0, 28, 0, 0, 12 };
@@ -435,7 +443,12 @@ ZnRiffNote* ZnRiffbox::addNote (int step, int lane, int fret, int velocity)
 {
     if (editedRiff == nullptr)
         return nullptr;
-    auto* list = editedRiff->listForLane (lane);
+    return insertNote (*editedRiff, step, lane, fret, velocity);
+}
+
+ZnRiffNote* ZnRiffbox::insertNote (ZnRiff& riff, int step, int lane, int fret, int velocity)
+{
+    auto* list = riff.listForLane (lane);
     if (list == nullptr)
         return nullptr;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/ZnClock.h"
+#include "riffbox/ZnFileExporter.h"
 #include "riffbox/ZnRiff.h"
 #include "riffbox/ZnRiffBendClock.h"
 #include "riffbox/ZnRiffDelayClock.h"
@@ -15,6 +16,8 @@
 #include <optional>
 #include <vector>
 
+namespace juce { class MidiMessageSequence; }
+
 /** The riff sequencer: a clock of the instrument that plays the playing riff
     (the newest snapshot of the edited riff) step by step on the audio thread,
     through the same road as played notes. It also carries the step timing,
@@ -25,8 +28,9 @@
     clock lock). The edited riff, the history and the editing operations
     belong to the message thread. The settings written by the parameter
     dispatch are atomics. Abstract: the instrument's subclass supplies key
-    switches and FX sound notes. */
-class ZnRiffbox : public ZnClock
+    switches and FX sound notes. The MIDI export, the MIDI import and the
+    dice belong to the message thread too. */
+class ZnRiffbox : public ZnClock, public ZnFileExporter
 {
 public:
     static constexpr int numStrings = 4;
@@ -77,6 +81,9 @@ public:
     virtual int getHarmonicNote (int list, int fret, int velocity);
     /** FX sound of a newly added FX note. */
     virtual int getDefaultFxArticulation() const = 0;
+    /** Short name of a riff articulation ("NH" marks natural harmonics);
+        empty when the instrument has none. */
+    virtual juce::String getArticulationAcronym (int articulation) const;
 
     //==============================================================================
     // Timing (message thread; while the clock may run, under the clock lock)
@@ -139,6 +146,106 @@ public:
         also removes the string notes covering step. */
     void removeNote (int step, int lane, bool withStrings);
 
+    /** Copy of the first note of list (0..3 strings, 4 FX, 5 strum) covering
+        step in riff, with true; else a default note with false. */
+    static std::pair<bool, ZnRiffNote> findNote (const ZnRiff& riff, int step, int list);
+
+    //==============================================================================
+    // MIDI export (message thread)
+
+    static constexpr int exportTicksPerQuarter = 480;
+    static constexpr int exportBaseNote = 103;
+    static constexpr int exportKeySwitchVelocity = 30;
+    inline static const juce::String exportFolderName { "Temp Mid Riff" };
+
+    /** Writes the edited riff as a standard MIDI file (format 1, one track,
+        480 ticks per quarter note) into "Temp Mid Riff" in the maker folder,
+        through a temporary file in that folder, and returns its path; empty
+        when the riff has no step or no note, or when writing failed. */
+    juce::String generateFile() override;
+    /** The same into the "Temp Mid Riff" folder of another maker folder. */
+    juce::String generateFileIn (const juce::File& makerFolder);
+    /** The export events of the edited riff (times in riff ticks); false
+        and an empty track when there is nothing to export. Advances the
+        shared random generator. */
+    bool buildExportTrack (juce::MidiMessageSequence& track);
+    /** Appends one string note's events (string-force key switch, note-on,
+        note-off) to track; times in riff ticks. */
+    void exportNoteMidi (juce::MidiMessageSequence& track, ZnRiffNote& note, int string, double keySwitchTime,
+                         double noteOnTime, double spread, double offOffset, bool strum);
+
+    std::atomic<int> midiExportMode { 1 };         // 0 per-string channels, 1 string-force key switches
+    std::atomic<bool> exportStringNotes { true };  // "riffDoesExportStrF"
+    std::atomic<bool> exportHumanise { true };     // "riffDoesExportHum"
+    /** The per-string MIDI channel table (0-based, 4 entries) used in channel
+        mode; it must outlive the riffbox. Without one every string uses
+        channel 1. */
+    void setStringChannelTable (const std::atomic<int>* table) noexcept { stringChannels = table; }
+
+    //==============================================================================
+    // MIDI import (message thread)
+
+    static constexpr int64_t maxImportFileBytes = 2 * 1024 * 1024;
+
+    /** Reads a standard MIDI file into the edited riff at startMeasure
+        (0..63): the busiest track's notes on the current step grid, string
+        and fret from playingPosition, FX sound notes to the FX list, the
+        riff grown by whole measures up to 64. The new riff is built aside:
+        on any failure (unreadable, too large, malformed, division 0 or SMPTE
+        time) the edited riff is untouched and false is returned. Adds no
+        history entry and posts nothing: callers follow with riffInital. */
+    bool convertMidiToRiff (const juce::String& path, int startMeasure, bool strumLane, int playingPosition,
+                            bool unused = false);
+    /** The same from the bytes of a file. */
+    bool convertMidiDataToRiff (const void* data, size_t size, int startMeasure, int playingPosition);
+
+    //==============================================================================
+    // Dice (message thread unless stated)
+
+    static constexpr int numDiceStyles = 5;   // "Default", "Blues", "Funk", "Metal", "Pop"
+    static constexpr int numDiceOffsets = 25; // -5 .. +19 semitones from the tonic
+    static constexpr int diceRandomNumber = 17;
+    static constexpr int userScaleId = 121;
+    static constexpr int initialScalePreset = 48;
+    static const int diceStepWeights_[numDiceStyles][11][32];
+    static const int diceNoteWeights_[numDiceStyles][numDiceOffsets];
+    static const int diceCountWeights_[16];
+    static const int diceFirstLengthWeights_[4];
+
+    /** Replaces the edited riff's notes by one random measure repeated over
+        every measure, records one history entry and restarts play when the
+        riff plays. */
+    void dice();
+    /** Moves the dice scale to key k (0..11), rotating its flags; nothing
+        when k is the current key. Any thread, lock-free. */
+    void setDiceScaleKey (int k);
+    /** The scale preset combo: item ids 1..120 copy preset id - 1 in the
+        current key; any other id only sets the scale id to id - 1. */
+    void chooseScalePreset (int itemId);
+    /** The scale view: sets or clears one pitch class, keeps the key's flag
+        set and marks the scale as the user's. */
+    void editDiceScaleFlag (int pitchClass, bool on);
+    /** The scale recording: flags (bit k = pitch class k), key and the user
+        scale id in one store. Audio thread, real-time safe. */
+    void recordDiceScale (uint16_t flags, int key) noexcept;
+
+    uint16_t getDiceScaleFlags() const noexcept { return uint16_t (diceScaleState.load() & 0xfffu); }
+    int getDiceKey() const noexcept { return int ((diceScaleState.load() >> 12) & 0xfu); }
+    int getDiceScaleId() const noexcept { return int ((diceScaleState.load() >> 16) & 0xffu); }
+    /** The preset name of the scale id, "User" otherwise. */
+    juce::String getDiceScaleName() const;
+
+    /** Copies the note of list covering step to the same list at offset +
+        its begin (every attribute), limited to the riff's steps. */
+    void copyNoteOnString (int step, int list, int offset);
+    /** Cuts the notes of list that cross the borders of measure m: with
+        clearBorders they keep their parts outside m, else inside m. */
+    void cutInterMeasureNote (int m, int list, bool clearBorders);
+
+    std::atomic<int> diceNumber { 6 };            // 1..16 notes per 16 steps, 17 "Random"
+    std::atomic<int> diceStyle { 0 };             // "R-Dice Style" 0..4
+    std::atomic<int> diceVelocityVariation { 30 };// 5 x "R-Dice Vel Var"
+
     //==============================================================================
     // Settings written by the parameter dispatch (any thread)
 
@@ -153,15 +260,12 @@ public:
 
     //==============================================================================
     // Dice panel record capture: the riff editor sets the two flags (message
-    // thread); while both are on, the control module writes the pitch classes
-    // of the sounding notes, the key and the scale (audio thread) and raises
-    // the controller's dice-key flag for the editor to read them.
+    // thread); while both are on, the control module records the pitch
+    // classes of the sounding notes and the key (recordDiceScale, audio
+    // thread) and raises the controller's dice-key flag for the editor.
 
     std::atomic<bool> dicePanelOpen { false };    // the riff editor shows the dice panel
-    std::atomic<bool> diceRecord { false };       // mirror of "R-Dice Record"
-    std::atomic<bool> pitchClassMarks[12] {};     // C = 0
-    std::atomic<int32_t> diceKey { 0 };           // pitch class 0..11
-    std::atomic<int32_t> diceScale { 0 };
+    std::atomic<bool> diceRecord { true };        // mirror of "R-Dice Record"
 
     /** Delayed messages that found no free slot (stays 0 in normal play). */
     int getDroppedDelays() const noexcept { return droppedDelays.load(); }
@@ -187,6 +291,9 @@ private:
     void armDelay (ZnRiffDelayClock* clock, double delayInterval, bool fireAtStart, bool follow);
     bool isDueOff (const ZnRiffNote& note, int pos, int prev, int total) const noexcept;
     void recomputeTicks();
+    ZnRiffNote* insertNote (ZnRiff& riff, int step, int lane, int fret, int velocity);
+    int diceVelocity() const;
+    bool writeExportFile (const juce::MidiMessageSequence& track, const juce::File& target) const;
 
     std::atomic<int> timeSignature { 0 };
     std::atomic<int> quantize { 0 };
@@ -208,6 +315,12 @@ private:
     std::optional<ZnRiffBendClock> bendClock;
     std::array<ZnRiffDelayClock, delayPoolSize> delayPool;
     std::atomic<int> droppedDelays { 0 };
+
+    // The dice scale in one word, so that every reader sees flags, key and
+    // id of one moment: bits 0..11 flags (pitch class, 0 = C), 12..15 key,
+    // 16..23 scale id.
+    std::atomic<uint32_t> diceScaleState { 0 };
+    const std::atomic<int>* stringChannels = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE (ZnRiffbox)
 };

@@ -323,15 +323,15 @@ TEST_F (CtrlModuleTest, RiffRecordCaptureSetsTheDiceKey)
     FakeRiffbox riff;
     module->attachRiffPlayer (&riff);
     on (45);
-    EXPECT_EQ (riff.diceScale.load(), 0);   // panel closed: nothing
+    EXPECT_EQ (riff.getDiceScaleId(), ZnRiffbox::initialScalePreset);   // panel closed: nothing
     riff.dicePanelOpen = true;
     riff.diceRecord = true;
     on (52);
-    EXPECT_EQ (riff.diceScale.load(), 121);
-    EXPECT_EQ (riff.diceKey.load(), 9);
-    EXPECT_TRUE (riff.pitchClassMarks[9]);
-    EXPECT_TRUE (riff.pitchClassMarks[4]);
-    EXPECT_FALSE (riff.pitchClassMarks[0]);
+    EXPECT_EQ (riff.getDiceScaleId(), 121);
+    EXPECT_EQ (riff.getDiceKey(), 9);
+    EXPECT_TRUE (riff.getDiceScaleFlags() & (1u << 9));
+    EXPECT_TRUE (riff.getDiceScaleFlags() & (1u << 4));
+    EXPECT_FALSE (riff.getDiceScaleFlags() & 1u);
     EXPECT_EQ (api.sets.back().first, 36);
     EXPECT_EQ (api.sets.back().second, 9.0f);
     EXPECT_TRUE (controller.raised (ZnPluginController::diceKeyChanged));

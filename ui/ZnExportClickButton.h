@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/ZnClickButton.h"
-#include "ui/ZnFileExporter.h"
+#include "riffbox/ZnFileExporter.h"
 
 /** The drag-to-host button: the first drag event of a press asks the
     exporter for one MIDI file and starts an external drag of it; further

@@ -34,7 +34,8 @@ MAKE_INSTRUMENT := $(BUILD)/tools/demo-instrument/torvell-make-demo-instrument_a
 # and UndefinedBehaviorSanitizer, running every test suite of tests/engine.
 ASAN_BUILD := $(ROOT)/build-asan
 ASAN_TESTS := $(ASAN_BUILD)/tests/torvell_tests_artefacts/Release/torvell_tests
-ENGINE_SUITES = ${shell sed -n 's/^TEST\(_F\)\{0,1\} *(\([A-Za-z0-9_]*\),.*/\2.*/p' $(ROOT)/tests/engine/*.cpp | sort -u | paste -sd: -}
+# The engine and tab-reader suites, which read untrusted files, run again under the sanitizers.
+SANITIZED_SUITES = ${shell sed -n 's/^TEST\(_[FP]\)\{0,1\} *(\([A-Za-z0-9_]*\),.*/\2.*/p' $(ROOT)/tests/engine/*.cpp $(ROOT)/tests/tab/*.cpp | sort -u | paste -sd: -}
 
 .PHONY: all deps bench-deps configure build test demo install install-data bench tsan clean
 
@@ -62,7 +63,7 @@ test: build
 	cmake -S $(ROOT) -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTORVELL_SANITIZE=ON $(CMAKE_ARGS) > /dev/null
 	cmake --build $(ASAN_BUILD) -j $(JOBS) --target torvell_tests
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
-	    $(ASAN_TESTS) --gtest_filter='$(ENGINE_SUITES)' --gtest_brief=1
+	    $(ASAN_TESTS) --gtest_filter='$(SANITIZED_SUITES)' --gtest_brief=1
 	$(MAKE) tsan
 
 install-data: configure

@@ -71,6 +71,19 @@ public:
         Any thread; the host parameters' value callbacks call it directly. */
     void doSetParameter (int id, float value);
 
+    /** The complete plug-in state as a new element (root "XRD_STATE").
+        Message thread. */
+    std::unique_ptr<juce::XmlElement> saveState();
+
+    /** Applies a plug-in state: what is valid is applied, the rest clamped
+        or skipped; ends with one database switch through changeDatabase_.
+        Message thread. */
+    void loadState (const juce::XmlElement& state);
+
+    /** Switches the sample database (name, removePrevious); set by the
+        processor, empty in tests and tools that have none. */
+    std::function<void (const juce::String& name, bool removePrevious)> changeDatabase_;
+
     /** The id of the parameter whose lower-cased name is lowerCaseName, or -1.
         Names are not lower-cased here. Off the audio thread. */
     int findParameterId (const juce::String& lowerCaseName) const;

@@ -1,10 +1,15 @@
 #pragma once
 
+#include <juce_core/juce_core.h>
+
 class ZnAutomationControl;
 
-/** The processor's interface to the rest of the program. The operations the
-    control module and the parameter list use so far; the processor adds the
-    rest. */
+namespace juce { class MidiKeyboardState; }
+
+/** The processor's interface to the rest of the program: parameter changes,
+    the keyboard state, the instrument folder, state files, audio suspension
+    and the host tempo. The processor overrides every operation; the bodies
+    here serve small test fakes that need only a few of them. */
 class ZnPluginExtAPI
 {
 public:
@@ -21,4 +26,27 @@ public:
     /** True while the host renders offline (not in real time). Audio thread;
         must be lock-free. */
     virtual bool isHostNonRealtime() const { return false; }
+
+    /** The keyboard state shared by the audio callback and the on-screen
+        keyboard. */
+    virtual juce::MidiKeyboardState* getKeyboardState() { return nullptr; }
+
+    /** Changes the instrument folder and reloads; true when a reload started.
+        Message thread. */
+    virtual bool setInstDir (juce::String /*folder*/) { return false; }
+
+    /** Writes the current plug-in state to a state file. Message thread. */
+    virtual void saveStateToFile (juce::String /*path*/) {}
+
+    /** Restores the plug-in state from a state file; true when applied.
+        Message thread. */
+    virtual bool loadStateFromFile (juce::String /*path*/) { return false; }
+
+    /** Suspends (true) or resumes (false) audio processing; waits for a
+        running audio callback to end. Never on the audio thread. */
+    virtual void suspendAudioIO (bool /*suspend*/) {}
+
+    /** Passes a host tempo and time-signature denominator to the tempo users.
+        Audio thread. */
+    virtual void updateBpm (double /*bpm*/, int /*denominator*/) {}
 };

@@ -84,6 +84,10 @@ public:
         processor, empty in tests and tools that have none. */
     std::function<void (const juce::String& name, bool removePrevious)> changeDatabase_;
 
+    /** The tab player's share of the dispatch: ids 40..45 and 337..339, after
+        the value was stored. Any thread. */
+    void doSetTabParameter (int id, float value);
+
     /** The id of the parameter whose lower-cased name is lowerCaseName, or -1.
         Names are not lower-cased here. Off the audio thread. */
     int findParameterId (const juce::String& lowerCaseName) const;

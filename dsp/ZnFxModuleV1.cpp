@@ -47,10 +47,14 @@ void ZnFxModuleV1::reInit (bool useDefaultRate)
 
 void ZnFxModuleV1::updateHostTempo (double bpm, int denominator)
 {
+    const bool newDenominator = denominator != denominator_;
     hostTempo_ = bpm;
     denominator_ = denominator;
+    // Without the sync the manual tempo stays, but a new denominator applies.
     if (bpmSync_)
         delay.updateBPM (hostTempo_, denominator_);
+    else if (newDenominator)
+        delay.updateBPM (delayBpm_, denominator_);
 }
 
 void ZnFxModuleV1::setDelayBpm (float bpm)

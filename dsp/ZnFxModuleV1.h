@@ -54,7 +54,8 @@ public:
     int getSubBlockSize() const noexcept { return subBlockSize_; }
 
     /** The host's tempo and time-signature denominator (control side: re-times delay lines, which
-        allocates). Reaches the delay only while FX-Delay-BPMSync is on. */
+        allocates). The tempo reaches the delay only while FX-Delay-BPMSync is on; a new
+        denominator always does (with the manual tempo while the sync is off). */
     void updateHostTempo (double bpm, int denominator);
     /** FX-Delay-BPM: the manual tempo, used while the sync is off. */
     void setDelayBpm (float bpm);

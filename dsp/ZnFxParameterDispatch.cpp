@@ -2,6 +2,8 @@
 
 #include "dsp/ZnFxModuleV1.h"
 
+#include <algorithm>
+
 namespace
 {
 bool on (float v) noexcept
@@ -27,7 +29,13 @@ bool applyBand (ZnEQV1& eq, int offset, float value)
     static const ZnEQParamType rows[] = { eqType, eqFrequency, eqQ, eqGain, eqOrder, eqActivated, eqEnabled };
     if (offset < 0 || offset >= 56)
         return false;
-    eq.setParam (offset % 8, rows[offset / 8], value);
+    const auto row = rows[offset / 8];
+    // Band types and orders outside their tables are limited to them.
+    if (row == eqType)
+        value = (float) juce::jlimit (0, 4, (int) value);
+    else if (row == eqOrder)
+        value = (float) juce::jlimit (1, 6, (int) value);
+    eq.setParam (offset % 8, row, value);
     return true;
 }
 
@@ -35,7 +43,7 @@ void applyDelay (ZnFxModuleV1& rack, int id, float value)
 {
     auto& d = rack.delay;
     if (id == 118)
-        d.setGrid ((int) value);
+        d.setGrid (juce::jlimit (0, (int) ZnDelayCore::vecCoeffDelay_.size() - 1, (int) value));
     else if (id == 119)
         rack.setDelayBpm (value);
     else if (id == 120)
@@ -52,7 +60,7 @@ void applyDelay (ZnFxModuleV1& rack, int id, float value)
         {
             case 0: d.setActivated (n, on (value)); break;
             case 1: d.setEnabled (n, on (value)); break;
-            case 2: d.setSlaps (n, (int) value); break;
+            case 2: d.setSlaps (n, std::max (1, (int) value)); break;
             case 3: c.setFeedbackPercent (value); break;
             case 4: c.setPan (value); break;
             case 5: c.setVolumeDb (value); break;
@@ -72,7 +80,7 @@ void applyReverb (ZnReverbV1& r, int id, float value)
         case 183: r.setOn (on (value)); break;
         case 184: r.setBassOn (on (value)); break;
         case 185: r.setTrebleOn (on (value)); break;
-        case 186: r.setIRType ((int) value); break;
+        case 186: r.setIRType (juce::jlimit (0, ZnReverbV1::userType, (int) value)); break;
         case 187: r.setRoomSize ((int) value); break;
         case 188: r.setPreDelayMs ((int) value); break;
         case 189: r.setBassGainDb (value); break;
@@ -115,7 +123,7 @@ bool ZnFxParameterDispatch::apply (ZnFxModuleV1& rack, int id, float value)
         case 49: comp.setRelease (value); return true;
         case 50: comp.setSoftKnee (on (value)); return true;
         case 51: comp.setThreshold (value); return true;
-        case 52: comp.setRatio (value); return true;
+        case 52: comp.setRatio (std::max (1.0f, value)); return true; // 1/ratio: never 0 or below
         case 53: comp.setRmsDetection (on (value)); return true;
         case 54: comp.setAutoGain (on (value)); return true;
         case 55: comp.setAutoRelease (on (value)); return true;

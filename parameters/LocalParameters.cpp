@@ -1,7 +1,6 @@
 #include "parameters/LocalParameters.h"
 
 #include "dsp/ZnFxModuleV1.h"
-#include "dsp/ZnFxParameterDispatch.h"
 #include "engine/ZnInstrument.h"
 #include "engine/ZnModControl.h"
 #include "plugin/ZnPluginExtAPI.h"
@@ -295,28 +294,6 @@ float XRDParameterList::getParameter (int id)
             return (float) static_cast<ZnParamInt*> (param)->getValue();
         default:
             return static_cast<ZnParamBool*> (param)->getValue() ? 1.0f : (float) offValueOf (id);
-    }
-}
-
-void XRDParameterList::doSetParameter (int id, float value)
-{
-    auto* param = getParam (id);
-    if (param == nullptr)
-        return;
-
-    switch (id)
-    {
-        case R_Theme:
-        case Num_Host_Params:
-            return;   // fixed values
-        case M_Width:
-            floatParam (M_Width).setParamValue (value, value / 100.0f);
-            return;
-        default:
-            param->setValueAsFloat (value);
-            if (fxModule_ != nullptr && id >= ZnFxParameterDispatch::firstId && id <= ZnFxParameterDispatch::lastId)
-                ZnFxParameterDispatch::apply (*fxModule_, id, value);
-            return;
     }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "parameters/LocalParameterTable.h"
+#include "parameters/XRDDeferredChanges.h"
+#include "parameters/XRDDispatchTargets.h"
 #include "parameters/XRDParametersEnum.h"
 #include "parameters/ZnParameterListV1.h"
 #include "parameters/neighbours/ZnPresetManager.h"
@@ -157,6 +159,56 @@ public:
     XRDLocalCtrlModule* ctrlModule_ = nullptr;
     XRDRiffbox* riffPlayer_ = nullptr;
     ZnTabPlayer* tabPlayer_ = nullptr;
+
+    //==========================================================================
+    // Dispatch (parameters/XRDParameterListDispatch*.cpp).
+
+    /** Prepared (the first prepareToPlay has run) and no state is loading:
+        only then do changes queue control messages, couple solo and mute,
+        start or stop players and reset the round robin. Any thread. */
+    bool isLive() const noexcept;
+
+    /** Moves the playing position to candidate (kept at or above the capo and
+        at most 18, or 13 with capo logic 0), lays out the control module's
+        playing window and raises GUI update flag 16. Any thread; also used
+        by the state restore for "Position". */
+    void updatePlayingPosition (int candidate);
+
+    /** Carries out the changes that a real-time thread left for the message
+        thread (effects rebuilds, voice pool rebuild). Message thread. */
+    int drainDeferredChanges() { return deferredChanges_.drain(); }
+
+    /** The controller's queue and GUI flags; set by the processor, null
+        until then (messages and flags are dropped). */
+    XRDDispatchTargets* dispatchTargets_ = nullptr;
+
+    /** Open-string MIDI notes, string 4 first: {40, 45, 50, 55} plus the
+        string tuners. Written by the tuner cases, read by the playing-window
+        layout. */
+    std::array<std::atomic<int>, 4> openStringNotes_ { 40, 45, 50, 55 };
+
+    /** Set when riff play starts from off and saves "Play Mode" and "Auto
+        Legato"; cleared when riff play off puts them back. */
+    std::atomic<bool> riffSnapshotTaken_ { false };
+
+private:
+    void dispatchInstrument (int id, float value);
+    void dispatchRiff (int id, float value);
+    void dispatchSettings (int id, float value);
+    void dispatchEffects (int id, float value);
+    void applyDeferred (int id, float value);
+    void applyEffects (int id, float value);
+    void rebuildVoicePool (int maxVoices);
+    void setSoundMode (int mode);
+    void coupleMutesToSolos();
+    void coupleSolosToMutes();
+    void setRiffPlay (bool on);
+    void queueMessage (int type, int articulation, int note, int velocity, bool engineDirect);
+    void raiseGuiFlag (int index);
+    /** Store step on a parameter changed in consequence, then (mark) its refresh mark. */
+    void setConsequent (int id, float value, bool mark);
+
+    XRDDeferredChanges deferredChanges_ { [this] (int id, float value) { applyDeferred (id, value); } };
 
 private:
     /** Whether the processor behind api_ runs as a standalone application;

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "engine/ZnCtrlMsg.h"
+
+/** What the parameter dispatch needs of the plug-in controller: its
+    control-message queue and its GUI update flags. The processor hands the
+    list an object that implements it (its controller); while the list has
+    none, messages and flags are dropped.
+
+    Both calls may come from any thread the dispatch runs on (message thread,
+    host threads, the audio thread) and must not block for longer than a
+    queue append. */
+class XRDDispatchTargets
+{
+public:
+    virtual ~XRDDispatchTargets() = default;
+
+    /** Appends a copy of message at the back of the control-message queue,
+        which the audio thread drains at the end of its next block. */
+    virtual void queueCtrlMsg (const ZnCtrlMsg& message) = 0;
+
+    /** Raises GUI update flag index (0..23) when an editor is open; does
+        nothing otherwise. */
+    virtual void raiseGuiFlag (int index) = 0;
+};

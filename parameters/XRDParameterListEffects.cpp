@@ -1,0 +1,60 @@
+#include "parameters/LocalParameters.h"
+
+#include "dsp/ZnFxModuleV1.h"
+#include "dsp/ZnFxParameterDispatch.h"
+
+// The effects parameters (ids 46..306): the store step, then the rack's own
+// dispatch. Work that allocates (gain tables, filter designs and fades,
+// delay lines, impulse responses) is left for the message thread when the
+// change arrives on a real-time thread; plain values reach the rack at once.
+
+namespace
+{
+/** Effects changes that only store numbers in the rack (no allocation, no
+    lock the audio thread waits for). */
+bool isPlainEffectsChange (int id) noexcept
+{
+    switch (id)
+    {
+        case FX_Comp_Toggle:
+        case FX_Comp_AttackTime:
+        case FX_Comp_ReleaseTime:
+        case FX_EQ_MakeupGain:
+        case FX_Delay_Toggle:
+        case FX_Delay_Send:
+        case FX_Delay_Send_Reverb:
+        case FX_Reverb_VolumeGain:
+        case FX_Reverb_Send:
+            return true;
+        default:
+            break;
+    }
+    return (id >= FX_Comp_RMSDetection && id <= FX_Comp_CFReleaseTime)
+        || (id >= FX_Delay_Feedback1 && id <= FX_Delay_LowcutEnabled6);
+}
+} // namespace
+
+void XRDParameterList::dispatchEffects (int id, float value)
+{
+    getParam (id)->setValueAsFloat (value);
+    if (fxModule_ == nullptr)
+        return;
+    if (XRDDeferredChanges::isRealtimeThread() && ! loading_.load() && ! isPlainEffectsChange (id))
+        deferredChanges_.post (id, value);
+    else
+        applyEffects (id, value);
+}
+
+void XRDParameterList::applyEffects (int id, float value)
+{
+    if (fxModule_ != nullptr)
+        ZnFxParameterDispatch::apply (*fxModule_, id, value);
+}
+
+void XRDParameterList::applyDeferred (int id, float value)
+{
+    if (id == Max_Voices)
+        rebuildVoicePool ((int) value);
+    else if (id >= FX_Bypassed && id <= FX_ChannelEQ_2_Enabled8)
+        applyEffects (id, value);
+}

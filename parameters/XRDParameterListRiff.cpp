@@ -1,0 +1,112 @@
+#include "parameters/LocalParameters.h"
+
+#include "engine/ZnInstrument.h"
+#include "riffbox/XRDRiffbox.h"
+
+#include <mutex>
+
+// The riff parameters (ids 21..39, 336) and the hand-over of the tab
+// parameters (40..45, 337..339) to the tab player's share of the dispatch.
+// Starting and stopping riff play takes the instrument's clock lock; the other
+// cases write the riff player's atomics without a lock.
+
+namespace
+{
+bool on (float v) noexcept { return v > 0.5f; }
+} // namespace
+
+void XRDParameterList::dispatchRiff (int id, float value)
+{
+    if (id == R_Theme)
+        return;   // keeps the value it was built with
+
+    if (id == R_Play_Toggle)
+    {
+        setRiffPlay (on (value));
+        return;
+    }
+
+    if (id == R_Sync_Toggle)
+    {
+        // Re-times and rewinds the riff player on every set, then stores.
+        if (riffPlayer_ != nullptr)
+        {
+            std::unique_lock<ZnRecursiveMutex> lock;
+            if (instrument_ != nullptr)
+                lock = std::unique_lock<ZnRecursiveMutex> (instrument_->clockLock);
+            riffPlayer_->retime (on (value), hostBpm_.load());
+        }
+        boolParam (id).setParamValue (value);
+        return;
+    }
+
+    getParam (id)->setValueAsFloat (value);
+
+    if ((id >= T_Sync_Toggle && id <= T_Duration) || id >= T_Play_Toggle)
+    {
+        doSetTabParameter (id, value);
+        return;
+    }
+
+    if (riffPlayer_ == nullptr)
+        return;
+    auto& riff = *riffPlayer_;
+    const int n = (int) value;
+    switch (id)
+    {
+        case R_Metronome:     riff.metronomeOn = on (value); break;
+        case R_Swing:         riff.swing = n; break;
+        case R_Vel_Hum:       riff.velocityHumanisation = n; break;
+        case R_Vel_Prop:      riff.velocityProportion = 10 * n + 10; break;
+        case R_Insert_Vel:    riff.insertVelocity = n; break;
+        case R_Metronome_Snd: riff.metronomeSound = juce::jlimit (0, XRDRiffbox::numMetronomeSounds - 1, n); break;
+        case R_Metronome_Vel: riff.metronomeVelocity = n; break;
+        case R_Dice_Numbers:  riff.diceNumber = n + 1; break;
+        case R_Dice_Key:      riff.setDiceScaleKey (n); break;
+        case R_Dice_Style:    riff.diceStyle = n; break;
+        case R_Dice_Vel_Var:  riff.diceVelocityVariation = 5 * n; break;
+        case R_Dice_Record:   riff.diceRecord = on (value); break;
+        default:              break;   // 21, 27, 29, 30, 32: stored only
+    }
+}
+
+void XRDParameterList::setRiffPlay (bool wantOn)
+{
+    auto* riff = riffPlayer_;
+    if (riff != nullptr && instrument_ != nullptr && isLive())
+    {
+        const bool wasOn = riff->isOn;
+        if (wasOn)
+            instrument_->removeClock (riff);
+
+        if (wantOn)
+        {
+            // Only a start from off saves the player's settings: a restart
+            // keeps the ones saved by the first start (the riff set them to 0).
+            if (! wasOn)
+            {
+                rememberedPlayMode_ = (float) intParam (Play_Mode).getValue();
+                rememberedAutoLegato_ = (float) intParam (Auto_Legato).getValue();
+                riffSnapshotTaken_ = true;
+            }
+            setParameter (T_Play_Toggle, 0.0f);
+            markForRefresh (T_Play_Toggle, nullptr);
+
+            const double factor = riff->stepLengthFactor (boolParam (R_Sync_Toggle).getValue(), hostBpm_.load());
+            const std::lock_guard<ZnRecursiveMutex> lock (instrument_->clockLock);
+            riff->turnOn (factor, riff->getTicksPerStep() / 480.0, &qnIncrement_, hostPosition_.load(), true, false, true);
+            instrument_->addClock (riff);
+        }
+        else if (riffSnapshotTaken_.exchange (false))
+        {
+            // Puts back what riff play changed, only when a start saved it.
+            for (auto [pid, v] : { std::pair { Play_Mode, rememberedPlayMode_ }, std::pair { Auto_Legato, rememberedAutoLegato_ } })
+            {
+                setParameter (pid, v);
+                markForRefresh (pid, nullptr);
+            }
+        }
+    }
+    boolParam (R_Play_Toggle).setParamValue (riff != nullptr && riff->isOn ? 1.0f : 0.0f);
+    raiseGuiFlag (9);
+}

@@ -1,0 +1,121 @@
+#include "parameters/LocalParameters.h"
+
+#include "engine/ZnConfigurator.h"
+#include "engine/ZnInstrument.h"
+#include "engine/ZnModControl.h"
+#include "engine/ZnSamplePool.h"
+#include "plugin/ZnPluginExtAPI.h"
+
+#include <algorithm>
+
+// The player and engine settings (ids 307..324, 340..353).
+
+namespace
+{
+constexpr int pedalNoiseArticulation = 65;
+constexpr int pedalNoiseVelocity = 60;
+constexpr int openStringNotes[4] = { 40, 45, 50, 55 };   // strings 4, 3, 2, 1
+constexpr int minVoices = 2, maxVoices = 256;
+} // namespace
+
+void XRDParameterList::dispatchSettings (int id, float value)
+{
+    auto* param = getParam (id);
+    switch (id)
+    {
+        case Str_4_Tuner:
+        case Str_3_Tuner:
+        case Str_2_Tuner:
+        case Str_1_Tuner:
+        {
+            const int i = id - Str_4_Tuner;
+            intParam (id).setParamValue (value);
+            openStringNotes_[(size_t) i] = openStringNotes[i] + intParam (id).getValue();
+            return;
+        }
+        case Hold_Pedal_Tog:
+        {
+            const bool wasOn = boolParam (id).getValue();
+            if (isLive() && value <= 0.5f && wasOn && boolParam (Pedal_Noise_Tog).getValue())
+                queueMessage (ZnCtrlMsg::noteOn, pedalNoiseArticulation, 0, pedalNoiseVelocity, true);
+            boolParam (id).setParamValue (value);
+            // The pool's voice slots are fixed while audio runs (a rebuild
+            // suspends it), so walking them by index is safe from any thread;
+            // the hook writes single 32-bit fields of each sounding voice.
+            if (instrument_ != nullptr && instrument_->configurator != nullptr)
+            {
+                auto& pool = instrument_->audioModule;
+                for (int v = 0; v < pool.voiceCount; ++v)
+                    if (auto* voice = pool.voices[(size_t) v].get(); voice != nullptr && voice->active.load())
+                        instrument_->configurator->configLiveVoiceEnvelope (voice, ZnConfigurator::EnvType::attack, -1.0f, -1, -1);
+            }
+            return;
+        }
+        case S_Mod_Pitch_Range:
+        case S_Mod_Volume_Range:
+            floatParam (id).setParamValue (value);
+            if (modControl_ != nullptr)
+                (id == S_Mod_Pitch_Range ? modControl_->pitchChanged : modControl_->volumeChanged).exchange (true);
+            return;
+        case S_Mod_Time:
+            floatParam (id).setParamValue (std::trunc (value));
+            if (modControl_ != nullptr)
+                modControl_->timeChanged.exchange (true);
+            return;
+        case Cycle_Mode_Switch:
+            intParam (id).setParamValue (value);
+            if (instrument_ == nullptr)
+                return;
+            instrument_->roundRobinMode = intParam (id).getValue();
+            if (isLive())
+            {
+                instrument_->audioModule.roundRobinCounter = 0;
+                if (auto* pool = instrument_->audioModule.samplePool)
+                    pool->resetCycle();
+            }
+            return;
+        case Master_Tune:
+            intParam (id).setParamValue (value);
+            if (instrument_ != nullptr)
+                instrument_->masterTune = intParam (id).getValue();
+            return;
+        case Max_Voices:
+            intParam (id).setParamValue (value);
+            // Suspending audio waits for the audio callback: never from a
+            // real-time thread, where the rebuild waits for the message thread.
+            if (XRDDeferredChanges::isRealtimeThread() && ! loading_.load())
+                deferredChanges_.post (id, value);
+            else
+                rebuildVoicePool (intParam (id).getValue());
+            return;
+        case Vel_Sensitivity:
+        {
+            floatParam (id).setParamValue (value);
+            if (instrument_ == nullptr)
+                return;
+            const float s = value * 0.01f;
+            for (int v = 1; v <= 127; ++v)
+                instrument_->velocityGain[(size_t) v] = (float) v / 127.0f * s + (1.0f - s);
+            return;
+        }
+        default:
+            // Store only: 307, 312, 314..317, 321, 323, 324, 343..353.
+            param->setValueAsFloat (value);
+            return;
+    }
+}
+
+void XRDParameterList::rebuildVoicePool (int requested)
+{
+    if (instrument_ == nullptr)
+        return;
+    const int n = std::clamp (requested, minVoices, maxVoices);
+    if (api_ != nullptr)
+        api_->suspendAudioIO (true);
+    // reInitVoices holds the streaming registry's lock while it stops and
+    // frees the voices, so the streaming thread never visits them meanwhile.
+    instrument_->maxVoices = n;
+    instrument_->audioModule.reInitVoices();
+    if (api_ != nullptr)
+        api_->suspendAudioIO (false);
+}

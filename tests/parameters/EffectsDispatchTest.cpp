@@ -1,0 +1,233 @@
+#include "DispatchFixture.h"
+#include "dsp/ZnFxModuleV1.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <thread>
+#include <vector>
+
+namespace
+{
+/** A list with its rack, started as the processor starts them: every
+    default dispatched, then the rack re-initialised at 44100 Hz. */
+struct RackFixture : DispatchFixture
+{
+    RackFixture()
+    {
+        dispatchDefaults();
+        rack.reInit (true);
+    }
+
+    /** Renders input through the rack the way the engine's hook does (only
+        while the rack asks to run), in blocks of 512. */
+    std::vector<float> render (const std::vector<float>& input)
+    {
+        auto l = input, r = input;
+        for (size_t s = 0; s < l.size(); s += 512)
+        {
+            const size_t n = std::min<size_t> (512, l.size() - s);
+            if (! rack.shouldProcess())
+                continue;
+            float* ch[2] = { l.data() + s, r.data() + s };
+            juce::dsp::AudioBlock<float> block (ch, 2, n);
+            juce::dsp::ProcessContextReplacing<float> ctx (block);
+            rack.process (ctx);
+        }
+        return l;
+    }
+
+    ZnFxModuleV1 rack { &instrument, list.get() };
+};
+
+std::vector<float> noise (int n, uint32_t seed)
+{
+    std::vector<float> s ((size_t) n);
+    for (auto& v : s)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        v = ((float) (seed >> 8) / 16777216.0f - 0.5f) * 0.5f;
+    }
+    return s;
+}
+
+double difference (const std::vector<float>& a, const std::vector<float>& b)
+{
+    double d = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        d += std::abs ((double) a[i] - (double) b[i]);
+    return d;
+}
+
+/** Renders fresh noise until the output differs from it (a new impulse
+    response reaches the convolution on a background thread), at most ~2 s. */
+double renderUntilChanged (RackFixture& f, uint32_t seed)
+{
+    double d = 0;
+    for (int attempt = 0; attempt < 100 && d <= 1.0; ++attempt)
+    {
+        const auto in = noise (4410, seed + (uint32_t) attempt);
+        d = difference (f.render (in), in);
+        if (d <= 1.0)
+            std::this_thread::sleep_for (std::chrono::milliseconds (20));
+    }
+    return d;
+}
+} // namespace
+
+TEST (EffectsDispatch, OutOfTableValuesAreLimited)
+{
+    RackFixture f;
+    std::vector<juce::String> lines;
+    f.rack.mainEQ.lineSink = [&lines] (const juce::String& line) { lines.push_back (line); };
+    auto logged = [&lines] (const char* prefix)
+    { return std::any_of (lines.begin(), lines.end(), [prefix] (const juce::String& l) { return l.startsWith (prefix); }); };
+    struct Case { int id; float value; std::function<bool()> holds; const char* what; };
+    const Case cases[] {
+        { FX_EQ_FilterType1, 9, [&] { return logged ("set filter type:4"); }, "band type" },
+        { FX_EQ_FilterType2, -3, [&] { return logged ("set filter type:0"); }, "band type" },
+        { FX_EQ_Order1, 0, [&] { return logged ("set filter order:1"); }, "band order" },
+        { FX_EQ_Order1, 12, [&] { return logged ("set filter order:6"); }, "band order" },
+        { FX_Delay_Grid, 30, [&] { return f.rack.delay.instance (0).getGrid() == 17; }, "delay grid" },
+        { FX_Delay_Time1, 0, [&] { return f.rack.delay.instance (0).getSlaps() == 1; }, "delay time" },
+        { FX_Reverb_IRType, 9, [&] { return f.rack.reverb.getIRType() == 4; }, "impulse response" },
+        { FX_Reverb_IRType, -3, [&] { return f.rack.reverb.getIRType() == 0; }, "impulse response" },
+        { FX_Comp_Ratio, 0, [&] { return f.rack.compressor.getRatio() == 1.0f; }, "ratio" },
+    };
+    for (const auto& c : cases)
+    {
+        lines.clear();
+        f.set (c.id, c.value);
+        EXPECT_TRUE (c.holds()) << c.what << " " << c.value;
+        EXPECT_EQ (f.get (c.id), (float) (int) c.value) << c.what;   // the parameter keeps what was asked
+    }
+    EXPECT_GT (f.rack.delay.instance (0).getLength(), 1);
+    f.rack.mainEQ.lineSink = nullptr;
+}
+
+TEST (EffectsDispatch, RebuildsFromTheAudioThreadWaitForTheMessageThread)
+{
+    RackFixture f;
+    const float threshold = f.rack.compressor.getThreshold();
+    std::vector<juce::String> lines;
+    f.rack.mainEQ.lineSink = [&lines] (const juce::String& line) { lines.push_back (line); };
+    {
+        AsRealtimeThread audio;
+        f.set (FX_Comp_Thres, threshold - 10.0f);    // builds a gain table: left for later
+        f.set (FX_EQ_Gain1, 7.0f);                   // redesigns a filter: left for later
+        f.set (FX_Delay_Pan1, -100.0f);              // plain numbers: at once
+        f.set (FX_Delay_Feedback2, 20.0f);
+    }
+    EXPECT_EQ (f.get (FX_Comp_Thres), threshold - 10.0f);
+    EXPECT_EQ (f.rack.compressor.getThreshold(), threshold);
+    EXPECT_TRUE (lines.empty());
+    EXPECT_EQ (f.rack.delay.instance (0).getRightGain(), 0.0f);
+    EXPECT_FLOAT_EQ (f.rack.delay.instance (1).getFeedback(), 0.2f);
+
+    EXPECT_EQ (f.list->drainDeferredChanges(), 2);
+    EXPECT_EQ (f.rack.compressor.getThreshold(), threshold - 10.0f);
+    EXPECT_TRUE (f.rack.compressor.hasPendingTable());
+    ASSERT_EQ (lines.size(), 1u);
+    EXPECT_TRUE (lines[0].startsWith ("set filter gain:7")) << lines[0];
+    f.rack.mainEQ.lineSink = nullptr;
+}
+
+TEST (EffectsDispatch, AStateLoadOnTheAudioThreadAppliesAtOnce)
+{
+    RackFixture f;
+    f.list->loading_ = true;
+    AsRealtimeThread audio;
+    f.set (FX_Comp_Thres, -40.0f);
+    EXPECT_EQ (f.rack.compressor.getThreshold(), -40.0f);
+    EXPECT_EQ (f.list->drainDeferredChanges(), 0);
+}
+
+TEST (EffectsDispatch, HostDenominatorAppliesWithoutTempoSync)
+{
+    RackFixture f;
+    f.set (FX_Delay_BPMSync, 0.0f);
+    f.set (FX_Delay_BPM, 100.0f);
+    f.rack.updateHostTempo (90.0, 8);
+    EXPECT_EQ (f.rack.delay.instance (0).getTempo(), 100.0);
+    EXPECT_EQ (f.rack.delay.instance (0).getDenominator(), 8);
+    f.set (FX_Delay_BPMSync, 1.0f);
+    EXPECT_EQ (f.rack.delay.instance (0).getTempo(), 90.0);
+}
+
+TEST (EffectsDispatch, EachSwitchChangesTheSoundAndOffLeavesItDry)
+{
+    RackFixture f;
+    // Every effect off, then let the fades end.
+    for (int id : { FX_Comp_Toggle, FX_EQ_Toggle, FX_Delay_Toggle, FX_Reverb_Toggle })
+        f.set (id, -1.0f);
+    f.render (noise (44100, 1));
+    const auto dryIn = noise (8192, 2);
+    ASSERT_EQ (difference (f.render (dryIn), dryIn), 0.0);
+
+    // What each effect needs to be heard beyond its switch.
+    f.set (FX_Comp_Thres, -40.0f);
+    f.set (FX_EQ_Gain3, 12.0f);
+    f.set (FX_Delay_Activated1, 1.0f);
+    f.set (FX_Delay_Enabled1, 1.0f);
+    f.set (FX_Delay_Time1, 1.0f);
+    f.set (FX_Delay_Send, 0.0f);
+    f.set (FX_Reverb_Send, 0.0f);
+    f.set (FX_Reverb_VolumeGain, 0.0f);
+
+    for (int id : { FX_Comp_Toggle, FX_EQ_Toggle, FX_Delay_Toggle, FX_Reverb_Toggle })
+    {
+        f.set (id, 1.0f);
+        EXPECT_GT (renderUntilChanged (f, 10u * (uint32_t) id), 1.0) << "switch " << id << " on";
+
+        f.set (id, -1.0f);
+        f.render (noise (44100, 3));   // fades and tails end
+        const auto in = noise (8192, 4);
+        EXPECT_EQ (difference (f.render (in), in), 0.0) << "switch " << id << " off";
+    }
+}
+
+TEST (EffectsDispatch, MainParametersChangeTheSound)
+{
+    struct Case { int onSwitch; int id; float a, b; };
+    const Case cases[] {
+        { FX_Comp_Toggle, FX_Comp_Thres, -5.0f, -40.0f },
+        { FX_EQ_Toggle, FX_EQ_Gain3, 0.0f, 12.0f },
+        { FX_Delay_Toggle, FX_Delay_Send, -60.0f, 0.0f },
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<float> outputs[2];
+        for (int k = 0; k < 2; ++k)
+        {
+            RackFixture f;
+            for (int id : { FX_Comp_Toggle, FX_EQ_Toggle, FX_Delay_Toggle, FX_Reverb_Toggle })
+                f.set (id, id == c.onSwitch ? 1.0f : -1.0f);
+            f.set (FX_Delay_Activated1, 1.0f);
+            f.set (FX_Delay_Enabled1, 1.0f);
+            f.set (FX_Delay_Time1, 1.0f);
+            f.set (c.id, k == 0 ? c.a : c.b);
+            f.render (noise (22050, 5));
+            outputs[k] = f.render (noise (44100, 6));
+        }
+        EXPECT_GT (difference (outputs[0], outputs[1]), 1.0) << c.id;
+    }
+}
+
+TEST (EffectsDispatch, BypassLetsTheRackFadeThenStop)
+{
+    RackFixture f;
+    f.set (FX_EQ_Toggle, 1.0f);
+    f.set (FX_Reverb_Toggle, 1.0f);
+    f.render (noise (4410, 7));
+    f.set (FX_Bypassed, -1.0f);
+    EXPECT_TRUE (f.rack.mainEQ.fading.load());
+    EXPECT_TRUE (f.rack.reverb.isFadingOut());
+    EXPECT_TRUE (f.rack.shouldProcess());
+    f.render (noise (44100, 8));
+    EXPECT_FALSE (f.rack.shouldProcess());
+    const auto in = noise (4096, 9);
+    EXPECT_EQ (difference (f.render (in), in), 0.0);
+}

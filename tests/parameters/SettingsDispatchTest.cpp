@@ -1,0 +1,150 @@
+#include "DispatchFixture.h"
+#include "engine/ZnModControl.h"
+
+#include <gtest/gtest.h>
+
+TEST (SettingsDispatch, StringTunersSetTheOpenStrings)
+{
+    DispatchFixture f;
+    f.dispatchDefaults();
+    struct Case { int id; float value; int string, note; };
+    const Case cases[] {
+        { Str_2_Tuner, -1, 2, 49 }, { Str_2_Tuner, 0, 2, 50 }, { Str_4_Tuner, -2, 0, 38 },
+        { Str_3_Tuner, -1.9f, 1, 44 }, { Str_1_Tuner, 0, 3, 55 },
+    };
+    for (const auto& c : cases)
+    {
+        f.set (c.id, c.value);
+        EXPECT_EQ (f.list->openStringNotes_[(size_t) c.string].load(), c.note) << c.id << " " << c.value;
+    }
+}
+
+TEST (SettingsDispatch, PedalNoiseOnlyWhenThePedalIsReleasedWhileLive)
+{
+    struct Step { float pedal; int messages; };
+    struct Case { bool noise; bool live; std::vector<Step> steps; };
+    const Case cases[] {
+        { true, true, { { 1, 0 }, { 0, 1 }, { 0, 1 } } },   // press: none; release: one; released again: none more
+        { false, true, { { 1, 0 }, { 0, 0 } } },
+        { true, false, { { 1, 0 }, { 0, 0 } } },
+    };
+    for (const auto& c : cases)
+    {
+        DispatchFixture f;
+        f.dispatchDefaults();
+        f.set (Pedal_Noise_Tog, c.noise ? 1.0f : 0.0f);
+        if (c.live)
+            f.makeLive();
+        for (size_t i = 0; i < c.steps.size(); ++i)
+        {
+            f.set (Hold_Pedal_Tog, c.steps[i].pedal);
+            ASSERT_EQ ((int) f.targets.messages.size(), c.steps[i].messages) << c.noise << c.live << " step " << i;
+        }
+        if (! f.targets.messages.empty())
+        {
+            const auto& m = f.targets.messages.back();
+            EXPECT_EQ (m.type, ZnCtrlMsg::noteOn);
+            EXPECT_EQ (m.ext.articulation, 65);
+            EXPECT_EQ (m.ext.velocity, 60);
+            EXPECT_EQ (m.ext.note, 0);
+            EXPECT_TRUE (m.preProcessed);
+        }
+    }
+}
+
+TEST (SettingsDispatch, ModulationChangesRaiseTheirFlags)
+{
+    DispatchFixture f;
+    f.dispatchDefaults();
+    auto& mod = *f.list->modControl_;
+    struct Case { int id; float value; std::atomic<bool>& flag; float stored; };
+    const Case cases[] {
+        { S_Mod_Pitch_Range, 50, mod.pitchChanged, 50 },
+        { S_Mod_Volume_Range, 6, mod.volumeChanged, 6 },
+        { S_Mod_Time, 333.9f, mod.timeChanged, 333 },   // stored whole
+    };
+    for (const auto& c : cases)
+    {
+        mod.pitchChanged = mod.volumeChanged = mod.timeChanged = false;
+        f.set (c.id, c.value);
+        EXPECT_TRUE (c.flag.load()) << c.id;
+        EXPECT_EQ (f.get (c.id), c.stored) << c.id;
+        EXPECT_EQ ((int) mod.pitchChanged + (int) mod.volumeChanged + (int) mod.timeChanged, 1) << c.id;
+    }
+}
+
+TEST (SettingsDispatch, CycleModeResetsTheRoundRobinOnlyWhileLive)
+{
+    for (bool live : { true, false })
+    {
+        DispatchFixture f;
+        f.dispatchDefaults();
+        if (live)
+            f.makeLive();
+        f.instrument.audioModule.roundRobinCounter = 5;
+        f.set (Cycle_Mode_Switch, 1.0f);
+        EXPECT_EQ (f.instrument.roundRobinMode.load(), 1);
+        EXPECT_EQ (f.instrument.audioModule.roundRobinCounter, live ? 0 : 5);
+    }
+}
+
+TEST (SettingsDispatch, EngineFields)
+{
+    DispatchFixture f;
+    f.dispatchDefaults();
+    EXPECT_EQ (f.instrument.masterTune.load(), 440);
+    f.set (Master_Tune, 442.0f);
+    EXPECT_EQ (f.instrument.masterTune.load(), 442);
+
+    struct Case { float sensitivity; int velocity; float gain; };
+    const Case cases[] { { 25, 1, 0.75f + 0.25f / 127.0f }, { 25, 127, 1.0f }, { 100, 64, 64.0f / 127.0f }, { 100, 127, 1.0f } };
+    for (const auto& c : cases)
+    {
+        f.set (Vel_Sensitivity, c.sensitivity);
+        EXPECT_FLOAT_EQ (f.instrument.velocityGain[(size_t) c.velocity].load(), c.gain) << c.sensitivity << " " << c.velocity;
+    }
+}
+
+TEST (SettingsDispatch, MaxVoicesRebuildsThePoolWhileAudioIsSuspended)
+{
+    struct Case { float value; int voices; };
+    for (const auto& c : { Case { 96, 96 }, Case { 300, 256 }, Case { 1, 2 }, Case { 64, 64 } })
+    {
+        DispatchFixture f;
+        f.dispatchDefaults();
+        f.set (Max_Voices, c.value);
+        EXPECT_EQ (f.instrument.maxVoices, c.voices) << c.value;
+        EXPECT_EQ (f.instrument.audioModule.voiceCount, c.voices) << c.value;
+        EXPECT_EQ (f.get (Max_Voices), c.value);   // the parameter keeps what was asked
+        EXPECT_EQ (f.api.suspends, (std::vector<bool> { true, false })) << c.value;
+    }
+}
+
+TEST (SettingsDispatch, MaxVoicesFromTheAudioThreadWaitsForTheMessageThread)
+{
+    DispatchFixture f;
+    f.dispatchDefaults();
+    {
+        AsRealtimeThread audio;
+        f.set (Max_Voices, 96.0f);
+    }
+    EXPECT_EQ (f.get (Max_Voices), 96.0f);
+    EXPECT_EQ (f.instrument.audioModule.voiceCount, 64);
+    EXPECT_TRUE (f.api.suspends.empty());
+    EXPECT_EQ (f.list->drainDeferredChanges(), 1);
+    EXPECT_EQ (f.instrument.audioModule.voiceCount, 96);
+    EXPECT_EQ (f.api.suspends, (std::vector<bool> { true, false }));
+    EXPECT_EQ (f.list->drainDeferredChanges(), 0);
+}
+
+TEST (SettingsDispatch, StoreOnlySettings)
+{
+    DispatchFixture f;
+    f.dispatchDefaults();
+    for (auto [id, value] : { std::pair { Play_Mode, 2.0f }, std::pair { Auto_Legato, 0.0f }, std::pair { Bend_Range, 7.0f },
+                              std::pair { Off_Velocity, 90.0f }, std::pair { S_Mod_Sustain, 40.0f }, std::pair { Open_String_2, 1.0f } })
+    {
+        f.set (id, value);
+        EXPECT_EQ (f.get (id), value) << id;
+    }
+}

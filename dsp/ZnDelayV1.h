@@ -27,6 +27,9 @@ public:
 
     /** The meter feed; `history.watching` is the view's watching flag. */
     ZnDelayHistory history;
+    /** Set by the delay view's lock button: while set, the two send parameters change but the
+        sends do not. */
+    std::atomic<bool> sendLock { false };
 
     // Parameter side.
     void updateBPM (double bpm, int denominator);

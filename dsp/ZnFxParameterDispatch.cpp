@@ -48,10 +48,15 @@ void applyDelay (ZnFxModuleV1& rack, int id, float value)
         rack.setDelayBpm (value);
     else if (id == 120)
         rack.setDelayBpmSync (on (value));
-    else if (id == 121)
-        d.setSendDb (value);
-    else if (id == 122)
-        d.setReverbSendDb (value);
+    else if (id == 121 || id == 122)
+    {
+        if (d.sendLock.load())
+            return; // the view holds the sends
+        if (id == 121)
+            d.setSendDb (value);
+        else
+            d.setReverbSendDb (value);
+    }
     else
     {
         const int group = (id - 123) / 6, n = (id - 123) % 6;
@@ -86,7 +91,10 @@ void applyReverb (ZnReverbV1& r, int id, float value)
         case 189: r.setBassGainDb (value); break;
         case 190: r.setTrebleGainDb (value); break;
         case 191: r.setVolumeDb (value); break;
-        case 192: r.setSendDb (value); break;
+        case 192:
+            if (! r.sendLock.load())
+                r.setSendDb (value);
+            break;
         default: break;
     }
 }
@@ -121,7 +129,10 @@ bool ZnFxParameterDispatch::apply (ZnFxModuleV1& rack, int id, float value)
         case 47: return true; // switch record only
         case 48: comp.setAttack (value); return true;
         case 49: comp.setRelease (value); return true;
-        case 50: comp.setSoftKnee (on (value)); return true;
+        case 50:
+            if (comp.isSoftKnee() != on (value))
+                comp.setSoftKnee (on (value));
+            return true;
         case 51: comp.setThreshold (value); return true;
         case 52: comp.setRatio (std::max (1.0f, value)); return true; // 1/ratio: never 0 or below
         case 53: comp.setRmsDetection (on (value)); return true;

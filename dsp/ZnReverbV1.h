@@ -79,6 +79,9 @@ public:
 
     ZnWaveHistory inputL, inputR, outputL, outputR;
     std::atomic<bool> watching { false };
+    /** Set by the reverb view's lock button: while set, "FX-Reverb-Send" changes the parameter
+        but not the send. */
+    std::atomic<bool> sendLock { false };
 
 private:
     void updateWetGain();

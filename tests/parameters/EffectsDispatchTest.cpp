@@ -231,3 +231,56 @@ TEST (EffectsDispatch, BypassLetsTheRackFadeThenStop)
     const auto in = noise (4096, 9);
     EXPECT_EQ (difference (f.render (in), in), 0.0);
 }
+
+TEST (EffectsDispatch, SendLocksKeepTheSends)
+{
+    RackFixture f;
+    f.set (FX_Delay_Activated1, 1.0f);
+    f.set (FX_Delay_Enabled1, 1.0f);
+    f.set (FX_Delay_Send, -6.0f);
+    f.set (FX_Reverb_Send, -6.0f);
+    const float delaySend = f.rack.delay.getDelaySend();
+    const float wet = f.rack.reverb.getWetGain();
+
+    f.rack.delay.sendLock = true;
+    f.rack.reverb.sendLock = true;
+    f.set (FX_Delay_Send, 0.0f);
+    f.set (FX_Reverb_Send, 0.0f);
+    EXPECT_EQ (f.get (FX_Delay_Send), 0.0f);
+    EXPECT_EQ (f.rack.delay.getDelaySend(), delaySend);
+    EXPECT_EQ (f.rack.reverb.getWetGain(), wet);
+
+    f.set (FX_Reverb_VolumeGain, -3.0f);   // the volume is not locked
+    EXPECT_LT (f.rack.reverb.getWetGain(), wet);
+
+    f.rack.delay.sendLock = false;          // clearing the lock applies nothing by itself
+    EXPECT_EQ (f.rack.delay.getDelaySend(), delaySend);
+    f.set (FX_Delay_Activated2, 0.0f);      // a recount re-targets from the unchanged level
+    EXPECT_FLOAT_EQ (f.rack.delay.getDelaySend(), std::pow (10.0f, -6.0f / 20.0f) * f.rack.delay.getCountFactor());
+}
+
+TEST (EffectsDispatch, DelaySendFactorFollowsTheSoundingInstances)
+{
+    RackFixture f;
+    for (int i = 0; i < 6; ++i)
+    {
+        f.set (FX_Delay_Activated1 + i, -1.0f);
+        f.set (FX_Delay_Enabled1 + i, -1.0f);
+    }
+    struct Step { int id; float value; float factor; int sounding; };
+    const Step steps[] {
+        { FX_Delay_Activated1, 1, -1, 0 },   // activated but not enabled: not counted
+        { FX_Delay_Enabled1, 1, 1.0f, 1 },
+        { FX_Delay_Activated2, 1, 1.0f, 1 },
+        { FX_Delay_Enabled2, 1, 0.5f, 2 },
+        { FX_Delay_Activated1, -1, 1.0f, 1 },
+        { FX_Delay_Activated2, -1, 1.0f, 0 },   // none left: the factor stays
+    };
+    for (const auto& s : steps)
+    {
+        f.set (s.id, s.value);
+        EXPECT_EQ (f.rack.delay.getEnabledCount(), s.sounding) << s.id << " " << s.value;
+        if (s.factor > 0)
+            EXPECT_FLOAT_EQ (f.rack.delay.getCountFactor(), s.factor) << s.id << " " << s.value;
+    }
+}

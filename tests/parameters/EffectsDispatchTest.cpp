@@ -284,3 +284,76 @@ TEST (EffectsDispatch, DelaySendFactorFollowsTheSoundingInstances)
             EXPECT_FLOAT_EQ (f.rack.delay.getCountFactor(), s.factor) << s.id << " " << s.value;
     }
 }
+
+TEST (EffectsDispatch, DelayTimingFromGridTimeAndManualTempo)
+{
+    struct Case { float grid, time, bpm; double tempo; float seconds; int samples; };
+    const Case cases[] {
+        { 2, 4, 120, 120, 2.0f, 88200 },      // a quarter at 4/4, four slaps, 120 BPM
+        { 4, 1, 120, 120, 0.125f, 5512 },
+        { 2, 1, 0, 1, 60.0f, 48 * 44100 },    // tempo 0 reaches the delay as 1 (line capped at 48 s)
+        { 2, 1, 400, 300, 0.2f, 8820 },       // and 400 as 300
+    };
+    for (const auto& c : cases)
+    {
+        RackFixture f;
+        f.set (FX_Delay_BPMSync, -1.0f);
+        f.set (FX_Delay_Grid, c.grid);
+        f.set (FX_Delay_Time1, c.time);
+        f.set (FX_Delay_BPM, c.bpm);
+        const auto& tap = f.rack.delay.instance (0);
+        EXPECT_EQ (tap.getTempo(), c.tempo) << c.bpm;
+        EXPECT_FLOAT_EQ (tap.getDelayTime(), c.seconds) << c.grid << " " << c.time << " " << c.bpm;
+        EXPECT_EQ (tap.getLength(), c.samples) << c.grid << " " << c.time << " " << c.bpm;
+    }
+}
+
+TEST (EffectsDispatch, ManualTempoWaitsWhileSynced)
+{
+    RackFixture f;
+    f.set (FX_Delay_BPM, 100.0f);
+    f.set (FX_Delay_BPMSync, 1.0f);   // the host's 120 until it reports another
+    f.set (FX_Delay_BPM, 80.0f);
+    EXPECT_EQ (f.rack.delay.instance (0).getTempo(), 120.0);
+    f.set (FX_Delay_BPMSync, -1.0f);
+    EXPECT_EQ (f.rack.delay.instance (0).getTempo(), 80.0);
+}
+
+TEST (EffectsDispatch, CompressorIgnoresHundredthsOfADecibel)
+{
+    struct Case { int id; float delta; bool changes; };
+    const Case cases[] { { FX_Comp_Thres, 0.005f, false }, { FX_Comp_Thres, 0.02f, true },
+                         { FX_Comp_Ratio, 0.005f, false }, { FX_Comp_Ratio, 0.5f, true } };
+    for (const auto& c : cases)
+    {
+        RackFixture f;
+        auto& comp = f.rack.compressor;
+        auto read = [&] { return c.id == FX_Comp_Thres ? comp.getThreshold() : comp.getRatio(); };
+        const float before = read();
+        f.set (c.id, before + c.delta);
+        EXPECT_EQ (read() != before, c.changes) << c.id << " " << c.delta;
+        EXPECT_EQ (f.get (c.id), before + c.delta);   // the parameter keeps the new value either way
+    }
+}
+
+TEST (EffectsDispatch, UserResponseTypeWithoutAFileChangesOnlyTheWetGain)
+{
+    RackFixture f;
+    f.set (FX_Reverb_Send, -6.0f);
+    f.set (FX_Reverb_VolumeGain, 0.0f);
+    const int loadedSize = f.rack.reverb.getCurrentIRSize();
+    f.set (FX_Reverb_IRType, 4.0f);
+    EXPECT_EQ (f.rack.reverb.getIRType(), 4);
+    EXPECT_FLOAT_EQ (f.rack.reverb.getWetGain(), std::pow (10.0f, -6.0f / 20.0f));   // no level factor
+    EXPECT_EQ (f.rack.reverb.getIR (4), nullptr);
+    EXPECT_EQ (f.rack.reverb.getCurrentIRSize(), loadedSize);
+}
+
+TEST (EffectsDispatch, PreDelayInSamples)
+{
+    RackFixture f;
+    f.set (FX_Reverb_PreDelay, 500.0f);
+    EXPECT_EQ (f.rack.reverb.getPreDelaySamples(), 22050);
+    f.set (FX_Reverb_PreDelay, -20.0f);
+    EXPECT_EQ (f.rack.reverb.getPreDelaySamples(), 0);
+}

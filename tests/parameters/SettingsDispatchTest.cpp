@@ -1,4 +1,5 @@
 #include "DispatchFixture.h"
+#include "engine/QELConfigurator.h"
 #include "engine/ZnModControl.h"
 
 #include <gtest/gtest.h>
@@ -147,4 +148,28 @@ TEST (SettingsDispatch, StoreOnlySettings)
         f.set (id, value);
         EXPECT_EQ (f.get (id), value) << id;
     }
+}
+
+TEST (SettingsDispatch, HoldPedalReachesEverySoundingVoice)
+{
+    DispatchFixture f;
+    QELConfigurator configurator (&f.instrument, f.list.get());
+    f.instrument.configurator = &configurator;
+    f.dispatchDefaults();
+    auto& pool = f.instrument.audioModule;
+    ASSERT_EQ (pool.voiceCount, 64);
+    auto* sounding = pool.voices[3].get();
+    auto* silent = pool.voices[4].get();
+    sounding->active = true;
+
+    struct Step { float pedal; bool longRelease; };
+    for (const auto& step : { Step { 1, true }, Step { 1, true }, Step { 0, false }, Step { 0, false } })
+    {
+        f.set (Hold_Pedal_Tog, step.pedal);
+        EXPECT_EQ (sounding->envelope.longRelease, step.longRelease) << step.pedal;
+        EXPECT_FALSE (silent->envelope.longRelease);
+    }
+
+    sounding->active = false;
+    f.instrument.configurator = nullptr;
 }

@@ -23,7 +23,9 @@ class OpenGLComponent : public juce::Component, public juce::OpenGLRenderer, pub
 public:
     explicit OpenGLComponent (juce::Image background);
     /** Detaches the context (the render thread stops first); the
-        sub-components are not deleted. */
+        sub-components are not deleted. A derived host that owns
+        sub-components or overrides the render calls must detach (or
+        disableOpenGL) in its own destructor, before its members go. */
     ~OpenGLComponent() override;
 
     void newOpenGLContextCreated() override;

@@ -99,11 +99,8 @@ void ZnMidiKeyboard::skinChanged()
     setBlackNoteWidthProportion (width);
 
     const int height = table.height > 0 ? table.height : white.getHeight() / 2;
-    // With no scrolling the x offset is 0: the width is note 107's end
-    // minus note 24's start.
-    const auto first = getKeyPosition (lowestNote, getKeyWidth()).getStart();
-    const int w = (int) (getKeyPosition (highestNote, getKeyWidth()).getEnd() - first);
-    setBounds (getX(), getY(), w, height);
+    // Note 107's end less the x offset and note 24's start: 980 in every skin.
+    setBounds (getX(), getY(), (int) getTotalKeyboardWidth(), height);
     repaint();
 }
 

@@ -41,11 +41,11 @@ void ZnMidiKeyboardComponent::paint (juce::Graphics& g)
     g.setColour (juce::Colour (0xff787878));
     auto& k = *keyboard;
     const int first = ((ZnMidiKeyboard::lowestNote + 11) / 12) * 12;
-    const float origin = k.getKeyPosition (ZnMidiKeyboard::lowestNote, k.getKeyWidth()).getStart();
     for (int n = first; n <= ZnMidiKeyboard::highestNote; n += 12)
     {
-        // The keyboard's x offset is 0 (it never scrolls itself).
-        const int x = (int) (k.getKeyPosition (n, k.getKeyWidth()).getStart() - origin - (float) getViewPositionX());
+        // The key's start less the keyboard's x offset and note 24's start,
+        // less the scrolled distance.
+        const int x = (int) (k.getKeyStartPosition (n) - (float) getViewPositionX());
         g.drawText (juce::String (n / 12 - 2), x, getHeight() - 32, (int) k.getKeyWidth(), 15,
                     juce::Justification (36), true);
     }

@@ -3,9 +3,14 @@
 #include "ui/UiTestSupport.h"
 
 #include "ui/OpenGLComponent.h"
+#include "ui/FXClickButton.h"
+#include "resources/BinaryDataCommon.h"
 
 #include <atomic>
+#include <cstring>
+#include <dlfcn.h>
 #include <functional>
+#include <link.h>
 #include <mutex>
 
 using namespace juce::gl;
@@ -126,6 +131,8 @@ struct ProbeHost : OpenGLComponent
 /** A host on screen with GL on; false when no context came up in time. */
 bool bringUp (ProbeHost& host)
 {
+    // Mesa's software renderer: the same pixels on every machine, no GPU needed.
+    setenv ("LIBGL_ALWAYS_SOFTWARE", "1", 0);
     host.addToDesktop (0);
     host.setVisible (true);
     host.enableOpenGL();
@@ -188,6 +195,31 @@ TEST (OpenGLComponent, GLFrameMatchesTheTwoDimensionalPaint)
     EXPECT_EQ (UiTest::render (host).getPixelAt (5, 5).getAlpha(), 0);
 }
 
+TEST (OpenGLComponent, WithGLOffBackgroundsAndWidgetsStillDraw)
+{
+    // The "GLEnabled" setting off: enableOpenGL is never called.
+    ProbeHost host;
+    RecordingSub sub (host.getContext(), bar (juce::Colour (0xff00b0ec), { 10, 50, 100, 12 }));
+    host.addAndMakeVisible (sub);
+    sub.setBounds (host.getLocalBounds());
+    host.addSubComponent (&sub);
+    FXClickButton button (nullptr, BinaryDataCommon::temp_binary_data_503, BinaryDataCommon::temp_binary_data_503Size, false);
+    host.addAndMakeVisible (button);
+    button.setBounds (90, 4, 26, 26);
+
+    const auto img = UiTest::render (host);
+    EXPECT_EQ (img.getPixelAt (5, 5).getARGB(), 0xffd02020u) << "host background";
+    EXPECT_EQ (img.getPixelAt (5, 75).getARGB(), 0xff2020d0u);
+    EXPECT_EQ (img.getPixelAt (60, 55).getARGB(), 0xff00b0ecu) << "sub-component background";
+    EXPECT_NE (img.getPixelAt (103, 17).getARGB(), 0xff20d020u) << "the widget over the background";
+    EXPECT_FALSE (sub.isGLInitialised());
+    EXPECT_EQ (sub.renders.load(), 0);
+
+    // Without an alternate image the alternate choice paints nothing.
+    host.useExImage (true);
+    EXPECT_EQ (UiTest::render (host).getPixelAt (5, 5).getAlpha(), 0);
+}
+
 TEST (OpenGLComponent, OverlayOfAnEmptySizeDrawsNothing)
 {
     ProbeHost host;
@@ -234,6 +266,8 @@ TEST (OpenGLComponent, EnableTwiceAttachesOnceAndClosingReleasesTextures)
     EXPECT_EQ (sub.bgTexture_.texture.textureWidth, 0);
     EXPECT_FALSE (host.bgTexture_.texture.pixels.empty()) << "pixel blocks stay for the next context";
 
+    EXPECT_EQ (UiTest::render (host).getPixelAt (2, 2).getARGB(), 0xffffffffu) << "2-D painting is back";
+
     // Disabling again, with no context attached, only clears the flags.
     host.disableOpenGL();
 
@@ -277,6 +311,20 @@ TEST (OpenGLComponent, ScaleChangeGivesANewPixelScale)
     EXPECT_EQ (size, expected);
 }
 
+/** Keeps the loaded Mesa DRI drivers in memory until the process ends.
+    Mesa unloads its driver when the last context goes: the blocks that the
+    driver's globals still hold would then be reported as leaks at exit,
+    from frames of an unloaded module that no suppression can name. */
+void pinGLDrivers()
+{
+    dl_iterate_phdr ([] (dl_phdr_info* info, size_t, void*) -> int
+    {
+        if (info->dlpi_name != nullptr && std::strstr (info->dlpi_name, "_dri.so") != nullptr)
+            dlopen (info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+        return 0;
+    }, nullptr);
+}
+
 TEST (OpenGLComponent, RepeatedCreateAndDestroyIsClean)
 {
     if (! UiTest::hasDisplay())
@@ -290,5 +338,7 @@ TEST (OpenGLComponent, RepeatedCreateAndDestroyIsClean)
         DetachFirst detach { host };
         if (! bringUp (host))
             GTEST_SKIP() << "no OpenGL context came up (Mesa/GLX missing?)";
+        if (i == 0)
+            pinGLDrivers();
     }
 }

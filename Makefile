@@ -19,7 +19,8 @@ DEMO_ROOT ?= $(DEMO_DIR)/data-root
 DATA_ROOT ?= $(or $(TORVELL_DATA_ROOT),$(XDG_DATA_HOME),$(HOME)/.local/share)
 
 PACKAGES := g++ cmake ninja-build pkg-config make ccache juce-modules-source libboost-dev \
-            libgtest-dev xvfb xauth fonts-roboto-unhinted fonts-liberation fonts-wqy-microhei
+            libgtest-dev xvfb xauth fonts-roboto-unhinted fonts-liberation fonts-wqy-microhei \
+            libgl-dev libgl1-mesa-dri
 BENCH_PACKAGES := libbenchmark-dev
 
 export CCACHE_BASEDIR := $(ROOT)
@@ -36,6 +37,12 @@ ASAN_BUILD := $(ROOT)/build-asan
 ASAN_TESTS := $(ASAN_BUILD)/tests/torvell_tests_artefacts/Release/torvell_tests
 # The engine and tab-reader suites, which read untrusted files, run again under the sanitizers.
 SANITIZED_SUITES = ${shell sed -n 's/^TEST\(_[FP]\)\{0,1\} *(\([A-Za-z0-9_]*\),.*/\2.*/p' $(ROOT)/tests/engine/*.cpp $(ROOT)/tests/tab/*.cpp | sort -u | paste -sd: -}
+# The GL host component built and destroyed 50 times on Mesa's software
+# renderer under Xvfb; leaks inside Mesa and Xlib are suppressed by name in
+# tests/lsan.supp, never by switching leak detection off. The test itself
+# asks for the software renderer (LIBGL_ALWAYS_SOFTWARE=1).
+SANITIZED_GL_TESTS = OpenGLComponent.RepeatedCreateAndDestroyIsClean
+XVFB := xvfb-run -a -s "-screen 0 1280x1024x24 +extension GLX"
 
 .PHONY: all deps bench-deps configure build test demo install install-data bench tsan clean
 
@@ -59,11 +66,14 @@ build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 test: build
-	cd $(BUILD) && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && $(XVFB) ctest --output-on-failure -j $(JOBS)
 	cmake -S $(ROOT) -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTORVELL_SANITIZE=ON $(CMAKE_ARGS) > /dev/null
 	cmake --build $(ASAN_BUILD) -j $(JOBS) --target torvell_tests
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
 	    $(ASAN_TESTS) --gtest_filter='$(SANITIZED_SUITES)' --gtest_brief=1
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
+	    LSAN_OPTIONS=suppressions=$(ROOT)/tests/lsan.supp:print_suppressions=0 \
+	    $(XVFB) $(ASAN_TESTS) --gtest_filter='$(SANITIZED_GL_TESTS)' --gtest_brief=1
 	$(MAKE) tsan
 
 install-data: configure

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "riffbox/ZnRiffNote.h"
+#include "ui/FXClickButton.h"
+
+#include <functional>
+
+/** The floating editor of one riff note's bend: up to four points on a grid
+    of five levels (0..4) along the note (0..1), drawn at x = 34 + 340 p,
+    y = 151 - 26 v. Which point may take a new level depends on the bend
+    type; every point may slide along the note, keeping its order and a gap
+    of more than 0.02 to its neighbours. Dragging the bottom strip moves the
+    whole map. Edits the note in place and calls onChange after each edit;
+    the close button sends a change message and the owner closes the map.
+    Message thread only; the note must outlive the map. */
+class ZnBendMap : public juce::Component, public juce::Button::Listener, public juce::ChangeBroadcaster
+{
+public:
+    static constexpr float gridLeft = 34.0f;
+    static constexpr float gridWidth = 340.0f;
+    static constexpr int baselineY = 151;
+    static constexpr int levelStep = 26;
+
+    ZnBendMap (juce::Image background, ZnRiffNote& note);
+    ~ZnBendMap() override;
+
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void buttonClicked (juce::Button*) override;
+
+    static float xOf (double position) { return gridLeft + gridWidth * (float) position; }
+    static float yOf (int value) { return (float) (baselineY - levelStep * value); }
+
+    juce::Image background;
+    FXClickButton closeButton;
+    ZnRiffNote& note;
+    std::function<void()> onChange;
+    int selectedPoint = -1;
+    bool moving = false;
+    juce::ComponentDragger dragger;
+
+private:
+    /** Whether point k may take a new level under the note's bend type. */
+    bool takesLevel (int k) const;
+
+    JUCE_DECLARE_NON_COPYABLE (ZnBendMap)
+};

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +41,9 @@ public:
         : list (std::make_unique<XRDParameterList> (this, &instrument, nullptr,
               [] (const juce::String&) { return juce::String ("KeyNotFound"); }, LocalAppInfo::getInstance()))
     {
+        for (int id = 0; id < ZnParameterList::numParameters; ++id)
+            if (auto* p = list->getParam (id))
+                p->setValueAsFloat (p->default_);
         list->preparedState_ = 1;
         setTempo (120.0, 44100.0);
     }

@@ -52,6 +52,7 @@ public:
     static constexpr int maxModules = noteModulePool + trillModulePool + tremoloModulePool + bendModulePool;
     static constexpr int64_t maxFileBytes = 64 * 1024 * 1024;
     static constexpr int guiFlagBeatChanged = 10;
+    static constexpr double modulesLead = 1.0e-9;   // quarter notes, far below one frame
     static constexpr int openStringNotes[numStrings] = { 40, 45, 50, 55 };   // by string index
 
     // Parameter ids read or written by the player.
@@ -260,6 +261,8 @@ private:
     void addBendModule (const ZnTabNote& note, const ZnTabBeat& beat, bool tremoloBar);
     static ZnTabNote defaultNote();
     double stretchFactor (const ZnTabBeat& beat) const noexcept;
+    /** The host time of the beat being played (its clock due time). */
+    double beatOrigin() const noexcept;
 
     // Position.
     void advance();

@@ -41,9 +41,13 @@ Module* ZnTabPlayer::acquire (std::array<Module, N>& pool, const ZnTabNote& note
             break;
         module.inUse = true;
         module.beat = currentBeat;
-        // Armed at this frame's host position, so that the module keeps its
-        // distance from the beat at any block size.
-        module.arm (step, &parameters.qnIncrement_, tickPosition);
+        // Armed at the beat's own host time (the time at which the player's
+        // clock became due), so that the module keeps its distance from the
+        // beat at any block size and shares the beats' frame grid.
+        // A module due on the same host time as the next beat fires before
+        // that beat ends it, whatever the rounding of step sums (modulesLead).
+        module.arm (step, &parameters.qnIncrement_, beatOrigin() - modulesLead);
+        module.tickPosition = tickPosition;
         modules[(size_t) moduleCount++] = &module;
         return &module;
     }
@@ -56,6 +60,11 @@ template ZnTabTrillModule* ZnTabPlayer::acquire (std::array<ZnTabTrillModule, tr
 template ZnTabTremoloPickingModule* ZnTabPlayer::acquire (std::array<ZnTabTremoloPickingModule, tremoloModulePool>&,
                                                           const ZnTabNote&, double);
 template ZnTabBendModule* ZnTabPlayer::acquire (std::array<ZnTabBendModule, bendModulePool>&, const ZnTabNote&, double);
+
+double ZnTabPlayer::beatOrigin() const noexcept
+{
+    return start + (stepCount + stepOffset) * multiplier * interval;
+}
 
 void ZnTabPlayer::addNoteModule (const ZnTabNote& note, double step, bool on)
 {

@@ -13,6 +13,8 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <atomic>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -85,14 +87,21 @@ public:
     }
     void setParameterFromAudio (int id, float value) override
     {
-        params.push_back ({ frame, id, value });
+        {
+            const std::lock_guard<std::mutex> guard (recordLock);
+            params.push_back ({ frame.load(), id, value });
+        }
         if (auto* p = list->getParam (id))
             p->setValueAsFloat (value);
         if ((id >= 40 && id <= 45) || (id >= 337 && id <= 339))
             list->doSetTabParameter (id, value);
     }
     void setParameterFromGUI (int id, float value, ZnAutomationControl*) override { setParameterFromAudio (id, value); }
-    void raiseGuiUpdateFlag (int flag) override { guiFlags.push_back (flag); }
+    void raiseGuiUpdateFlag (int flag) override
+    {
+        const std::lock_guard<std::mutex> guard (recordLock);
+        guiFlags.push_back (flag);
+    }
     void postCtrlMsgToAudio (const ZnCtrlMsg&) override {}
     void postMidiEventToAudio (const ZnMidiEvent&) override {}
     ZnRecursiveMutex& clockLock() override { return lock; }
@@ -102,6 +111,7 @@ public:
     {
         for (long i = 0; i < n; ++i)
         {
+            const std::lock_guard<ZnRecursiveMutex> guard (lock);   // as the instrument's clock walk
             ++frame;
             clocks.insert (clocks.end(), pending.begin(), pending.end());
             pending.clear();
@@ -164,10 +174,16 @@ public:
     std::vector<std::string> calls;
     std::vector<ParamChange> params;
     std::vector<int> guiFlags;
-    long frame = 0;
+    std::atomic<long> frame { 0 };
 
 private:
-    void record (const std::string& what) { calls.push_back (std::to_string (frame) + " " + what); }
+    void record (const std::string& what)
+    {
+        const std::lock_guard<std::mutex> guard (recordLock);
+        calls.push_back (std::to_string (frame.load()) + " " + what);
+    }
+
+    std::mutex recordLock;
 
     ZnRecursiveMutex lock;
     std::vector<ZnClock*> clocks, pending;

@@ -187,3 +187,19 @@ TEST (TabLoader, ConcurrentLoadWhilePlayingStopsCleanly)
     EXPECT_TRUE (fastRelease);
     EXPECT_EQ (f.player.getModuleCount(), 0);
 }
+
+TEST (TabLoader, PlaysTheDemoBassTrackNoteForNote)
+{
+    TAB_REQUIRE_DATA();
+    PlayerFixture f;
+    ASSERT_TRUE (f.player.load (tabtest::dataDir().getChildFile ("Demo v5.gp5").getFullPathName()));
+    f.start();
+    for (int k = 0; k < 10000 && f.player.isOn; ++k)
+        f.engine.run (44100);
+    EXPECT_FALSE (f.player.isOn);
+    size_t struck = f.engine.callsWith ("ctrl t0").size();
+    for (const auto& call : f.engine.callsWith ("midi 90"))
+        if (std::stoi (call.substr (call.find (" n") + 2)) >= 34 && std::stoi (call.substr (call.find (" n") + 2)) < 80)
+            ++struck;
+    EXPECT_EQ (struck, 393u);
+}

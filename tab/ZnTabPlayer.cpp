@@ -213,9 +213,10 @@ void ZnTabPlayer::releaseAllSounding()
 
 bool ZnTabPlayer::onHit()
 {
+    // The advance wrapped to the start (the first measure that has beats).
     if (track == nullptr || currentBeat == nullptr
-        || (beatIndex == 0 && ! positioned && measureIndex == 0 && param (pLoop) < 0.5f && repeatCount == 0
-            && alternateCount == 0))
+        || (beatIndex == 0 && ! positioned && measureIndex == firstMeasureWithBeats() && param (pLoop) < 0.5f
+            && repeatCount == 0 && alternateCount == 0))
     {
         turnOff();
         positioned = true;
@@ -253,6 +254,15 @@ void ZnTabPlayer::raiseBeatChanged()
 
 //==============================================================================
 // Position
+
+int ZnTabPlayer::firstMeasureWithBeats() const noexcept
+{
+    const int n = track != nullptr ? (int) track->measures.size() : 0;
+    for (int m = 0; m < n; ++m)
+        if (hasBeats (m))
+            return m;
+    return 0;
+}
 
 bool ZnTabPlayer::hasBeats (int m) const noexcept
 {

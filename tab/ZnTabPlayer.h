@@ -270,6 +270,7 @@ private:
     void raiseBeatChanged();
     double swingOffset();
     bool hasBeats (int measure) const noexcept;
+    int firstMeasureWithBeats() const noexcept;
 
     // Loading.
     void install (std::unique_ptr<ZnTabSong> newSong, int playable, const juce::String& fileName);

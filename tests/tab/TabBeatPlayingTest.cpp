@@ -204,10 +204,14 @@ TEST (TabBeatPlaying, LetRingLastsUntilTheStringIsPlayedARestOrTheBarLine)
         EXPECT_NEAR ((double) std::stol (ends[0]), (double) c.frame, 1.0) << c.name;
         // Nothing ended it before.
         for (const auto& call : f.engine.calls)
+        {
             if (std::stol (call) < c.frame - 1)
+            {
                 EXPECT_TRUE (call.find ("ctrl t1 s0 f5") == std::string::npos
                              && call.find ("ctrl t3 s0 f5") == std::string::npos)
                     << c.name << ": " << call;
+            }
+        }
     }
 }
 

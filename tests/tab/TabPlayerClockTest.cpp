@@ -312,3 +312,18 @@ TEST (TabPlayerClock, PlayWithoutSongReadsOffAndTrackChoiceKeepsPlayableTracks)
     EXPECT_EQ (f.player.beatIndex, 0);
     EXPECT_TRUE (f.player.positioned);
 }
+
+TEST (TabPlayerClock, MeasuresWithoutBeatsAreSkippedAndTheSongStillEnds)
+{
+    PlayerFixture f;
+    auto measures = quarterMeasures (4);
+    measures[0].beats.clear();
+    measures[2].beats.clear();
+    f.install (song (std::move (measures)));
+    EXPECT_EQ (f.player.measureIndex, 1);
+    f.start();
+    f.engine.run (22050L * 12);
+    EXPECT_EQ (playedMeasures (f), (std::vector<int> { 1, 3 }));
+    EXPECT_FALSE (f.player.isOn);
+    EXPECT_EQ (f.player.measureIndex, 1);
+}

@@ -121,6 +121,7 @@ void ZnTabPlayer::turnOn (double newInterval, double newMultiplier, const double
 {
     if (isOn)
         return;
+    stopRequested.store (false);
     const double savedOffset = stepOffset;
     ZnClock::turnOn (newInterval, newMultiplier, inc, newStart, fireAtStart, deleteWhenDone, followsHost);
     stepOffset = savedOffset;
@@ -165,6 +166,7 @@ void ZnTabPlayer::turnOn (double newInterval, double newMultiplier, const double
 
 void ZnTabPlayer::turnOff()
 {
+    stopRequested.store (false);   // a stop by other means answers a pending swap's request too
     if (! isOn)
         return;
     if (! positioned)

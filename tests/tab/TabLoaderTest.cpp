@@ -203,3 +203,20 @@ TEST (TabLoader, PlaysTheDemoBassTrackNoteForNote)
             ++struck;
     EXPECT_EQ (struck, 393u);
 }
+
+TEST (TabLoader, SwapFollowedByAResetLeavesTheNextStartAlone)
+{
+    TAB_REQUIRE_DATA();
+    PlayerFixture f;
+    const auto demo = fixtureBytes ("Demo v5.gp5");
+    ASSERT_TRUE (loadBytes (f, demo, "Demo v5.gp5"));
+    f.start();
+    f.engine.run (100);
+    ASSERT_TRUE (loadBytes (f, demo, "Demo v5.gp5"));   // asks the audio side to stop
+    f.engine.removeClock (&f.player);                   // an instrument reset comes first
+    f.engine.setParameterFromAudio (337, 1.0f);
+    const auto before = f.engine.callsWith ("ctrl t0").size();
+    f.engine.run (100);
+    EXPECT_TRUE (f.player.isOn);
+    EXPECT_GT (f.engine.callsWith ("ctrl t0").size(), before);
+}

@@ -4,6 +4,7 @@
 #include "tab/ZnGP7Reader.h"
 #include "tab/ZnGPVersion.h"
 #include "tab/ZnGPXReader.h"
+#include "tab/ZnTabPlayer.h"
 
 #include <iostream>
 
@@ -57,16 +58,56 @@ int main (int argc, char** argv)
     {
         std::cout << "usage: tabdump FILE.gp3|FILE.gp4|FILE.gp5|FILE.gpx|FILE.gp\n"
                      "Prints every track as: track <index> \"<name>\" strings=<n> tuning=<p1,...>\n"
-                     "then one line per struck first-voice note: <tick> <pitch> <duration>.\n";
+                     "then one line per struck first-voice note: <tick> <pitch> <duration>.\n"
+                     "       tabdump --bass FILE\n"
+                     "Prints the track the tab player's loader picks as: bass <index> \"<name>\"\n"
+                     "then that track as above; or the loader's refusal (exit 1).\n";
         return 0;
     }
-    if (argc != 2)
+    const bool bassOnly = argc == 3 && juce::String (argv[1]) == "--bass";
+    if (argc != 2 && ! bassOnly)
     {
-        std::cerr << "usage: tabdump FILE" << std::endl;
+        std::cerr << "usage: tabdump [--bass] FILE" << std::endl;
         return 2;
     }
 
-    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (argv[1]));
+    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (argv[argc - 1]));
+    if (bassOnly)
+    {
+        // The loader's own choice: reader by extension and header, first playable track.
+        juce::MemoryBlock data;
+        if (! file.existsAsFile() || file.getSize() > ZnTabPlayer::maxFileBytes || ! file.loadFileAsData (data))
+        {
+            std::cerr << "load tab failed" << std::endl;
+            return 1;
+        }
+        const auto extension = file.getFileName().containsChar ('.')
+                                 ? file.getFileName().fromLastOccurrenceOf (".", false, true)
+                                 : file.getFileName();
+        ZnTabSong picked;
+        int index = -1;
+        try
+        {
+            index = ZnTabPlayer::readSong (data.getData(), data.getSize(), extension, picked);
+        }
+        catch (...)
+        {
+            index = -2;
+        }
+        if (index == -2 || (index < 0 && picked.tracks.empty()))
+        {
+            std::cerr << "load tab failed" << std::endl;
+            return 1;
+        }
+        if (index < 0)
+        {
+            std::cerr << "no playable bass track" << std::endl;
+            return 1;
+        }
+        std::cout << "bass " << index << " \"" << shown (picked.tracks[(size_t) index].name).toStdString() << "\"\n";
+        dumpTrack (index, picked.tracks[(size_t) index], extension == "gpx" || extension == "gp");
+        return 0;
+    }
     juce::MemoryBlock bytes;
     ZnTabSong song;
     bool scoreTicks = false;

@@ -1,0 +1,301 @@
+#pragma once
+
+#include "engine/ZnClock.h"
+#include "riffbox/ZnFileExporter.h"
+#include "tab/ZnTabBendModule.h"
+#include "tab/ZnTabEngineLink.h"
+#include "tab/ZnTabNoteModule.h"
+#include "tab/ZnTabSong.h"
+#include "tab/ZnTabTremoloPickingModule.h"
+#include "tab/ZnTabTrillModule.h"
+
+#include <array>
+#include <atomic>
+#include <bitset>
+#include <cstdint>
+#include <memory>
+
+class ZnParameterList;
+class ZnRiffbox;
+namespace juce { class MidiMessageSequence; }
+
+/** The tab player: plays the selected four-string track of a loaded Guitar
+    Pro song beat by beat on the instrument, as a clock of the instrument's
+    clock list, in time with the host; follows the host transport; exports
+    the track as a standard MIDI file and converts measures to a riff.
+
+    Clock fields: interval is the tempo ratio (1 with "T-Sync Toggle" on,
+    else host tempo / song tempo), the increment is the parameter list's
+    quarter notes per engine frame, stepCount the elapsed tab time in tab
+    quarter notes and stepOffset the swing offset of the next beat.
+
+    Threads. tick, onHit, turnOn, turnOff, the transport messages and the
+    host following run on the audio thread with the clock lock held (the
+    instrument's clock walk holds it; the other audio-side entry points take
+    it themselves, it is recursive). load, the track choice and the sync
+    re-timing may run on any other thread: they build everything aside and
+    change the player's fields only under the clock lock, never calling the
+    control module from there. The MIDI export and the riff conversion read
+    the song on the message thread. Nothing on the audio thread allocates:
+    modules come from fixed pools and note copies reuse reserved storage. */
+class ZnTabPlayer : public ZnClock, public ZnFileExporter
+{
+public:
+    static constexpr int numStrings = 4;
+    static constexpr int highestFret = 22;
+    static constexpr int keySwitchVelocity = 80;
+    static constexpr int maxHeldNotes = 8;          // let-ring copies per string
+    static constexpr int noteModulePool = 64;
+    static constexpr int trillModulePool = 16;
+    static constexpr int tremoloModulePool = 16;
+    static constexpr int bendModulePool = 16;
+    static constexpr int maxModules = noteModulePool + trillModulePool + tremoloModulePool + bendModulePool;
+    static constexpr int64_t maxFileBytes = 64 * 1024 * 1024;
+    static constexpr int guiFlagBeatChanged = 10;
+    static constexpr double modulesLead = 1.0e-9;   // quarter notes, far below one frame
+    static constexpr int openStringNotes[numStrings] = { 40, 45, 50, 55 };   // by string index
+
+    // Parameter ids read or written by the player.
+    enum ParamId
+    {
+        pPitchBend = 19, pVibrato = 20, pSync = 40, pLoop = 41, pVelProp = 42, pVelHum = 43, pSwing = 44,
+        pDuration = 45, pTuner0 = 308, pPlayMode = 314, pAutoLegato = 315, pBendRange = 316, pRiffPlay = 336,
+        pTabPlay = 337, pPlayback = 338, pTrack = 339
+    };
+
+    /** link and parameters must outlive the player; riffbox (for the riff
+        conversion) may be null. Message thread. */
+    ZnTabPlayer (ZnTabEngineLink& link, ZnParameterList& parameters, ZnRiffbox* riffbox);
+    ~ZnTabPlayer() override;
+
+    //==========================================================================
+    // Clock (audio thread, clock lock held)
+
+    /** Ticks the modules, then the player's own clock. */
+    bool tick() override;
+    /** Passes p to every module, then ZnClock::setPpqStart. */
+    void setPpqStart (double p) override;
+    /** Starts play from the position (or from the beat that was sounding when
+        play stopped); sets "Play Mode", "Auto Legato", "Bend Range" and the
+        string tuners for the track. Nothing when already on. */
+    void turnOn (double newInterval, double newMultiplier, const double* inc, double newStart,
+                 bool fireAtStart, bool deleteWhenDone, bool followsHost) override;
+    /** Stops play: ends every sounding tab note (note-offs reach MIDI out),
+        releases all voices, clears the modules and restores the settings
+        that play changed. Nothing when off. */
+    void turnOff() override;
+    /** Plays the current beat and advances; true at the end of the song. */
+    bool onHit() override;
+
+    /** Moves the play position; restarts the clock at once when it is on.
+        False (nothing changed) for a position outside the track. */
+    bool jumpToBeat (int measure, int beat);
+
+    //==========================================================================
+    // Beat playing (audio thread)
+
+    /** Velocity through the dynamic table, "T-Vel Prop" and "T-Vel Hum";
+        draws one shared random value; 1..127. */
+    int humanizeVel (int velocity) noexcept;
+    /** Plays one note of the current beat (also the tremolo picking). */
+    void simpleNoteOn (const ZnTabNote& note);
+    /** Ends what the previous beat left sounding. */
+    void beatOff();
+
+    /** Sends an engine message on the control road (control module, MIDI
+        out, voices) and keeps the record of sounding tab notes. */
+    void sendCtrl (int type, int string, int fret, int velocity, int articulation = -1);
+    /** Sends a MIDI note-on (0x90) or note-off (0x80) on the key-switch road. */
+    void sendMidi (uint8_t status, int note, int velocity);
+
+    //==========================================================================
+    // Parameter dispatch (any thread; takes the clock lock)
+
+    /** "T-Play Toggle": on starts from the current block's host position
+        (only when off and a song is loaded; riff play stops first), off
+        stops. Returns the player's on flag, which the parameter takes. */
+    bool setPlay (bool on);
+    /** "T-Sync Toggle": re-times the clock; the next beat comes one tab
+        quarter (plus swing) times the new ratio after the change. */
+    void setSync (bool on);
+    /** "T-Track Index": selects track n when it is playable; returns the
+        selected track index, which the parameter takes. */
+    int selectTrack (int n);
+    /** The tempo ratio: 1 with sync, else host tempo / song tempo (120 when
+        there is no song or its tempo is not positive). */
+    double tempoRatio (bool sync) const noexcept;
+
+    //==========================================================================
+    // Transport (audio thread, outside the clock walk)
+
+    /** Acts on a tab transport message (codes 18..26) drained from the
+        controller's queue; other codes and messages without a song do nothing. */
+    void processTransportMessage (const ZnCtrlMsg& message);
+
+    /** The tab's share of the audio callback's transport step, called before
+        the parameter list's host playing flag and host position are updated:
+        a backward jump while following stops the tab; a host stop stops it
+        and, without following, rewinds it. Returns true when the host has
+        just stopped (the caller then stops riff play and resets the instrument). */
+    bool followHostTransport (bool hostPlaysNow, double position);
+
+    /** Host position following, once per block after the transport step:
+        with "T-Playback Toggle" on, tab play off and a song loaded, finds the
+        first measure or beat boundary within 0.005 measure of the position
+        or crossed during the block (blockQuarterNotes long), jumps there and,
+        while the host plays, starts play so that the first beat fires on the
+        boundary's frame. */
+    void detectPlayback (int numerator, int denominator, double position, double blockQuarterNotes);
+
+    //==========================================================================
+    // Loading (message thread or state-restore thread; never audio)
+
+    /** Reads a Guitar Pro 3/4/5, ".gpx" or ".gp" file and installs it when it
+        has a playable track: true then. A failed load changes nothing. */
+    bool load (const juce::String& path);
+    /** The same from file bytes already in memory; extension selects ".gpx"
+        and ".gp" (case-sensitive), anything else is a binary file. */
+    bool loadFromMemory (const void* data, size_t size, const juce::String& fileName);
+
+    /** Reads the bytes into a new song and returns the index of its first
+        playable track, or -1 (song then undefined). Throws nothing. */
+    static int readSong (const void* data, size_t size, const juce::String& extension, ZnTabSong& song);
+    /** The first playable four-string track of song, or -1. */
+    static int findPlayableTrack (const ZnTabSong& song);
+    static bool isPlayable (const ZnTabTrack& track) noexcept;
+
+    //==========================================================================
+    // MIDI export and riff conversion (message thread)
+
+    inline static const juce::String exportFolderName { "Temp Mid Tab" };
+    static constexpr int exportTicksPerQuarter = 480;
+
+    /** Writes the selected track as a standard MIDI file into "Temp Mid Tab"
+        of the maker folder; the path, or empty when there is nothing to
+        export or the write failed. */
+    juce::String generateFile() override;
+    juce::String generateFileIn (const juce::File& makerFolder);
+    /** The export events (times in 480-per-quarter ticks); false when there
+        is no song, no measure or no event. Draws shared random values. */
+    bool buildExportTrack (juce::MidiMessageSequence& track);
+    /** The sanitised export file name of a song title (leading character
+        dropped): never a path, never empty apart from ".mid". */
+    static juce::String exportFileName (const juce::String& title);
+
+    /** Replaces the notes of the riff player's edited riff with the track
+        from the current measure onwards (at most 64 measures) and records
+        one history entry. Nothing but emptying the riff when the current
+        measure is outside the track. */
+    void convertMeasuresToRiff();
+
+    //==========================================================================
+    // Read-only helpers
+
+    /** Beat length in tab quarter notes (first voice, dots, tuplet, triplet feel). */
+    static double beatLength (const ZnTabBeat& beat) noexcept;
+    /** Tab ticks of the first voice without the triplet feel; 0 when invalid. */
+    static int beatTicks (const ZnTabBeat& beat) noexcept;
+    static int dynamicVelocity (int velocity) noexcept;
+    /** The beat after (measure, beat) in track order, or null. */
+    const ZnTabBeat* nextBeatInTrack (int measure, int beat) const noexcept;
+
+    const ZnTabSong* getSong() const noexcept { return song.get(); }
+    const ZnTabTrack* getTrack() const noexcept { return track; }
+    int getModuleCount() const noexcept { return moduleCount; }
+    int getDroppedModules() const noexcept { return droppedModules.load(); }
+
+    //==========================================================================
+    // State (audio thread while playing; see the class comment)
+
+    std::unique_ptr<ZnTabSong> song;
+    int trackIndex = 0;
+    const ZnTabTrack* track = nullptr;
+    int measureIndex = -1;
+    int beatIndex = -1;
+    int lastMeasureIndex = -1;
+    int lastBeatIndex = -1;
+    const ZnTabBeat* currentBeat = nullptr;
+    const ZnTabBeat* lastBeat = nullptr;
+    bool positioned = false;
+    int repeatCount = -1;
+    int alternateCount = -1;
+    std::array<ZnTabNoteEffect, numStrings> lastNoteEffects;
+    std::array<std::array<ZnTabNote, maxHeldNotes>, numStrings> heldNotes;
+    std::array<int, numStrings> heldCount {};
+    const bool fourString = true;
+    int exportNoteBase = 103;
+
+    /** Export settings, owned by the parameter list (the owner links them):
+        per-string channels in channel mode (index 0 = string 4), else
+        string-force key switches on channel 1. Null: key-switch mode. */
+    const bool* exportByChannel = nullptr;
+    const std::array<std::atomic<int>, numStrings>* exportChannels = nullptr;
+
+private:
+    friend class ZnTabNoteModule;
+    friend class ZnTabTrillModule;
+    friend class ZnTabTremoloPickingModule;
+    friend class ZnTabBendModule;
+
+    // Beat playing.
+    void playBeat (const ZnTabBeat& beat);
+    void releaseHeldAtMeasureStart();
+    void clearHeld (int s) noexcept { heldCount[(size_t) s] = 0; }
+    void holdNote (int s, const ZnTabNote& note) noexcept;
+    void sendKeySwitch (int note, bool withOff);
+    void sendEffectSound (int note, int velocity);
+    int harmonicPitch (const ZnTabNote& note) const noexcept;
+    bool playsByPitch (const ZnTabNote& note) const noexcept;
+    void releaseAllSounding();
+    int capo() const noexcept { return track != nullptr ? track->capo : 0; }
+    float param (int id) const;
+    void setParam (int id, float value) { link.setParameterFromAudio (id, value); }
+
+    // Modules.
+    template <typename Module, size_t N>
+    Module* acquire (std::array<Module, N>& pool, const ZnTabNote& note, double step);
+    void releaseModule (ZnTabModule* module) noexcept;
+    void removeModuleAt (int index) noexcept;
+    void clearModules() noexcept;
+    void addNoteModule (const ZnTabNote& note, double step, bool on);
+    void addBendModule (const ZnTabNote& note, const ZnTabBeat& beat, bool tremoloBar);
+    static ZnTabNote defaultNote();
+    double stretchFactor (const ZnTabBeat& beat) const noexcept;
+    /** The host time of the beat being played (its clock due time). */
+    double beatOrigin() const noexcept;
+
+    // Position.
+    void advance();
+    void placeOn (int measure, int beat);
+    void raiseBeatChanged();
+    double swingOffset();
+    bool hasBeats (int measure) const noexcept;
+    int firstMeasureWithBeats() const noexcept;
+
+    // Loading.
+    void install (std::unique_ptr<ZnTabSong> newSong, int playable, const juce::String& fileName);
+
+    ZnTabEngineLink& link;
+    ZnParameterList& parameters;
+    ZnRiffbox* riffbox;
+
+    std::array<ZnTabNoteModule, noteModulePool> notePool;
+    std::array<ZnTabTrillModule, trillModulePool> trillPool;
+    std::array<ZnTabTremoloPickingModule, tremoloModulePool> tremoloPool;
+    std::array<ZnTabBendModule, bendModulePool> bendPool;
+    std::array<ZnTabModule*, maxModules> modules {};
+    int moduleCount = 0;
+    std::atomic<int> droppedModules { 0 };
+
+    // Tab notes that sound now, so that a stop ends every one of them.
+    std::array<std::bitset<highestFret + 1>, numStrings> soundingFrets;
+    std::bitset<128> soundingPitches;
+
+    // A song swap while playing: the audio thread stops play at its next tick.
+    std::atomic<bool> stopRequested { false };
+    // A start found inside a block by detectPlayback: the clock starts there.
+    double pendingStart = -1.0;
+    bool hasPendingStart = false;
+
+    JUCE_DECLARE_NON_COPYABLE (ZnTabPlayer)
+};

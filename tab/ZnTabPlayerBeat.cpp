@@ -1,0 +1,431 @@
+#include "tab/ZnTabPlayer.h"
+
+#include "engine/ZnUtility.h"
+#include "parameters/ZnParameterListV1.h"
+
+#include <algorithm>
+
+// What one beat sends (audio thread, inside the clock walk).
+
+namespace
+{
+constexpr int harmonicIntervals[10] = { 31, 0, 24, 0, 19, 0, 28, 0, 0, 12 };   // frets 3..12
+
+int harmonicInterval (int fret) noexcept
+{
+    return fret >= 3 && fret <= 12 ? harmonicIntervals[fret - 3] : 0;
+}
+
+bool isTied (const ZnTabBeat& beat) noexcept
+{
+    for (const auto& note : beat.voices[0].notes)
+        if (note.tied)
+            return true;
+    return false;
+}
+
+// Pitches the tab may play by pitch: below the effect-sound range, above the key switches.
+constexpr int lowestPitch = 34;
+constexpr int highestPitch = 79;
+
+void copyEffect (ZnTabNoteEffect& to, const ZnTabNoteEffect& from) noexcept
+{
+    if (from.bendPoints.size() <= to.bendPoints.capacity())
+    {
+        to = from;   // reuses the reserved block
+        return;
+    }
+    to.slide = from.slide;
+    to.slideType = from.slideType;
+    to.hammer = from.hammer;
+}
+} // namespace
+
+int ZnTabPlayer::humanizeVel (int velocity) noexcept
+{
+    const int v = dynamicVelocity (velocity);
+    const int p = (int) (param (pVelProp) / 100.0f * (float) v);
+    const auto h = (uint64_t) std::max (0, (int) param (pVelHum));
+    const uint64_t r = ZnUtility::nextRandom();
+    const int64_t result = (int64_t) p + (int64_t) (r % (2 * h + 1)) - (int64_t) h;
+    return (int) std::clamp<int64_t> (result, 1, 127);
+}
+
+void ZnTabPlayer::sendCtrl (int type, int string, int fret, int velocity, int articulation)
+{
+    ZnCtrlMsg message;
+    message.type = type;
+    message.ext.string = string;
+    message.ext.fret = fret;
+    message.ext.velocity = velocity;
+    message.ext.articulation = articulation;
+    link.deliverCtrlMsg (message);
+    if (string >= 0 && string < numStrings && fret >= 0 && fret <= highestFret)
+        soundingFrets[(size_t) string].set ((size_t) fret, type == ZnCtrlMsg::noteOn);
+}
+
+void ZnTabPlayer::sendMidi (uint8_t status, int note, int velocity)
+{
+    ZnMidiEvent event;
+    event.numBytes = 3;
+    event.status = status;
+    event.channel = 0;
+    event.data1 = uint8_t (note & 0x7f);
+    event.data2 = uint8_t (velocity & 0x7f);
+    event.sampleOffset = -1;
+    event.fromHost = 0;
+    event.eventTag = -1;
+    link.deliverMidi (event);
+    if (note >= lowestPitch && note <= highestPitch)
+        soundingPitches.set ((size_t) note, status == 0x90);
+}
+
+void ZnTabPlayer::sendKeySwitch (int note, bool withOff)
+{
+    sendMidi (0x90, note, keySwitchVelocity);
+    if (withOff)
+        sendMidi (0x80, note, keySwitchVelocity);
+}
+
+void ZnTabPlayer::sendEffectSound (int note, int velocity)
+{
+    sendMidi (0x90, note, velocity);
+}
+
+void ZnTabPlayer::holdNote (int s, const ZnTabNote& note) noexcept
+{
+    auto& count = heldCount[(size_t) s];
+    if (count >= maxHeldNotes || note.effect.bendPoints.size() > (size_t) ZnTabModule::maxBendPoints)
+        return;
+    heldNotes[(size_t) s][(size_t) count++] = note;
+}
+
+bool ZnTabPlayer::playsByPitch (const ZnTabNote& note) const noexcept
+{
+    return note.effect.harmonic && ! (note.effect.harmonicType == 0 && capo() == 0);
+}
+
+int ZnTabPlayer::harmonicPitch (const ZnTabNote& note) const noexcept
+{
+    const int n = note.string;
+    const int h = note.effect.harmonicType == 0 ? note.fret : note.effect.harmonicData;
+    return (int) param (pTuner0 + 4 - n) + capo() + openStringNotes[4 - n] + harmonicInterval (h);
+}
+
+void ZnTabPlayer::simpleNoteOn (const ZnTabNote& note)
+{
+    const ZnTabBeat* beat = currentBeat;
+    const int n = note.string;
+    if (beat == nullptr || n < 1 || n > numStrings)
+        return;
+    const bool slaps = beat->effect.slapping;
+    const bool pops = beat->effect.popping;
+    if (note.fret < 0 || capo() + note.fret > highestFret || (note.effect.deadNote && (slaps || pops)))
+        return;
+
+    const int humanised = humanizeVel (note.velocity);
+    if (playsByPitch (note))
+    {
+        const int pitch = harmonicPitch (note);
+        if (pitch >= lowestPitch && pitch <= highestPitch)
+            sendMidi (0x90, pitch, humanised);
+        return;
+    }
+    if (note.effect.harmonic)   // natural, without capo: only the harmonic frets
+    {
+        const int f = note.fret;
+        if (f != 3 && f != 5 && f != 7 && f != 9 && f != 12)
+            return;
+    }
+
+    int velocity = humanised;
+    if (note.effect.accentuated || note.effect.heavyAccentuated || velocity == 127)
+        velocity = 126;
+    if (note.effect.deadNote)
+        velocity /= 2;
+
+    ZnCtrlMsg message;
+    message.type = ZnCtrlMsg::noteOn;
+    message.ext.string = 4 - n;
+    message.ext.fret = capo() + note.fret;
+    message.ext.velocity = velocity;
+    if (beat->effect.fadeIn)
+        message.ext.attackExtra = 2.0f;
+    message.ext.followsPitchBend = beat->effect.hasTremoloBar || note.effect.bend;
+    message.ext.followsModulation = note.effect.vibrato;
+    if (pops)
+        message.ext.articulation = 32 + n;
+    link.deliverCtrlMsg (message);
+    soundingFrets[(size_t) (4 - n)].set ((size_t) (capo() + note.fret));
+}
+
+void ZnTabPlayer::releaseHeldAtMeasureStart()
+{
+    for (int s = 0; s < numStrings; ++s)
+    {
+        if (heldCount[(size_t) s] == 0)
+            continue;
+        const auto& first = heldNotes[(size_t) s][0];
+        if (first.tieOrigin)
+            continue;
+        sendCtrl (ZnCtrlMsg::noteOff, 4 - first.string, capo() + first.fret, 0);
+        clearHeld (s);
+    }
+}
+
+void ZnTabPlayer::playBeat (const ZnTabBeat& beat)
+{
+    const bool tied = isTied (beat);
+    const auto& notes = beat.voices[0].notes;
+
+    // 1. Reset.
+    if (! tied && ! positioned)
+    {
+        if (auto* bend = parameters.getParam (pPitchBend))
+            setParam (pPitchBend, bend->min_ + 0.5f * (bend->max_ - bend->min_));
+        setParam (pVibrato, 0.0f);
+    }
+
+    // 2. A rest.
+    if (notes.empty())
+    {
+        if (tied || positioned)
+            return;
+        for (int s = 0; s < numStrings; ++s)
+        {
+            lastNoteEffects[(size_t) s].slide = false;
+            lastNoteEffects[(size_t) s].hammer = false;
+            if (heldCount[(size_t) s] > 0)
+            {
+                const auto& first = heldNotes[(size_t) s][0];
+                if (! first.tieOrigin)
+                    sendCtrl (ZnCtrlMsg::noteOff, s, capo() + first.fret, 0);
+                clearHeld (s);
+            }
+        }
+        return;
+    }
+
+    // 3. Held notes.
+    for (const auto& note : notes)
+    {
+        if (note.string < 1 || note.string > numStrings)
+            continue;
+        const int s = 4 - note.string;
+        const auto& last = lastNoteEffects[(size_t) s];
+        if (heldCount[(size_t) s] > 0 && ! last.hammer && ! last.slide)
+        {
+            if (! note.tied)
+                sendCtrl (ZnCtrlMsg::groupRelease, s, heldNotes[(size_t) s][0].fret, 0);
+            clearHeld (s);
+        }
+        if (note.effect.letRing)
+            holdNote (s, note);
+    }
+
+    // 4. Key switches.
+    const bool slideIn = beat.hasSlide && beat.slideType == 4;
+    if (! tied)
+    {
+        sendKeySwitch (24, true);
+        if (slideIn)
+        {
+            ZnCtrlMsg release;
+            release.type = ZnCtrlMsg::releaseAll;
+            link.deliverCtrlMsg (release);
+            sendKeySwitch (27, false);
+        }
+        if (beat.hasHarmonic)
+            sendKeySwitch (25, false);
+        if (beat.hasPalmMute || beat.hasDeadNote)
+            sendKeySwitch (26, true);
+        if (beat.hasStaccato)
+            sendKeySwitch (30, false);
+        if (beat.effect.slapping)
+            sendKeySwitch (31, false);
+        if (beat.effect.tapping)
+            sendKeySwitch (32, false);
+        if (beat.effect.popping)
+            sendKeySwitch (33, false);
+    }
+
+    // 5. Tremolo bar.
+    if (beat.effect.hasTremoloBar)
+    {
+        ZnTabNote bar = defaultNote();
+        bar.effect.bend = true;
+        addBendModule (bar, beat, true);
+    }
+
+    // 6. Beat vibrato; 7. slide out downwards.
+    if (beat.effect.vibrato)
+        setParam (pVibrato, 1.0f);
+    const double length = beatLength (beat);
+    if (beat.hasSlide && beat.slideType == 2)
+    {
+        ZnTabNote slide = defaultNote();
+        slide.effect.slideType = 2;
+        addNoteModule (slide, stretchFactor (beat) * length, true);
+    }
+
+    // 8. Bends, vibrato and slides out upwards of the notes.
+    for (const auto& note : notes)
+    {
+        if (note.string < 1 || note.string > numStrings)
+            continue;
+        if (note.effect.bend)
+            addBendModule (note, beat, false);
+        if (note.effect.vibrato)
+            setParam (pVibrato, 1.0f);
+        if (note.effect.slide && note.effect.slideType == 3 && note.fret > 0 && capo() + note.fret <= 21)
+        {
+            ZnTabNote target = defaultNote();
+            target.string = note.string;
+            target.velocity = note.velocity;
+            target.effect.slideType = 3;
+            target.fret = std::min (note.fret + 4, highestFret - capo());
+            const double step = stretchFactor (beat) * length;
+            addNoteModule (target, step + 0.1, true);
+            addNoteModule (target, step + 0.2, false);
+        }
+    }
+
+    // 9. The dead-note sound of a slapped or popped beat.
+    if (beat.hasDeadNote && (beat.effect.slapping || beat.effect.popping))
+    {
+        const int n = notes.front().string;
+        int sound = -1;
+        if (beat.hasGhostNote)
+            sound = 91;
+        else if (beat.effect.slapping)
+            sound = n == 1 ? 89 : n == 2 ? 90 : n == 3 ? 92 : n == 4 ? 93 : -1;
+        else if (n >= 1 && n <= 4)
+            sound = 93 + n;
+        if (sound >= 0)
+            sendEffectSound (sound, humanizeVel (beat.deadNoteVelocity));
+    }
+
+    // 10. The notes.
+    const int duration = (int) param (pDuration);
+    const bool shortens = duration <= 99 && ! beat.hasHarmonic && ! beat.hasPalmMute && ! beat.hasStaccato
+                       && ! beat.hasSlide && ! beat.hasTrill && ! beat.hasTremoloPicking && ! beat.effect.slapping
+                       && ! beat.effect.popping && ! beat.effect.tapping;
+    for (const auto& note : notes)
+    {
+        if (note.tied || note.string < 1 || note.string > numStrings)
+            continue;
+        const int s = 4 - note.string;
+        const auto& effect = note.effect;
+        const int slideType = effect.slide ? effect.slideType : 6;
+
+        if (slideType != 2 && slideType != 3)
+        {
+            if (effect.trill && ! effect.harmonic && effect.trillFret >= 0 && capo() + effect.trillFret <= highestFret)
+            {
+                const double step = (double) effect.trillDuration.getLength() / 960.0;
+                if (step > 0.0)
+                    if (auto* trill = acquire (trillPool, note, step))
+                    {
+                        trill->state = false;
+                        trill->up = effect.trillFret > note.fret;
+                    }
+            }
+            if (effect.tremoloPicking)
+            {
+                const double step = (double) effect.tremoloPickingDuration.getLength() / 960.0;
+                if (step > 0.0)
+                    acquire (tremoloPool, note, step);
+            }
+        }
+
+        const auto& last = lastNoteEffects[(size_t) s];
+        const int ownVelocity = std::clamp (note.velocity, 1, 127);
+        if (last.hammer)
+            sendMidi (0x90, 29, ownVelocity);
+        else if (last.slide && (last.slideType == 0 || last.slideType == 1))
+            sendMidi (0x90, 28, ownVelocity);
+        else if (shortens)
+            addNoteModule (note, duration * length / 100.0, false);
+
+        const int fret = capo() + note.fret;
+        if (slideType == 5 && note.fret > 0 && fret <= 21)
+        {
+            sendCtrl (ZnCtrlMsg::noteOn, s, fret < 19 ? fret + 4 : highestFret, humanizeVel (note.velocity));
+            addNoteModule (note, 0.1, true);
+        }
+        else if (effect.grace)
+        {
+            if (effect.graceDead)
+                sendEffectSound (93, humanizeVel (effect.graceVelocity));
+            else if (effect.graceFret >= 0 && capo() + effect.graceFret <= highestFret)
+                sendCtrl (ZnCtrlMsg::noteOn, s, capo() + effect.graceFret, humanizeVel (effect.graceVelocity));
+            const double delay = effect.graceDuration == 3 ? 0.25 : effect.graceDuration == 2 ? 0.125 : 0.0625;
+            addNoteModule (note, delay, true);
+        }
+        else
+        {
+            simpleNoteOn (note);
+        }
+    }
+
+    // 11. Effects of the last note per string.
+    for (const auto& note : notes)
+        if (note.string >= 1 && note.string <= numStrings)
+            copyEffect (lastNoteEffects[(size_t) (4 - note.string)], note.effect);
+}
+
+void ZnTabPlayer::beatOff()
+{
+    if (lastBeat == nullptr)
+        return;
+    const auto* current = currentBeat;
+    for (const auto& j : lastBeat->voices[0].notes)
+    {
+        if (j.string < 1 || j.string > numStrings)
+            continue;
+        const int s = 4 - j.string;
+
+        if (! j.tieOrigin)
+        {
+            for (int i = 0; i < moduleCount;)
+            {
+                auto* module = modules[(size_t) i];
+                const bool matches = module->beat != current
+                                  && (module->note.string == j.string || module->note.effect.vibrato
+                                      || module->note.effect.bend);
+                if (! matches)
+                {
+                    ++i;
+                    continue;
+                }
+                if (auto* trill = dynamic_cast<ZnTabTrillModule*> (module); trill != nullptr && trill->state)
+                {
+                    const int trillFret = trill->note.effect.trillFret;
+                    bool replayed = false;
+                    if (current != nullptr)
+                        for (const auto& k : current->voices[0].notes)
+                            replayed = replayed || (k.string == j.string && k.fret == trillFret);
+                    if (! replayed)
+                        sendCtrl (ZnCtrlMsg::noteOff, s, capo() + trillFret, 0);
+                }
+                removeModuleAt (i);
+            }
+        }
+
+        bool keep = j.tieOrigin;
+        if (current != nullptr)
+            for (const auto& k : current->voices[0].notes)
+                keep = keep
+                    || (k.string == j.string && k.fret == j.fret && k.effect.harmonic == j.effect.harmonic
+                        && k.effect.harmonicType == j.effect.harmonicType);
+        if (heldCount[(size_t) s] > 0 && heldNotes[(size_t) s][0].fret == j.fret)
+            keep = true;
+        if (keep)
+            continue;
+
+        if (playsByPitch (j))
+            sendMidi (0x80, harmonicPitch (j), j.velocity);
+        else
+            sendCtrl (ZnCtrlMsg::noteOff, s, capo() + j.fret, 0);
+    }
+}

@@ -1,0 +1,105 @@
+#include "tab/ZnTabPlayer.h"
+
+#include "parameters/ZnParameterListV1.h"
+#include "tab/ZnGP7Reader.h"
+#include "tab/ZnGPVersion.h"
+#include "tab/ZnGPXReader.h"
+
+#include <mutex>
+
+// Loading a tab file (any thread but the audio thread). Every reader works on
+// the file's bytes in memory; nothing is written to disk.
+
+bool ZnTabPlayer::load (const juce::String& path)
+{
+    const juce::File file (path);
+    if (path.isEmpty() || ! juce::File::isAbsolutePath (path) || ! file.existsAsFile()
+        || file.getSize() > maxFileBytes)
+        return false;
+    juce::MemoryBlock data;
+    if (! file.loadFileAsData (data))
+        return false;
+    return loadFromMemory (data.getData(), data.getSize(), file.getFileName());
+}
+
+bool ZnTabPlayer::loadFromMemory (const void* data, size_t size, const juce::String& fileName)
+{
+    if (data == nullptr || size == 0 || size > (size_t) maxFileBytes)
+        return false;
+    // The extension as written: "gpx" and "gp" pick the containers, case-sensitively.
+    const juce::String extension = fileName.containsChar ('.') ? fileName.fromLastOccurrenceOf (".", false, true)
+                                                                : fileName;
+    auto newSong = std::make_unique<ZnTabSong>();
+    const int playable = readSong (data, size, extension, *newSong);
+    if (playable < 0)
+        return false;
+    install (std::move (newSong), playable, fileName);
+    return true;
+}
+
+int ZnTabPlayer::readSong (const void* data, size_t size, const juce::String& extension, ZnTabSong& song)
+{
+    try
+    {
+        if (extension == "gpx")
+            ZnGPXReader::readSong (data, size, true, song);
+        else if (extension == "gp")
+            ZnGP7Reader::readSong (data, size, true, song);
+        else
+            ZnGPVersion::readSong (data, size, true, song);
+    }
+    catch (...)
+    {
+        return -1;
+    }
+    return findPlayableTrack (song);
+}
+
+int ZnTabPlayer::findPlayableTrack (const ZnTabSong& s)
+{
+    for (size_t k = 0; k < s.tracks.size(); ++k)
+        if (isPlayable (s.tracks[k]))
+            return (int) k;
+    return -1;
+}
+
+void ZnTabPlayer::install (std::unique_ptr<ZnTabSong> newSong, int playable, const juce::String& fileName)
+{
+    if (newSong->title.isEmpty())
+        newSong->title = "t" + fileName.upToLastOccurrenceOf (".", false, false);
+
+    std::unique_ptr<ZnTabSong> oldSong;
+    {
+        const std::lock_guard<ZnRecursiveMutex> guard (link.clockLock());
+        // Nothing of the old song may be used after the swap: modules are
+        // dropped, beat pointers reset; a running player stops at its next
+        // tick, ending its notes from the record of sounding notes.
+        clearModules();
+        if (isOn)
+            stopRequested.store (true);
+        oldSong = std::move (song);
+        song = std::move (newSong);
+        trackIndex = playable;
+        track = &song->tracks[(size_t) playable];
+        measureIndex = 0;
+        repeatCount = alternateCount = 0;
+        lastBeat = nullptr;
+        lastMeasureIndex = lastBeatIndex = -1;
+        for (int s = 0; s < numStrings; ++s)
+            clearHeld (s);
+        int first = 0;
+        while (first + 1 < (int) track->measures.size() && ! hasBeats (first))
+            ++first;
+        placeOn (first, 0);
+        positioned = true;
+        hasPendingStart = false;
+
+        if (auto* trackParam = parameters.getParam (pTrack))
+        {
+            trackParam->max_ = (float) song->tracks.size() - 1.0f;
+            trackParam->default_ = (float) playable;
+        }
+    }
+    oldSong.reset();   // off the audio thread, after every reader has moved on
+    setParam (pTrack, (float) playable);
+}

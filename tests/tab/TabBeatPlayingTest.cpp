@@ -1,0 +1,258 @@
+// What the tab player sends for one beat.
+#include "TabPlayerFixture.h"
+
+using namespace tabplay;
+
+namespace
+{
+ZnTabNote with (ZnTabNote n, void (*edit) (ZnTabNote&))
+{
+    edit (n);
+    return n;
+}
+
+/** Plays the song's first beats: starts and runs frames. */
+void play (PlayerFixture& f, std::unique_ptr<ZnTabSong> s, long frames)
+{
+    f.install (std::move (s));
+    f.start();
+    f.engine.run (frames);
+}
+} // namespace
+
+TEST (TabBeatPlaying, Velocities)
+{
+    struct Case { const char* name; ZnTabNote note; const char* sent; };
+    const Case cases[] = {
+        { "plain 95", note (4, 3, 95), "ctrl t0 s0 f3 v95 " },
+        { "127 through the table", note (4, 3, 127), "ctrl t0 s0 f3 v125 " },
+        { "31 through the table", note (4, 3, 31), "ctrl t0 s0 f3 v30 " },
+        { "accent", with (note (4, 3, 47), [] (ZnTabNote& n) { n.effect.accentuated = true; }), "ctrl t0 s0 f3 v126 " },
+        { "heavy accent", with (note (4, 3, 95), [] (ZnTabNote& n) { n.effect.heavyAccentuated = true; }),
+          "ctrl t0 s0 f3 v126 " },
+        { "dead accented", with (note (4, 3, 95), [] (ZnTabNote& n) { n.effect.deadNote = n.effect.accentuated = true; }),
+          "ctrl t0 s0 f3 v63 " },
+        { "fret above 22 with capo", note (4, 21, 95), nullptr },
+        { "negative fret", note (4, -1, 95), nullptr },
+    };
+    for (const auto& c : cases)
+    {
+        PlayerFixture f;
+        auto s = song ({ measure ({ beat (1, { c.note }) }) });
+        s->tracks[0].capo = 2;
+        if (c.sent != nullptr)
+            s->tracks[0].capo = 0;
+        play (f, std::move (s), 5);
+        const auto ons = f.engine.callsWith ("ctrl t0");
+        if (c.sent == nullptr)
+        {
+            EXPECT_TRUE (ons.empty()) << c.name;
+            continue;
+        }
+        ASSERT_EQ (ons.size(), 1u) << c.name;
+        EXPECT_NE (ons[0].find (c.sent), std::string::npos) << c.name << ": " << ons[0];
+    }
+
+    // Proportion and humanisation: 50 % of 95 is 47, within +-10.
+    PlayerFixture f;
+    f.engine.setParameterFromAudio (42, 50.0f);
+    f.engine.setParameterFromAudio (43, 10.0f);
+    for (int k = 0; k < 200; ++k)
+    {
+        const int v = f.player.humanizeVel (95);
+        EXPECT_GE (v, 37);
+        EXPECT_LE (v, 57);
+    }
+    f.engine.setParameterFromAudio (42, 100.0f);
+    f.engine.setParameterFromAudio (43, 50.0f);
+    for (int k = 0; k < 200; ++k)
+        EXPECT_LE (f.player.humanizeVel (127), 127);
+}
+
+TEST (TabBeatPlaying, Harmonics)
+{
+    auto harmonic = [] (int fret, int type, int data)
+    {
+        ZnTabNote n = note (1, fret);
+        n.effect.harmonic = true;
+        n.effect.harmonicType = type;
+        n.effect.harmonicData = data;
+        return n;
+    };
+    struct Case { const char* name; ZnTabNote note; int capo; const char* sent; };
+    const Case cases[] = {
+        { "natural at 12", harmonic (12, 0, 0), 0, "ctrl t0 s3 f12 " },
+        { "natural at 4 is dropped", harmonic (4, 0, 0), 0, nullptr },
+        { "natural with capo 2 by pitch", harmonic (12, 0, 0), 2, "midi 90 n69 " },   // 0 + 2 + 55 + 12
+        { "artificial at 7 by pitch", harmonic (2, 1, 7), 0, "midi 90 n74 " },        // 0 + 0 + 55 + 19
+        { "artificial data outside the table", harmonic (2, 1, 40), 0, "midi 90 n55 " },
+        { "pitch in the effect range is dropped", harmonic (2, 1, 3), 0, nullptr },     // 55 + 31 = 86
+    };
+    for (const auto& c : cases)
+    {
+        PlayerFixture f;
+        auto s = song ({ measure ({ beat (1, { c.note }) }) });
+        s->tracks[0].capo = c.capo;
+        play (f, std::move (s), 5);
+        EXPECT_FALSE (f.engine.callsWith ("midi 90 n25 ").empty()) << c.name;
+        if (c.sent == nullptr)
+        {
+            EXPECT_TRUE (f.engine.callsWith ("ctrl t0").empty()) << c.name;
+            for (const auto& call : f.engine.callsWith ("midi 90"))
+                EXPECT_LT (std::stoi (call.substr (call.find (" n") + 2)), 34) << c.name << ": " << call;
+            continue;
+        }
+        EXPECT_EQ (f.engine.callsWith (c.sent).size(), 1u) << c.name;
+    }
+}
+
+TEST (TabBeatPlaying, KeySwitchesAndEffectSounds)
+{
+    auto dead = [] (int string)
+    {
+        ZnTabNote n = note (string, 0, 79);
+        n.effect.deadNote = true;
+        return n;
+    };
+    struct Case { const char* name; std::function<ZnTabBeat()> make; std::vector<const char*> present;
+                  std::vector<const char*> absent; };
+    const std::vector<Case> cases = {
+        { "slapped dead note on string 3", [&] { auto b = beat (4, { dead (3) }); b.effect.slapping = true; return b; },
+          { "midi 90 n31 ", "midi 90 n26 ", "midi 90 n92 v80" }, { "ctrl t0" } },
+        { "with a ghost note", [&] { auto g = dead (3); g.effect.ghostNote = true; auto b = beat (4, { g });
+                                     b.effect.slapping = true; return b; },
+          { "midi 90 n91 " }, { "midi 90 n92 " } },
+        { "popped dead note on string 2", [&] { auto b = beat (4, { dead (2) }); b.effect.popping = true; return b; },
+          { "midi 90 n33 ", "midi 90 n95 " }, { "ctrl t0" } },
+        { "popped note", [&] { auto b = beat (4, { note (2, 5) }); b.effect.popping = true; return b; },
+          { "ctrl t0 s2 f5 v95 a34" }, {} },
+        { "palm mute, staccato, tapping", [&] { auto n = note (4, 5); n.effect.palmMute = n.effect.staccato = true;
+                                               auto b = beat (4, { n }); b.effect.tapping = true; return b; },
+          { "midi 90 n24 ", "midi 80 n24 ", "midi 90 n26 ", "midi 80 n26 ", "midi 90 n30 ", "midi 90 n32 " }, {} },
+        { "slide in from below", [&] { auto n = note (4, 5); n.effect.slide = true; n.effect.slideType = 4;
+                                       return beat (4, { n }); },
+          { "ctrl t4", "midi 90 n27 " }, {} },
+        { "fade in, vibrato", [&] { auto n = note (4, 5); n.effect.vibrato = true; auto b = beat (4, { n });
+                                    b.effect.fadeIn = true; return b; },
+          { "ctrl t0 s0 f5 v95 a-1 vib fade" }, {} },
+    };
+    for (const auto& c : cases)
+    {
+        PlayerFixture f;
+        play (f, song ({ measure ({ c.make() }) }), 5);
+        for (const auto* text : c.present)
+            EXPECT_FALSE (f.engine.callsWith (text).empty()) << c.name << ": " << text;
+        for (const auto* text : c.absent)
+            EXPECT_TRUE (f.engine.callsWith (text).empty()) << c.name << ": " << text;
+    }
+}
+
+TEST (TabBeatPlaying, TiedBeatsAndRestrikes)
+{
+    // A tied beat: no key switch 24, no reset, no new note, no note-off between.
+    {
+        PlayerFixture f;
+        auto origin = note (4, 5);
+        origin.tieOrigin = true;
+        auto tied = note (4, 5);
+        tied.tied = true;
+        play (f, song ({ measure ({ beat (4, { origin }), beat (4, { tied }), beat (2, { note (4, 7) }) }) }),
+              22050L * 2 + 10);
+        EXPECT_EQ (f.engine.callsWith ("midi 90 n24 ").size(), 2u);
+        EXPECT_EQ (f.engine.callsWith ("ctrl t0").size(), 2u);
+        const auto offs = f.engine.callsWith ("ctrl t1 s0 f5");
+        ASSERT_EQ (offs.size(), 1u);
+        EXPECT_NEAR ((double) std::stol (offs[0]), (double) 44101, 1.0);   // ended when fret 7 starts
+        for (const auto& write : f.engine.paramWrites (19))
+            EXPECT_NE (write.frame, 22051) << "the tied beat keeps the pitch bend";
+    }
+    // The same fret struck again: no note-off in between.
+    {
+        PlayerFixture f;
+        play (f, song ({ measure ({ beat (4, { note (4, 5) }), beat (4, { note (4, 5) }), beat (2, { note (4, 7) }) }) }),
+              22050L * 2 + 10);
+        const auto offs = f.engine.callsWith ("ctrl t1 s0 f5");
+        ASSERT_EQ (offs.size(), 1u);
+        EXPECT_NEAR ((double) std::stol (offs[0]), (double) 44101, 1.0);
+    }
+}
+
+TEST (TabBeatPlaying, LetRingLastsUntilTheStringIsPlayedARestOrTheBarLine)
+{
+    auto ring = [] (int fret)
+    {
+        auto n = note (4, fret);
+        n.effect.letRing = true;
+        return n;
+    };
+    struct Case { const char* name; std::vector<ZnTabMeasure> measures; const char* end; long frame; };
+    const Case cases[] = {
+        { "next note on the string", { measure ({ beat (4, { ring (5) }), beat (4, { note (3, 2) }),
+                                                  beat (2, { note (4, 7) }) }) },
+          "ctrl t3 s0 f5", 44101 },
+        { "a rest", { measure ({ beat (4, { ring (5) }), beat (4, { note (3, 2) }), beat (2) }) }, "ctrl t1 s0 f5", 44101 },
+        { "the bar line", { measure ({ beat (4, { ring (5) }), beat (4, { note (3, 2) }), beat (2, { note (3, 4) }) }),
+                            measure ({ beat (1, { note (3, 2) }) }) },
+          "ctrl t1 s0 f5", 88201 },
+    };
+    for (const auto& c : cases)
+    {
+        PlayerFixture f;
+        play (f, song (c.measures), 22050L * 4 + 10);
+        const auto ends = f.engine.callsWith (c.end);
+        ASSERT_FALSE (ends.empty()) << c.name;
+        EXPECT_NEAR ((double) std::stol (ends[0]), (double) c.frame, 1.0) << c.name;
+        // Nothing ended it before.
+        for (const auto& call : f.engine.calls)
+        {
+            if (std::stol (call) < c.frame - 1)
+            {
+                EXPECT_TRUE (call.find ("ctrl t1 s0 f5") == std::string::npos
+                             && call.find ("ctrl t3 s0 f5") == std::string::npos)
+                    << c.name << ": " << call;
+            }
+        }
+    }
+}
+
+TEST (TabBeatPlaying, HammerOnUsesLegatoKeySwitchAndNoShortening)
+{
+    PlayerFixture f;
+    f.engine.setParameterFromAudio (45, 50.0f);
+    auto first = note (4, 5);
+    first.effect.hammer = true;
+    play (f, song ({ measure ({ beat (4, { first }), beat (4, { note (4, 7, 79) }), beat (2, { note (3, 0) }) }) }),
+          22050L * 3);
+    const auto legato = f.engine.callsWith ("midi 90 n29 v79");
+    ASSERT_EQ (legato.size(), 1u);
+    EXPECT_NEAR ((double) std::stol (legato[0]), (double) 22051, 1.0);
+    // The first note ends when the second starts (beatOff after the new note).
+    const auto offFirst = f.engine.callsWith ("ctrl t1 s0 f5");
+    ASSERT_FALSE (offFirst.empty());
+    EXPECT_NEAR ((double) std::stol (offFirst.back()), (double) 22051, 1.0);
+    // The hammered note was not shortened; the next plain note was (50 % of a half).
+    const auto offSecond = f.engine.callsWith ("ctrl t1 s0 f7");
+    ASSERT_EQ (offSecond.size(), 1u);
+    EXPECT_NEAR ((double) std::stol (offSecond[0]), (double) 44101, 1.0);
+    const auto offThird = f.engine.callsWith ("ctrl t1 s1 f0");
+    ASSERT_FALSE (offThird.empty());
+    EXPECT_NEAR ((double) std::stol (offThird[0]), 44101 + 22050, 1.0);
+}
+
+TEST (TabBeatPlaying, StopEndsEverySoundingNote)
+{
+    // Notes struck again in the next beat, tied and let-ring notes all end at a stop.
+    PlayerFixture f;
+    auto ringing = note (3, 2);
+    ringing.effect.letRing = true;
+    auto origin = note (2, 4);
+    origin.tieOrigin = true;
+    auto tied = note (2, 4);
+    tied.tied = true;
+    play (f, song ({ measure ({ beat (4, { note (4, 5), ringing, origin }), beat (4, { note (4, 5), tied }),
+                                beat (2, { note (1, 1) }) }) }),
+          100);
+    f.engine.setParameterFromAudio (337, 0.0f);
+    for (const auto* off : { "ctrl t1 s0 f5", "ctrl t1 s1 f2", "ctrl t1 s2 f4" })
+        EXPECT_EQ (f.engine.callsWith (off).size(), 1u) << off;
+}

@@ -320,10 +320,14 @@ void XRDParameterList::doSetParameter (int id, float value)
     }
 }
 
-void XRDParameterList::initParams (juce::AudioProcessor&)
+void XRDParameterList::initParams (juce::AudioProcessor& processor)
 {
     for (int id = 0; id < numParameters; ++id)
         setParameter (id, idTable_[(size_t) id]->default_);
+    prepareRiffTiming();
+    if (fxModule_ != nullptr)
+        fxModule_->reInit (true);
+    publishHostParameters (processor);
 }
 
 void XRDParameterList::initParamsThatNeedSR()

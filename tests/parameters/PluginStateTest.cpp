@@ -2,6 +2,8 @@
 #include "HostProcessorFixture.h"
 #include "TestSupport.h"
 #include "engine/ZnSafeXml.h"
+#include "riffbox/RiffTestEngine.h"
+#include "riffbox/XRDRiffbox.h"
 
 #include <gtest/gtest.h>
 
@@ -191,6 +193,7 @@ TEST (PluginState, RoundTripThroughAStateFile)
     first.list->setParameter (FX_EQ_Freq3, 4321.5f);
     first.list->setParameter (M_Capo, 4.0f);
     first.list->positionState() = 6;
+    first.list->articulationState() = 86;   // "Sus&PM", escaped in the file
     const auto file = temp.get().getChildFile ("mine.qelstate");
     ASSERT_TRUE (first.list->saveState()->writeTo (file));
 
@@ -502,4 +505,46 @@ TEST (PluginState, FuzzedStatesNeverBreakTheList)
     for (auto* p : after->getChildWithTagNameIterator ("Parameter"))
         parameters += p != nullptr ? 1 : 0;
     EXPECT_EQ (parameters, 354) << "the list still saves a whole state";
+}
+
+namespace
+{
+/** An engine root whose clock list turns a removed clock off, as the real one does. */
+struct StoppingInstrument : NullInstrument
+{
+    void removeClock (ZnClock* clock) override
+    {
+        removed.push_back (clock);
+        clock->turnOff();
+    }
+    std::vector<ZnClock*> removed;
+};
+} // namespace
+
+TEST (PluginState, LoadStopsTheRiffPlayerAndHandsItTheLoadedRiff)
+{
+    NullExtApi api;
+    StoppingInstrument instrument;
+    XRDParameterList list (&api, &instrument, nullptr, [] (const juce::String&) { return juce::String ("KeyNotFound"); },
+                           LocalAppInfo::getInstance());
+    RiffTestEngine engine;
+    const int openStrings[ZnRiffbox::numStrings] { 40, 45, 50, 55 };
+    XRDRiffbox player { engine, openStrings };
+    list.riffPlayer_ = &player;
+    player.setEditedRiff (&list.editedRiff_);
+    double increment = 1.0;
+    player.turnOn (30.0, 1.0, &increment, 0.0, true, false, false);
+    ASSERT_TRUE (player.isPlaying());
+
+    const juce::String state = stateWith ("<Riff Name=\"Loaded\" Tempo=\"90\" Path=\"/no/such/folder\"/>");
+    auto xml = parse (state);
+    ASSERT_TRUE (list.loadState (*xml));
+    EXPECT_FALSE (player.isPlaying());
+    EXPECT_EQ (instrument.removed, std::vector<ZnClock*> { &player });
+    EXPECT_EQ (player.getEditedRiff(), &list.editedRiff_);
+    EXPECT_EQ (list.editedRiff_.name, "Loaded");
+    EXPECT_EQ (list.editedRiff_.tempo, 90);
+
+    ASSERT_TRUE (list.loadState (*xml));
+    EXPECT_EQ (instrument.removed.size(), 1u) << "a stopped player is not taken out again";
 }

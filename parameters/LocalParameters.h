@@ -55,8 +55,10 @@ public:
     float getParameter (int id) override;
 
     /** Sets every parameter to its default through setParameter, in id
-        order. Message thread, once, before the host asks for parameters.
-        Publishing the host parameters is added by the host-parameter set-up. */
+        order; gives the riff player the edited riff's timing; re-initialises
+        the effects rack; then adds one host parameter per host-visible id
+        0..330, ascending, to processor (which owns them). Message thread,
+        once, before the host asks for parameters. */
     void initParams (juce::AudioProcessor& processor) override;
 
     /** Re-initialises the effects rack at the engine rate. The rack must

@@ -12,12 +12,12 @@ namespace
 constexpr float singleEpsilon = 1.0f / 8388608.0f;   // 2^-23
 }
 
-bool ZnHostValueGate::blocked (const ZnParam& param) noexcept
+bool ZnHostValueGate::blocked (const ZnParam& param)
 {
     return param.programSetting_.load() || param.gestureOpen_.load();
 }
 
-void ZnHostValueGate::deliver (ZnParam& param, float value) noexcept
+void ZnHostValueGate::deliver (ZnParam& param, float value)
 {
     param.hostSetting_ = true;
     if (param.valueCallback_)
@@ -27,7 +27,7 @@ void ZnHostValueGate::deliver (ZnParam& param, float value) noexcept
         param.owner_->markForRefresh (param.id_, nullptr);
 }
 
-void ZnHostValueGate::applyFloat (ZnParamFloat& param, float value) noexcept
+void ZnHostValueGate::applyFloat (ZnParamFloat& param, float value)
 {
     if (blocked (param))
         return;
@@ -37,14 +37,14 @@ void ZnHostValueGate::applyFloat (ZnParamFloat& param, float value) noexcept
     deliver (param, value);
 }
 
-void ZnHostValueGate::applyInt (ZnParamInt& param, int value) noexcept
+void ZnHostValueGate::applyInt (ZnParamInt& param, int value)
 {
     if (blocked (param) || value == param.getValue())
         return;
     deliver (param, (float) value);
 }
 
-void ZnHostValueGate::applyBool (ZnParamBool& param, bool on) noexcept
+void ZnHostValueGate::applyBool (ZnParamBool& param, bool on)
 {
     if (blocked (param) || on == param.getValue())
         return;

@@ -17,13 +17,13 @@ struct ZnHostValueGate
 {
     /** Floats and frequencies: equal within 2^-23 (absolute) of the value the
         host sees (the list's getParameter, a percentage for "M-Width"). */
-    static void applyFloat (ZnParamFloat& param, float value) noexcept;
+    static void applyFloat (ZnParamFloat& param, float value);
     /** Integers: equal when exactly equal; dispatched as a whole float. */
-    static void applyInt (ZnParamInt& param, int value) noexcept;
+    static void applyInt (ZnParamInt& param, int value);
     /** Switches: dispatched as +1 (on) or -1 (off), never 0. */
-    static void applyBool (ZnParamBool& param, bool on) noexcept;
+    static void applyBool (ZnParamBool& param, bool on);
 
 private:
-    static bool blocked (const ZnParam& param) noexcept;
-    static void deliver (ZnParam& param, float value) noexcept;
+    static bool blocked (const ZnParam& param);
+    static void deliver (ZnParam& param, float value);
 };

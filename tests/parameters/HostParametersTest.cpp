@@ -154,7 +154,9 @@ TEST (HostParameters, HostValuesReachTheDispatchOnceAndAreNotEchoed)
         EXPECT_NEAR (processor.list().getParameter (c.id), c.stored, 1e-3f) << c.what;
         EXPECT_TRUE (listener.edits.empty()) << c.what << ": a host value never goes back to the host";
         if (c.id == M_Mic_1_Vol)
+        {
             EXPECT_EQ (control.needsUpdate_.load(), c.dispatched) << c.what;
+        }
     }
     processor.removeListener (&listener);
 }

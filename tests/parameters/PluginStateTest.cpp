@@ -144,12 +144,14 @@ TEST (PluginState, ValueTexts)
     {
         const int id = p->getStringAttribute ("Index").getIntValue();
         const auto value = p->getStringAttribute ("Value");
-        if (id == M_Width)
-            EXPECT_EQ (value, "37.5") << "the width is written as its percentage";
-        if (id == Num_Host_Params)
-            EXPECT_EQ (value, "0");
-        if (id == FX_Bypassed || id == M_Acc_Toggle)
-            EXPECT_EQ (value, id == FX_Bypassed ? "1" : "0");
+        const char* expected = id == M_Width ? "37.5"             // the width as its percentage
+                             : id == Num_Host_Params ? "0"
+                             : id == FX_Bypassed ? "1"
+                             : id == M_Acc_Toggle ? "0" : nullptr;
+        if (expected != nullptr)
+        {
+            EXPECT_EQ (value, expected) << id;
+        }
     }
 }
 

@@ -297,10 +297,14 @@ float XRDParameterList::getParameter (int id)
     }
 }
 
-void XRDParameterList::initParams (juce::AudioProcessor&)
+void XRDParameterList::initParams (juce::AudioProcessor& processor)
 {
     for (int id = 0; id < numParameters; ++id)
         setParameter (id, idTable_[(size_t) id]->default_);
+    prepareRiffTiming();
+    if (fxModule_ != nullptr)
+        fxModule_->reInit (true);
+    publishHostParameters (processor);
 }
 
 void XRDParameterList::initParamsThatNeedSR()

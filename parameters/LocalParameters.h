@@ -9,6 +9,7 @@
 #include "riffbox/ZnRiff.h"
 
 #include <functional>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -56,8 +57,10 @@ public:
     float getParameter (int id) override;
 
     /** Sets every parameter to its default through setParameter, in id
-        order. Message thread, once, before the host asks for parameters.
-        Publishing the host parameters is added by the host-parameter set-up. */
+        order; gives the riff player the edited riff's timing; re-initialises
+        the effects rack; then adds one host parameter per host-visible id
+        0..330, ascending, to processor (which owns them). Message thread,
+        once, before the host asks for parameters. */
     void initParams (juce::AudioProcessor& processor) override;
 
     /** Re-initialises the effects rack at the engine rate. The rack must
@@ -79,8 +82,9 @@ public:
 
     /** Applies a plug-in state: what is valid is applied, the rest clamped
         or skipped; ends with one database switch through changeDatabase_.
-        Message thread. */
-    void loadState (const juce::XmlElement& state);
+        A root other than "XRD_STATE" is refused: false, nothing changed.
+        Message thread or the host's state thread, never the audio thread. */
+    bool loadState (const juce::XmlElement& state);
 
     /** Switches the sample database (name, removePrevious); set by the
         processor, empty in tests and tools that have none. */
@@ -221,6 +225,45 @@ private:
     void bindParameters();
 
     std::atomic<int> standalone_ { -1 };   // -1 not known yet, 0 plug-in, 1 standalone
+
+public:
+    /** The root tag of the plug-in state. */
+    static constexpr const char* stateRootTag = "XRD_STATE";
+    /** The highest id that can be a host parameter or a controller target. */
+    static constexpr int lastHostParameterId = 330;
+
+    /** Whether root is a plug-in state's root ("XRD_STATE", exactly). */
+    static bool isStateRoot (const juce::XmlElement& root);
+
+    /** A parameter value as the state writes it: at most six significant
+        digits ("1234.57", "1e+06", "-18"), "." as decimal point. */
+    static juce::String valueText (float value);
+
+    /** Loads the tab file at path into the tab player; true when loaded. Set
+        by the processor; a state's "Tab-Path" is taken only when it answers
+        true, so without it the tab path stays. Off the audio thread. */
+    std::function<bool (const juce::String& path)> loadTabFile_;
+
+    /** The current articulation (83..90) and the playing position, shared
+        with the control module. Any thread. */
+    std::atomic<int>& articulationState() noexcept { return currentArticulation_; }
+    std::atomic<int>& positionState() noexcept { return playingPosition_; }
+
+private:
+    /** The riff player's timing from the edited riff (initParams). */
+    void prepareRiffTiming();
+    /** Creates and adds the host parameters, ids 0..330 that are host
+        visible, in ascending id. Message thread, once. */
+    void publishHostParameters (juce::AudioProcessor& processor);
+    /** Shows a value that differs from the default on a new adapter without
+        reporting it as an edit. */
+    void showCurrentValueToHost (ZnParam& param, juce::RangedAudioParameter& adapter);
+    /** A "Parameter" value for id: non-finite gives nothing; Float, Log and
+        Int values are clamped to the table's range, switches are not. */
+    std::optional<float> stateValueFor (int id, const juce::String& text) const;
+    /** Limits a state's "Position" by the capo and the top position, then
+        stores it. */
+    void applyStatePosition (int position);
 
     JUCE_DECLARE_NON_COPYABLE (XRDParameterList)
 };

@@ -1,31 +1,307 @@
+// XRDParameterList: the plug-in state XML ("XRD_STATE"), shared by the host
+// state chunk, state files and global presets. Message thread or the host's
+// state thread; never the audio thread (allocates, touches files).
+
 #include "parameters/LocalParameters.h"
 
-// The plug-in state XML. Until the full state lands this writes and reads
-// the parameter values only.
+#include "dsp/ZnFxModuleV1.h"
+#include "engine/ZnInstrument.h"
+#include "plugin/LocalAppInfo.h"
+#include "plugin/LocalCtrlModule.h"
+#include "plugin/ZnLocalGroupDef.h"
+#include "riffbox/XRDRiffbox.h"
+#include "riffbox/ZnRiffFile.h"
+
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace
+{
+/** The leading decimal integer of text: blanks skipped, one optional sign,
+    digits up to the first other character; 0 without digits. Saturates at
+    the int range instead of overflowing. */
+int leadingInt (const juce::String& text)
+{
+    auto p = text.getCharPointer();
+    while (p.isWhitespace())
+        ++p;
+    bool negative = false;
+    if (*p == '-' || *p == '+')
+        negative = (p.getAndAdvance() == '-');
+    long long n = 0;
+    while (p.isDigit())
+        n = std::min<long long> (n * 10 + (p.getAndAdvance() - '0'), (long long) std::numeric_limits<int>::max() + 1);
+    if (negative)
+        return (int) std::max<long long> (-n, std::numeric_limits<int>::min());
+    return (int) std::min<long long> (n, std::numeric_limits<int>::max());
+}
+
+/** A decimal number as the framework reads it ("." whatever the locale);
+    0 when nothing is readable. */
+double readNumber (const juce::String& text)
+{
+    auto p = text.getCharPointer();
+    return juce::CharacterFunctions::readDoubleValue (p);
+}
+
+/** Whether text is an absolute path naming something on disk (a file, or a
+    folder when folders count). */
+bool namesExisting (const juce::String& text, bool foldersCount)
+{
+    if (text.isEmpty() || ! juce::File::isAbsolutePath (text))
+        return false;
+    const juce::File file (text);
+    return foldersCount ? file.exists() : file.existsAsFile();
+}
+
+bool isSupportedDatabase (const juce::String& name)
+{
+    const auto& info = LocalAppInfo::getInstance();
+    for (int i = 0; i < info.getNumSupportedDB(); ++i)
+        if (name == juce::String (info.getSupportedDBName (i)))
+            return true;
+    return false;
+}
+
+/** Clears the loading flag when the load ends, however it ends. */
+struct LoadingScope
+{
+    explicit LoadingScope (std::atomic<bool>& f) : flag (f) { flag = true; }
+    ~LoadingScope() { flag = false; }
+    std::atomic<bool>& flag;
+};
+} // namespace
+
+bool XRDParameterList::isStateRoot (const juce::XmlElement& root)
+{
+    return root.getTagName() == stateRootTag;   // exactly; hasTagName ignores case
+}
+
+juce::String XRDParameterList::valueText (float value)
+{
+    // At most six significant digits, "1e+06" style exponents; the form the
+    // state has always been written in.
+    return juce::String ((double) value);
+}
 
 std::unique_ptr<juce::XmlElement> XRDParameterList::saveState()
 {
-    auto state = std::make_unique<juce::XmlElement> ("XRD_STATE");
+    auto root = std::make_unique<juce::XmlElement> (stateRootTag);
+    root->setAttribute ("Name", globalPresets_ != nullptr ? globalPresets_->currentPresetName_ : juce::String());
+    root->setAttribute ("Ver", "3.5.0");
+
+    root->createNewChildElement ("Articulation")
+        ->setAttribute ("Value", ZnLocalGroupUtility::nameOfArticulation (articulationState().load()));
+    root->createNewChildElement ("Position")->setAttribute ("Value", juce::String (positionState().load()));
+    root->createNewChildElement ("Riff-Path")->setAttribute ("Value", riffFolder_);
+    root->addChildElement (ZnRiffFile::createStateRiffXml (editedRiff_).release());
+    root->createNewChildElement ("Tab-Path")->setAttribute ("Value", tabPath_);
+
+    if (instrument_ != nullptr)
+    {
+        for (int i = 0; i < instrument_->layerList_.size(); ++i)
+        {
+            auto* layer = root->createNewChildElement ("Layer");
+            layer->setAttribute ("ID", juce::String (i + 1));
+            layer->setAttribute ("Value", juce::String (instrument_->layerList_[i]));
+        }
+    }
+
+    for (int slot = 0; slot < numControllerSlots; ++slot)
+    {
+        if (auto* bound = getParam (controllerMap_[(size_t) slot].load (std::memory_order_relaxed)))
+        {
+            auto* control = root->createNewChildElement ("Control");
+            control->setAttribute ("ID", juce::String (slot + 1));
+            control->setAttribute ("Parameter", bound->name_);
+        }
+    }
+
     for (int id = 0; id < numParameters; ++id)
     {
-        auto* param = getParam (id);
-        auto* element = state->createNewChildElement ("Param");
-        element->setAttribute ("Name", param->name_);
-        element->setAttribute ("Value", (double) getParameter (id));
+        auto* element = root->createNewChildElement ("Parameter");
+        element->setAttribute ("Name", idTable_[(size_t) id]->name_);
+        element->setAttribute ("Value", valueText (getParameter (id)));
+        element->setAttribute ("Index", juce::String (id));
     }
-    return state;
+
+    root->createNewChildElement ("DBName")
+        ->setAttribute ("Value", instrument_ != nullptr ? juce::String::fromUTF8 (instrument_->currentDbName.c_str())
+                                                        : juce::String());
+    root->createNewChildElement ("Tune-Path")->setAttribute ("Value", tuningPath_);
+    root->createNewChildElement ("PresetDirectory")
+        ->setAttribute ("PresetDir", globalPresets_ != nullptr ? globalPresets_->currentFolder_ : juce::String());
+    return root;
 }
 
-void XRDParameterList::loadState (const juce::XmlElement& state)
+std::optional<float> XRDParameterList::stateValueFor (int id, const juce::String& text) const
 {
-    if (! state.hasTagName ("XRD_STATE"))
-        return;
-    for (auto* element : state.getChildWithTagNameIterator ("Param"))
+    const double v = readNumber (text);
+    if (! std::isfinite (v))
+        return std::nullopt;
+    const auto& row = LocalParameterTable::rows()[(size_t) id];
+    constexpr double largest = std::numeric_limits<float>::max();
+    if (row.kind == ZnParam::kindBool || row.min > row.max)
+        return (float) juce::jlimit (-largest, largest, v);   // on above 0.5, whatever the row's range
+    return (float) juce::jlimit ((double) row.min, (double) row.max, v);
+}
+
+void XRDParameterList::applyStatePosition (int position)
+{
+    const int capo = (int) getParameter (M_Capo);
+    const int top = getParameter (M_Capo_Logic_Switch) != 0.0f ? 18 : 13;
+    if (position < capo)
+        position = capo;
+    else if (position > top)
+        position = top;
+    positionState().store (position);
+}
+
+bool XRDParameterList::loadState (const juce::XmlElement& root)
+{
+    if (! isStateRoot (root))
+        return false;
+
+    LoadingScope scope (loading_);
+
+    if (riffPlayer_ != nullptr && riffPlayer_->isPlaying() && instrument_ != nullptr)
+        instrument_->removeClock (riffPlayer_);
+
+    if (globalPresets_ != nullptr)
+        globalPresets_->currentPresetName_ = root.getStringAttribute ("Name");
+
+    if (fxModule_ != nullptr)
+        fxModule_->mainEQ.initialised = false;
+
+    boolParam (FX_Delay_BPMSync).setParamValue (1.0f);
+    markForRefresh (FX_Delay_BPMSync, nullptr);
+
+    for (auto& slot : controllerMap_)
+        slot.store (-1, std::memory_order_relaxed);
+
+    std::optional<int> position;
+    juce::String databaseName, tuningCandidate;
+
+    for (auto* child : root.getChildIterator())
     {
-        const int id = findParameterId (element->getStringAttribute ("Name").toLowerCase());
-        if (id >= 0)
-            setParameter (id, (float) element->getDoubleAttribute ("Value", (double) getParameter (id)));
+        const auto tag = child->getTagName();
+        if (tag.equalsIgnoreCase ("Articulation"))
+        {
+            const int articulation = ZnLocalGroupUtility::articulationOfName (child->getStringAttribute ("Value"));
+            if (articulation >= 0)
+            {
+                articulationState().store (articulation);
+                if (ctrlModule_ != nullptr)
+                    ctrlModule_->setArticulationFromOtherThread (articulation);
+            }
+        }
+        else if (tag.equalsIgnoreCase ("Position"))
+        {
+            position = leadingInt (child->getStringAttribute ("Value"));
+        }
+        else if (tag.equalsIgnoreCase ("Riff-Path"))
+        {
+            const auto folder = child->getStringAttribute ("Value");
+            if (namesExisting (folder, true))
+                riffFolder_ = folder;
+        }
+        else if (tag.equalsIgnoreCase ("Riff"))
+        {
+            const auto previousPath = editedRiff_.path;
+            ZnRiffFile::loadStateRiffXml (*child, editedRiff_);
+            if (! namesExisting (editedRiff_.path, true))
+                editedRiff_.path = previousPath;
+            if (riffPlayer_ != nullptr)
+            {
+                riffPlayer_->setEditedRiff (&editedRiff_);
+                riffPlayer_->riffInital (true);
+            }
+            setParameter (R_Sync_Toggle, getParameter (R_Sync_Toggle));
+        }
+        else if (tag.equalsIgnoreCase ("Tab-Path"))
+        {
+            const auto path = child->getStringAttribute ("Value");
+            if (loadTabFile_ && loadTabFile_ (path))
+                tabPath_ = path;
+        }
+        else if (tag.equalsIgnoreCase ("Layer"))
+        {
+            if (instrument_ != nullptr)
+            {
+                const int index = leadingInt (child->getStringAttribute ("ID")) - 1;
+                if (index >= 0 && index < instrument_->layerList_.size())
+                    instrument_->layerList_.set (index, leadingInt (child->getStringAttribute ("Value")));
+            }
+        }
+        else if (tag.equalsIgnoreCase ("Control"))
+        {
+            const auto name = child->getStringAttribute ("Parameter");
+            const int slot = leadingInt (child->getStringAttribute ("ID")) - 1;
+            if (slot < 0 || slot >= numControllerSlots)
+                continue;
+            for (int id = 0; id <= lastHostParameterId; ++id)
+            {
+                if (idTable_[(size_t) id]->name_ == name)
+                {
+                    controllerMap_[(size_t) slot].store (id, std::memory_order_relaxed);
+                    break;
+                }
+            }
+        }
+        else if (tag.equalsIgnoreCase ("Parameter"))
+        {
+            const int id = findParameterId (child->getStringAttribute ("Name").toLowerCase());
+            if (id < 0)
+                continue;
+            if (const auto value = stateValueFor (id, child->getStringAttribute ("Value")))
+            {
+                setParameter (id, *value);
+                markForRefresh (id, nullptr);
+            }
+        }
+        else if (tag.equalsIgnoreCase ("DBName"))
+        {
+            databaseName = child->getStringAttribute ("Value");
+        }
+        else if (tag.equalsIgnoreCase ("Tune-Path"))
+        {
+            tuningCandidate = child->getStringAttribute ("Value");
+        }
     }
-    if (changeDatabase_ && state.hasAttribute ("DBName"))
-        changeDatabase_ (state.getStringAttribute ("DBName"), false);
+
+    // The position comes after the parameters, so that the capo the
+    // document sets limits it and cannot shift it afterwards.
+    if (position.has_value())
+        applyStatePosition (*position);
+
+    if (fxModule_ != nullptr)
+    {
+        fxModule_->mainEQ.initialised = true;
+        fxModule_->mainEQ.init();
+        fxModule_->reverb.loadIRToConvolver (fxModule_->reverb.getIRType());
+    }
+
+    if (namesExisting (tuningCandidate, false))
+        tuningPath_ = tuningCandidate;
+
+    // Only a supported name may choose the database (it builds file names);
+    // otherwise the current one stays, or the default when none is loaded.
+    if (! isSupportedDatabase (databaseName))
+    {
+        const auto current = instrument_ != nullptr ? juce::String::fromUTF8 (instrument_->currentDbName.c_str())
+                                                    : juce::String();
+        databaseName = isSupportedDatabase (current) ? current
+                                                     : juce::String (LocalAppInfo::getInstance().getDefaultDBName());
+    }
+    if (changeDatabase_)
+        changeDatabase_ (databaseName, preparedState_.load() == 1);
+
+    if (riffPresets_ != nullptr)
+        riffPresets_->author_ = root.hasAttribute ("Author") ? root.getStringAttribute ("Author")
+                                                             : riffPresets_->defaultAuthor_;
+    for (auto& fx : fxPresets_)
+        if (fx != nullptr)
+            fx->author_ = fx->defaultAuthor_;
+    return true;
 }

@@ -476,11 +476,11 @@ void XRDLocalCtrlModule::applyControllerMap (const ZnMidiEvent& event, int key)
     if (slot < 0 || slot >= XRDCtrlModuleParams::numControllerSlots)
         return;
 
-    const int learning = parameterList->learnTarget.load();
+    // Taken in one step, so that a learn request made meanwhile is not lost.
+    const int learning = parameterList->learnTarget.exchange (-1);
     if (learning != -1)
     {
         parameterList->controllerMap[slot].store (learning);
-        parameterList->learnTarget.store (-1);
         return;
     }
     const int id = parameterList->controllerMap[slot].load();

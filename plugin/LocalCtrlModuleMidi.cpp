@@ -197,7 +197,7 @@ void XRDLocalCtrlModule::playedNoteOn (ZnMidiEvent& event, ZnCtrlMsg& message)
     {
         for (int s = 0; s < 4; ++s)
         {
-            if (event.channel == parameterList->midiOutChannels[s].load())
+            if (event.channel == parameterList->midiOutChannels[s])
             {
                 ZnMidiEvent select;
                 select.numBytes = 3;
@@ -476,14 +476,14 @@ void XRDLocalCtrlModule::applyControllerMap (const ZnMidiEvent& event, int key)
     if (slot < 0 || slot >= XRDCtrlModuleParams::numControllerSlots)
         return;
 
-    const int learning = parameterList->learnTarget.load();
+    const int learning = parameterList->learnTargetSlot().load();
     if (learning != -1)
     {
-        parameterList->controllerMap[slot].store (learning);
-        parameterList->learnTarget.store (-1);
+        parameterList->controllerSlot (slot).store (learning);
+        parameterList->learnTargetSlot().store (-1);
         return;
     }
-    const int id = parameterList->controllerMap[slot].load();
+    const int id = parameterList->controllerSlot (slot).load();
     if (id >= 0 && id < XRDCtrlModuleParams::numParameters)
         extApi->setParameterFromAudio (id, parameterList->convertFromNormValue (id, value));
 }

@@ -66,6 +66,11 @@ Qel2AudioProcessor::Qel2AudioProcessor()
     ZnSamplePool::purgeAtStart_.store (ZnSettingValues::purgeAtStart());
 
     parameterList.initParams (*this);
+    // The output pan gains follow "M-Pan"; start them from its value in case
+    // the dispatch did not set them.
+    const float pan = parameterList.getParameter (M_Pan);
+    parameterList.leftPanGain_.setParamValue (pan > 0.0f ? 1.0f - pan / 100.0f : 1.0f);
+    parameterList.rightPanGain_.setParamValue (pan > 0.0f ? 1.0f : 1.0f + pan / 100.0f);
     loadDefaultState();
 
     // The riff and tab players are attached by their own work; parameterList

@@ -74,13 +74,55 @@ inline float playNote (Qel2AudioProcessor& p, int note = 40, int blocks = 20)
     return peak;
 }
 
-/** A processor prepared at `rate` with its first load finished. */
+/** A processor prepared at `rate` with its first load finished. It renders
+    as offline: tests render faster than real time, and streamed voices then
+    wait for the streaming thread instead of counting underruns. */
 inline std::unique_ptr<Qel2AudioProcessor> makeReady (double rate = 44100.0)
 {
     installSmallInstrument();
     auto p = std::make_unique<Qel2AudioProcessor>();
     p->waitForLoad();
+    p->setNonRealtime (true);
     p->prepareToPlay (rate, 512);
     return p;
+}
+} // namespace processor_test
+
+namespace processor_test
+{
+/** Restores settings changed by a test when it ends. */
+class SettingsGuard
+{
+public:
+    ~SettingsGuard()
+    {
+        for (auto it = saved.rbegin(); it != saved.rend(); ++it)
+            ZnProperty::setKey (it->section, product(), it->key, it->value);
+    }
+    void set (const juce::String& section, const juce::String& key, const juce::String& value)
+    {
+        saved.push_back ({ section, key, ZnProperty::readKey (section, product(), key).toString() });
+        ZnProperty::setKey (section, product(), key, value);
+    }
+
+private:
+    struct Saved { juce::String section, key, value; };
+    std::vector<Saved> saved;
+};
+
+inline bool libraryHolds (const std::string& name)
+{
+    for (const auto& db : ZnSamplePool::getInstance().getLoadedDBs())
+        if (db.name == name)
+            return true;
+    return false;
+}
+
+inline int libraryCount (const std::string& name)
+{
+    for (const auto& db : ZnSamplePool::getInstance().getLoadedDBs())
+        if (db.name == name)
+            return db.refCount;
+    return 0;
 }
 } // namespace processor_test

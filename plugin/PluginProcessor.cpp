@@ -114,7 +114,7 @@ bool Qel2AudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) con
 {
     const auto out = layouts.getMainOutputChannelSet();
     const auto in = layouts.getMainInputChannelSet();
-    return (out == juce::AudioChannelSet::stereo() || out == juce::AudioChannelSet::disabled())
+    return out == juce::AudioChannelSet::stereo()
         && (in == juce::AudioChannelSet::disabled() || in == juce::AudioChannelSet::stereo());
 }
 

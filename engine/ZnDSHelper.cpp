@@ -50,6 +50,12 @@ bool ZnDSHelper::isListed (const ZnInstrument* instrument)
     return std::find (instruments.begin(), instruments.end(), instrument) != instruments.end();
 }
 
+int ZnDSHelper::instrumentCount()
+{
+    std::lock_guard<ZnRecursiveMutex> guard (lock);
+    return (int) instruments.size();
+}
+
 void ZnDSHelper::signal() noexcept
 {
     if (! wakePending.exchange (true, std::memory_order_acq_rel))

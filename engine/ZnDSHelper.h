@@ -52,6 +52,8 @@ public:
 
     bool isThreadRunning() const noexcept { return threadState.load (std::memory_order_acquire) == 1; }
     bool isListed (const ZnInstrument* instrument);
+    /** The number of entries listed now (takes `lock`). */
+    int instrumentCount();
 
     /** Held by the thread for a whole pass. */
     ZnRecursiveMutex lock;

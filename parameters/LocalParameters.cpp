@@ -8,6 +8,7 @@
 #include "plugin/ZnProperty.h"
 
 #include <limits>
+#include <utility>
 
 namespace
 {
@@ -55,9 +56,6 @@ XRDParameterList::XRDParameterList (ZnPluginExtAPI* api, ZnInstrument* instrumen
                                     const ZnAppInfo& info)
     : ZnParameterList (api, instrument), controller_ (controller)
 {
-    for (int i = 0; i < 4; ++i)
-        midiGuitarChannels_[(size_t) i].store (3 - i, std::memory_order_relaxed);
-
     readSettings (readSetting);
     defineParameters();
     makePresetManagers (info);
@@ -109,19 +107,19 @@ void XRDParameterList::readSettings (const SettingsReader& readSetting)
 
     for (int i = 0; i < 4; ++i)
     {
-        auto& entry = midiGuitarChannels_[(size_t) i];
-        entry.store (3 - i, std::memory_order_relaxed);
+        auto& entry = midiOutChannels[i];
+        entry = 3 - i;
         const auto text = readSetting ("midiGuitarChannel" + juce::String (4 - i));
         if (text.isEmpty() || text.containsIgnoreCase ("NotFound"))
             continue;
         const auto n = leadingNumber (text) - 1;
         if (n >= 0 && n <= 15)
-            entry.store ((int) n, std::memory_order_relaxed);
+            entry = (int32_t) n;
     }
 
     exportByChannel_ = is (readSetting ("midiExportMode"), "channel");
     midiExportMode_ = exportByChannel_ ? 0 : 1;
-    midiGuitarMode_ = is (readSetting ("midiGuitarMode"), "true");
+    midiGuitarMode = is (readSetting ("midiGuitarMode"), "true");
     midiOut_ = is (readSetting ("midiOut"), "true");
 }
 
@@ -278,6 +276,11 @@ void XRDParameterList::setParameter (int id, float value)
 
 float XRDParameterList::getParameter (int id)
 {
+    return std::as_const (*this).getParameter (id);
+}
+
+float XRDParameterList::getParameter (int id) const
+{
     auto* param = getParam (id);
     if (param == nullptr || id == Num_Host_Params)
         return 0.0f;
@@ -295,6 +298,18 @@ float XRDParameterList::getParameter (int id)
         default:
             return static_cast<ZnParamBool*> (param)->getValue() ? 1.0f : (float) offValueOf (id);
     }
+}
+
+float XRDParameterList::convertFromNormValue (int id, float normalised) const
+{
+    auto* param = getParam (id);
+    return param != nullptr ? param->convertFromNormValue (normalised) : 0.0f;
+}
+
+void XRDParameterList::resetCapo()
+{
+    if (getParameter (M_Capo) != 0.0f)
+        setParameter (M_Capo, 0.0f);
 }
 
 void XRDParameterList::initParams (juce::AudioProcessor& processor)

@@ -6,6 +6,7 @@
 #include "parameters/XRDParametersEnum.h"
 #include "parameters/ZnParameterListV1.h"
 #include "parameters/neighbours/ZnPresetManager.h"
+#include "plugin/XRDCtrlModuleParams.h"
 #include "riffbox/ZnRiff.h"
 
 #include <functional>
@@ -27,10 +28,17 @@ class ZnAppInfo;
 
     Built and destroyed on the thread that builds the processor. Members are
     public; the fields that the audio thread reads are atomics, the texts and
-    preset libraries are used off the audio thread only. */
-class XRDParameterList : public ZnParameterList
+    preset libraries are used off the audio thread only.
+
+    It is also what the articulation control module reads and writes
+    (XRDCtrlModuleParams): the articulation fields live in that base, the
+    controller map, learn target and beat timing in ZnParameterList. */
+class XRDParameterList : public ZnParameterList, public XRDCtrlModuleParams
 {
 public:
+    using ZnParameterList::numParameters;
+    using ZnParameterList::numControllerSlots;
+
     /** Reads one key of the settings section "info" of this product: the
         stored text, or a text that matches no accepted value when the key or
         the file is missing. */
@@ -55,6 +63,21 @@ public:
         percentage, a switch 1 when on and 0 or -1 (per id) when off, 0 for
         "Num Host Params" and ids outside 0..353. Any thread; constant time. */
     float getParameter (int id) override;
+
+    /** The same value through the control module's view. */
+    float getParameter (int id) const override;
+
+    // XRDCtrlModuleParams
+    float convertFromNormValue (int id, float normalised) const override;
+    void resetCapo() override;
+    std::atomic<int>& controllerSlot (int slot) noexcept override { return controllerMap_[(size_t) slot]; }
+    std::atomic<int>& learnTargetSlot() noexcept override { return learnTarget_; }
+    double clockBeatsPerMs() const noexcept override { return beatsPerMs_.load (std::memory_order_relaxed); }
+    const double* clockBeatsPerSample() const noexcept override { return &qnIncrement_; }
+    double clockStartPosition() const noexcept override
+    {
+        return hostPlaying_.load (std::memory_order_relaxed) ? hostPosition_.load (std::memory_order_relaxed) : 0.0;
+    }
 
     /** Sets every parameter to its default through setParameter, in id
         order; gives the riff player the edited riff's timing; re-initialises
@@ -127,10 +150,8 @@ public:
     int riffNoteDisplayType_ = 1;
     bool dividerLine_ = true;
     bool autoScroll_ = true;
-    std::atomic<bool> midiGuitarMode_ { false };
     bool dialogsOnTop_ = true;
     std::atomic<bool> midiOut_ { false };
-    std::array<std::atomic<int>, 4> midiGuitarChannels_;
     bool animationDisabled_ = false;
     bool tooltipsDisabled_ = false;
     int keyboardSkin_ = 2;
@@ -147,9 +168,6 @@ public:
     std::atomic<int> capoLogic_ { 1 };
     bool requestedMicMute_ = false;
     bool requestedDiMute_ = false;
-    std::atomic<int> currentArticulation_ { 0 };
-    std::atomic<int> playingPosition_ { 0 };
-    std::atomic<int> forcedString_ { 0 };
     std::atomic<bool> capoForce_ { false };
     juce::String tabPath_;
     juce::String tuningPath_;
@@ -246,8 +264,8 @@ public:
 
     /** The current articulation (83..90) and the playing position, shared
         with the control module. Any thread. */
-    std::atomic<int>& articulationState() noexcept { return currentArticulation_; }
-    std::atomic<int>& positionState() noexcept { return playingPosition_; }
+    std::atomic<int>& articulationState() noexcept { return currentArticulation; }
+    std::atomic<int>& positionState() noexcept { return playingPosition; }
 
 private:
     /** The riff player's timing from the edited riff (initParams). */

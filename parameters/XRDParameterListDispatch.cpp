@@ -83,7 +83,7 @@ void XRDParameterList::updatePlayingPosition (int candidate)
     const int capo = intParam (M_Capo).getValue();
     const int logic = intParam (M_Capo_Logic_Switch).getValue();
     const int position = capo > candidate ? capo : std::min (candidate, logic != 0 ? 18 : 13);
-    playingPosition_.store (position);
+    playingPosition.store (position);
 
     if (ctrlModule_ != nullptr)
     {
@@ -182,7 +182,7 @@ void XRDParameterList::dispatchInstrument (int id, float value)
             intParam (M_Capo).setParamValue (value);
             if (isLive())
                 queueMessage (ZnCtrlMsg::fastReleaseAll, -1, 0, 0, false);
-            updatePlayingPosition (playingPosition_.load() + (intParam (M_Capo).getValue() - oldCapo));
+            updatePlayingPosition (playingPosition.load() + (intParam (M_Capo).getValue() - oldCapo));
             return;
         }
         case M_Capo_Logic_Switch:
@@ -190,9 +190,9 @@ void XRDParameterList::dispatchInstrument (int id, float value)
             intParam (id).setParamValue (value);
             const int logic = intParam (id).getValue();
             capoLogic_ = logic;
-            if (logic == 1 && playingPosition_.load() >= 14)
-                playingPosition_.store (13);
-            updatePlayingPosition (playingPosition_.load());
+            if (logic == 1 && playingPosition.load() >= 14)
+                playingPosition.store (13);
+            updatePlayingPosition (playingPosition.load());
             raiseGuiFlag (18);
             return;
         }

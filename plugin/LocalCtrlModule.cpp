@@ -84,12 +84,12 @@ void XRDLocalCtrlModule::deliverCompanion (const ZnCtrlExt& note, int group, int
 
 double XRDLocalCtrlModule::clockStart() const
 {
-    return parameterList->hostPlaying ? parameterList->lastPpqPosition : 0.0;
+    return parameterList->clockStartPosition();
 }
 
 void XRDLocalCtrlModule::armMember (ZnClock& clock, double interval, bool fireAtStart)
 {
-    clock.turnOn (interval, parameterList->beatsPerMs, &parameterList->beatsPerSample, clockStart(),
+    clock.turnOn (interval, parameterList->clockBeatsPerMs(), parameterList->clockBeatsPerSample(), clockStart(),
                   fireAtStart, false, true);
     instrument->addClock (&clock);
 }
@@ -111,7 +111,7 @@ void XRDLocalCtrlModule::deliverLater (const ZnCtrlMsg& message, double ms)
         return;
     }
     clock->message = message;
-    clock->turnOn (ms, parameterList->beatsPerMs, &parameterList->beatsPerSample, clockStart(), false, false, true);
+    clock->turnOn (ms, parameterList->clockBeatsPerMs(), parameterList->clockBeatsPerSample(), clockStart(), false, false, true);
     instrument->addClock (clock);
 }
 

@@ -197,7 +197,7 @@ void XRDLocalCtrlModule::playedNoteOn (ZnMidiEvent& event, ZnCtrlMsg& message)
     {
         for (int s = 0; s < 4; ++s)
         {
-            if (event.channel == parameterList->midiOutChannels[s].load())
+            if (event.channel == parameterList->midiOutChannels[s])
             {
                 ZnMidiEvent select;
                 select.numBytes = 3;
@@ -477,13 +477,13 @@ void XRDLocalCtrlModule::applyControllerMap (const ZnMidiEvent& event, int key)
         return;
 
     // Taken in one step, so that a learn request made meanwhile is not lost.
-    const int learning = parameterList->learnTarget.exchange (-1);
+    const int learning = parameterList->learnTargetSlot().exchange (-1);
     if (learning != -1)
     {
-        parameterList->controllerMap[slot].store (learning);
+        parameterList->controllerSlot (slot).store (learning);
         return;
     }
-    const int id = parameterList->controllerMap[slot].load();
+    const int id = parameterList->controllerSlot (slot).load();
     if (id >= 0 && id < XRDCtrlModuleParams::numParameters)
         extApi->setParameterFromAudio (id, parameterList->convertFromNormValue (id, value));
 }

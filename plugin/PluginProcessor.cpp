@@ -1,10 +1,29 @@
 #include "plugin/PluginProcessor.h"
 
+#include "engine/ZnDSHelper.h"
 #include "engine/ZnUtility.h"
+#include "plugin/LocalAppInfo.h"
 #include "plugin/ZnLocalisedStrings.h"
 #include "plugin/ZnSettingValues.h"
 
 #include <iostream>
+
+namespace
+{
+/** Construction step: the process-wide language, chosen by the first
+    processor only; then "BufSize". */
+int chooseLanguageThenReadBufSize()
+{
+    ZnLocalisedStrings::chooseLanguage ("English");
+    return ZnSettingValues::bufSize();
+}
+
+juce::String loadingThreadName()
+{
+    return juce::String (LocalAppInfo::getInstance().getAppName()) + " Loading Thread "
+         + juce::String (ZnUtility::instanceCount.load() + 1);
+}
+} // namespace
 
 Qel2AudioProcessor::BusesProperties Qel2AudioProcessor::makeBuses()
 {
@@ -15,25 +34,81 @@ Qel2AudioProcessor::BusesProperties Qel2AudioProcessor::makeBuses()
 }
 
 Qel2AudioProcessor::Qel2AudioProcessor()
-    : juce::AudioProcessor (makeBuses())
+    : juce::AudioProcessor (makeBuses()),
+      juce::Thread (loadingThreadName()),
+      bufSize (chooseLanguageThenReadBufSize()),
+      samplePool (&ZnSamplePool::getInstance()),
+      instrument (LocalAppInfo::getInstance().getInstNumChnls(), true, bufSize, samplePool, this, nullptr,
+                  ZnSettingValues::numComs()),
+      controller (this),
+      parameterList (this, &instrument, &controller),
+      configurator (&instrument, &parameterList),
+      ctrlModule (this, &instrument, &parameterList, &controller, true),
+      fxModule (&instrument, &parameterList)
 {
-    ZnLocalisedStrings::chooseLanguage ("English");
-    bufSize = ZnSettingValues::bufSize();
+    instrument.midiOutChannels = parameterList.midiOutChannels;
+    instrument.configurator = &configurator;
+    instrument.fxModule = &fxModule;
+    parameterList.ctrlModule_ = &ctrlModule;
+    parameterList.changeDatabase_ = [this] (const juce::String& name, bool removePrevious)
+    { changeDB (name.toStdString(), removePrevious); };
+
+    controller.instrument = &instrument;
+    controller.extApi = this;
+    controller.parameterList = &parameterList;
+    controller.fxModule = &fxModule;
+    // The tab player arrives with its own work; until then tab commands are ignored.
+    controller.tabTransport = nullptr;
+    controller.startTimer (100);
 
     std::cout << "processor const" << std::endl;
     ZnUtility::initPowerOf2();
+    ZnSamplePool::purgeAtStart_.store (ZnSettingValues::purgeAtStart());
+
+    parameterList.initParams (*this);
+    // The output pan gains follow "M-Pan"; start them from its value in case
+    // the dispatch did not set them.
+    const float pan = parameterList.getParameter (M_Pan);
+    parameterList.leftPanGain_.setParamValue (pan > 0.0f ? 1.0f - pan / 100.0f : 1.0f);
+    parameterList.rightPanGain_.setParamValue (pan > 0.0f ? 1.0f : 1.0f + pan / 100.0f);
+    loadDefaultState();
+
+    // The riff and tab players are attached by their own work; parameterList
+    // riffPlayer_ and tabPlayer_ stay null until then, so the riff and tab
+    // start-up steps have nothing to do here.
+
+    ZnSamplePool::getInstance();
+    ZnDSHelper::getInstance().addInst (&instrument);
     ++ZnUtility::instanceCount;
 }
 
 Qel2AudioProcessor::~Qel2AudioProcessor()
 {
     std::cout << "processor dest" << std::endl;
+    controller.stopTimer();
+
+    // A running load stops at its next cancel point and rolls back; the
+    // thread is joined, never killed.
+    cancelLoad.store (true);
+    signalThreadShouldExit();
+    waitForThreadToExit (-1);
+
+    ZnDSHelper::getInstance().removeInst (&instrument);
+    instrument.configurator = nullptr;
+    stopVoices();
+    unloadInst();
     --ZnUtility::instanceCount;
+    srcWrapper.reset();
+
+    parameterList.changeDatabase_ = nullptr;
+    instrument.fxModule = nullptr;
 }
 
-void Qel2AudioProcessor::prepareToPlay (double, int) {}
-
-void Qel2AudioProcessor::releaseResources() {}
+void Qel2AudioProcessor::stopVoices()
+{
+    instrument.audioModule.releaseStreams();
+    instrument.audioModule.activeVoices.clear();
+}
 
 bool Qel2AudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
@@ -43,16 +118,7 @@ bool Qel2AudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) con
         && (in == juce::AudioChannelSet::disabled() || in == juce::AudioChannelSet::stereo());
 }
 
-void Qel2AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+int Qel2AudioProcessor::loadingThreadNumber (const juce::String& threadName)
 {
-    juce::ScopedNoDenormals noDenormals;
-    buffer.clear();
-    midi.clear();
+    return threadName.fromLastOccurrenceOf (" ", false, false).getIntValue();
 }
-
-void Qel2AudioProcessor::getStateInformation (juce::MemoryBlock& destData)
-{
-    destData.reset();
-}
-
-void Qel2AudioProcessor::setStateInformation (const void*, int) {}

@@ -1,24 +1,50 @@
 #pragma once
 
+#include "dsp/ZnFxModuleV1.h"
+#include "engine/QELConfigurator.h"
+#include "engine/SRCWrapper.h"
+#include "engine/ZnInstrument.h"
+#include "engine/ZnSamplePool.h"
+#include "parameters/LocalParameters.h"
+#include "plugin/LocalCtrlModule.h"
+#include "plugin/VQLocalPluginController.h"
+#include "plugin/ZnMidiKeyboardState.h"
+#include "plugin/ZnPluginExtAPI.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
 
 /** The VST3 processor the host builds, prepares and calls for every block.
 
-    Stereo "Input" (off by default) and stereo "Output" (on by default), MIDI
-    in and out. At this stage it reads its settings and folders, chooses the
-    language and answers the host; the engine renders nothing yet, so the
-    output is silence. */
-class Qel2AudioProcessor : public juce::AudioProcessor
+    Owns every per-instance part (keyboard state, engine root, controller,
+    parameter list, configurator, control module, effects rack) and the
+    loading thread that fills the process-wide sample library. Construction,
+    destruction, database switches, state files and setInstDir run on the
+    message thread; processBlock on the host's audio thread; the loading
+    thread runs run(). Stereo "Input" (off by default) and stereo "Output"
+    (on by default, so that every host hears it), MIDI in and out. */
+class Qel2AudioProcessor : public juce::AudioProcessor,
+                           public juce::Thread,
+                           public ZnPluginExtAPI,
+                           public juce::ChangeBroadcaster
 {
 public:
     Qel2AudioProcessor();
     ~Qel2AudioProcessor() override;
 
+    //==========================================================================
+    // Framework callbacks.
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
-    void releaseResources() override;
+    void releaseResources() override {}
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
+    using juce::AudioProcessor::processBlockBypassed;
 
     juce::AudioProcessorEditor* createEditor() override { return nullptr; }
     bool hasEditor() const override { return false; }
@@ -35,16 +61,92 @@ public:
     const juce::String getProgramName (int) override { return {}; }
     void changeProgramName (int, const juce::String&) override {}
 
+    const juce::String getInputChannelName (int index) const override { return juce::String (index + 1); }
+    const juce::String getOutputChannelName (int index) const override { return juce::String (index + 1); }
+    bool isInputChannelStereoPair (int) const override { return true; }
+    bool isOutputChannelStereoPair (int) const override { return true; }
+    bool silenceInProducesSilenceOut() const override { return false; }
+
+    /** Host state chunk: the plug-in state XML in the framework's binary
+        container ("VC2!", length, text, zero byte). */
     void getStateInformation (juce::MemoryBlock& destData) override;
+    /** Restores a chunk; an empty, truncated or unparsable chunk, or one
+        whose root is not "XRD_STATE", changes nothing. Waits for a running
+        load first. */
     void setStateInformation (const void* data, int sizeInBytes) override;
+
+    //==========================================================================
+    // ZnPluginExtAPI
+    void setParameterFromGUI (int id, float value, ZnAutomationControl* sender) override;
+    void setParameterFromAudio (int id, float value) override;
+    bool isHostNonRealtime() const override { return isNonRealtime(); }
+    juce::MidiKeyboardState* getKeyboardState() override { return &keyboardState; }
+    bool setInstDir (juce::String folder) override;
+    void saveStateToFile (juce::String path) override;
+    bool loadStateFromFile (juce::String path) override;
+    void suspendAudioIO (bool suspend) override { suspendProcessing (suspend); }
+    void updateBpm (double bpm, int denominator) override;
+
+    //==========================================================================
+    // Database switching (message thread).
+
+    /** Switches to database `name`. Names outside the supported list keep
+        the current database, or choose the default one while none is set.
+        Returns at once once the loading thread started; does nothing more
+        when the database set is already loaded by this instance. */
+    void changeDB (std::string name, bool removePrevious);
+
+    /** Gives back every database this instance's loads added. */
+    void unloadInst();
+
+    /** Blocks until no load runs (2 ms polls). Not on the audio thread. */
+    void waitForLoad() const;
+
+    /** Loading thread body: loads the common, current and complement
+        databases, then the tuning files; sets loadStatus and loadResult. */
+    void run() override;
 
     /** "BufSize" as read at construction (working range applied). */
     int getBufSize() const noexcept { return bufSize; }
 
+    /** The names this instance's loads hold in the library. Message thread,
+        while no load runs. */
+    const std::vector<std::string>& getHeldDatabases() const noexcept { return heldNames; }
+
+    /** Number of the loading thread's name ("QEL Loading Thread N"). */
+    static int loadingThreadNumber (const juce::String& threadName);
+
+    //==========================================================================
+    // Members, in construction order.
+    juce::String loadStatus;
+    ZnMidiKeyboardState keyboardState;
+    int bufSize = 0;
+    ZnSamplePool* samplePool = nullptr;
+    ZnInstrument instrument;
+    VQLocalPluginController controller;
+    XRDParameterList parameterList;
+    QELConfigurator configurator;
+    XRDLocalCtrlModule ctrlModule;
+    ZnFxModuleV1 fxModule;
+    std::atomic<int> loadResult { -1 };
+    std::unique_ptr<SRCWrapper> srcWrapper;
+
 private:
     static BusesProperties makeBuses();
+    void loadDefaultState();
+    bool applyState (const juce::XmlElement& state);
+    bool databaseSetLoaded (const std::string& name) const;
+    std::vector<std::string> databaseSet (const std::string& name, bool withCommon, int complements) const;
+    int32_t addHeld (const juce::String& folder, const std::string& name);
+    void stopVoices();
 
-    int bufSize = 0;
+    /** Set by the destructor: the load stops at its next cancel point. */
+    std::atomic<bool> cancelLoad { false };
+    /** The last load added every database of its set. */
+    bool lastLoadSucceeded = false;
+    /** Names whose addDB this instance counted (loading thread while a load
+        runs, message thread otherwise). */
+    std::vector<std::string> heldNames;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Qel2AudioProcessor)
 };

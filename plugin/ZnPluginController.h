@@ -1,30 +1,111 @@
 #pragma once
 
 #include "engine/ZnCtrlMsg.h"
+#include "engine/ZnMidiEvent.h"
+#include "plugin/ZnBoundedQueue.h"
 
-/** The audio-to-editor side of the plug-in controller as the control module
-    sees it. Both calls are made on the audio thread and never block for
-    longer than a queue append. */
-class ZnPluginController
+#include <juce_events/juce_events.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+namespace juce { class AudioProcessor; }
+
+/** The only road between the editor and the audio thread besides parameter
+    changes: two queues from the editor (and other message-thread producers)
+    to the audio thread, one queue of note messages from the audio thread to
+    the timer, and the GUI update flags.
+
+    Queues are bounded and lock-free on the audio side: producers of the two
+    editor queues serialise among themselves under a mutex the audio thread
+    never takes; the note queue has one producer (the audio thread). A full
+    queue drops the newest value and counts it, except that the last
+    `reservedForReleases` slots of each queue are kept for note-offs and
+    releases (message types 1, 3, 4 and 5; MIDI note-offs), so those are
+    never dropped while the reserve lasts. */
+class ZnPluginController : public juce::Timer
 {
 public:
-    /** GUI update flag indices raised by the control module. */
+    /** GUI update flag indices. */
     enum GuiFlag
     {
+        tempoChanged = 0,
+        keyboardSkinChanged = 1,
+        riffPositionChanged = 6,
+        riffChanged = 7,
         diceKeyChanged = 8,
+        riffPlayChanged = 9,
+        beatChanged = 10,
+        tabLoaded = 11,
+        dialogsOnTopChanged = 12,
+        tooltipsChanged = 13,
         fretboardNotesChanged = 14,
         articulationChanged = 15,
         playingPositionChanged = 16,
         forcedStringChanged = 17,
-        positionSelectChanged = 18
+        positionSelectChanged = 18,
+        stateLoaded = 19,
+        riffNoteDisplayChanged = 23
     };
 
-    virtual ~ZnPluginController() = default;
+    static constexpr int numGuiFlags = 24;
+    static constexpr size_t queueCapacity = 512;
+    static constexpr size_t reservedForReleases = 128;
 
-    /** Queues a copy of a note message for the fretboard. */
-    virtual void notifyUiNoteUpdate (const ZnCtrlMsg& message) = 0;
+    /** processor gives the active editor; it may be null (tests). */
+    explicit ZnPluginController (juce::AudioProcessor* processor = nullptr);
+    ~ZnPluginController() override;
 
-    /** Raises GUI update flag `index` (the controller ignores it while no
-        editor exists). */
-    virtual void raiseGuiFlag (int index) = 0;
+    /** Any thread but the audio thread: queues a copy for the audio thread.
+        False when the queue was full (the value is dropped and counted). */
+    bool postMidiEvent (const ZnMidiEvent& event);
+    bool postCtrlMsg (const ZnCtrlMsg& message);
+
+    /** Audio thread: queues a copy of a note message for the timer. Never
+        blocks or allocates; a full queue drops and counts. */
+    virtual void notifyUiNoteUpdate (const ZnCtrlMsg& message);
+
+    /** Any thread: raises GUI update flag `index` (0..23; others ignored).
+        Only the timer clears flags, so a flag raised while no editor exists
+        is handled once one is open. */
+    virtual void raiseGuiFlag (int index);
+
+    bool isGuiFlagRaised (int index) const noexcept;
+
+    /** Message thread, every 100 ms once started: processGuiUpdate. */
+    void timerCallback() override;
+
+    /** Audio thread, last step of every block: drains the editor queues. */
+    virtual void processProcUpdate() = 0;
+
+    /** Message thread: drains the note queue, then serves the flags and
+        refreshes controls while an editor exists. */
+    virtual void processGuiUpdate() = 0;
+
+    /** Whether a message or MIDI event uses the queues' reserve. */
+    static bool isRelease (const ZnCtrlMsg& message) noexcept;
+    static bool isRelease (const ZnMidiEvent& event) noexcept;
+
+    /** Values dropped because a queue was full. */
+    std::atomic<uint64_t> droppedCtrlMsgs { 0 };
+    std::atomic<uint64_t> droppedMidiEvents { 0 };
+    std::atomic<uint64_t> droppedUiNotes { 0 };
+
+    /** Bodies of the notes sounding now; message thread only. */
+    std::vector<ZnCtrlExt> soundingNotes;
+
+protected:
+    /** Clears flag `index`; true when it was raised. */
+    bool takeGuiFlag (int index) noexcept;
+
+    juce::AudioProcessor* processor;
+    std::array<std::atomic<bool>, numGuiFlags> guiFlags {};
+    ZnBoundedQueue<ZnCtrlMsg, queueCapacity> ctrlMsgQueue;
+    ZnBoundedQueue<ZnMidiEvent, queueCapacity> midiEventQueue;
+    ZnBoundedQueue<ZnCtrlMsg, queueCapacity> uiNoteQueue;
+    /** Serialises the producers of ctrlMsgQueue and midiEventQueue. */
+    std::mutex producerLock;
 };

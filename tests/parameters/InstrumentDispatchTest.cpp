@@ -152,7 +152,7 @@ TEST (InstrumentDispatch, CapoMovesThePlayingWindowAndReleasesVoicesWhileLive)
             f.makeLive();
         f.set (M_Capo_Logic_Switch, 1);
         f.set (M_Capo, 3);
-        EXPECT_EQ (f.list->playingPosition_.load(), 3);
+        EXPECT_EQ (f.list->playingPosition.load(), 3);
         EXPECT_EQ (f.module->windowTopFret, 7);
         EXPECT_EQ (f.module->windowLowNote, 43);
         EXPECT_EQ (f.module->windowHighNote, 55 + 7);
@@ -174,9 +174,9 @@ TEST (InstrumentDispatch, CapoLogicLimitsThePosition)
         WithModule f;
         f.set (M_Capo_Logic_Switch, 1);
         f.list->updatePlayingPosition (16);
-        ASSERT_EQ (f.list->playingPosition_.load(), 16);
+        ASSERT_EQ (f.list->playingPosition.load(), 16);
         f.set (M_Capo_Logic_Switch, (float) c.logic);
-        EXPECT_EQ (f.list->playingPosition_.load(), c.position) << c.logic;
+        EXPECT_EQ (f.list->playingPosition.load(), c.position) << c.logic;
         EXPECT_EQ (f.module->windowTopFret, c.topFret) << c.logic;
         EXPECT_EQ (f.list->capoLogic_.load(), c.logic);
         EXPECT_GE (f.targets.count (18), 1);
@@ -188,7 +188,7 @@ TEST (InstrumentDispatch, PositionStaysAtOrAboveTheCapo)
     WithModule f;
     f.set (M_Capo, 5);
     f.list->updatePlayingPosition (2);
-    EXPECT_EQ (f.list->playingPosition_.load(), 5);
+    EXPECT_EQ (f.list->playingPosition.load(), 5);
 }
 
 TEST (InstrumentDispatch, WheelsQueueOneThresholdMessagePerCrossing)

@@ -13,8 +13,8 @@ namespace
 {
 std::array<int, 4> channels (const XRDParameterList& list)
 {
-    return { list.midiGuitarChannels_[0].load(), list.midiGuitarChannels_[1].load(),
-             list.midiGuitarChannels_[2].load(), list.midiGuitarChannels_[3].load() };
+    return { list.midiOutChannels[0], list.midiOutChannels[1],
+             list.midiOutChannels[2], list.midiOutChannels[3] };
 }
 } // namespace
 
@@ -34,7 +34,7 @@ TEST (ParameterListSettings, NoSettingsFileGivesDefaults)
     EXPECT_EQ (channels (list), (std::array<int, 4> { 3, 2, 1, 0 }));
     EXPECT_EQ (list.midiExportMode_.load(), 1);
     EXPECT_FALSE (list.exportByChannel_);
-    EXPECT_FALSE (list.midiGuitarMode_);
+    EXPECT_FALSE (list.midiGuitarMode);
     EXPECT_FALSE (list.midiOut_);
 }
 
@@ -60,7 +60,7 @@ TEST (ParameterListSettings, TextsAreComparedWholeWithoutRegardToCase)
         { "riffDoesExportStrF", "false ", [] (auto& l) { return l.exportStringForce_; } },
         { "midiOut", "TRUE", [] (auto& l) { return l.midiOut_.load(); } },
         { "midiOut", "1", [] (auto& l) { return ! l.midiOut_.load(); } },
-        { "midiGuitarMode", "True", [] (auto& l) { return l.midiGuitarMode_.load(); } },
+        { "midiGuitarMode", "True", [] (auto& l) { return l.midiGuitarMode.load(); } },
     };
     for (const auto& c : cases)
     {

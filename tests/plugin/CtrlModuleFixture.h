@@ -90,6 +90,8 @@ public:
         beatsPerSample = 1.0 / 1024.0;
         beatsPerMs = 1.0 / 64.0;
         values[326] = 50.0f;   // "M-Start Time": no hammer-on delay unless a test asks
+        for (auto& slot : controllerMap)
+            slot = -1;
         controllerMap[3] = 19;
         controllerMap[5] = 20;
         controllerMap[6] = 14;
@@ -111,7 +113,19 @@ public:
 
     void resetCapo() override { values[18] = 0.0f; }
 
+    std::atomic<int>& controllerSlot (int slot) noexcept override { return controllerMap[slot]; }
+    std::atomic<int>& learnTargetSlot() noexcept override { return learnTarget; }
+    double clockBeatsPerMs() const noexcept override { return beatsPerMs; }
+    const double* clockBeatsPerSample() const noexcept override { return &beatsPerSample; }
+    double clockStartPosition() const noexcept override { return hostPlaying ? lastPpqPosition : 0.0; }
+
     std::map<int, float> values;
+    std::atomic<int> controllerMap[numControllerSlots];
+    std::atomic<int> learnTarget { -1 };
+    double beatsPerMs = 0.002;
+    double beatsPerSample = 2.0 / 44100.0;
+    bool hostPlaying = false;
+    double lastPpqPosition = 0.0;
 };
 
 class FakeController : public ZnPluginController
@@ -119,6 +133,8 @@ class FakeController : public ZnPluginController
 public:
     void notifyUiNoteUpdate (const ZnCtrlMsg& message) override { notes.push_back (message); }
     void raiseGuiFlag (int index) override { flags.push_back (index); }
+    void processProcUpdate() override {}
+    void processGuiUpdate() override {}
     bool raised (int index) const { return std::find (flags.begin(), flags.end(), index) != flags.end(); }
 
     std::vector<ZnCtrlMsg> notes;

@@ -1,0 +1,152 @@
+#include "plugin/PluginProcessor.h"
+
+#include "parameters/XRDParametersEnum.h"
+
+void Qel2AudioProcessor::prepareToPlay (double sampleRate, int)
+{
+    // An offline render must hear its first notes: let a running load end.
+    if (isNonRealtime())
+        waitForLoad();
+
+    srcWrapper = std::make_unique<SRCWrapper> ((int) sampleRate, &instrument);
+    const int engineRate = srcWrapper->engineRate();
+
+    ctrlModule.sampleRate = engineRate;
+    ctrlModule.msPerSample = 1000.0f / (float) engineRate;
+
+    keyboardState.reset();
+
+    parameterList.sampleRate_.store ((double) engineRate);
+    parameterList.secondsPerSample_.store (1.0 / engineRate);
+    parameterList.qnIncrement_ = parameterList.beatsPerSecond_.load() / engineRate;
+
+    fxModule.setEngineRate ((float) engineRate);
+    fxModule.reInit (false);
+
+    // First preparation: the riff player takes the edited riff once it is
+    // attached (parameterList.riffPlayer_ stays null until then).
+    int unprimed = 0;
+    parameterList.preparedState_.compare_exchange_strong (unprimed, 1);
+}
+
+void Qel2AudioProcessor::updateBpm (double bpm, int denominator)
+{
+    if (bpm == parameterList.hostBpm_.load (std::memory_order_relaxed)
+        && denominator == parameterList.timeSigDenominator_.load (std::memory_order_relaxed))
+        return;
+
+    parameterList.hostBpm_.store (bpm, std::memory_order_relaxed);
+    parameterList.timeSigDenominator_.store (denominator, std::memory_order_relaxed);
+    const double beatsPerSecond = bpm / 60.0;
+    parameterList.beatsPerSecond_.store (beatsPerSecond, std::memory_order_relaxed);
+    parameterList.beatsPerMs_.store (beatsPerSecond / 1000.0, std::memory_order_relaxed);
+    parameterList.qnIncrement_ = beatsPerSecond * parameterList.secondsPerSample_.load (std::memory_order_relaxed);
+
+    controller.raiseGuiFlag (ZnPluginController::tempoChanged);
+    controller.postHostTempo (bpm, denominator);   // the delay re-times on the message thread
+}
+
+void Qel2AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    juce::ScopedNoDenormals noDenormals;
+    if (isSuspended())
+    {
+        buffer.clear();
+        return;
+    }
+
+    // Transport and tempo.
+    bool playing = false;
+    double position = 0.0;
+    if (auto* head = getPlayHead())
+    {
+        if (const auto info = head->getPosition())
+        {
+            double bpm = 120.0;
+            int denominator = 4;
+            if (const auto b = info->getBpm())
+                bpm = *b;
+            if (const auto sig = info->getTimeSignature())
+                denominator = sig->denominator;
+            updateBpm (bpm, denominator);
+
+            playing = info->getIsPlaying() || info->getIsRecording();
+            if (const auto ppq = info->getPpqPosition())
+                position = *ppq;
+        }
+    }
+
+    auto isOn = [this] (int id) { return parameterList.getParameter (id) > 0.5f; };
+
+    if (playing)
+    {
+        if (parameterList.hostPlaying_.load() && isOn (T_Playback_Toggle)
+            && parameterList.hostPosition_.load() > position && isOn (T_Play_Toggle))
+            setParameterFromAudio (T_Play_Toggle, 0.0f);   // the host jumped backwards
+        parameterList.hostPosition_.store (position);
+        parameterList.hostPlaying_.store (true);
+    }
+    else if (parameterList.hostPlaying_.load())
+    {
+        parameterList.hostPlaying_.store (false);
+        parameterList.hostPosition_.store (0.0);
+        ctrlModule.heldArticulationKey = -1;
+        ctrlModule.swallowedKey = -1;
+        if (isOn (T_Play_Toggle))
+            setParameterFromAudio (T_Play_Toggle, 0.0f);
+        // Returning the tab player to the start waits for the tab player.
+        if (isOn (R_Play_Toggle))
+            setParameterFromAudio (R_Play_Toggle, 0.0f);
+        instrument.reset();
+    }
+
+    // On-screen keyboard notes join the host's.
+    keyboardState.processNextMidiBuffer (midi, 0, buffer.getNumSamples(), true);
+
+    instrument.midiEvents.clear();
+    for (const auto metadata : midi)
+    {
+        ZnMidiEvent event;
+        if (ZnMidiEvent::fromBytes (metadata.data, metadata.numBytes, metadata.samplePosition, true, event))
+            instrument.addMidiEvent (event);
+    }
+
+    if (srcWrapper != nullptr)
+        srcWrapper->processAudio (buffer);
+    else
+        buffer.clear();
+
+    midi.clear();
+    if (! instrument.midiOut.isEmpty())
+    {
+        if (parameterList.midiOut_.load (std::memory_order_relaxed))
+            midi.swapWith (instrument.midiOut);   // no copy: the buffers trade storage
+        instrument.midiOut.clear();
+    }
+
+    controller.processProcUpdate();
+}
+
+void Qel2AudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    for (int c = getMainBusNumInputChannels(); c < getTotalNumOutputChannels(); ++c)
+        buffer.clear (c, 0, buffer.getNumSamples());
+    ctrlModule.checkAndUpdateRiff();
+}
+
+void Qel2AudioProcessor::setParameterFromGUI (int id, float value, ZnAutomationControl* sender)
+{
+    if (id < 0 || id >= ZnParameterList::numParameters)
+        return;
+    parameterList.setParameter (id, value);
+    parameterList.markForRefresh (id, sender);
+}
+
+void Qel2AudioProcessor::setParameterFromAudio (int id, float value)
+{
+    if (id < 0 || id >= ZnParameterList::numParameters)
+        return;
+    parameterList.setParameter (id, value);
+    // Lock-free marks; the timer refreshes them once an editor is open.
+    parameterList.markForRefresh (id, nullptr);
+}

@@ -1,0 +1,206 @@
+#include "plugin/PluginProcessor.h"
+
+#include "engine/ZnDSHelper.h"
+#include "engine/ZnUtility.h"
+#include "plugin/LocalAppInfo.h"
+#include "plugin/ZnProperty.h"
+#include "plugin/ZnSettingValues.h"
+#include "ui/ZnDialogService.h"
+
+#include <algorithm>
+#include <iostream>
+
+namespace
+{
+const LocalAppInfo& info() { return LocalAppInfo::getInstance(); }
+
+bool isSupportedDatabase (const std::string& name)
+{
+    for (int i = 0; i < info().getNumSupportedDB(); ++i)
+        if (info().getSupportedDBName (i) == name)
+            return true;
+    return false;
+}
+
+juce::String databaseFile (const juce::String& folder, const std::string& name)
+{
+    return folder + "/" + juce::String (name) + "_DBConfig.cf";
+}
+} // namespace
+
+void Qel2AudioProcessor::waitForLoad() const
+{
+    while (isThreadRunning())
+        juce::Thread::sleep (2);
+}
+
+std::vector<std::string> Qel2AudioProcessor::databaseSet (const std::string& name, bool withCommon,
+                                                          int complements) const
+{
+    std::vector<std::string> names;
+    if (withCommon)
+        names.push_back (info().getCommonDBName());
+    names.push_back (name);
+    for (int i = 1; i <= complements; ++i)
+        names.push_back (name + "Vaz" + std::to_string (i));
+    return names;
+}
+
+bool Qel2AudioProcessor::databaseSetLoaded (const std::string& name) const
+{
+    if (! lastLoadSucceeded || name != instrument.currentDbName)
+        return false;
+    const auto loaded = samplePool->getLoadedDBs();
+    for (const auto& wanted : databaseSet (name, ZnSettingValues::hasCmInst(), ZnSettingValues::numComs()))
+    {
+        const bool inLibrary = std::any_of (loaded.begin(), loaded.end(),
+                                            [&wanted] (const ZnDBInfo& db) { return db.name == wanted; });
+        const bool heldHere = std::find (heldNames.begin(), heldNames.end(), wanted) != heldNames.end();
+        if (! inLibrary || ! heldHere)
+            return false;
+    }
+    return true;
+}
+
+void Qel2AudioProcessor::changeDB (std::string name, bool removePrevious)
+{
+    waitForLoad();
+
+    // The name reaches file paths: only supported databases are accepted.
+    if (! isSupportedDatabase (name))
+    {
+        if (instrument.currentDbName != "unnamed" && isSupportedDatabase (instrument.currentDbName))
+            return;
+        name = info().getDefaultDBName();
+    }
+
+    // Tuning file: kept only when it is a file whose extension names the database.
+    const juce::File chosen (parameterList.tuningPath_.isNotEmpty() && juce::File::isAbsolutePath (parameterList.tuningPath_)
+                                 ? juce::File (parameterList.tuningPath_)
+                                 : juce::File());
+    if (! (chosen.existsAsFile() && chosen.getFileExtension().fromFirstOccurrenceOf (".", false, false) == juce::String (name)))
+        parameterList.tuningPath_ = info().getTunePath() + "/" + "Tune_Default." + juce::String (name);
+    samplePool->loadTuning (parameterList.tuningPath_);
+
+    if (databaseSetLoaded (name))
+        return;
+
+    suspendProcessing (true);
+    stopVoices();
+
+    if (removePrevious)
+    {
+        const auto previous = instrument.currentDbName;
+        if (auto held = std::find (heldNames.begin(), heldNames.end(), previous); held != heldNames.end())
+        {
+            samplePool->removeDB (previous);
+            heldNames.erase (held);
+        }
+    }
+
+    instrument.currentDbName = name;
+    instrument.numComs = ZnSettingValues::numComs();
+
+    startThread (juce::Thread::Priority::low);
+}
+
+int32_t Qel2AudioProcessor::addHeld (const juce::String& folder, const std::string& name)
+{
+    if (std::find (heldNames.begin(), heldNames.end(), name) != heldNames.end())
+        return ZnSamplePool::loaded;   // this instance already holds it
+
+    ZnSampleLoadOptions options;
+    options.diskStreaming = instrument.diskStreaming;
+    options.cancelRequested = &cancelLoad;
+    options.loadSampleHelper = [this] (const std::string& dbName) { configurator.loadSampleHelper1 (dbName); };
+
+    const auto result = samplePool->addDB (databaseFile (folder, name).toStdString(), name, bufSize, options);
+    if (result == ZnSamplePool::loaded)
+        heldNames.push_back (name);
+    return result;
+}
+
+void Qel2AudioProcessor::run()
+{
+    suspendProcessing (true);
+    juce::String status;
+
+    auto folder = ZnProperty::readKey ("inst", info().getAppName(), "InstDir").toString();
+    if (folder.contains ("NotFound"))
+    {
+        std::cout << "Get Inst Dir Error" << std::endl;
+        status = "InstDir Read Error; ";
+    }
+
+    const bool withCommon = ZnSettingValues::hasCmInst();
+    const int complements = ZnSettingValues::numComs();
+    const std::string current = instrument.currentDbName;
+
+    int32_t sum = 0;
+    for (const auto& name : databaseSet (current, withCommon, complements))
+    {
+        if (cancelLoad.load())
+        {
+            sum += ZnSamplePool::cancelled;
+            break;
+        }
+        sum += addHeld (folder, name);
+        status += juce::String (sum) + "; ";   // the running sum after each database
+    }
+
+    loadResult.store (sum);
+    lastLoadSucceeded = (sum == 0);
+
+    if (sum == 0)
+    {
+        status = "Success";
+        instrument.audioModule.reInitVoices();
+
+        juce::Array<juce::File> tunings;
+        juce::File (info().getTunePath()).findChildFiles (tunings, juce::File::findFiles, false,
+                                                           "Tune*." + juce::String (info().getCommonDBName()));
+        for (const auto& file : tunings)
+            samplePool->loadTuning (file.getFullPathName());
+        samplePool->loadTuning (parameterList.tuningPath_);
+    }
+
+    loadStatus = status;
+    suspendProcessing (false);
+    sendChangeMessage();
+}
+
+void Qel2AudioProcessor::unloadInst()
+{
+    for (const auto& name : heldNames)
+        samplePool->removeDB (name);
+    heldNames.clear();
+    lastLoadSucceeded = false;
+}
+
+bool Qel2AudioProcessor::setInstDir (juce::String folder)
+{
+    const juce::String title ("Olvar Sound");
+    auto& registry = ZnDSHelper::getInstance();
+    if (ZnUtility::instanceCount.load() != 1 || registry.instrumentCount() != 1)
+    {
+        ZnDialogService::get().showMessageBox (
+            { juce::MessageBoxIconType::NoIcon, title,
+              "It seems there are more than 1 instance of " + juce::String (info().getAppName())
+                  + " running. Instrument path setting requires only 1 instance running." },
+            {});
+        return false;
+    }
+
+    const auto current = ZnProperty::readKey ("inst", info().getAppName(), "InstDir").toString();
+    if (folder == current)
+    {
+        ZnDialogService::get().showMessageBox ({ juce::MessageBoxIconType::NoIcon, title, "This is the same path as existed." }, {});
+        return false;
+    }
+
+    waitForLoad();
+    ZnProperty::setKey ("inst", info().getAppName(), "InstDir", folder);
+    unloadInst();
+    changeDB (instrument.currentDbName, true);
+    return true;
+}

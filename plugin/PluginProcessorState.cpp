@@ -1,0 +1,83 @@
+#include "plugin/PluginProcessor.h"
+
+#include "engine/ZnSafeXml.h"
+#include "plugin/LocalAppInfo.h"
+
+namespace
+{
+constexpr const char* stateRoot = "XRD_STATE";
+}
+
+void Qel2AudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    destData.reset();
+    if (auto state = parameterList.saveState())
+        copyXmlToBinary (*state, destData);
+}
+
+void Qel2AudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    // The framework's container: magic, length, text; the text is parsed
+    // without DTDs or entities and must carry the state root.
+    if (data == nullptr || sizeInBytes < 9)
+        return;
+    const auto* bytes = static_cast<const uint8_t*> (data);
+    if (juce::ByteOrder::littleEndianInt (bytes) != 0x21324356)
+        return;
+    const auto length = (int64_t) juce::ByteOrder::littleEndianInt (bytes + 4);
+    if (length <= 0)
+        return;
+    const auto available = std::min<int64_t> (length, (int64_t) sizeInBytes - 8);
+    const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (bytes + 8),
+                                              (int) std::min<int64_t> (available, std::numeric_limits<int>::max()));
+    auto state = znParseUntrustedXml (text);
+    if (state == nullptr || ! state->hasTagName (stateRoot))
+        return;
+
+    waitForLoad();
+    applyState (*state);
+}
+
+bool Qel2AudioProcessor::applyState (const juce::XmlElement& state)
+{
+    if (! state.hasTagName (stateRoot))
+        return false;
+    parameterList.loadState (state);
+    // A state without a usable database name keeps the current database;
+    // before any database was chosen, that is the default one.
+    if (instrument.currentDbName == "unnamed" && ! isThreadRunning())
+        changeDB (LocalAppInfo::getInstance().getDefaultDBName(), false);
+    return true;
+}
+
+void Qel2AudioProcessor::saveStateToFile (juce::String path)
+{
+    if (! juce::File::isAbsolutePath (path))
+        return;
+    if (auto state = parameterList.saveState())
+        state->writeTo (juce::File (path));   // temporary file beside the target, then rename
+}
+
+bool Qel2AudioProcessor::loadStateFromFile (juce::String path)
+{
+    if (! juce::File::isAbsolutePath (path))
+        return false;
+    const juce::File file (path);
+    auto state = znParseUntrustedXmlFile (file);
+    if (state == nullptr || ! applyState (*state))
+        return false;
+    if (auto* presets = parameterList.globalPresets_.get())
+    {
+        presets->currentPresetName_ = file.getFileNameWithoutExtension();
+        presets->currentFolder_ = file.getParentDirectory().getFullPathName();
+    }
+    return true;
+}
+
+void Qel2AudioProcessor::loadDefaultState()
+{
+    const auto presetFile = LocalAppInfo::getInstance().getPresetsPath() + "/" + "Default."
+                          + juce::String (LocalAppInfo::getInstance().getAppName()).toLowerCase() + "state";
+    if (! loadStateFromFile (presetFile))
+        changeDB (LocalAppInfo::getInstance().getDefaultDBName(), false);
+}

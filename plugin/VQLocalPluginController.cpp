@@ -1,0 +1,212 @@
+#include "plugin/VQLocalPluginController.h"
+
+#include "dsp/ZnFxModuleV1.h"
+#include "engine/ZnInstrument.h"
+#include "parameters/XRDParametersEnum.h"
+#include "parameters/ZnParameterListV1.h"
+#include "plugin/ZnControlModule.h"
+#include "plugin/ZnGuiUpdateTarget.h"
+#include "plugin/ZnPluginExtAPI.h"
+#include "plugin/ZnTabTransport.h"
+
+#include <algorithm>
+
+namespace
+{
+/** Stands for an open editor that serves no flags. */
+class NoViews final : public ZnGuiUpdateTarget
+{
+public:
+    void guiFlagRaised (int, const std::vector<ZnCtrlExt>&) override {}
+};
+} // namespace
+
+VQLocalPluginController::VQLocalPluginController (juce::AudioProcessor* owner) : ZnPluginController (owner) {}
+
+VQLocalPluginController::~VQLocalPluginController()
+{
+    stopTimer();
+}
+
+void VQLocalPluginController::processProcUpdate()
+{
+    ZnMidiEvent event;
+    while (midiEventQueue.pop (event))
+    {
+        if (instrument == nullptr || instrument->controlModule == nullptr)
+            continue;
+        ZnCtrlMsg message;
+        instrument->controlModule->processMidi (event, message);
+        instrument->deliver (message);
+    }
+
+    ZnCtrlMsg message;
+    while (ctrlMsgQueue.pop (message))
+        runCommand (message);
+}
+
+void VQLocalPluginController::runCommand (const ZnCtrlMsg& queued)
+{
+    switch (queued.type)
+    {
+        case ZnCtrlMsg::noteOn:
+        case ZnCtrlMsg::noteOff:
+        case ZnCtrlMsg::groupRelease:
+        case ZnCtrlMsg::releaseAll:
+        case ZnCtrlMsg::fastReleaseAll:
+        {
+            if (instrument == nullptr)
+                return;
+            auto message = queued;
+            if (! message.preProcessed && instrument->controlModule != nullptr)
+                instrument->controlModule->processCtrlMsg (message);
+            instrument->deliver (message);
+            return;
+        }
+        case ZnCtrlMsg::riffPlayOn:
+        case ZnCtrlMsg::riffPlayOff:
+            if (extApi != nullptr)
+                extApi->setParameterFromAudio (R_Play_Toggle, queued.type == ZnCtrlMsg::riffPlayOn ? 1.0f : 0.0f);
+            return;
+        default:
+            if (queued.type >= ZnCtrlMsg::tabTransportFirst && queued.type <= ZnCtrlMsg::tabTransportLast)
+                runTabCommand (queued);
+            return;   // every other type is dropped
+    }
+}
+
+void VQLocalPluginController::runTabCommand (const ZnCtrlMsg& message)
+{
+    auto* tab = tabTransport;
+    if (tab == nullptr || ! tab->hasSong())
+        return;
+
+    const int n = tab->currentMeasure();
+    const int last = tab->lastMeasure();
+    switch (message.type)
+    {
+        case 18:
+        case 19:
+            if (extApi != nullptr)
+                extApi->setParameterFromAudio (T_Play_Toggle, message.type == 18 ? 1.0f : 0.0f);
+            break;
+        case 20: tab->jumpToBeat (message.ext.expression.measure, message.ext.expression.beat); break;
+        case 21: tab->jumpToBeat (0, 0); break;
+        case 22:
+            for (int m = std::min (n - 1, last); m >= 0; --m)
+                if (tab->hasMarker (m))
+                {
+                    tab->jumpToBeat (m, 0);
+                    break;
+                }
+            break;
+        case 23:
+            if (n >= 1)
+                tab->jumpToBeat (n - 1, 0);
+            break;
+        case 24:
+            if (n < last)
+                tab->jumpToBeat (n + 1, 0);
+            break;
+        case 25:
+            for (int m = std::max (n + 1, 0); m <= last; ++m)
+                if (tab->hasMarker (m))
+                {
+                    tab->jumpToBeat (m, 0);
+                    break;
+                }
+            break;
+        case 26: tab->jumpToBeat (last, 0); break;
+        default: break;
+    }
+}
+
+void VQLocalPluginController::applyUiNote (const ZnCtrlMsg& message)
+{
+    switch (message.type)
+    {
+        case ZnCtrlMsg::noteOn:
+            soundingNotes.push_back (message.ext);
+            break;
+        case ZnCtrlMsg::noteOff:
+        case ZnCtrlMsg::endWithoutRelease:
+        case ZnCtrlMsg::groupRelease:
+        {
+            const auto& m = message.ext;
+            soundingNotes.erase (std::remove_if (soundingNotes.begin(), soundingNotes.end(),
+                                                 [&m] (const ZnCtrlExt& n)
+                                                 {
+                                                     return n.playString == m.playString && n.playFret == m.playFret
+                                                         && n.pitchShift == m.pitchShift;
+                                                 }),
+                                 soundingNotes.end());
+            break;
+        }
+        case ZnCtrlMsg::releaseAll:
+        case ZnCtrlMsg::fastReleaseAll:
+            soundingNotes.clear();
+            break;
+        default:
+            break;
+    }
+}
+
+ZnGuiUpdateTarget* VQLocalPluginController::activeEditorTarget()
+{
+    if (processor == nullptr)
+        return nullptr;
+    auto* editor = processor->getActiveEditor();
+    if (editor == nullptr)
+        return nullptr;
+    if (auto* target = dynamic_cast<ZnGuiUpdateTarget*> (editor))
+        return target;
+    static NoViews noViews;
+    return &noViews;
+}
+
+void VQLocalPluginController::processGuiUpdate()
+{
+    ZnCtrlMsg message;
+    while (uiNoteQueue.pop (message))
+        applyUiNote (message);
+
+    auto* target = activeEditorTarget();
+    if (target == nullptr)
+        return;
+
+    for (int flag : guiFlagOrder)
+        if (takeGuiFlag (flag))
+            target->guiFlagRaised (flag, soundingNotes);
+
+    if (parameterList != nullptr)
+        parameterList->checkControlUpdates();
+}
+
+void VQLocalPluginController::timerCallback()
+{
+    applyHostTempo();
+    processGuiUpdate();
+}
+
+void VQLocalPluginController::postHostTempo (double bpm, int denominator) noexcept
+{
+    pendingBpm.store (bpm, std::memory_order_relaxed);
+    pendingDenominator.store (denominator, std::memory_order_relaxed);
+    tempoPending.store (true, std::memory_order_release);
+}
+
+void VQLocalPluginController::applyHostTempo()
+{
+    if (! tempoPending.exchange (false, std::memory_order_acq_rel))
+        return;
+    const double bpm = pendingBpm.load (std::memory_order_relaxed);
+    const int denominator = pendingDenominator.load (std::memory_order_relaxed);
+    if (fxModule == nullptr)
+        return;
+
+    fxModule->updateHostTempo (bpm, denominator);
+    const bool synced = parameterList != nullptr && parameterList->getParameter (FX_Delay_BPMSync) > 0.5f;
+    if (! synced && denominator != appliedDenominator && parameterList != nullptr)
+        fxModule->setDelayBpm (parameterList->getParameter (FX_Delay_BPM));   // re-times with the new denominator
+    appliedDenominator = denominator;
+}

@@ -1,0 +1,348 @@
+// The plug-in controller: queue order and bounds, commands, tab transport,
+// the note list of the fretboard, GUI flags and the scroll rule.
+#include "engine/ZnInstrument.h"
+#include "plugin/VQLocalPluginController.h"
+#include "plugin/ZnControlModule.h"
+#include "plugin/ZnGuiUpdateTarget.h"
+#include "plugin/ZnPluginExtAPI.h"
+#include "plugin/ZnScrollRule.h"
+#include "plugin/ZnTabTransport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+/** Records every step of the road in one log. */
+struct Log
+{
+    std::vector<std::string> steps;
+    void add (const std::string& s) { steps.push_back (s); }
+};
+
+class RecordingModule : public ZnControlModule
+{
+public:
+    explicit RecordingModule (Log& l) : log (l) {}
+    void processMidi (ZnMidiEvent& event, ZnCtrlMsg& message) override
+    {
+        log.add ("midi " + std::to_string (event.data1));
+        message.type = ZnCtrlMsg::noteOn;
+        message.ext.note = event.data1;
+    }
+    void processCtrlMsg (ZnCtrlMsg& message) override { log.add ("shape " + std::to_string (message.ext.note)); }
+    void checkAndUpdateRiff() override {}
+    void checkAndUpdatePattern() override {}
+    Log& log;
+};
+
+class RecordingInstrument : public ZnInstrument
+{
+public:
+    explicit RecordingInstrument (Log& l) : log (l) {}
+    void convertMessageToMidi (const ZnCtrlMsg& m) override { log.add ("out " + std::to_string (m.ext.note)); }
+    void configVoices (ZnCtrlMsg& m) override { log.add ("voices " + std::to_string (m.ext.note)); }
+    Log& log;
+};
+
+class RecordingApi : public ZnPluginExtAPI
+{
+public:
+    explicit RecordingApi (Log& l) : log (l) {}
+    void setParameterFromGUI (int, float, ZnAutomationControl*) override {}
+    void setParameterFromAudio (int id, float value) override
+    {
+        log.add ("param " + std::to_string (id) + "=" + std::to_string ((int) value));
+    }
+    Log& log;
+};
+
+class FakeTab : public ZnTabTransport
+{
+public:
+    explicit FakeTab (Log& l) : log (l) {}
+    bool hasSong() const noexcept override { return song; }
+    int currentMeasure() const noexcept override { return measure; }
+    int lastMeasure() const noexcept override { return last; }
+    bool hasMarker (int m) const noexcept override { return std::find (markers.begin(), markers.end(), m) != markers.end(); }
+    void jumpToBeat (int m, int b) noexcept override { log.add ("jump " + std::to_string (m) + ":" + std::to_string (b)); }
+    bool song = true;
+    int measure = 0, last = 9;
+    std::vector<int> markers;
+    Log& log;
+};
+
+/** A controller whose "editor" is a recorder, open or closed at will. */
+class TestController : public VQLocalPluginController, public ZnGuiUpdateTarget
+{
+public:
+    ZnGuiUpdateTarget* activeEditorTarget() override { return editorOpen ? this : nullptr; }
+    void guiFlagRaised (int flag, const std::vector<ZnCtrlExt>&) override { served.push_back (flag); }
+    bool editorOpen = false;
+    std::vector<int> served;
+};
+
+struct Rig
+{
+    Rig()
+    {
+        instrument.controlModule = &module;
+        controller.instrument = &instrument;
+        controller.extApi = &api;
+        controller.tabTransport = &tab;
+    }
+    Log log;
+    RecordingModule module { log };
+    RecordingInstrument instrument { log };
+    RecordingApi api { log };
+    FakeTab tab { log };
+    TestController controller;
+};
+
+ZnCtrlMsg message (int type, int note = 0, bool preProcessed = false)
+{
+    ZnCtrlMsg m;
+    m.type = type;
+    m.ext.note = note;
+    m.preProcessed = preProcessed;
+    return m;
+}
+
+ZnMidiEvent noteEvent (int status, int key, int velocity)
+{
+    ZnMidiEvent e;
+    const uint8_t bytes[] { (uint8_t) status, (uint8_t) key, (uint8_t) velocity };
+    ZnMidiEvent::fromBytes (bytes, 3, 0, false, e);
+    return e;
+}
+} // namespace
+
+TEST (PluginController, EventsGoFirstThenCommandsInOrderAndShapedMessagesSkipTheModule)
+{
+    Rig rig;
+    rig.controller.postCtrlMsg (message (ZnCtrlMsg::noteOn, 50));
+    rig.controller.postCtrlMsg (message (ZnCtrlMsg::noteOff, 51, true));
+    rig.controller.postMidiEvent (noteEvent (0x90, 40, 100));
+    rig.controller.postMidiEvent (noteEvent (0x90, 41, 100));
+    rig.controller.processProcUpdate();
+
+    const std::vector<std::string> expected { "midi 40", "out 40", "voices 40", "midi 41", "out 41", "voices 41",
+                                              "shape 50", "out 50", "voices 50", "out 51", "voices 51" };
+    EXPECT_EQ (rig.log.steps, expected);
+
+    rig.log.steps.clear();
+    rig.controller.processProcUpdate();
+    EXPECT_TRUE (rig.log.steps.empty()) << "the queues were drained";
+}
+
+TEST (PluginController, CommandTable)
+{
+    struct Case { int type; std::vector<std::string> steps; };
+    const Case cases[] {
+        { 2, {} }, { 6, {} }, { 10, {} }, { 13, {} }, { 17, {} }, { 27, {} }, { 30, {} }, { -1, {} },
+        { 3, { "shape 7", "out 7", "voices 7" } },
+        { 4, { "shape 7", "out 7", "voices 7" } },
+        { 5, { "shape 7", "out 7", "voices 7" } },
+        { 11, { "param 336=1" } },
+        { 12, { "param 336=0" } },
+        { 18, { "param 337=1" } },
+        { 19, { "param 337=0" } },
+    };
+    for (const auto& c : cases)
+    {
+        Rig rig;
+        rig.controller.postCtrlMsg (message (c.type, 7));
+        rig.controller.processProcUpdate();
+        EXPECT_EQ (rig.log.steps, c.steps) << "type " << c.type;
+    }
+}
+
+TEST (PluginController, TabTransportTable)
+{
+    struct Case { int type; int measure; std::vector<int> markers; std::vector<std::string> steps; };
+    const Case cases[] {
+        { 21, 5, {}, { "jump 0:0" } },
+        { 22, 5, { 1, 3, 7 }, { "jump 3:0" } },
+        { 22, 5, { 5, 7 }, {} },             // no marker before the current measure
+        { 23, 5, {}, { "jump 4:0" } },
+        { 23, 0, {}, {} },                   // already on the first measure
+        { 24, 5, {}, { "jump 6:0" } },
+        { 24, 9, {}, {} },                   // already on the last measure
+        { 25, 5, { 1, 5, 8 }, { "jump 8:0" } },
+        { 25, 5, { 1, 5 }, {} },
+        { 26, 2, {}, { "jump 9:0" } },
+    };
+    for (const auto& c : cases)
+    {
+        Rig rig;
+        rig.tab.measure = c.measure;
+        rig.tab.markers = c.markers;
+        rig.controller.postCtrlMsg (message (c.type));
+        rig.controller.processProcUpdate();
+        EXPECT_EQ (rig.log.steps, c.steps) << "type " << c.type << " at measure " << c.measure;
+    }
+
+    Rig rig;
+    auto jump = message (20);
+    jump.ext.expression.measure = 4;
+    jump.ext.expression.beat = 2;
+    rig.controller.postCtrlMsg (jump);
+    rig.controller.processProcUpdate();
+    EXPECT_EQ (rig.log.steps, std::vector<std::string> { "jump 4:2" });
+}
+
+TEST (PluginController, TabCommandsWithoutASongAreDropped)
+{
+    for (int type = 18; type <= 26; ++type)
+    {
+        Rig rig;
+        rig.tab.song = false;
+        rig.controller.postCtrlMsg (message (type));
+        rig.controller.processProcUpdate();
+        EXPECT_TRUE (rig.log.steps.empty()) << "type " << type;
+
+        rig.controller.tabTransport = nullptr;   // no tab player at all
+        rig.controller.postCtrlMsg (message (type));
+        rig.controller.processProcUpdate();
+        EXPECT_TRUE (rig.log.steps.empty()) << "type " << type;
+    }
+}
+
+TEST (PluginController, FullQueuesDropAndCountButKeepRoomForReleases)
+{
+    using C = ZnPluginController;
+    Rig rig;
+    auto& controller = rig.controller;
+
+    size_t accepted = 0;
+    while (controller.postCtrlMsg (message (ZnCtrlMsg::noteOn)))
+        ++accepted;
+    EXPECT_EQ (accepted, C::queueCapacity - C::reservedForReleases);
+    EXPECT_EQ (controller.droppedCtrlMsgs.load(), 1u);
+    EXPECT_FALSE (controller.postCtrlMsg (message (ZnCtrlMsg::riffPlayOn)));
+
+    for (int type : { 1, 3, 4, 5 })
+        EXPECT_TRUE (controller.postCtrlMsg (message (type))) << "type " << type;
+    EXPECT_EQ (controller.droppedCtrlMsgs.load(), 2u);
+
+    accepted = 0;
+    while (controller.postMidiEvent (noteEvent (0x90, 40, 100)))
+        ++accepted;
+    EXPECT_EQ (accepted, C::queueCapacity - C::reservedForReleases);
+    EXPECT_TRUE (controller.postMidiEvent (noteEvent (0x80, 40, 0)));
+    EXPECT_TRUE (controller.postMidiEvent (noteEvent (0x90, 40, 0))) << "a note-on of velocity 0 is a note-off";
+    EXPECT_FALSE (controller.postMidiEvent (noteEvent (0xB0, 1, 5)));
+    EXPECT_EQ (controller.droppedMidiEvents.load(), 2u);
+
+    // Draining makes room again.
+    controller.processProcUpdate();
+    EXPECT_TRUE (controller.postCtrlMsg (message (ZnCtrlMsg::noteOn)));
+    EXPECT_TRUE (controller.postMidiEvent (noteEvent (0x90, 40, 100)));
+}
+
+TEST (PluginController, SoundingNotesFollowTheNoteQueueWithOrWithoutAnEditor)
+{
+    Rig rig;
+    auto& controller = rig.controller;
+    auto note = [] (int type, int string, int fret, int shift = 0)
+    {
+        ZnCtrlMsg m;
+        m.type = type;
+        m.ext.playString = string;
+        m.ext.playFret = fret;
+        m.ext.pitchShift = shift;
+        return m;
+    };
+
+    controller.notifyUiNoteUpdate (note (0, 0, 3));
+    controller.notifyUiNoteUpdate (note (0, 1, 5));
+    controller.notifyUiNoteUpdate (note (0, 1, 5, 2));
+    controller.processGuiUpdate();
+    EXPECT_EQ (controller.soundingNotes.size(), 3u);
+
+    controller.notifyUiNoteUpdate (note (1, 1, 5));    // only the exact string, fret and shift
+    controller.notifyUiNoteUpdate (note (3, 2, 7));    // never stored: removes nothing
+    controller.notifyUiNoteUpdate (note (30, 0, 3));   // other types change nothing
+    controller.processGuiUpdate();
+    ASSERT_EQ (controller.soundingNotes.size(), 2u);
+    EXPECT_EQ (controller.soundingNotes[0].playString, 0);
+    EXPECT_EQ (controller.soundingNotes[1].pitchShift, 2);
+
+    for (int type : { 4, 5 })
+    {
+        controller.notifyUiNoteUpdate (note (0, 3, 1));
+        controller.notifyUiNoteUpdate (note (type, -1, -1));
+        controller.processGuiUpdate();
+        EXPECT_TRUE (controller.soundingNotes.empty()) << "type " << type;
+    }
+
+    // A full note queue still takes the releases.
+    size_t accepted = 0;
+    while (controller.droppedUiNotes.load() == 0)
+    {
+        controller.notifyUiNoteUpdate (note (0, 0, 1));
+        ++accepted;
+    }
+    controller.notifyUiNoteUpdate (note (4, -1, -1));
+    EXPECT_EQ (controller.droppedUiNotes.load(), 1u);
+    controller.processGuiUpdate();
+    EXPECT_TRUE (controller.soundingNotes.empty());
+}
+
+TEST (PluginController, FlagsWaitForAnEditorAndAreServedInOrder)
+{
+    Rig rig;
+    auto& controller = rig.controller;
+    for (int flag : { 13, 0, 19, 14, 6, 23, 16, 1 })
+        controller.raiseGuiFlag (flag);
+    controller.raiseGuiFlag (24);   // outside the flags: ignored
+    controller.raiseGuiFlag (-1);
+
+    controller.processGuiUpdate();
+    EXPECT_TRUE (controller.served.empty());
+    EXPECT_TRUE (controller.isGuiFlagRaised (19)) << "flags survive while no editor is open";
+
+    controller.editorOpen = true;
+    controller.processGuiUpdate();
+    EXPECT_EQ (controller.served, (std::vector<int> { 0, 1, 14, 16, 6, 23, 19, 13 }));
+    for (int flag = 0; flag < ZnPluginController::numGuiFlags; ++flag)
+        EXPECT_FALSE (controller.isGuiFlagRaised (flag)) << flag;
+
+    controller.served.clear();
+    controller.processGuiUpdate();
+    EXPECT_TRUE (controller.served.empty()) << "a served flag is not served again";
+}
+
+TEST (ScrollRule, ViewPositionTable)
+{
+    struct Case { double x, w, v, W, expected; };
+    const Case cases[] {
+        { 500, 400, 0, 2000, 300 },     // right of the view: centred
+        { 1900, 400, 1500, 2000, 1860 }, // too near the content's end to centre: margin
+        { 361, 400, 0, 2000, 161 },     // just past the right margin
+        { 360, 400, 0, 2000, 0 },       // on the right margin: stays
+        { 100, 400, 80, 2000, 0 },      // left of the margin, near the start: to 0
+        { 700, 400, 680, 2000, 500 },   // left of the margin, room to centre
+        { 300, 400, 100, 2000, 100 },   // inside: stays
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ (ZnScrollRule::viewPosition (c.x, c.w, c.v, c.W), c.expected)
+            << "x " << c.x << " w " << c.w << " v " << c.v << " W " << c.W;
+}
+
+TEST (ScrollRule, RiffTargetTable)
+{
+    struct Case { bool on; double stepCount; int length; int selected; double expected; };
+    const Case cases[] {
+        { true, 5.7, 16, -1, 4 * 34.0 },
+        { true, 17.0, 16, 3, 0.0 },       // wraps into the riff
+        { true, 0.5, 16, -1, 15 * 34.0 }, // the step before the first
+        { false, 9.0, 16, 3, 3 * 34.0 },  // stopped: the first selected note
+        { false, 9.0, 16, -1, 0.0 },      // stopped, nothing selected
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ (ZnScrollRule::riffTarget (c.on, c.stepCount, c.length, c.selected), c.expected)
+            << "on " << c.on << " step " << c.stepCount;
+}

@@ -1,0 +1,203 @@
+// The processor's audio callback, transport and parameter entry points.
+#include "tests/plugin/ProcessorFixture.h"
+
+using namespace processor_test;
+
+TEST (ProcessorAudio, ANoteSoundsAfterTheFirstLoad)
+{
+    auto p = makeReady();
+    EXPECT_EQ (p->loadStatus, "Success");
+    EXPECT_EQ (p->loadResult.load(), 0);
+    EXPECT_GT (playNote (*p), 0.001f);
+}
+
+#include "parameters/XRDParametersEnum.h"
+
+namespace
+{
+/** A play head the test moves by hand. */
+struct ManualPlayHead : juce::AudioPlayHead
+{
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        if (! present)
+            return {};
+        PositionInfo info;
+        info.setBpm (bpm);
+        info.setTimeSignature (TimeSignature { 4, denominator });
+        info.setIsPlaying (playing);
+        info.setPpqPosition (ppq);
+        return info;
+    }
+    bool present = true, playing = false;
+    double bpm = 120.0, ppq = 0.0;
+    int denominator = 4;
+};
+
+/** Records the events the engine hands to the control module. */
+struct EventRecorder : ZnControlModule
+{
+    void processMidi (ZnMidiEvent& event, ZnCtrlMsg&) override { events.push_back (event); }
+    void processCtrlMsg (ZnCtrlMsg&) override {}
+    void checkAndUpdateRiff() override {}
+    void checkAndUpdatePattern() override {}
+    std::vector<ZnMidiEvent> events;
+};
+} // namespace
+
+TEST (ProcessorAudio, HostRates)
+{
+    struct Case { double host; int engine; };
+    for (const auto& c : { Case { 44100.0, 44100 }, Case { 48000.0, 48000 }, Case { 96000.0, 48000 } })
+    {
+        auto p = makeReady (c.host);
+        EXPECT_EQ (p->srcWrapper->engineRate(), c.engine) << c.host;
+        EXPECT_DOUBLE_EQ (p->parameterList.qnIncrement_, 2.0 / c.engine) << c.host;
+        EXPECT_EQ (p->ctrlModule.sampleRate, c.engine);
+        const float peak = playNote (*p);
+        EXPECT_GT (peak, 0.001f) << c.host;
+        EXPECT_LT (peak, 100.0f) << c.host << ": finite";
+    }
+}
+
+TEST (ProcessorAudio, SuspendedBlocksTouchNothing)
+{
+    auto p = makeReady();
+    p->suspendAudioIO (true);
+    EXPECT_EQ (playNote (*p, 40, 4), 0.0f);
+    EXPECT_TRUE (p->instrument.audioModule.activeVoices.empty());
+    p->suspendAudioIO (false);
+    EXPECT_GT (playNote (*p, 40, 20), 0.001f);
+}
+
+TEST (ProcessorAudio, OnlyTwoAndThreeByteMessagesReachTheEngine)
+{
+    auto p = makeReady();
+    EventRecorder recorder;
+    auto* module = p->instrument.controlModule;
+    p->instrument.controlModule = &recorder;
+
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::programChange (2, 5), 3);
+    const juce::uint8 sysex[] { 0xF0, 0x7E, 0x01, 0xF7 };
+    midi.addEvent (sysex, 4, 5);
+    midi.addEvent (juce::MidiMessage::noteOn (1, 45, (juce::uint8) 90), 7);
+    midi.addEvent (juce::MidiMessage (0xF8), 9);   // clock: one byte
+    renderBlock (*p, midi);
+    p->instrument.controlModule = module;
+
+    ASSERT_EQ (recorder.events.size(), 2u);
+    EXPECT_EQ (recorder.events[0].numBytes, 2);
+    EXPECT_EQ (recorder.events[0].status, 0xC0);
+    EXPECT_EQ (recorder.events[0].channel, 1);
+    EXPECT_EQ (recorder.events[0].data1, 5);
+    EXPECT_EQ (recorder.events[1].numBytes, 3);
+    EXPECT_EQ (recorder.events[1].data1, 45);
+    EXPECT_EQ (recorder.events[1].fromHost, 1);
+    EXPECT_EQ (recorder.events[1].eventTag, -1);
+}
+
+TEST (ProcessorAudio, MidiOutFollowsTheSetting)
+{
+    for (bool enabled : { true, false })
+    {
+        auto p = makeReady();
+        p->parameterList.midiOut_ = enabled;
+        int noteOns = 0, echoed = 0;
+        for (int b = 0; b < 4; ++b)
+        {
+            juce::MidiBuffer midi;
+            if (b == 0)
+            {
+                midi.addEvent (juce::MidiMessage::noteOn (1, 24, (juce::uint8) 100), 0);   // key switch
+                midi.addEvent (juce::MidiMessage::noteOn (1, 45, (juce::uint8) 100), 10);
+                midi.addEvent (juce::MidiMessage::controllerEvent (1, 7, 100), 20);
+            }
+            renderBlock (*p, midi);
+            for (const auto m : midi)
+            {
+                noteOns += m.getMessage().isNoteOn() ? 1 : 0;
+                echoed += m.getMessage().isController() || m.getMessage().getNoteNumber() == 24 ? 1 : 0;
+            }
+        }
+        EXPECT_EQ (noteOns > 0, enabled);
+        EXPECT_EQ (echoed, 0) << "the host's MIDI is never echoed";
+    }
+}
+
+TEST (ProcessorAudio, HostStopIsHandledOnce)
+{
+    auto p = makeReady();
+    ManualPlayHead head;
+    p->setPlayHead (&head);
+    juce::MidiBuffer none;
+
+    head.playing = true;
+    head.ppq = 4.0;
+    renderBlock (*p, none);
+    EXPECT_TRUE (p->parameterList.hostPlaying_.load());
+    EXPECT_DOUBLE_EQ (p->parameterList.clockStartPosition(), 4.0);
+
+    p->setParameterFromGUI (R_Play_Toggle, 1.0f, nullptr);
+    p->ctrlModule.heldArticulationKey = 25;
+    head.playing = false;
+    renderBlock (*p, none);
+    EXPECT_FALSE (p->parameterList.hostPlaying_.load());
+    EXPECT_DOUBLE_EQ (p->parameterList.hostPosition_.load(), 0.0);
+    EXPECT_EQ (p->parameterList.getParameter (R_Play_Toggle) > 0.5f, false);
+    EXPECT_EQ (p->ctrlModule.heldArticulationKey, -1);
+
+    p->setParameterFromGUI (R_Play_Toggle, 1.0f, nullptr);
+    renderBlock (*p, none);
+    EXPECT_GT (p->parameterList.getParameter (R_Play_Toggle), 0.5f) << "a stopped host is handled once";
+
+    // A missing play head counts as a stop after playing.
+    head.playing = true;
+    renderBlock (*p, none);
+    head.present = false;
+    renderBlock (*p, none);
+    EXPECT_FALSE (p->parameterList.hostPlaying_.load());
+    EXPECT_EQ (p->parameterList.getParameter (R_Play_Toggle) > 0.5f, false);
+    p->setPlayHead (nullptr);
+}
+
+TEST (ProcessorAudio, TempoChangesRecomputeTheBeatRates)
+{
+    auto p = makeReady (48000.0);
+    EXPECT_DOUBLE_EQ (p->parameterList.qnIncrement_, 2.0 / 48000.0);
+
+    struct Case { double bpm; int denominator; };
+    for (const auto& c : { Case { 90.0, 4 }, Case { 90.0, 8 }, Case { 150.0, 8 } })
+    {
+        p->updateBpm (c.bpm, c.denominator);
+        EXPECT_DOUBLE_EQ (p->parameterList.beatsPerSecond_.load(), c.bpm / 60.0);
+        EXPECT_DOUBLE_EQ (p->parameterList.beatsPerMs_.load(), c.bpm / 60000.0);
+        EXPECT_DOUBLE_EQ (p->parameterList.qnIncrement_, c.bpm / 60.0 / 48000.0);
+        EXPECT_EQ (p->parameterList.timeSigDenominator_.load(), c.denominator);
+    }
+
+    // The delay takes the tempo on the message thread.
+    p->controller.applyHostTempo();
+    EXPECT_TRUE (p->controller.isGuiFlagRaised (ZnPluginController::tempoChanged));
+}
+
+TEST (ProcessorAudio, ParameterIdsOutsideTheTableAreIgnored)
+{
+    auto p = makeReady();
+    const auto before = [&p]
+    {
+        juce::MemoryBlock b;
+        p->getStateInformation (b);
+        return b;
+    }();
+    for (int id : { -1, 354, 1000, std::numeric_limits<int>::min() })
+    {
+        p->setParameterFromGUI (id, 0.5f, nullptr);
+        p->setParameterFromAudio (id, 0.5f);
+    }
+    juce::MemoryBlock after;
+    p->getStateInformation (after);
+    EXPECT_EQ (before, after);
+    p->setParameterFromAudio (M_Master_Vol, 0.5f);
+    EXPECT_FLOAT_EQ (p->parameterList.getParameter (M_Master_Vol), 0.5f);
+}

@@ -1,0 +1,132 @@
+// The host state chunk and state files.
+#include "tests/plugin/ProcessorFixture.h"
+#include "parameters/XRDParametersEnum.h"
+
+using namespace processor_test;
+
+namespace
+{
+juce::MemoryBlock chunkOf (Qel2AudioProcessor& p)
+{
+    juce::MemoryBlock block;
+    p.getStateInformation (block);
+    return block;
+}
+} // namespace
+
+TEST (ProcessorState, ChunkLayout)
+{
+    auto p = makeReady();
+    const auto block = chunkOf (*p);
+    ASSERT_GT (block.getSize(), 9u);
+    const auto* bytes = static_cast<const char*> (block.getData());
+    EXPECT_EQ (std::string (bytes, 4), "VC2!");
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes + 4), (juce::uint32) block.getSize() - 9);
+    EXPECT_EQ (bytes[block.getSize() - 1], 0);
+    const juce::String text (juce::CharPointer_UTF8 (bytes + 8));
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <XRD_STATE"));
+    EXPECT_FALSE (text.containsChar ('\n'));
+}
+
+TEST (ProcessorState, AChunkSetIntoASecondInstanceGivesTheSameChunk)
+{
+    auto a = makeReady();
+    a->setParameterFromGUI (M_Master_Vol, 0.42f, nullptr);
+    a->setParameterFromGUI (M_Pan, -30.0f, nullptr);
+    const auto saved = chunkOf (*a);
+
+    auto b = makeReady();
+    EXPECT_NE (chunkOf (*b), saved);
+    b->setStateInformation (saved.getData(), (int) saved.getSize());
+    b->waitForLoad();
+    EXPECT_EQ (chunkOf (*b), saved);
+    EXPECT_FLOAT_EQ (b->parameterList.getParameter (M_Master_Vol), 0.42f);
+}
+
+TEST (ProcessorState, BadChunksAreRefusedAndTheInstanceKeepsPlaying)
+{
+    auto p = makeReady();
+    p->setParameterFromGUI (M_Master_Vol, 0.37f, nullptr);
+    const auto good = chunkOf (*p);
+
+    // length -1: the text's own length.
+    auto withText = [] (const char* text, int length)
+    {
+        if (length < 0)
+            length = (int) strlen (text);
+        juce::MemoryOutputStream out;
+        out.writeInt (0x21324356);
+        out.writeInt (length);
+        out.write (text, strlen (text));
+        out.writeByte (0);
+        return out.getMemoryBlock();
+    };
+    std::vector<std::pair<const char*, juce::MemoryBlock>> cases {
+        { "empty", juce::MemoryBlock() },
+        { "magic only", juce::MemoryBlock (good.getData(), 8) },
+        { "truncated", juce::MemoryBlock (good.getData(), good.getSize() / 2) },
+        { "garbage", juce::MemoryBlock ("\x01\x02garbage garbage garbage", 24) },
+        { "zero length", withText ("<XRD_STATE/>", 0) },
+        { "other root", withText ("<FOO><Param Name=\"M-Master Vol\" Value=\"0.1\"/></FOO>", -1) },
+        { "not XML", withText ("{\"json\": true}", -1) },
+        { "entity", withText ("<!DOCTYPE x [<!ENTITY e \"v\">]><XRD_STATE>&e;</XRD_STATE>", -1) },
+    };
+    for (auto& [name, block] : cases)
+    {
+        p->setStateInformation (block.getData(), (int) block.getSize());
+        EXPECT_FLOAT_EQ (p->parameterList.getParameter (M_Master_Vol), 0.37f) << name;
+        EXPECT_FALSE (p->isThreadRunning()) << name << ": no database switch";
+    }
+    EXPECT_GT (playNote (*p), 0.001f);
+
+    // A length field beyond the block reads the text that is there.
+    auto longer = good;
+    const auto oversized = (juce::uint32) good.getSize() + 1000;
+    longer.copyFrom (&oversized, 4, 4);
+    p->setParameterFromGUI (M_Master_Vol, 0.9f, nullptr);
+    p->setStateInformation (longer.getData(), (int) longer.getSize());
+    p->waitForLoad();
+    EXPECT_FLOAT_EQ (p->parameterList.getParameter (M_Master_Vol), 0.37f);
+}
+
+TEST (ProcessorState, StateFiles)
+{
+    auto p = makeReady();
+    ScopedTempDir temp;
+    const auto file = temp.get().getChildFile ("Mine.qelstate");
+
+    p->setParameterFromGUI (M_Master_Vol, 0.25f, nullptr);
+    p->saveStateToFile (file.getFullPathName());
+    ASSERT_TRUE (file.existsAsFile());
+    p->saveStateToFile (temp.get().getChildFile ("no/such/folder/x.qelstate").getFullPathName());   // fails silently
+
+    p->setParameterFromGUI (M_Master_Vol, 0.8f, nullptr);
+    EXPECT_TRUE (p->loadStateFromFile (file.getFullPathName()));
+    p->waitForLoad();
+    EXPECT_FLOAT_EQ (p->parameterList.getParameter (M_Master_Vol), 0.25f);
+    EXPECT_EQ (p->parameterList.globalPresets_->currentPresetName_, "Mine");
+
+    const auto other = temp.get().getChildFile ("other.qelstate");
+    other.replaceWithText ("<PRESET><Param Name=\"M-Master Vol\" Value=\"0.5\"/></PRESET>");
+    for (const auto& path : { temp.get().getChildFile ("missing.qelstate").getFullPathName(), other.getFullPathName(),
+                              juce::String ("relative/path.qelstate"), juce::String() })
+    {
+        EXPECT_FALSE (p->loadStateFromFile (path)) << path;
+        EXPECT_FLOAT_EQ (p->parameterList.getParameter (M_Master_Vol), 0.25f) << path;
+    }
+}
+
+TEST (ProcessorState, DefaultPresetIsAppliedAtStart)
+{
+    installSmallInstrument();
+    const juce::File preset (LocalAppInfo::getInstance().getPresetsPath() + "/Default.qelstate");
+    preset.replaceWithText ("<XRD_STATE><Param Name=\"M-Master Vol\" Value=\"0.33\"/></XRD_STATE>");
+    {
+        Qel2AudioProcessor p;
+        p.waitForLoad();
+        EXPECT_FLOAT_EQ (p.parameterList.getParameter (M_Master_Vol), 0.33f);
+        EXPECT_EQ (p.instrument.currentDbName, "QELFg") << "a preset without a database still loads the default one";
+        EXPECT_EQ (p.loadStatus, "Success");
+    }
+    preset.deleteFile();
+}

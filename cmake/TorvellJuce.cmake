@@ -43,6 +43,15 @@ target_include_directories(torvell_juce
     INTERFACE
         $<TARGET_PROPERTY:torvell_juce,INCLUDE_DIRECTORIES>)
 
+# g++ gives inline variables and static locals of inline functions in the
+# standard headers "unique" binding (STB_GNU_UNIQUE), which makes the dynamic
+# loader keep the plug-in's shared object mapped after dlclose, so a host that
+# unloads and reloads the plug-in would get the old image back. Every object
+# linked into the plug-in is compiled without it.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(torvell_juce PUBLIC -fno-gnu-unique)
+endif()
+
 set_target_properties(torvell_juce PROPERTIES
     POSITION_INDEPENDENT_CODE ON
     CXX_VISIBILITY_PRESET hidden

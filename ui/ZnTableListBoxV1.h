@@ -16,6 +16,16 @@ public:
     /** Consumes Return only when it opens a row. */
     bool keyPressed (const juce::KeyPress&, juce::Component*) override;
 
+    /** Rows are TableRowComp components, made here when the list has none to
+        reuse and owned by the list. */
+    juce::Component* refreshComponentForRow (int row, bool isSelected, juce::Component* existing) override;
+    /** Column changes also refresh the rows' custom cells (moved or hidden
+        columns) and lay them out. */
+    void tableColumnsChanged (juce::TableHeaderComponent*) override;
+    void tableColumnsResized (juce::TableHeaderComponent*) override;
+
 private:
+    void layOutRowCells();
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZnTableListBoxV1)
 };

@@ -1,0 +1,9 @@
+#include "ui/ZnAutomationWindowGuard.h"
+
+#include "ui/ZnAutomationWindowV1.h"
+
+ZnAutomationWindowGuard::~ZnAutomationWindowGuard()
+{
+    if (list_ != nullptr)
+        ZnAutomationWindowV1::closeFor (list_);
+}

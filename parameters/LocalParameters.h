@@ -3,7 +3,7 @@
 #include "parameters/LocalParameterTable.h"
 #include "parameters/XRDParametersEnum.h"
 #include "parameters/ZnParameterListV1.h"
-#include "parameters/neighbours/ZnPresetManager.h"
+#include "presets/ZnPresetManager.h"
 #include "riffbox/ZnRiff.h"
 
 #include <functional>

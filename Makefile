@@ -30,6 +30,7 @@ HOST := $(BUILD)/tools/torvell-host/torvell-host_artefacts/Release/torvell-host
 BASSLINE := $(BUILD)/tools/demo-bassline/torvell-bassline_artefacts/Release/torvell-bassline
 WAVE_PICTURE := $(BUILD)/tools/wave-picture/torvell-wave-picture_artefacts/Release/torvell-wave-picture
 MAKE_INSTRUMENT := $(BUILD)/tools/demo-instrument/torvell-make-demo-instrument_artefacts/Release/torvell-make-demo-instrument
+MAKE_PRESETS := $(BUILD)/tools/factory-presets/torvell-factory-presets_artefacts/Release/torvell-factory-presets
 # The sanitizer job: torvell_core and the test runner under AddressSanitizer
 # and UndefinedBehaviorSanitizer, running every test suite of tests/engine.
 ASAN_BUILD := $(ROOT)/build-asan
@@ -67,8 +68,8 @@ test: build
 	$(MAKE) tsan
 
 install-data: configure
-	cmake --build $(BUILD) -j $(JOBS) --target torvell-make-demo-instrument
-	bash $(ROOT)/tools/install-data.sh "$(DATA_ROOT)" --instrument-tool $(MAKE_INSTRUMENT)
+	cmake --build $(BUILD) -j $(JOBS) --target torvell-make-demo-instrument torvell-factory-presets
+	bash $(ROOT)/tools/install-data.sh "$(DATA_ROOT)" --instrument-tool $(MAKE_INSTRUMENT) --presets-tool $(MAKE_PRESETS)
 
 install: build install-data
 	mkdir -p $(HOME)/.vst3
@@ -80,7 +81,7 @@ install: build install-data
 
 demo: build
 	mkdir -p $(DEMO_DIR)
-	bash $(ROOT)/tools/install-data.sh "$(DEMO_ROOT)" --instrument-tool $(MAKE_INSTRUMENT)
+	bash $(ROOT)/tools/install-data.sh "$(DEMO_ROOT)" --instrument-tool $(MAKE_INSTRUMENT) --presets-tool $(MAKE_PRESETS)
 	$(BASSLINE) $(DEMO_DIR)/bassline.mid
 	$(HOST) $(BUNDLE) --data-root "$(DEMO_ROOT)" --midi $(DEMO_DIR)/bassline.mid \
 	    --tempo 120 --play --out $(DEMO_DIR)/bassline.wav --midi-out $(DEMO_DIR)/bassline-out.mid \

@@ -91,8 +91,10 @@ ZnPresetManager::ZnPresetManager (ZnParameterList* list, const juce::String& aut
 
 ZnPresetManager::~ZnPresetManager() = default;
 
-void ZnPresetManager::build (const juce::String& folder)
+void ZnPresetManager::build (const juce::String& folderRead)
 {
+    // One spelling per folder: entries and messages join names with a single "/".
+    const auto folder = folderRead.length() > 1 ? folderRead.trimCharactersAtEnd ("/") : folderRead;
     if (folder.isNotEmpty())
     {
         fillTreeNode (root, folder, false);

@@ -182,6 +182,12 @@ TEST (PresetLibrary, MoveFilesMessagesAndClashes)
     EXPECT_TRUE (tree.folder ("lib/dest/keep.fxcompstate").loadFileAsString().contains ("lib/src/keep"));
     messages.deliver();
 
+    // Files of another kind are not moved into a library's folder.
+    const auto text = PresetTree::write (tree.folder ("lib/src/notes.txt"));
+    library->moveFiles ({ text.getFullPathName() }, lib (tree, "dest"));
+    EXPECT_TRUE (text.existsAsFile());
+    messages.deliver();
+
     // Into a missing folder: nothing moves.
     library->moveFiles ({ lib (tree, "dest/a.fxcompstate") }, lib (tree, "nowhere"));
     EXPECT_TRUE (tree.folder ("lib/dest/a.fxcompstate").existsAsFile());
@@ -217,6 +223,14 @@ TEST (PresetLibrary, FolderKeyDefaultsAreWrittenBack)
     EXPECT_EQ (kept.root.path, "/somewhere/else");
     EXPECT_TRUE (kept.presets.empty());
     EXPECT_EQ (tree.readSetting ("CompPath"), "/somewhere/else");
+
+    // A folder stored with a trailing separator lists the same paths.
+    PresetTree::write (tree.folder ("lib/a.fxcompstate"));
+    tree.setSetting ("CompPath", lib (tree) + "/");
+    ZnPresetManager slash (nullptr, "Me", "W", "*.fxcompstate", Compressor, tree.info);
+    EXPECT_EQ (slash.root.path, lib (tree));
+    ASSERT_EQ (slash.presets.size(), 1u);
+    EXPECT_EQ (slash.presets[0].path, lib (tree, "a.fxcompstate"));
 }
 
 TEST (PresetLibrary, SymlinkLoopsAndDeepTreesAreScannedSafely)

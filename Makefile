@@ -35,8 +35,8 @@ MAKE_PRESETS := $(BUILD)/tools/factory-presets/torvell-factory-presets_artefacts
 # and UndefinedBehaviorSanitizer, running every test suite of tests/engine.
 ASAN_BUILD := $(ROOT)/build-asan
 ASAN_TESTS := $(ASAN_BUILD)/tests/torvell_tests_artefacts/Release/torvell_tests
-# The engine and tab-reader suites, which read untrusted files, run again under the sanitizers.
-SANITIZED_SUITES = ${shell sed -n 's/^TEST\(_[FP]\)\{0,1\} *(\([A-Za-z0-9_]*\),.*/\2.*/p' $(ROOT)/tests/engine/*.cpp $(ROOT)/tests/tab/*.cpp | sort -u | paste -sd: -}
+# The engine, tab-reader and preset suites, which read untrusted files, run again under the sanitizers.
+SANITIZED_SUITES = ${shell sed -n 's/^TEST\(_[FP]\)\{0,1\} *(\([A-Za-z0-9_]*\),.*/\2.*/p' $(ROOT)/tests/engine/*.cpp $(ROOT)/tests/tab/*.cpp $(ROOT)/tests/presets/*.cpp | sort -u | paste -sd: -}
 
 .PHONY: all deps bench-deps configure build test demo install install-data bench tsan clean
 

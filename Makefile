@@ -31,12 +31,13 @@ HOST := $(BUILD)/tools/torvell-host/torvell-host_artefacts/Release/torvell-host
 BASSLINE := $(BUILD)/tools/demo-bassline/torvell-bassline_artefacts/Release/torvell-bassline
 WAVE_PICTURE := $(BUILD)/tools/wave-picture/torvell-wave-picture_artefacts/Release/torvell-wave-picture
 MAKE_INSTRUMENT := $(BUILD)/tools/demo-instrument/torvell-make-demo-instrument_artefacts/Release/torvell-make-demo-instrument
+MAKE_PRESETS := $(BUILD)/tools/factory-presets/torvell-factory-presets_artefacts/Release/torvell-factory-presets
 # The sanitizer job: torvell_core and the test runner under AddressSanitizer
 # and UndefinedBehaviorSanitizer, running every test suite of tests/engine.
 ASAN_BUILD := $(ROOT)/build-asan
 ASAN_TESTS := $(ASAN_BUILD)/tests/torvell_tests_artefacts/Release/torvell_tests
-# The engine and tab-reader suites, which read untrusted files, run again under the sanitizers.
-SANITIZED_SUITES = ${shell sed -n 's/^TEST\(_[FP]\)\{0,1\} *(\([A-Za-z0-9_]*\),.*/\2.*/p' $(ROOT)/tests/engine/*.cpp $(ROOT)/tests/tab/*.cpp | sort -u | paste -sd: -}
+# The engine, tab-reader and preset suites, which read untrusted files, run again under the sanitizers.
+SANITIZED_SUITES = ${shell sed -n 's/^TEST\(_[FP]\)\{0,1\} *(\([A-Za-z0-9_]*\),.*/\2.*/p' $(ROOT)/tests/engine/*.cpp $(ROOT)/tests/tab/*.cpp $(ROOT)/tests/presets/*.cpp | sort -u | paste -sd: -}
 # The GL host component built and destroyed 50 times on Mesa's software
 # renderer under Xvfb; leaks inside Mesa and Xlib are suppressed by name in
 # tests/lsan.supp, never by switching leak detection off. The test itself
@@ -77,8 +78,8 @@ test: build
 	$(MAKE) tsan
 
 install-data: configure
-	cmake --build $(BUILD) -j $(JOBS) --target torvell-make-demo-instrument
-	bash $(ROOT)/tools/install-data.sh "$(DATA_ROOT)" --instrument-tool $(MAKE_INSTRUMENT)
+	cmake --build $(BUILD) -j $(JOBS) --target torvell-make-demo-instrument torvell-factory-presets
+	bash $(ROOT)/tools/install-data.sh "$(DATA_ROOT)" --instrument-tool $(MAKE_INSTRUMENT) --presets-tool $(MAKE_PRESETS)
 
 install: build install-data
 	mkdir -p $(HOME)/.vst3
@@ -90,7 +91,7 @@ install: build install-data
 
 demo: build
 	mkdir -p $(DEMO_DIR)
-	bash $(ROOT)/tools/install-data.sh "$(DEMO_ROOT)" --instrument-tool $(MAKE_INSTRUMENT)
+	bash $(ROOT)/tools/install-data.sh "$(DEMO_ROOT)" --instrument-tool $(MAKE_INSTRUMENT) --presets-tool $(MAKE_PRESETS)
 	$(BASSLINE) $(DEMO_DIR)/bassline.mid
 	$(HOST) $(BUNDLE) --data-root "$(DEMO_ROOT)" --midi $(DEMO_DIR)/bassline.mid \
 	    --tempo 120 --play --out $(DEMO_DIR)/bassline.wav --midi-out $(DEMO_DIR)/bassline-out.mid \

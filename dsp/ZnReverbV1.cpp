@@ -100,6 +100,19 @@ void ZnReverbV1::reprepare (Steps&& steps)
     loadIRToConvolver (irType_);
 }
 
+void ZnReverbV1::reprepareCurrent()
+{
+    if (irType_ < 0 || irType_ >= (int) irs_.size())
+        return;
+    auto& ir = *irs_[(size_t) irType_];
+    preDelaySamples_ = preDelayFor (ir);
+    ir.preDelaySamples = preDelaySamples_;
+    ir.setRoomSize (roomSize_);
+    ir.lowShelfApplied = ir.highShelfApplied = false;
+    ir.setFilterStatus (&bassShelf_, bassOn_, &trebleShelf_, trebleOn_);
+    loadIRToConvolver (irType_);
+}
+
 void ZnReverbV1::updateWetGain()
 {
     const float s = sendDb_ + volumeDb_;

@@ -63,6 +63,14 @@ public:
         one-line reason. */
     bool loadUserIR (const juce::File& file, juce::String& error);
 
+    /** The ready flag: while clear, parameter changes update the settings without re-preparing the
+        current response (a preset loader sets many at once). Control side. */
+    void setReady (bool ready) noexcept { ready_ = ready; }
+    bool isReady() const noexcept { return ready_; }
+    /** Re-prepares the current type's response once from the current settings (pre-delay, room
+        size, both shelves) and loads it; nothing when the type has no response. Control side. */
+    void reprepareCurrent();
+
     /** A reference-counted copy of the current processed response of the current type, for a view. */
     std::shared_ptr<const juce::AudioBuffer<float>> getIRSnapshot() const;
 

@@ -170,15 +170,15 @@ void XRDParameterList::makePresetManagers (const ZnAppInfo& info)
     const juce::String product (info.getAppName());
 
     globalPresets_ = std::make_unique<ZnPresetManager> (this, defaultAuthor_, "Presets",
-                                                        "*." + product.toLowerCase() + "state", PresetGlobal);
+                                                        "*." + product.toLowerCase() + "state", Global, info);
     for (int i = 0; i < info.getNumSupportedDB(); ++i)
         tuningPresets_.push_back (std::make_unique<ZnPresetManager> (
-            this, defaultAuthor_, "Samples", "*." + juce::String (info.getSupportedDBName (i)), PresetTuning));
-    fxPresets_[0] = std::make_unique<ZnPresetManager> (this, defaultAuthor_, "FX-Comp", "*.fxcompstate", PresetComp);
-    fxPresets_[1] = std::make_unique<ZnPresetManager> (this, defaultAuthor_, "FX-EQ", "*.fxeqstate", PresetEQ);
-    fxPresets_[2] = std::make_unique<ZnPresetManager> (this, defaultAuthor_, "FX-Echo", "*.fxechostate", PresetDelay);
-    fxPresets_[3] = std::make_unique<ZnPresetManager> (this, defaultAuthor_, "FX-Reverb", "*.fxreverbstate", PresetReverb);
-    riffPresets_ = std::make_unique<ZnPresetManager> (this, defaultAuthor_, "Riffbox", "*.briff", PresetRiff);
+            this, defaultAuthor_, "Samples", "*." + juce::String (info.getSupportedDBName (i)), Tune, info));
+    fxPresets_[0] = std::make_unique<ZnPresetManager> (this, defaultAuthor_, "FX-Comp", "*.fxcompstate", Compressor, info);
+    fxPresets_[1] = std::make_unique<ZnPresetManager> (this, defaultAuthor_, "FX-EQ", "*.fxeqstate", EQ, info);
+    fxPresets_[2] = std::make_unique<ZnPresetManager> (this, defaultAuthor_, "FX-Echo", "*.fxechostate", Echo, info);
+    fxPresets_[3] = std::make_unique<ZnPresetManager> (this, defaultAuthor_, "FX-Reverb", "*.fxreverbstate", Reverb, info);
+    riffPresets_ = std::make_unique<ZnPresetManager> (this, defaultAuthor_, "Riffbox", "*.briff", Riff, info);
 }
 
 void XRDParameterList::setUpInstanceState (const ZnAppInfo& info)

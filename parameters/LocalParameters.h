@@ -5,8 +5,8 @@
 #include "parameters/XRDDispatchTargets.h"
 #include "parameters/XRDParametersEnum.h"
 #include "parameters/ZnParameterListV1.h"
-#include "parameters/neighbours/ZnPresetManager.h"
 #include "plugin/XRDCtrlModuleParams.h"
+#include "presets/ZnPresetManager.h"
 #include "riffbox/ZnRiff.h"
 
 #include <functional>

@@ -12,11 +12,16 @@
 # folder, and "InstDir", "NumComs" and "HasCmInst" are set to match the
 # databases it wrote, in new and existing settings files alike.
 #
-# usage: tools/install-data.sh ROOT [INSTRUMENT_DIR] [--instrument-tool TOOL]
+# With --presets-tool TOOL (or TORVELL_MAKE_PRESETS=TOOL), TOOL (the
+# torvell-factory-presets binary) writes our factory presets and the default
+# tuning file; files that already exist are kept.
+#
+# usage: tools/install-data.sh ROOT [INSTRUMENT_DIR] [--instrument-tool TOOL] [--presets-tool TOOL]
 set -euo pipefail
 
-usage() { echo "usage: $0 ROOT [INSTRUMENT_DIR] [--instrument-tool TOOL]" >&2; }
+usage() { echo "usage: $0 ROOT [INSTRUMENT_DIR] [--instrument-tool TOOL] [--presets-tool TOOL]" >&2; }
 tool="${TORVELL_MAKE_INSTRUMENT:-}"
+presets_tool="${TORVELL_MAKE_PRESETS:-}"
 positional=()
 while [ $# -gt 0 ]; do
     case "$1" in
@@ -24,6 +29,9 @@ while [ $# -gt 0 ]; do
         --instrument-tool)
             [ $# -ge 2 ] || { usage; exit 2; }
             tool="$2"; shift 2 ;;
+        --presets-tool)
+            [ $# -ge 2 ] || { usage; exit 2; }
+            presets_tool="$2"; shift 2 ;;
         -*) echo "install-data.sh: unknown option $1" >&2; exit 2 ;;
         *) positional+=("$1"); shift ;;
     esac
@@ -35,6 +43,10 @@ fi
 set -- "${positional[@]}"
 if [ -n "$tool" ] && [ ! -x "$tool" ]; then
     echo "install-data.sh: instrument tool not found: $tool" >&2
+    exit 2
+fi
+if [ -n "$presets_tool" ] && [ ! -x "$presets_tool" ]; then
+    echo "install-data.sh: presets tool not found: $presets_tool" >&2
     exit 2
 fi
 
@@ -127,6 +139,11 @@ fi
 for riff in "$resources/../riffs/"*.briff; do
     [ -e "$maker/Riffs/Bass/$(basename "$riff")" ] || cp "$riff" "$maker/Riffs/Bass/"
 done
+
+# Factory presets and the default tuning file; the tool keeps existing files.
+if [ -n "$presets_tool" ]; then
+    "$presets_tool" "$root"
+fi
 
 cp "$resources/Translation_EN.txt" "$product/Localisation/Translation_EN.txt"
 # The Chinese file starts out with the English texts under its own header.

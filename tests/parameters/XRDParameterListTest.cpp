@@ -167,7 +167,7 @@ TEST (ParameterListConstruction, OneTuningLibraryPerSupportedDatabase)
         ParameterListFixture f ({}, false, info);
         ASSERT_EQ ((int) f.list->tuningPresets_.size(), count);
         for (int i = 0; i < count; ++i)
-            EXPECT_EQ (f.list->tuningPresets_[(size_t) i]->wildcard_, "*.DB" + juce::String (i));
+            EXPECT_EQ (f.list->tuningPresets_[(size_t) i]->wildcard, "*.DB" + juce::String (i));
     }
 }
 
@@ -177,28 +177,28 @@ TEST (ParameterListConstruction, PresetLibrariesAndModulationTable)
     const auto& list = *f.list;
     auto& info = LocalAppInfo::getInstance();
 
-    EXPECT_EQ (list.globalPresets_->kind_, PresetGlobal);
-    EXPECT_EQ (list.globalPresets_->folderWord_, "Presets");
-    EXPECT_EQ (list.globalPresets_->wildcard_, "*.qelstate");
+    EXPECT_EQ (list.globalPresets_->kind, Global);
+    EXPECT_EQ (list.globalPresets_->folderWord, "Presets");
+    EXPECT_EQ (list.globalPresets_->wildcard, "*.qelstate");
 
     ASSERT_EQ ((int) list.tuningPresets_.size(), info.getNumSupportedDB());
     for (int i = 0; i < info.getNumSupportedDB(); ++i)
     {
-        EXPECT_EQ (list.tuningPresets_[(size_t) i]->kind_, PresetTuning);
-        EXPECT_EQ (list.tuningPresets_[(size_t) i]->wildcard_, "*." + juce::String (info.getSupportedDBName (i)));
+        EXPECT_EQ (list.tuningPresets_[(size_t) i]->kind, Tune);
+        EXPECT_EQ (list.tuningPresets_[(size_t) i]->wildcard, "*." + juce::String (info.getSupportedDBName (i)));
     }
 
     const std::tuple<PresetType, const char*, const char*> fx[] {
-        { PresetComp, "FX-Comp", "*.fxcompstate" }, { PresetEQ, "FX-EQ", "*.fxeqstate" },
-        { PresetDelay, "FX-Echo", "*.fxechostate" }, { PresetReverb, "FX-Reverb", "*.fxreverbstate" } };
+        { Compressor, "FX-Comp", "*.fxcompstate" }, { EQ, "FX-EQ", "*.fxeqstate" },
+        { Echo, "FX-Echo", "*.fxechostate" }, { Reverb, "FX-Reverb", "*.fxreverbstate" } };
     for (size_t i = 0; i < 4; ++i)
     {
-        EXPECT_EQ (list.fxPresets_[i]->kind_, std::get<0> (fx[i]));
-        EXPECT_EQ (list.fxPresets_[i]->folderWord_, std::get<1> (fx[i]));
-        EXPECT_EQ (list.fxPresets_[i]->wildcard_, std::get<2> (fx[i]));
+        EXPECT_EQ (list.fxPresets_[i]->kind, std::get<0> (fx[i]));
+        EXPECT_EQ (list.fxPresets_[i]->folderWord, std::get<1> (fx[i]));
+        EXPECT_EQ (list.fxPresets_[i]->wildcard, std::get<2> (fx[i]));
     }
-    EXPECT_EQ (list.riffPresets_->kind_, PresetRiff);
-    EXPECT_EQ (list.riffPresets_->wildcard_, "*.briff");
+    EXPECT_EQ (list.riffPresets_->kind, Riff);
+    EXPECT_EQ (list.riffPresets_->wildcard, "*.briff");
 
     const auto& mod = *list.modControl_;
     const int expected[] { 318, 319, 320, 349, 350, 351, 352, 353, 20 };

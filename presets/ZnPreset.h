@@ -1,0 +1,90 @@
+#pragma once
+
+#include "presets/PresetType.h"
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+
+class XRDParameterList;
+class ZnPresetManager;
+
+/** The effect preset files (one effect's parameter range as "Parameter"
+    elements under the kind's root: "Compressor", "Delay", "EQ", "Reverb")
+    and the global preset file (the plug-in state plus Author, Category,
+    Type and Rating), with the operations that write and read them through
+    the parameter list.
+
+    Files are written by the framework's XML writer in its default form
+    (declaration, CR LF, lines wrapped at 60 columns) to a temporary file
+    beside the target that is then renamed over it. Files are read with the
+    untrusted-XML reader, bounded in size; values from a file are clamped to
+    the parameter's range (switches excepted) and non-finite ones ignored.
+
+    Threads: the message thread (the parameter dispatch, effect re-preparation
+    and library messages run here). */
+class ZnPreset
+{
+public:
+    /** One effect kind's file root and parameter ids (inclusive). */
+    struct Range
+    {
+        const char* rootName;
+        int first;
+        int last;
+    };
+
+    /** The range of kinds 1..4; false for any other kind. */
+    static bool rangeOf (PresetType kind, Range& range);
+
+    /** Appends one "Parameter" (Name, Value) per id first..last; nothing
+        when last < first. Values are the parameters' current values. */
+    static void getParametersXml (XRDParameterList& list, juce::XmlElement* element, int first, int last);
+
+    /** A new "Reverb" element: ids 183..192, then "third_IR" with the
+        reverb's user impulse-response path (empty without an effects rack). */
+    static std::unique_ptr<juce::XmlElement> createXmlForReverb (XRDParameterList& list);
+
+    /** The root of an effect preset of kind (1..4) with Author, Category
+        (CATEGORIES at categoryIndex; "Rock" for an index outside the table)
+        and Rating 0; null for another kind. */
+    static std::unique_ptr<juce::XmlElement> createFXPresetXml (XRDParameterList& list, PresetType kind,
+                                                                const juce::String& author, int categoryIndex);
+
+    /** Applies one "Parameter" element to the ids first..last whose name
+        equals its "Name" exactly: "Value" (0 when missing) clamped to the
+        parameter's range, through the full dispatch, and the parameter's
+        controls marked for refresh. */
+    static void loadParameters (XRDParameterList& list, const juce::XmlElement* parameterElement, int first, int last);
+
+    /** Reads the elements of a "Reverb" element from its first child on:
+        "Parameter" elements over 183..192 and "third_IR", whose "path" is
+        stored as the user impulse-response path and, when it names another
+        readable WAV file than the loaded fifth response, loaded as that
+        response. The current response is re-prepared once at the end. */
+    static void loadXmlForReverb (XRDParameterList& list, const juce::XmlElement* firstChild);
+
+    /** Reads the effect preset at path as kind (1..4): false, with nothing
+        changed, when it does not parse or its root is not the kind's root
+        (ignoring case). Other parameters are never touched. */
+    static bool loadFXPreset (XRDParameterList& list, const juce::String& path, PresetType kind);
+
+    /** Writes the current settings of the library's kind (1..4) to path;
+        on success registers the file with the library and makes it current.
+        False, with no file left behind, when the kind has no effect range or
+        the file cannot be written. */
+    static bool saveFXPreset (XRDParameterList& list, ZnPresetManager& library, const juce::String& path,
+                              const juce::String& author, int categoryIndex);
+
+    /** Writes the plug-in state with Author, Category, Type and Rating 0 to
+        path; on success registers and selects it as saveFXPreset does. */
+    static bool saveGlobalPreset (XRDParameterList& list, ZnPresetManager& library, const juce::String& path,
+                                  const juce::String& author, const juce::String& category, const juce::String& type);
+
+    /** Writes document to path (absolute, no "." or ".." components, an
+        existing folder) through a temporary file beside it. */
+    static bool writeDocument (const juce::XmlElement& document, const juce::String& path);
+
+    /** The largest effect preset file read. */
+    static constexpr juce::int64 maxFXPresetBytes = 1024 * 1024;
+};

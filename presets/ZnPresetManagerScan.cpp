@@ -1,0 +1,213 @@
+// Folder scans and the metadata reader of the preset library.
+#include "presets/ZnPresetManager.h"
+
+#include "plugin/LocalAppInfo.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <limits.h>
+#include <sys/stat.h>
+
+namespace
+{
+/** True for an absolute path without "." or ".." components. */
+bool isPlainAbsolutePath (const juce::String& path)
+{
+    if (! path.startsWithChar ('/'))
+        return false;
+    for (const auto& part : juce::StringArray::fromTokens (path, "/", {}))
+        if (part == "." || part == "..")
+            return false;
+    return true;
+}
+
+/** The canonical form of an existing folder (symbolic links resolved), or "". */
+std::string canonicalFolder (const juce::String& path)
+{
+    char resolved[PATH_MAX];
+    if (realpath (path.toRawUTF8(), resolved) == nullptr)
+        return {};
+    return resolved;
+}
+
+bool matchesWildcard (const juce::String& fileName, const juce::String& wildcardList)
+{
+    if (wildcardList.isEmpty())
+        return true;
+    for (const auto& pattern : juce::StringArray::fromTokens (wildcardList, ";", {}))
+        if (pattern.isNotEmpty() && fileName.matchesWildcard (pattern, true))
+            return true;
+    return false;
+}
+
+/** The leading decimal integer of text: blanks, an optional sign, digits up
+    to the first other character; 0 without digits; saturated to int. */
+int leadingInteger (const juce::String& text)
+{
+    auto p = text.getCharPointer();
+    while (p.isWhitespace())
+        ++p;
+    bool negative = false;
+    if (*p == '-' || *p == '+')
+        negative = p.getAndAdvance() == '-';
+    long long n = 0;
+    while (p.isDigit())
+        n = std::min<long long> (n * 10 + (p.getAndAdvance() - '0'), (long long) INT_MAX + 1);
+    n = negative ? -n : std::min<long long> (n, INT_MAX);
+    return (int) std::max<long long> (n, INT_MIN);
+}
+
+/** Drops an incomplete UTF-8 sequence cut off at the end of a head. */
+size_t completeUtf8Length (const char* data, size_t size)
+{
+    size_t start = size;
+    for (int back = 0; back < 4 && start > 0; ++back)
+    {
+        const auto c = (unsigned char) data[start - 1];
+        if ((c & 0xC0) != 0x80)
+        {
+            const size_t need = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
+            return size - (start - 1) >= need ? size : start - 1;
+        }
+        --start;
+    }
+    return size;
+}
+
+/** The root element's start tag from the first bytes of a regular file, or
+    null. Documents that declare a DTD or entities are refused. */
+std::unique_ptr<juce::XmlElement> readRootStartTag (const juce::File& file)
+{
+    struct stat info;
+    if (stat (file.getFullPathName().toRawUTF8(), &info) != 0 || ! S_ISREG (info.st_mode))
+        return nullptr;
+    juce::FileInputStream in (file);
+    if (! in.openedOk())
+        return nullptr;
+    juce::HeapBlock<char> head ((size_t) ZnPresetManager::metadataHeadBytes);
+    const int got = in.read (head.get(), ZnPresetManager::metadataHeadBytes);
+    if (got <= 0)
+        return nullptr;
+    const auto length = completeUtf8Length (head.get(), (size_t) got);
+    const auto text = juce::String::fromUTF8 (head.get(), (int) length);
+    if (text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY"))
+        return nullptr;
+    juce::XmlDocument document (text);
+    return document.getDocumentElement (true);
+}
+
+/** The first occurrence of an attribute (exact name), or "" when missing. */
+juce::String firstAttribute (const juce::XmlElement& element, const char* name, bool& present)
+{
+    for (int i = 0; i < element.getNumAttributes(); ++i)
+        if (element.getAttributeName (i) == name)
+        {
+            present = true;
+            return element.getAttributeValue (i);
+        }
+    present = false;
+    return {};
+}
+
+juce::String textAttribute (const juce::XmlElement& element, const char* name)
+{
+    bool present = false;
+    return firstAttribute (element, name, present);
+}
+
+int numberAttribute (const juce::XmlElement& element, const char* name, int missing)
+{
+    bool present = false;
+    const auto text = firstAttribute (element, name, present);
+    return present ? leadingInteger (text) : missing;
+}
+} // namespace
+
+void ZnPresetManager::fillTreeNode (FileTreeNode& node, const juce::String& folderPath, bool filesOnly)
+{
+    std::set<std::string> visited;
+    scanFolder (node, folderPath, filesOnly, 0, visited);
+}
+
+bool ZnPresetManager::scanFolder (FileTreeNode& node, const juce::String& folderPath, bool filesOnly, int depth,
+                                  std::set<std::string>& visited)
+{
+    node.name = folderPath.fromLastOccurrenceOf ("/", false, false);
+    node.path = folderPath;
+    node.files.clear();
+
+    const bool usable = folderPath.isNotEmpty() && isPlainAbsolutePath (folderPath)
+                        && juce::File (folderPath).isDirectory();
+    const auto canonical = usable ? canonicalFolder (folderPath) : std::string();
+    if (canonical.empty() || ! visited.insert (canonical).second)
+    {
+        node.files.clear();
+        node.folders.clear();
+        return false;
+    }
+
+    const juce::File folder (folderPath);
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFiles))
+    {
+        const auto file = entry.getFile();
+        if (! matchesWildcard (file.getFileName(), wildcard))
+            continue;
+        PresetInfo info;
+        info.path = folderPath + "/" + file.getFileName();
+        info.name = file.getFileNameWithoutExtension();
+        updatePresetInfo (info, file);
+        if (info.valid)
+            node.files.push_back (std::move (info));
+    }
+    std::stable_sort (node.files.begin(), node.files.end(), compFiles);
+
+    if (filesOnly)
+        return true;
+    node.folders.clear();
+    if (depth >= maxScanDepth)
+        return true;
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findDirectories))
+    {
+        FileTreeNode child;
+        if (scanFolder (child, folderPath + "/" + entry.getFile().getFileName(), false, depth + 1, visited))
+            node.folders.push_back (std::move (child));
+    }
+    std::stable_sort (node.folders.begin(), node.folders.end(), compDirectories);
+    return true;
+}
+
+void ZnPresetManager::updatePresetInfo (PresetInfo& info, const juce::File& file)
+{
+    info.modTime = 0;
+    struct stat status;
+    if (file != juce::File() && stat (file.getFullPathName().toRawUTF8(), &status) == 0)
+        info.modTime = (int64_t) status.st_mtim.tv_sec * 1000 + (int64_t) (status.st_mtim.tv_nsec / 1000000);
+
+    const auto element = readRootStartTag (file);
+    if (element == nullptr)
+        return;
+
+    info.author = textAttribute (*element, "Author");
+    info.category = textAttribute (*element, "Category");
+    info.rating = (float) std::max (0, numberAttribute (*element, "Rating", 0));
+    info.valid = true;
+
+    const auto name = file.getFileName();
+    const int dot = name.lastIndexOfChar ('.');
+    const auto extension = dot < 0 ? juce::String() : name.substring (dot + 1);
+    if (extension.equalsIgnoreCase ("briff"))
+    {
+        info.key = textAttribute (*element, "Key");
+        info.type = textAttribute (*element, "Type");
+        info.tempo = numberAttribute (*element, "Tempo", 60);
+        info.quantize = textAttribute (*element, "Quantize");
+        info.timeSignature = textAttribute (*element, "Time-Signature");
+        info.chord = textAttribute (*element, "Chord");
+        info.measures = (uint32_t) numberAttribute (*element, "Measures", 1);
+    }
+    else if (extension.equalsIgnoreCase (juce::String (LocalAppInfo::getInstance().getAppName()) + "state"))
+    {
+        info.type = textAttribute (*element, "Type");
+    }
+}

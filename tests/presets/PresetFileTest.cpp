@@ -1,0 +1,361 @@
+#include "PresetTestSupport.h"
+#include "parameters/ParameterListFixture.h"
+#include "dsp/ZnFxModuleV1.h"
+#include "presets/ZnPreset.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+/** A parameter list with an effects rack and a library of each effect kind
+    over folders of its own. */
+struct PresetFileFixture
+{
+    PresetFileFixture() : rack (&f.instrument, f.list.get())
+    {
+        const std::pair<const char*, const char*> keys[] { { "CompPath", "comp" }, { "EchoPath", "echo" },
+                                                           { "EQPath", "eq" }, { "ReverbPath", "reverb" },
+                                                           { "GlobalPath", "global" } };
+        for (const auto& [key, folder] : keys)
+        {
+            tree.folder (folder).createDirectory();
+            tree.setSetting (key, tree.folder (folder).getFullPathName());
+        }
+        for (int id = 0; id < ZnParameterList::numParameters; ++id)
+            list().setParameter (id, list().getParam (id)->default_);
+    }
+
+    XRDParameterList& list() { return *f.list; }
+
+    std::unique_ptr<ZnPresetManager> library (PresetType kind, const char* wildcard)
+    {
+        return std::make_unique<ZnPresetManager> (f.list.get(), "Me", "W", wildcard, kind, tree.info);
+    }
+
+    /** Every parameter's value. */
+    std::vector<float> values()
+    {
+        std::vector<float> v;
+        for (int id = 0; id < ZnParameterList::numParameters; ++id)
+            v.push_back (list().getParameter (id));
+        return v;
+    }
+
+    /** Sets every parameter of first..last to a value inside its range that
+        differs from its default. */
+    void moveRange (int first, int last, float where)
+    {
+        for (int id = first; id <= last; ++id)
+        {
+            auto* p = list().getParam (id);
+            const float v = p->kind_ == ZnParam::kindBool ? (p->default_ > 0.5f ? -1.0f : 1.0f)
+                                                          : p->min_ + where * (p->max_ - p->min_);
+            list().setParameter (id, p->kind_ == ZnParam::kindInt ? std::round (v) : v);
+        }
+    }
+
+    juce::File write (const char* relative, const juce::String& text)
+    {
+        const auto file = tree.folder (relative);
+        file.getParentDirectory().createDirectory();
+        file.replaceWithText (text);
+        return file;
+    }
+
+    PresetTree tree;
+    ParameterListFixture f;
+    ZnFxModuleV1 rack;
+};
+
+juce::String compressorDocument (const juce::String& root, const juce::String& children)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<" + root + " Author=\"\" Category=\"Rock\" Rating=\"0\">"
+           + children + "</" + root + ">";
+}
+
+/** A stereo 16-bit WAV of n samples of a decaying click. */
+juce::File writeWav (const juce::File& file, int n)
+{
+    file.deleteFile();
+    file.getParentDirectory().createDirectory();
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (new juce::FileOutputStream (file), 44100.0, 2, 16, {}, 0));
+    juce::AudioBuffer<float> buffer (2, n);
+    for (int i = 0; i < n; ++i)
+        buffer.setSample (0, i, std::exp (-0.01f * (float) i)), buffer.setSample (1, i, std::exp (-0.02f * (float) i));
+    writer->writeFromAudioSampleBuffer (buffer, 0, n);
+    return file;
+}
+} // namespace
+
+TEST (EffectPresetFile, CompressorFileIsByteExact)
+{
+    PresetFileFixture x;
+    x.list().setParameter (FX_Comp_Thres, -18.0f);
+    x.list().setParameter (FX_Comp_Ratio, 4.0f);
+    x.list().setParameter (FX_Comp_AttackTime, 0.3f);
+    auto library = x.library (Compressor, "*.fxcompstate");
+    const auto path = x.tree.folder ("comp/Punch.fxcompstate").getFullPathName();
+
+    ASSERT_TRUE (ZnPreset::saveFXPreset (x.list(), *library, path, "Ann & Bo", -1));
+    const juce::String expected =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+        "\r\n"
+        "<Compressor Author=\"Ann &amp; Bo\" Category=\"Rock\" Rating=\"0\">\r\n"
+        "  <Parameter Name=\"FX-Comp-Toggle\" Value=\"1.0\"/>\r\n"
+        "  <Parameter Name=\"FX-Comp-AttackTime\" Value=\"0.300000011920929\"/>\r\n"
+        "  <Parameter Name=\"FX-Comp-ReleaseTime\" Value=\"300.0\"/>\r\n"
+        "  <Parameter Name=\"FX-Comp-SoftKnee\" Value=\"0.0\"/>\r\n"
+        "  <Parameter Name=\"FX-Comp-Thres\" Value=\"-18.0\"/>\r\n"
+        "  <Parameter Name=\"FX-Comp-Ratio\" Value=\"4.0\"/>\r\n"
+        "  <Parameter Name=\"FX-Comp-RMSDetection\" Value=\"0.0\"/>\r\n"
+        "  <Parameter Name=\"FX-Comp-AutoGain\" Value=\"0.0\"/>\r\n"
+        "  <Parameter Name=\"FX-Comp-AutoRelease\" Value=\"0.0\"/>\r\n"
+        "  <Parameter Name=\"FX-Comp-MakeupGain\" Value=\"5.0\"/>\r\n"
+        "  <Parameter Name=\"FX-Comp-CFAttackTime\" Value=\"0.2000000029802322\"/>\r\n"
+        "  <Parameter Name=\"FX-Comp-CFReleaseTime\" Value=\"1.0\"/>\r\n"
+        "</Compressor>\r\n";
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (juce::File (path).loadFileAsData (bytes));
+    EXPECT_EQ (bytes.toString(), expected);
+    EXPECT_EQ (library->getCurrentPresetInfo().path, path);
+    EXPECT_EQ (library->presetTemplate.name, "Punch");
+
+    // Category by index; an index outside the table counts as the first.
+    for (const auto& [index, category] : { std::pair { 3, "Jazz" }, std::pair { 12, "Other" }, std::pair { 13, "Rock" } })
+    {
+        ASSERT_TRUE (ZnPreset::saveFXPreset (x.list(), *library, path, "A", index));
+        EXPECT_TRUE (juce::File (path).loadFileAsString().contains ("Category=\"" + juce::String (category) + "\"")) << index;
+    }
+}
+
+TEST (EffectPresetFile, RoundTripPerKindLeavesOtherParametersAlone)
+{
+    struct Case { PresetType kind; const char* wildcard; const char* file; int first, last; const char* root; };
+    for (const auto& c : { Case { Compressor, "*.fxcompstate", "comp/p.fxcompstate", 47, 58, "Compressor" },
+                           Case { Echo, "*.fxechostate", "echo/p.fxechostate", 117, 182, "Delay" },
+                           Case { EQ, "*.fxeqstate", "eq/p.fxeqstate", 59, 116, "EQ" },
+                           Case { Reverb, "*.fxreverbstate", "reverb/p.fxreverbstate", 183, 192, "Reverb" } })
+    {
+        PresetFileFixture x;
+        auto library = x.library (c.kind, c.wildcard);
+        const auto path = x.tree.folder (c.file).getFullPathName();
+        x.moveRange (c.first, c.last, 0.25f);
+        const auto saved = x.values();
+        ASSERT_TRUE (ZnPreset::saveFXPreset (x.list(), *library, path, "Me", 0)) << c.root;
+        EXPECT_TRUE (juce::File (path).loadFileAsString().contains ("<" + juce::String (c.root) + " Author=\"Me\" Category=\"Rock\""));
+
+        // Everything changes; loading the preset restores its range only.
+        x.moveRange (0, ZnParameterList::numParameters - 1, 0.75f);
+        auto expected = x.values();
+        for (int id = c.first; id <= c.last; ++id)
+            expected[(size_t) id] = saved[(size_t) id];
+        ASSERT_TRUE (ZnPreset::loadFXPreset (x.list(), path, c.kind)) << c.root;
+        EXPECT_EQ (x.values(), expected) << c.root;
+
+        // Another kind's file is refused and changes nothing.
+        const auto other = c.kind == Compressor ? EQ : Compressor;
+        EXPECT_FALSE (ZnPreset::loadFXPreset (x.list(), path, other)) << c.root;
+        EXPECT_EQ (x.values(), expected) << c.root;
+    }
+}
+
+TEST (EffectPresetFile, ReadingIsByNameWithinTheRange)
+{
+    PresetFileFixture x;
+    const auto before = x.values();
+    struct Case { const char* what; juce::String text; bool loads; std::vector<std::pair<int, float>> changes; };
+    const Case cases[] {
+        { "reverse order", compressorDocument ("Compressor", "<Parameter Name=\"FX-Comp-Ratio\" Value=\"6\"/><Parameter Name=\"FX-Comp-Thres\" Value=\"-30\"/>"),
+          true, { { FX_Comp_Ratio, 6.0f }, { FX_Comp_Thres, -30.0f } } },
+        { "lower-case root and child", compressorDocument ("compressor", "<parameter Name=\"FX-Comp-Ratio\" Value=\"3\"/>"),
+          true, { { FX_Comp_Ratio, 3.0f } } },
+        { "attribute names are exact", compressorDocument ("Compressor", "<Parameter name=\"FX-Comp-Ratio\" Value=\"3\"/><Parameter Name=\"FX-Comp-Ratio\" value=\"3\"/>"),
+          true, { { FX_Comp_Ratio, 1.0f } } },
+        { "missing value reads 0", compressorDocument ("Compressor", "<Parameter Name=\"FX-Comp-MakeupGain\"/>"),
+          true, { { FX_Comp_MakeupGain, 0.0f } } },
+        { "a name outside the range", compressorDocument ("Compressor", "<Parameter Name=\"FX-EQ-Gain1\" Value=\"9\"/><Parameter Name=\"FX-Bypassed\" Value=\"-1\"/>"),
+          true, {} },
+        { "the later element wins", compressorDocument ("Compressor", "<Parameter Name=\"FX-Comp-Ratio\" Value=\"3\"/><Parameter Name=\"FX-Comp-Ratio\" Value=\"5\"/>"),
+          true, { { FX_Comp_Ratio, 5.0f } } },
+        { "clamped to the range", compressorDocument ("Compressor", "<Parameter Name=\"FX-Comp-Ratio\" Value=\"1e9\"/><Parameter Name=\"FX-Comp-Thres\" Value=\"-1e30\"/>"),
+          true, { { FX_Comp_Ratio, 8.0f }, { FX_Comp_Thres, -59.9f } } },
+        { "non-finite values ignored", compressorDocument ("Compressor", "<Parameter Name=\"FX-Comp-Ratio\" Value=\"nan\"/><Parameter Name=\"FX-Comp-Thres\" Value=\"1e999\"/>"),
+          true, {} },
+        { "switches are not clamped", compressorDocument ("Compressor", "<Parameter Name=\"FX-Comp-SoftKnee\" Value=\"7\"/>"),
+          true, { { FX_Comp_SoftKnee, 1.0f } } },
+        { "an equaliser document", compressorDocument ("EQ", "<Parameter Name=\"FX-Comp-Ratio\" Value=\"3\"/>"), false, {} },
+        { "not xml", "Compressor: ratio 3", false, {} },
+        { "a document type", "<?xml version=\"1.0\"?><!DOCTYPE c [<!ENTITY r \"3\">]><Compressor><Parameter Name=\"FX-Comp-Ratio\" Value=\"&r;\"/></Compressor>",
+          false, {} },
+    };
+    for (const auto& c : cases)
+    {
+        x.moveRange (0, ZnParameterList::numParameters - 1, 0.0f);
+        x.list().setParameter (FX_Comp_Ratio, 1.0f);
+        auto expected = x.values();
+        for (const auto& [id, value] : c.changes)
+            expected[(size_t) id] = value;
+        const auto file = x.write ("comp/case.fxcompstate", c.text);
+        EXPECT_EQ (ZnPreset::loadFXPreset (x.list(), file.getFullPathName(), Compressor), c.loads) << c.what;
+        for (int id = 0; id < ZnParameterList::numParameters; ++id)
+            EXPECT_FLOAT_EQ (x.list().getParameter (id), expected[(size_t) id]) << c.what << ", id " << id;
+    }
+    juce::ignoreUnused (before);
+    EXPECT_FALSE (ZnPreset::loadFXPreset (x.list(), x.tree.folder ("comp/missing.fxcompstate").getFullPathName(), Compressor));
+    EXPECT_FALSE (ZnPreset::loadFXPreset (x.list(), x.tree.folder ("comp/case.fxcompstate").getFullPathName(), FXRack));
+}
+
+TEST (EffectPresetFile, EqualiserIsRebuiltOnceAndReverbTypeTakesTheUserResponse)
+{
+    PresetFileFixture x;
+    const auto eq = x.write ("eq/e.fxeqstate", compressorDocument ("EQ", "<Parameter Name=\"FX-EQ-Gain1\" Value=\"6\"/><Parameter Name=\"FX-EQ-FilterType1\" Value=\"2\"/>"
+                                                                        "<Parameter Name=\"FX-EQ-Freq1\" Value=\"1000\"/>"
+                                                                        "<Parameter Name=\"FX-EQ-FilterType2\" Value=\"99\"/>"));
+    ASSERT_TRUE (ZnPreset::loadFXPreset (x.list(), eq.getFullPathName(), EQ));
+    EXPECT_TRUE (x.rack.mainEQ.initialised.load());
+    EXPECT_NEAR (x.rack.mainEQ.getFilter (0)->magnitudeResponse (2.0f * (float) M_PI * 1000.0f / 44100.0f), 6.0f, 0.05f);
+    EXPECT_EQ (x.list().getParameter (FX_EQ_FilterType2), 4.0f);
+
+    for (const auto& [text, type] : { std::pair { "99", 4.0f }, std::pair { "-3", 0.0f }, std::pair { "2", 2.0f } })
+    {
+        const auto file = x.write ("reverb/t.fxreverbstate", compressorDocument ("Reverb", "<Parameter Name=\"FX-Reverb-IRType\" Value=\""
+                                                                                              + juce::String (text) + "\"/>"));
+        ASSERT_TRUE (ZnPreset::loadFXPreset (x.list(), file.getFullPathName(), Reverb));
+        EXPECT_EQ (x.list().getParameter (FX_Reverb_IRType), type) << text;
+        EXPECT_TRUE (x.rack.reverb.isReady());
+    }
+}
+
+TEST (EffectPresetFile, UserImpulseResponseOfReverbPresets)
+{
+    PresetFileFixture x;
+    auto library = x.library (Reverb, "*.fxreverbstate");
+    const auto wav = writeWav (x.tree.folder ("irs/Plate.wav"), 300);
+    auto document = [] (const juce::String& irElement)
+    { return compressorDocument ("Reverb", "<Parameter Name=\"FX-Reverb-IRType\" Value=\"4\"/>" + irElement); };
+    auto load = [&] (const juce::String& text)
+    {
+        const auto file = x.write ("reverb/r.fxreverbstate", text);
+        return ZnPreset::loadFXPreset (x.list(), file.getFullPathName(), Reverb);
+    };
+
+    ASSERT_TRUE (load (document ("<third_IR path=\"" + wav.getFullPathName() + "\"/>")));
+    const auto* fifth = x.rack.reverb.getIR (4);
+    ASSERT_NE (fifth, nullptr);
+    EXPECT_EQ (fifth->getLength(), 300);
+    EXPECT_EQ (x.rack.reverb.userIRPath, wav.getFullPathName());
+    EXPECT_EQ (x.rack.reverb.getIRType(), 4);
+
+    // The same path in another letter case is not read again.
+    writeWav (wav, 500);
+    ASSERT_TRUE (load (document ("<THIRD_IR path=\"" + wav.getFullPathName().toUpperCase() + "\"/>")));
+    EXPECT_EQ (x.rack.reverb.getIR (4), fifth);
+    EXPECT_EQ (fifth->getLength(), 300);
+
+    // Saving right after loading writes the same path back.
+    ASSERT_TRUE (load (document ("<third_IR path=\"" + wav.getFullPathName() + "\"/>")));
+    const auto saved = x.tree.folder ("reverb/saved.fxreverbstate").getFullPathName();
+    ASSERT_TRUE (ZnPreset::saveFXPreset (x.list(), *library, saved, "Me", 0));
+    EXPECT_TRUE (juce::File (saved).loadFileAsString().contains ("<third_IR path=\"" + wav.getFullPathName() + "\"/>"));
+
+    // Unusable paths are stored but load nothing; the loaded response stays.
+    const auto notWav = x.write ("irs/notes.wav", "RIFF? no");
+    for (const auto& path : { notWav.getFullPathName(), x.tree.folder ("irs").getFullPathName(),
+                              x.tree.folder ("irs/missing.wav").getFullPathName(), juce::String ("relative.wav"), juce::String() })
+    {
+        ASSERT_TRUE (load (document ("<third_IR path=\"" + path + "\"/>"))) << path;
+        EXPECT_EQ (x.rack.reverb.userIRPath, path);
+        ASSERT_NE (x.rack.reverb.getIR (4), nullptr) << path;
+        EXPECT_EQ (x.rack.reverb.getIR (4)->getLength(), 300) << path;
+    }
+    ASSERT_TRUE (ZnPreset::saveFXPreset (x.list(), *library, saved, "Me", 0));
+    EXPECT_TRUE (juce::File (saved).loadFileAsString().contains ("<third_IR path=\"\"/>"));
+
+    // A preset without "third_IR" leaves the stored path alone.
+    x.rack.reverb.userIRPath = "kept";
+    ASSERT_TRUE (load (document ({})));
+    EXPECT_EQ (x.rack.reverb.userIRPath, "kept");
+
+    // A file that is not a WAV never becomes a fifth response.
+    PresetFileFixture fresh;
+    const auto file = fresh.write ("reverb/r.fxreverbstate", document ("<third_IR path=\"" + notWav.getFullPathName() + "\"/>"));
+    ASSERT_TRUE (ZnPreset::loadFXPreset (fresh.list(), file.getFullPathName(), Reverb));
+    EXPECT_EQ (fresh.rack.reverb.getIR (4), nullptr);
+}
+
+TEST (EffectPresetFile, FailedWritesLeaveNoFile)
+{
+    PresetFileFixture x;
+    auto library = x.library (Compressor, "*.fxcompstate");
+    MessageRecorder messages (*library);
+    for (const auto& path : { x.tree.folder ("nowhere/p.fxcompstate").getFullPathName(),
+                              x.tree.folder ("comp").getFullPathName(),
+                              x.tree.folder ("comp").getFullPathName() + "/../p.fxcompstate", juce::String ("p.fxcompstate") })
+    {
+        EXPECT_FALSE (ZnPreset::saveFXPreset (x.list(), *library, path, "Me", 0)) << path;
+    }
+    EXPECT_FALSE (x.tree.folder ("nowhere").exists());
+    EXPECT_EQ (x.tree.folder ("comp").getNumberOfChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, "*")
+                   + x.tree.folder ("comp").getNumberOfChildFiles (juce::File::findFilesAndDirectories, ".*"), 0);
+    EXPECT_TRUE (messages.deliver().isEmpty());
+    EXPECT_EQ (library->currentIndex, -1);
+
+    // A library of another kind writes no effect preset.
+    auto riffs = x.library (Riff, "*.briff");
+    EXPECT_FALSE (ZnPreset::saveFXPreset (x.list(), *riffs, x.tree.folder ("comp/r.briff").getFullPathName(), "Me", 0));
+    EXPECT_FALSE (x.tree.folder ("comp/r.briff").exists());
+}
+
+TEST (GlobalPresetFile, SaveAddsTheAttributesAndLoadRestores)
+{
+    PresetFileFixture x;
+    auto library = x.library (Global, "*.qelstate");
+    MessageRecorder messages (*library);
+    x.list().setParameter (M_Master_Vol, -6.0f);
+    const auto path = x.tree.folder ("global/Mine.qelstate").getFullPathName();
+
+    ASSERT_TRUE (ZnPreset::saveGlobalPreset (x.list(), *library, path, "Ann", "", "Lead"));
+    EXPECT_EQ (messages.deliver(), juce::StringArray ("1:" + path, "0"));
+    const auto root = juce::parseXML (juce::File (path));
+    ASSERT_NE (root, nullptr);
+    EXPECT_EQ (root->getTagName(), "XRD_STATE");
+    const int n = root->getNumAttributes();
+    ASSERT_GE (n, 4);
+    juce::StringArray last;
+    for (int i = n - 4; i < n; ++i)
+        last.add (root->getAttributeName (i));
+    EXPECT_EQ (last, juce::StringArray ({ "Author", "Category", "Type", "Rating" }));
+    EXPECT_EQ (root->getStringAttribute ("Category"), "");
+    EXPECT_EQ (root->getStringAttribute ("Rating"), "0");
+    EXPECT_TRUE (juce::File (path).loadFileAsString().startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<XRD_STATE"));
+    EXPECT_EQ (library->getCurrentPresetInfo().type, "Lead");
+    EXPECT_EQ (library->getCurrentPresetInfo().author, "Ann");
+
+    x.list().setParameter (M_Master_Vol, 0.0f);
+    ASSERT_TRUE (library->loadGlobalPreset (path));
+    EXPECT_EQ (x.list().getParameter (M_Master_Vol), -6.0f);
+}
+
+TEST (GlobalPresetFile, OnlyStateDocumentsLoad)
+{
+    PresetFileFixture x;
+    auto library = x.library (Global, "*.qelstate");
+    x.list().setParameter (FX_Comp_Ratio, 2.0f);
+    const auto before = x.values();
+    for (const auto& text : { compressorDocument ("Compressor", "<Parameter Name=\"FX-Comp-Ratio\" Value=\"6\"/>"),
+                              juce::String(), juce::String ("just text"), juce::String ("<XRD_STATE Name=\"x") })
+    {
+        const auto file = x.write ("global/bad.qelstate", text);
+        EXPECT_FALSE (library->loadGlobalPreset (file.getFullPathName())) << text;
+        EXPECT_EQ (x.values(), before) << text;
+    }
+    EXPECT_FALSE (library->loadGlobalPreset (x.tree.folder ("global/missing.qelstate").getFullPathName()));
+
+    ZnPresetManager noList (nullptr, "Me", "W", "*.qelstate", Global, x.tree.info);
+    const auto good = x.tree.folder ("global/good.qelstate").getFullPathName();
+    ASSERT_TRUE (ZnPreset::saveGlobalPreset (x.list(), *library, good, "A", "Rock", "Lead"));
+    EXPECT_FALSE (noList.loadGlobalPreset (good));
+}

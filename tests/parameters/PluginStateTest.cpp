@@ -164,7 +164,10 @@ TEST (PluginState, RoundTripThroughTheHostParameters)
     for (int i = 0; i < params.size(); ++i)
     {
         const bool isSwitch = dynamic_cast<juce::AudioParameterBool*> (params[i]) != nullptr;
-        params[i]->setValueNotifyingHost (isSwitch ? (float) (i % 2) : std::fmod (0.137f * (float) (i + 1), 1.0f));
+        float value = isSwitch ? (float) (i % 2) : std::fmod (0.137f * (float) (i + 1), 1.0f);
+        if (params[i]->getName (100) == "S-Mod Time")
+            value = (232.0f - 150.0f) / 350.0f;   // stored in whole milliseconds
+        params[i]->setValueNotifyingHost (value);
     }
     first.list().setParameter (FX_Comp_CFReleaseTime, 123.456f);   // not a host parameter
     first.list().controllerMap_[20] = M_Mic_2_Vol;
@@ -399,6 +402,7 @@ TEST (PluginState, PathsArticulationAndAuthors)
     f.list->fxPresets_[1]->author_ = "someone";
 
     // Paths naming nothing keep the old values; a folder is no tuning file.
+    f.list->articulationState() = 86;
     ASSERT_TRUE (f.load (stateWith ("<Articulation Value=\"sus\"/><Tune-Path Value=\"" + folder + "\"/>"
                                     "<Riff-Path Value=\"/no/such/folder\"/><Tab-Path Value=\"/x/song.gpx\"/>"
                                     "<Riff Path=\"relative/dir\" Name=\"Mine\"/>")));
@@ -407,7 +411,7 @@ TEST (PluginState, PathsArticulationAndAuthors)
     EXPECT_EQ (f.list->tabPath_, oldTab);
     EXPECT_EQ (f.list->editedRiff_.name, "Mine");
     EXPECT_NE (f.list->editedRiff_.path, "relative/dir");
-    EXPECT_EQ (f.list->articulationState().load(), 0) << "articulation names are compared with their case";
+    EXPECT_EQ (f.list->articulationState().load(), 86) << "articulation names are compared with their case";
     EXPECT_EQ (f.list->riffPresets_->author_, f.list->riffPresets_->defaultAuthor_);
     EXPECT_EQ (f.list->fxPresets_[1]->author_, f.list->fxPresets_[1]->defaultAuthor_);
 

@@ -60,8 +60,9 @@ TEST (ParameterValues, OffValuesFollowTheTable)
         f.list->setParameter (id, 0.0f);
         EXPECT_FLOAT_EQ (f.list->getParameter (id), (float) XRDParameterList::offValueOf (id)) << id;
         f.list->setParameter (id, 1.0f);
-        // "R-Play Toggle" shows whether the riff plays: there is no riff player here.
-        EXPECT_FLOAT_EQ (f.list->getParameter (id), id == R_Play_Toggle ? 0.0f : 1.0f) << id;
+        // "R-Play Toggle" shows whether the riff plays (there is no riff player
+        // here) and "T-Play Toggle" turns on only with a song loaded.
+        EXPECT_FLOAT_EQ (f.list->getParameter (id), id == R_Play_Toggle || id == T_Play_Toggle ? 0.0f : 1.0f) << id;
     }
 }
 

@@ -120,7 +120,7 @@ TEST (ProcessorState, DefaultPresetIsAppliedAtStart)
 {
     installSmallInstrument();
     const juce::File preset (LocalAppInfo::getInstance().getPresetsPath() + "/Default.qelstate");
-    preset.replaceWithText ("<XRD_STATE><Param Name=\"M-Master Vol\" Value=\"0.33\"/></XRD_STATE>");
+    preset.replaceWithText ("<XRD_STATE><Parameter Name=\"M-Master Vol\" Value=\"0.33\"/></XRD_STATE>");
     {
         Qel2AudioProcessor p;
         p.waitForLoad();

@@ -314,7 +314,7 @@ TEST (GlobalPresetFile, SaveAddsTheAttributesAndLoadRestores)
     PresetFileFixture x;
     auto library = x.library (Global, "*.qelstate");
     MessageRecorder messages (*library);
-    x.list().setParameter (M_Master_Vol, -6.0f);
+    x.list().setParameter (M_Master_Vol, 0.33f);
     const auto path = x.tree.folder ("global/Mine.qelstate").getFullPathName();
 
     ASSERT_TRUE (ZnPreset::saveGlobalPreset (x.list(), *library, path, "Ann", "", "Lead"));
@@ -336,7 +336,7 @@ TEST (GlobalPresetFile, SaveAddsTheAttributesAndLoadRestores)
 
     x.list().setParameter (M_Master_Vol, 0.0f);
     ASSERT_TRUE (library->loadGlobalPreset (path));
-    EXPECT_EQ (x.list().getParameter (M_Master_Vol), -6.0f);
+    EXPECT_FLOAT_EQ (x.list().getParameter (M_Master_Vol), 0.33f);
 }
 
 TEST (GlobalPresetFile, OnlyStateDocumentsLoad)

@@ -122,10 +122,11 @@ TEST (HostEffectsRack, EachEffectChangesTheSoundAndTheBypassedRackLeavesItDry)
     ASSERT_TRUE (baseFile.loadFileAsData (base));
 
     // The note starts after every switch-off fade of the state change has
-    // ended (about 0.25 s), so "unchanged" holds over the whole render. Two
-    // renders of one state agree here only to about 1e-11 (the plug-in's
-    // silence is not bit-reproducible from run to run), so "unchanged" means
-    // within -120 dB and "changed" more than -60 dB.
+    // ended (about 0.25 s), so "unchanged" holds over the whole render. The
+    // reverb that the state switches off rings out a residue of about 1e-11
+    // (the tail of the silence before the state arrived), which differs from
+    // run to run, so "unchanged" means within -120 dB and "changed" more
+    // than -60 dB.
     auto render = [&] (const juce::String& name, std::map<juce::String, float> values, juce::AudioBuffer<float>& out)
     {
         values["FX-ChannelEQ-1-Toggle"] = off;

@@ -90,6 +90,38 @@ void ZnFxModuleV1::process (juce::dsp::ProcessContextReplacing<float>& context) 
     }
 }
 
+void ZnFxModuleV1::processRack (float** channels, int numFrames) noexcept
+{
+    if (channels == nullptr || numFrames <= 0)
+        return;
+    juce::dsp::AudioBlock<float> block (channels, 2, (size_t) numFrames);
+    juce::dsp::ProcessContextReplacing<float> context (block);
+    process (context);
+}
+
+bool ZnFxModuleV1::channelEqFadingOut (int index) const noexcept
+{
+    if (index == 0)
+        return channelEQ1.fading.load();
+    if (index == 1)
+        return channelEQ2.fading.load();
+    return false;
+}
+
+void ZnFxModuleV1::processChannelEq (int index, float** channels, int numFrames) noexcept
+{
+    if ((index != 0 && index != 1) || channels == nullptr || numFrames <= 0)
+        return;
+    auto& eq = index == 0 ? channelEQ1 : channelEQ2;
+    juce::dsp::AudioBlock<float> block (channels, 2, (size_t) numFrames);
+    for (int offset = 0; offset < numFrames; offset += ZnEQV1::maxBlock)
+    {
+        auto sub = block.getSubBlock ((size_t) offset, (size_t) std::min (ZnEQV1::maxBlock, numFrames - offset));
+        juce::dsp::ProcessContextReplacing<float> context (sub);
+        eq.process (context);
+    }
+}
+
 void ZnFxModuleV1::runCompressor (float* l, float* r, int n) noexcept
 {
     compressor.adoptPendingTable();

@@ -5,6 +5,7 @@
 #include "dsp/ZnEQV1.h"
 #include "dsp/ZnFxSwitches.h"
 #include "dsp/ZnReverbV1.h"
+#include "engine/ZnMixEffects.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -19,8 +20,10 @@ class ZnParameterList;
 
     Threads: construction, `init` and `reInit` on the message thread (prepareToPlay) while audio is
     stopped; `process` on the audio thread only (no allocation, no blocking lock: the blocks' own
-    hand-overs are try-locks or lock-free). The parameter dispatch writes the blocks directly. */
-class ZnFxModuleV1
+    hand-overs are try-locks or lock-free). The parameter dispatch writes the blocks directly.
+    It is also the configurator's view of the effects (`ZnMixEffects`): the rack on the output and
+    the two channel equalisers on the microphone and DI buses. */
+class ZnFxModuleV1 : public ZnMixEffects
 {
 public:
     static constexpr int subBlockSize = 512;
@@ -44,6 +47,17 @@ public:
     /** What the engine's hook asks before calling `process`: the rack is in use (FX-Bypassed on),
         or the main equaliser or the reverb is still fading out. */
     bool shouldProcess() const noexcept;
+
+    // ZnMixEffects (audio thread; no allocation, no blocking lock).
+    /** Same as `shouldProcess`. */
+    bool rackHasWork() const noexcept override { return shouldProcess(); }
+    /** The rack over channels[0] and channels[1], numFrames samples, in place (sub-blocked). */
+    void processRack (float** channels, int numFrames) noexcept override;
+    /** Channel equaliser 0 (`channelEQ1`) or 1 (`channelEQ2`) is fading out; false for other indices. */
+    bool channelEqFadingOut (int index) const noexcept override;
+    /** Channel equaliser `index` over two channels in place, in blocks of at most
+        ZnEQV1::maxBlock samples; other indices do nothing. */
+    void processChannelEq (int index, float** channels, int numFrames) noexcept override;
 
     /** The engine rate (Hz) that `reInit (false)` follows; set by the engine (44100 or 48000). */
     void setEngineRate (float rate) noexcept { engineRate_.store (rate); }

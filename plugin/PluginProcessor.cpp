@@ -49,6 +49,9 @@ Qel2AudioProcessor::Qel2AudioProcessor()
     instrument.midiOutChannels = parameterList.midiOutChannels;
     instrument.configurator = &configurator;
     instrument.fxModule = &fxModule;
+    // The rack registered itself as the list's fxModule_ on construction,
+    // before initParams below; the configurator runs it on the output.
+    configurator.setEffects (&fxModule);
     parameterList.ctrlModule_ = &ctrlModule;
     parameterList.changeDatabase_ = [this] (const juce::String& name, bool removePrevious)
     { changeDB (name.toStdString(), removePrevious); };
@@ -95,6 +98,7 @@ Qel2AudioProcessor::~Qel2AudioProcessor()
 
     ZnDSHelper::getInstance().removeInst (&instrument);
     instrument.configurator = nullptr;
+    configurator.setEffects (nullptr);
     stopVoices();
     unloadInst();
     --ZnUtility::instanceCount;

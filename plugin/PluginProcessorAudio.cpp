@@ -1,5 +1,6 @@
 #include "plugin/PluginProcessor.h"
 
+#include "parameters/XRDDeferredChanges.h"
 #include "parameters/XRDParametersEnum.h"
 
 void Qel2AudioProcessor::prepareToPlay (double sampleRate, int)
@@ -21,7 +22,7 @@ void Qel2AudioProcessor::prepareToPlay (double sampleRate, int)
     parameterList.qnIncrement_ = parameterList.beatsPerSecond_.load() / engineRate;
 
     fxModule.setEngineRate ((float) engineRate);
-    fxModule.reInit (false);
+    parameterList.initParamsThatNeedSR();   // the rack re-rated to the engine rate
 
     // First preparation: the riff player takes the edited riff once it is
     // attached (parameterList.riffPlayer_ stays null until then).
@@ -48,6 +49,8 @@ void Qel2AudioProcessor::updateBpm (double bpm, int denominator)
 
 void Qel2AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
+    // Parameter work that allocates is left to the message thread from here on.
+    XRDDeferredChanges::markRealtimeThread();
     juce::ScopedNoDenormals noDenormals;
     if (isSuspended())
     {
@@ -129,6 +132,7 @@ void Qel2AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
 
 void Qel2AudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
+    XRDDeferredChanges::markRealtimeThread();
     for (int c = getMainBusNumInputChannels(); c < getTotalNumOutputChannels(); ++c)
         buffer.clear (c, 0, buffer.getNumSamples());
     ctrlModule.checkAndUpdateRiff();

@@ -183,3 +183,64 @@ TEST (EffectsRack, ReInitFollowsTheEngineRateAndKeepsLinesWhenUnchanged)
     EXPECT_EQ (t.rack.delay.getSampleRate(), 44100.0f);
     EXPECT_EQ (t.rack.delay.instance (0).getLength(), 5512);
 }
+
+TEST (EffectsRack, ChannelEqualiserIndexPicksItsEqualiserOverEveryFrame)
+{
+    // Index 0 is the microphone bus's equaliser, 1 the DI bus's; others run nothing.
+    for (int index : { 0, 1 })
+    {
+        Rack t;
+        auto& eq = index == 0 ? t.rack.channelEQ1 : t.rack.channelEQ2;
+        auto& other = index == 0 ? t.rack.channelEQ2 : t.rack.channelEQ1;
+        eq.setParam (0, eqEnabled, 0.0f);   // no working band: the output gain alone
+        std::vector<float> settleL (2205 + 4410 + 100), settleR (settleL.size());
+        float* s[2] = { settleL.data(), settleR.data() };
+        t.rack.processChannelEq (index, s, (int) settleL.size());
+        eq.setOutputGainDb (6.0f);
+
+        const auto in = noise (1300, 3);
+        auto l = in, r = in;
+        float* ch[2] = { l.data(), r.data() };
+        t.rack.processChannelEq (index, ch, 1300);   // longer than one equaliser block
+        for (size_t k = 0; k < in.size(); ++k)
+        {
+            ASSERT_FLOAT_EQ (l[k], in[k] * std::pow (10.0f, 0.3f)) << index << " frame " << k;
+            ASSERT_FLOAT_EQ (r[k], in[k] * std::pow (10.0f, 0.3f)) << index << " frame " << k;
+        }
+
+        for (int outside : { -1, 2 })
+        {
+            auto l2 = in, r2 = in;
+            float* ch2[2] = { l2.data(), r2.data() };
+            t.rack.processChannelEq (outside, ch2, 1300);
+            EXPECT_EQ (l2, in) << outside;
+        }
+
+        eq.fading = true;
+        other.fading = false;
+        EXPECT_TRUE (t.rack.channelEqFadingOut (index));
+        EXPECT_FALSE (t.rack.channelEqFadingOut (1 - index));
+        EXPECT_FALSE (t.rack.channelEqFadingOut (2));
+    }
+}
+
+TEST (EffectsRack, ProcessRackIsTheChainOverBothChannels)
+{
+    // Through the configurator's entry, a delay tap lands as through `process`.
+    Rack viaHook, direct;
+    viaHook.oneTap (1);
+    direct.oneTap (1);
+    std::vector<float> l1 (6000), r1 (6000);
+    l1[3] = 1.0f;
+    r1[3] = -0.5f;
+    auto l2 = l1, r2 = r1;
+    float* ch[2] = { l1.data(), r1.data() };
+    viaHook.rack.processRack (ch, 6000);
+    direct.run (l2, r2, 6000);
+    EXPECT_EQ (l1, l2);
+    EXPECT_EQ (r1, r2);
+    EXPECT_NE (l1[3 + 5512], 0.0f);
+    EXPECT_TRUE (viaHook.rack.rackHasWork()) << "the bypass switch is on";
+    viaHook.bypass = false;
+    EXPECT_FALSE (viaHook.rack.rackHasWork());
+}

@@ -1,0 +1,183 @@
+// The effects rack through the real plug-in in torvell-host: effect switches
+// are set through a state chunk (the reverb's switches are no host
+// parameters), a note is rendered, and the renders are compared sample by
+// sample.
+#include "TestSupport.h"
+#include "plugin/ZnProperty.h"
+#include "tools/demo-instrument/DemoInstrumentWriter.h"
+
+#include <gtest/gtest.h>
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <map>
+
+namespace
+{
+/** A data root of its own with the small demo instrument. */
+class RackRoot
+{
+public:
+    RackRoot()
+    {
+        ok = TestDataRoot::install (dir.get());
+        DemoInstrumentWriter::Options options;
+        options.small = true;
+        options.complements = 1;
+        DemoInstrumentWriter writer (options);
+        ok = ok && writer.write (maker().getChildFile ("QEL/Instrument")).isEmpty();
+        ZnProperty::setKeyIn (maker().getFullPathName(), "info", "QEL", "NumComs", "1");
+        ZnProperty::setKeyIn (maker().getFullPathName(), "info", "QEL", "HasCmInst", "0");
+    }
+
+    juce::File maker() const { return dir.get().getChildFile ("Olvar Sound"); }
+
+    juce::var run (const juce::StringArray& extra, CommandResult& result) const
+    {
+        juce::StringArray args { TORVELL_HOST_PATH, TORVELL_VST3_PATH, "--data-root", dir.path() };
+        args.addArray (extra);
+        result = runCommand (args);
+        return juce::JSON::parse (result.lastLine());
+    }
+
+    ScopedTempDir dir;
+    bool ok = false;
+};
+
+/** The instrument's own state in the host's chunk: the host wraps it in a
+    "VST3PluginState" document whose "IComponent" text is the component's
+    stream in base 64, the instrument's binary XML first, then the wrapper's
+    own trailer. Returns the chunk with each named parameter's value replaced,
+    or an empty block when the chunk does not have that shape. */
+juce::MemoryBlock withValues (const juce::MemoryBlock& chunk, const std::map<juce::String, float>& values)
+{
+    auto outer = juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize());
+    auto* component = outer != nullptr ? outer->getChildByName ("IComponent") : nullptr;
+    if (component == nullptr)
+        return {};
+    juce::MemoryBlock stream;
+    if (! stream.fromBase64Encoding (component->getAllSubText().trim()) || stream.getSize() < 9)
+        return {};
+    const auto innerSize = (size_t) juce::ByteOrder::littleEndianInt (static_cast<const char*> (stream.getData()) + 4) + 9;
+    if (innerSize > stream.getSize())
+        return {};
+    auto state = juce::AudioProcessor::getXmlFromBinary (stream.getData(), (int) innerSize);
+    if (state == nullptr)
+        return {};
+
+    int replaced = 0;
+    for (auto* child : state->getChildWithTagNameIterator ("Parameter"))
+        if (const auto it = values.find (child->getStringAttribute ("Name")); it != values.end())
+        {
+            child->setAttribute ("Value", juce::String (it->second));
+            ++replaced;
+        }
+    if (replaced != (int) values.size())
+        return {};   // a name the state does not carry: the case would test nothing
+
+    juce::MemoryBlock newStream;
+    juce::AudioProcessor::copyXmlToBinary (*state, newStream);
+    newStream.append (static_cast<const char*> (stream.getData()) + innerSize, stream.getSize() - innerSize);
+    component->deleteAllTextElements();
+    component->addTextElement (newStream.toBase64Encoding());
+    juce::MemoryBlock out;
+    juce::AudioProcessor::copyXmlToBinary (*outer, out);
+    return out;
+}
+
+bool readWav (const juce::File& file, juce::AudioBuffer<float>& buffer)
+{
+    juce::WavAudioFormat format;
+    std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (new juce::FileInputStream (file), true));
+    if (reader == nullptr)
+        return false;
+    buffer.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
+    return reader->read (&buffer, 0, (int) reader->lengthInSamples, 0, true, true);
+}
+
+/** Largest absolute sample difference of two equally shaped renders. */
+float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    float largest = 0.0f;
+    for (int c = 0; c < a.getNumChannels(); ++c)
+        for (int i = 0; i < a.getNumSamples(); ++i)
+            largest = std::max (largest, std::abs (a.getSample (c, i) - b.getSample (c, i)));
+    return largest;
+}
+
+constexpr float on = 1.0f, off = -1.0f;
+} // namespace
+
+TEST (HostEffectsRack, EachEffectChangesTheSoundAndTheBypassedRackLeavesItDry)
+{
+    RackRoot root;
+    ASSERT_TRUE (root.ok);
+    ScopedTempDir temp;
+    CommandResult result;
+
+    const auto baseFile = temp.get().getChildFile ("base.bin");
+    root.run ({ "--seconds", "0.1", "--state-out", baseFile.getFullPathName() }, result);
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+    juce::MemoryBlock base;
+    ASSERT_TRUE (baseFile.loadFileAsData (base));
+
+    // The note starts after every switch-off fade of the state change has
+    // ended (about 0.25 s), so "unchanged" holds over the whole render. The
+    // reverb that the state switches off rings out a residue of about 1e-11
+    // (the tail of the silence before the state arrived), which differs from
+    // run to run, so "unchanged" means within -120 dB and "changed" more
+    // than -60 dB.
+    auto render = [&] (const juce::String& name, std::map<juce::String, float> values, juce::AudioBuffer<float>& out)
+    {
+        values["FX-ChannelEQ-1-Toggle"] = off;
+        values["FX-ChannelEQ-2-Toggle"] = off;
+        const auto chunk = withValues (base, values);
+        if (chunk.isEmpty())
+            return false;
+        const auto stateFile = temp.get().getChildFile (name + ".bin");
+        const auto wav = temp.get().getChildFile (name + ".wav");
+        stateFile.replaceWithData (chunk.getData(), chunk.getSize());
+        const auto json = root.run ({ "--seconds", "4", "--note", "0.5:41:110:0.4", "--state-in",
+                                      stateFile.getFullPathName(), "--out", wav.getFullPathName() },
+                                    result);
+        return result.exitCode == 0 && (int) json["nan_or_inf"] == 0 && readWav (wav, out);
+    };
+
+    auto switches = [] (float rack, float comp, float eq, float delay, float reverb)
+    {
+        return std::map<juce::String, float> { { "FX-Bypassed", rack },   { "FX-Comp-Toggle", comp },
+                                               { "FX-EQ-Toggle", eq },    { "FX-Delay-Toggle", delay },
+                                               { "FX-Reverb-Toggle", reverb } };
+    };
+
+    // The rack in use with every effect switched off passes the instrument unchanged.
+    juce::AudioBuffer<float> dry;
+    ASSERT_TRUE (render ("dry", switches (on, off, off, off, off), dry)) << result.output;
+    ASSERT_GT (dry.getMagnitude (0, dry.getNumSamples()), 0.01f) << "the note must sound";
+
+    struct Case
+    {
+        const char* name;
+        std::map<juce::String, float> values;
+        bool changesSound;
+    };
+    const Case cases[] {
+        { "compressor", switches (on, on, off, off, off), true },
+        { "equaliser", switches (on, off, on, off, off), true },
+        { "delay", switches (on, off, off, on, off), true },
+        { "reverb", switches (on, off, off, off, on), true },
+        { "rack-off-effects-on", switches (off, on, on, on, on), false },
+        { "rack-off-effects-off", switches (off, off, off, off, off), false },
+    };
+    for (const auto& c : cases)
+    {
+        juce::AudioBuffer<float> wet;
+        ASSERT_TRUE (render (c.name, c.values, wet)) << c.name << ": " << result.output;
+        ASSERT_EQ (wet.getNumSamples(), dry.getNumSamples()) << c.name;
+        const float difference = largestDifference (wet, dry);
+        if (c.changesSound)
+            EXPECT_GT (difference, 1.0e-3f) << c.name << " left the sound unchanged";
+        else
+            EXPECT_LT (difference, 1.0e-6f) << c.name << " changed the sound";
+    }
+}

@@ -1,6 +1,7 @@
 #include "plugin/PluginProcessor.h"
 
 #include "parameters/XRDParametersEnum.h"
+#include "engine/WavSRC.h"
 #include "riffbox/XRDRiffbox.h"
 #include "tab/ZnTabPlayer.h"
 
@@ -114,9 +115,9 @@ void Qel2AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
     }
 
     // Host position following, every block.
-    if (tabPlayer != nullptr && srcWrapper != nullptr && getSampleRate() > 0.0)
+    if (tabPlayer != nullptr && srcWrapper != nullptr && srcWrapper->wavSRC->hostRate > 0)
     {
-        const double engineFrames = buffer.getNumSamples() * (double) srcWrapper->engineRate() / getSampleRate();
+        const double engineFrames = buffer.getNumSamples() * (double) srcWrapper->engineRate() / srcWrapper->wavSRC->hostRate;
         tabPlayer->detectPlayback (numerator, denominator, position, engineFrames * parameterList.qnIncrement_);
     }
 

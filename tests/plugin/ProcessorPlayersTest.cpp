@@ -105,7 +105,8 @@ TEST (ProcessorPlayers, HostFollowingStartsTheTabAndHostStopEndsIt)
             renderBlock (*p, midi);
             head.ppq += 512.0 / 48000.0 * 2.0;
         }
-        EXPECT_TRUE (tab.isOn) << "following " << following;
+        EXPECT_TRUE (tab.isOn) << "following " << following << " playback " << p->parameterList.getParameter (T_Playback_Toggle)
+                               << " hostPlaying " << p->parameterList.hostPlaying_.load() << " track " << (tab.getTrack() != nullptr);
         EXPECT_GT (p->parameterList.getParameter (T_Play_Toggle), 0.5f);
         EXPECT_GT (tab.measureIndex, 0);
 

@@ -15,6 +15,9 @@ TSAN_FILTER ?= *Concurrent*
 JOBS ?= $(shell nproc)
 DEMO_DIR ?= $(ROOT)/demo-out
 DEMO_ROOT ?= $(DEMO_DIR)/data-root
+# The factory riff and the bass tab the demo renders beside the bass line.
+DEMO_RIFF ?= $(ROOT)/resources/riffs/Groove n12 100.briff
+DEMO_TAB ?= /work/shared/testdata/guitarpro/Demo v5.gp5
 # The default data root: TORVELL_DATA_ROOT, else XDG_DATA_HOME, else ~/.local/share.
 DATA_ROOT ?= $(or $(TORVELL_DATA_ROOT),$(XDG_DATA_HOME),$(HOME)/.local/share)
 
@@ -97,7 +100,13 @@ demo: build
 	    --tempo 120 --play --out $(DEMO_DIR)/bassline.wav --midi-out $(DEMO_DIR)/bassline-out.mid \
 	    | tee $(DEMO_DIR)/bassline.json
 	$(WAVE_PICTURE) $(DEMO_DIR)/bassline.wav $(DEMO_DIR)/bassline.png
-	@echo "demo: $(DEMO_DIR)/bassline.wav and $(DEMO_DIR)/bassline.png"
+	$(HOST) $(BUNDLE) --data-root "$(DEMO_ROOT)" --riff "$(DEMO_RIFF)" --note 0.05:106:100:0.05 --tempo 100 --play --seconds 10 \
+	    --out $(DEMO_DIR)/riff.wav --midi-out $(DEMO_DIR)/riff-out.mid | tee $(DEMO_DIR)/riff.json
+	$(WAVE_PICTURE) $(DEMO_DIR)/riff.wav $(DEMO_DIR)/riff.png
+	$(HOST) $(BUNDLE) --data-root "$(DEMO_ROOT)" --tab "$(DEMO_TAB)" --tempo 120 --play --seconds 30 \
+	    --out $(DEMO_DIR)/tab.wav --midi-out $(DEMO_DIR)/tab-out.mid | tee $(DEMO_DIR)/tab.json
+	$(WAVE_PICTURE) $(DEMO_DIR)/tab.wav $(DEMO_DIR)/tab.png
+	@echo "demo: bassline, riff and tab renders (.wav, .png) in $(DEMO_DIR)"
 
 bench:
 	$(MAKE) deps EXTRA_PACKAGES="$(BENCH_PACKAGES)"

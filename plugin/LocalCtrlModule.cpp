@@ -1,4 +1,5 @@
 #include "plugin/LocalCtrlModule.h"
+#include "plugin/XRDCtrlModulePlayers.h"
 
 #include "engine/ZnInstrument.h"
 #include "plugin/XRDArticulationGroups.h"
@@ -46,7 +47,21 @@ XRDLocalCtrlModule::XRDLocalCtrlModule (ZnPluginExtAPI* api, ZnInstrument* inst,
     resetChordBounds();
 }
 
-XRDLocalCtrlModule::~XRDLocalCtrlModule() = default;
+XRDLocalCtrlModule::~XRDLocalCtrlModule()
+{
+    riffbox = nullptr;
+    players.reset();   // takes both players out of the clock list
+}
+
+XRDCtrlModulePlayers& XRDLocalCtrlModule::buildPlayers (ZnParameterList& parameters)
+{
+    if (players == nullptr)
+    {
+        players = std::make_unique<XRDCtrlModulePlayers> (*this, *instrument, parameters, extApi, controller);
+        attachRiffPlayer (&players->riffPlayer);
+    }
+    return *players;
+}
 
 //==============================================================================
 float XRDLocalCtrlModule::param (int id) const

@@ -8,6 +8,7 @@
 #include "plugin/ZnNoteList.h"
 
 #include <atomic>
+#include <memory>
 #include <cstdint>
 
 class ZnInstrument;
@@ -15,6 +16,8 @@ class ZnPluginExtAPI;
 class ZnPluginController;
 class ZnRiffbox;
 class XRDCtrlModuleParams;
+class XRDCtrlModulePlayers;
+class ZnParameterList;
 
 /** The instrument's articulation control module: turns every MIDI event and
     every engine message into articulated note messages (string, fret,
@@ -58,6 +61,14 @@ public:
     /** The riff player whose dice record capture and snapshots the module
         serves; may be null. */
     void attachRiffPlayer (ZnRiffbox* player) noexcept { riffbox = player; }
+
+    /** Message thread, once, before audio runs: builds the module's own riff
+        player and tab player (playing through this module, the instrument,
+        the processor and the controller) and attaches the riff player.
+        They live until the module is destroyed. */
+    XRDCtrlModulePlayers& buildPlayers (ZnParameterList& parameters);
+    /** The players built by buildPlayers, or null. */
+    XRDCtrlModulePlayers* getPlayers() const noexcept { return players.get(); }
 
     void releaseNote (const ZnCtrlExt& note, bool groupRelease);
     void checkRelease (const ZnCtrlExt& note, int onVelocity);
@@ -149,6 +160,7 @@ private:
     XRDCtrlModuleParams* parameterList;
     ZnPluginController* controller;
     ZnRiffbox* riffbox = nullptr;
+    std::unique_ptr<XRDCtrlModulePlayers> players;
 
     ZnCtrlMsgDelay releaseNoiseDelays[4];
     ZnCtrlMsgDelay fretNoiseDelay;

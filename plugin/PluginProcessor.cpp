@@ -5,6 +5,7 @@
 #include "plugin/LocalAppInfo.h"
 #include "plugin/ZnLocalisedStrings.h"
 #include "plugin/ZnSettingValues.h"
+#include "plugin/XRDCtrlModulePlayers.h"
 
 #include <iostream>
 
@@ -53,6 +54,17 @@ Qel2AudioProcessor::Qel2AudioProcessor()
     // before initParams below; the configurator runs it on the output.
     configurator.setEffects (&fxModule);
     parameterList.ctrlModule_ = &ctrlModule;
+
+    // The control module's riff and tab players, known to the list before
+    // initParams times the riff and before the default state loads a tab.
+    auto& players = ctrlModule.buildPlayers (parameterList);
+    parameterList.riffPlayer_ = &players.riffPlayer;
+    parameterList.tabPlayer_ = &players.tabPlayer;
+    players.tabPlayer.exportByChannel = &parameterList.exportByChannel_;
+    players.tabPlayer.exportChannels = parameterList.midiOutChannels;
+    parameterList.loadTabFile_ = [this] (const juce::String& path)
+    { return ctrlModule.getPlayers() != nullptr && ctrlModule.getPlayers()->tabPlayer.load (path); };
+    parameterList.dispatchTargets_ = &controller;
     parameterList.changeDatabase_ = [this] (const juce::String& name, bool removePrevious)
     { changeDB (name.toStdString(), removePrevious); };
 
@@ -60,8 +72,8 @@ Qel2AudioProcessor::Qel2AudioProcessor()
     controller.extApi = this;
     controller.parameterList = &parameterList;
     controller.fxModule = &fxModule;
-    // The tab player arrives with its own work; until then tab commands are ignored.
     controller.tabTransport = nullptr;
+    controller.tabPlayer = &players.tabPlayer;
     controller.startTimer (100);
 
     std::cout << "processor const" << std::endl;
@@ -76,9 +88,9 @@ Qel2AudioProcessor::Qel2AudioProcessor()
     parameterList.rightPanGain_.setParamValue (pan > 0.0f ? 1.0f : 1.0f + pan / 100.0f);
     loadDefaultState();
 
-    // The riff and tab players are attached by their own work; parameterList
-    // riffPlayer_ and tabPlayer_ stay null until then, so the riff and tab
-    // start-up steps have nothing to do here.
+    // A default state that brought no tab leaves the default tab path to load.
+    if (players.tabPlayer.getSong() == nullptr && parameterList.tabPath_.isNotEmpty())
+        players.tabPlayer.load (parameterList.tabPath_);
 
     ZnSamplePool::getInstance();
     ZnDSHelper::getInstance().addInst (&instrument);
@@ -97,6 +109,13 @@ Qel2AudioProcessor::~Qel2AudioProcessor()
     waitForThreadToExit (-1);
 
     ZnDSHelper::getInstance().removeInst (&instrument);
+    // The players stop (their note-offs and parameter steps run) while every
+    // part they reach is whole; the control module destroys them later.
+    if (auto* players = ctrlModule.getPlayers())
+    {
+        instrument.removeClock (&players->tabPlayer);
+        instrument.removeClock (&players->riffPlayer);
+    }
     instrument.configurator = nullptr;
     configurator.setEffects (nullptr);
     stopVoices();
@@ -105,6 +124,11 @@ Qel2AudioProcessor::~Qel2AudioProcessor()
     srcWrapper.reset();
 
     parameterList.changeDatabase_ = nullptr;
+    parameterList.loadTabFile_ = nullptr;
+    parameterList.dispatchTargets_ = nullptr;
+    parameterList.riffPlayer_ = nullptr;
+    parameterList.tabPlayer_ = nullptr;
+    controller.tabPlayer = nullptr;
     instrument.fxModule = nullptr;
 }
 

@@ -10,6 +10,7 @@
 #include "plugin/VQLocalPluginController.h"
 #include "plugin/ZnMidiKeyboardState.h"
 #include "plugin/ZnPluginExtAPI.h"
+#include "ui/ZnAutomationWindowGuard.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -125,6 +126,8 @@ public:
     ZnInstrument instrument;
     VQLocalPluginController controller;
     XRDParameterList parameterList;
+    /** Declared after the parameter list, which it guards. */
+    ZnAutomationWindowGuard automationWindowGuard { &parameterList };
     QELConfigurator configurator;
     XRDLocalCtrlModule ctrlModule;
     ZnFxModuleV1 fxModule;

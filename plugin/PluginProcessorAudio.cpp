@@ -2,6 +2,9 @@
 
 #include "parameters/XRDDeferredChanges.h"
 #include "parameters/XRDParametersEnum.h"
+#include "engine/WavSRC.h"
+#include "riffbox/XRDRiffbox.h"
+#include "tab/ZnTabPlayer.h"
 
 void Qel2AudioProcessor::prepareToPlay (double sampleRate, int)
 {
@@ -24,10 +27,10 @@ void Qel2AudioProcessor::prepareToPlay (double sampleRate, int)
     fxModule.setEngineRate ((float) engineRate);
     parameterList.initParamsThatNeedSR();   // the rack re-rated to the engine rate
 
-    // First preparation: the riff player takes the edited riff once it is
-    // attached (parameterList.riffPlayer_ stays null until then).
+    // First preparation: the riff player takes the edited riff.
     int unprimed = 0;
-    parameterList.preparedState_.compare_exchange_strong (unprimed, 1);
+    if (parameterList.preparedState_.compare_exchange_strong (unprimed, 1) && parameterList.riffPlayer_ != nullptr)
+        parameterList.riffPlayer_->notifyRiffChanged();
 }
 
 void Qel2AudioProcessor::updateBpm (double bpm, int denominator)
@@ -61,16 +64,20 @@ void Qel2AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
     // Transport and tempo.
     bool playing = false;
     double position = 0.0;
+    int numerator = 4;
+    int denominator = 4;
     if (auto* head = getPlayHead())
     {
         if (const auto info = head->getPosition())
         {
             double bpm = 120.0;
-            int denominator = 4;
             if (const auto b = info->getBpm())
                 bpm = *b;
             if (const auto sig = info->getTimeSignature())
+            {
+                numerator = sig->numerator;
                 denominator = sig->denominator;
+            }
             updateBpm (bpm, denominator);
 
             playing = info->getIsPlaying() || info->getIsRecording();
@@ -79,13 +86,18 @@ void Qel2AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
         }
     }
 
-    auto isOn = [this] (int id) { return parameterList.getParameter (id) > 0.5f; };
+    auto* tabPlayer = parameterList.tabPlayer_;
+    // The tab's share: a backward jump while following stops the tab; a host
+    // stop stops it (and rewinds it without following).
+    if (tabPlayer != nullptr && tabPlayer->followHostTransport (playing, position))
+    {
+        if (parameterList.getParameter (R_Play_Toggle) > 0.5f)
+            setParameterFromAudio (R_Play_Toggle, 0.0f);
+        instrument.reset();
+    }
 
     if (playing)
     {
-        if (parameterList.hostPlaying_.load() && isOn (T_Playback_Toggle)
-            && parameterList.hostPosition_.load() > position && isOn (T_Play_Toggle))
-            setParameterFromAudio (T_Play_Toggle, 0.0f);   // the host jumped backwards
         parameterList.hostPosition_.store (position);
         parameterList.hostPlaying_.store (true);
     }
@@ -95,12 +107,21 @@ void Qel2AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
         parameterList.hostPosition_.store (0.0);
         ctrlModule.heldArticulationKey = -1;
         ctrlModule.swallowedKey = -1;
-        if (isOn (T_Play_Toggle))
-            setParameterFromAudio (T_Play_Toggle, 0.0f);
-        // Returning the tab player to the start waits for the tab player.
-        if (isOn (R_Play_Toggle))
-            setParameterFromAudio (R_Play_Toggle, 0.0f);
-        instrument.reset();
+        if (tabPlayer == nullptr)
+        {
+            if (parameterList.getParameter (T_Play_Toggle) > 0.5f)
+                setParameterFromAudio (T_Play_Toggle, 0.0f);
+            if (parameterList.getParameter (R_Play_Toggle) > 0.5f)
+                setParameterFromAudio (R_Play_Toggle, 0.0f);
+            instrument.reset();
+        }
+    }
+
+    // Host position following, every block.
+    if (tabPlayer != nullptr && srcWrapper != nullptr && srcWrapper->wavSRC->hostRate > 0)
+    {
+        const double engineFrames = buffer.getNumSamples() * (double) srcWrapper->engineRate() / srcWrapper->wavSRC->hostRate;
+        tabPlayer->detectPlayback (numerator, denominator, position, engineFrames * parameterList.qnIncrement_);
     }
 
     // On-screen keyboard notes join the host's.

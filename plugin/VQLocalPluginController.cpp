@@ -8,6 +8,7 @@
 #include "plugin/ZnGuiUpdateTarget.h"
 #include "plugin/ZnPluginExtAPI.h"
 #include "plugin/ZnTabTransport.h"
+#include "tab/ZnTabPlayer.h"
 
 #include <algorithm>
 
@@ -70,7 +71,12 @@ void VQLocalPluginController::runCommand (const ZnCtrlMsg& queued)
             return;
         default:
             if (queued.type >= ZnCtrlMsg::tabTransportFirst && queued.type <= ZnCtrlMsg::tabTransportLast)
-                runTabCommand (queued);
+            {
+                if (tabPlayer != nullptr)
+                    tabPlayer->processTransportMessage (queued);
+                else
+                    runTabCommand (queued);
+            }
             return;   // every other type is dropped
     }
 }

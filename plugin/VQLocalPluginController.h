@@ -1,5 +1,6 @@
 #pragma once
 
+#include "parameters/XRDDispatchTargets.h"
 #include "plugin/ZnPluginController.h"
 
 #include <array>
@@ -8,6 +9,7 @@ class ZnInstrument;
 class ZnPluginExtAPI;
 class ZnParameterList;
 class ZnTabTransport;
+class ZnTabPlayer;
 class ZnFxModuleV1;
 class ZnGuiUpdateTarget;
 
@@ -18,7 +20,7 @@ class ZnGuiUpdateTarget;
     The links below are set by the owner before the timer starts and before
     audio runs, and stay valid for the controller's life; any may be null
     (its steps are then skipped). */
-class VQLocalPluginController : public ZnPluginController
+class VQLocalPluginController : public ZnPluginController, public XRDDispatchTargets
 {
 public:
     /** The order in which the timer serves raised flags. */
@@ -54,6 +56,14 @@ public:
     ZnPluginExtAPI* extApi = nullptr;
     ZnParameterList* parameterList = nullptr;
     ZnTabTransport* tabTransport = nullptr;
+    /** When set, tab transport commands (18..26) go to this player's own
+        processTransportMessage instead of tabTransport. */
+    ZnTabPlayer* tabPlayer = nullptr;
+
+    // XRDDispatchTargets: the parameter dispatch's road to the audio thread
+    // (the control-message queue) and to the editor (the GUI flags).
+    void queueCtrlMsg (const ZnCtrlMsg& message) override { postCtrlMsg (message); }
+    void raiseGuiFlag (int index) override { ZnPluginController::raiseGuiFlag (index); }
     ZnFxModuleV1* fxModule = nullptr;
 
 protected:

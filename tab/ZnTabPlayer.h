@@ -226,10 +226,11 @@ public:
     int exportNoteBase = 103;
 
     /** Export settings, owned by the parameter list (the owner links them):
-        per-string channels in channel mode (index 0 = string 4), else
-        string-force key switches on channel 1. Null: key-switch mode. */
+        per-string 0-based channels in channel mode (numStrings entries,
+        index 0 = string 4, the lowest), else string-force key switches on
+        channel 1. Null: key-switch mode. */
     const bool* exportByChannel = nullptr;
-    const std::array<std::atomic<int>, numStrings>* exportChannels = nullptr;
+    const int32_t* exportChannels = nullptr;
 
 private:
     friend class ZnTabNoteModule;

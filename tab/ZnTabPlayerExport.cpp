@@ -174,7 +174,7 @@ bool ZnTabPlayer::buildExportTrack (juce::MidiMessageSequence& events)
         if (! byChannel)
             return 1;
         const int index = 4 - string;
-        const int ch = exportChannels != nullptr && index >= 0 && index < 4 ? (*exportChannels)[(size_t) index].load()
+        const int ch = exportChannels != nullptr && index >= 0 && index < 4 ? (int) exportChannels[index]
                                                                              : string - 1;
         return std::clamp (ch, 0, 15) + 1;
     };

@@ -64,9 +64,9 @@ TEST (TabExport, ChannelModeUsesTheStringChannels)
 {
     PlayerFixture f;
     const bool byChannel = true;
-    std::array<std::atomic<int>, 4> channels { 3, 2, 1, 20 };   // string index 0 = string 4
+    const int32_t channels[4] { 3, 2, 1, 20 };   // string index 0 = string 4
     f.player.exportByChannel = &byChannel;
-    f.player.exportChannels = &channels;
+    f.player.exportChannels = channels;
     f.install (song ({ measure ({ beat (4, { note (4, 5), note (1, 2) }) }) }));
     const auto lines = exported (f);
     EXPECT_TRUE (has (lines, "1.0 on 45 95 ch4"));

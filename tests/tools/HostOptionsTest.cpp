@@ -9,7 +9,8 @@ TEST (HostOptions, ParsesEveryOption)
     ASSERT_TRUE (parseHostOptions ({ "p.vst3", "--rate", "44100", "--block", "64", "--seconds", "2.5", "--tempo", "90",
                                      "--play", "--from-ppq", "8", "--midi", "in.mid", "--note", "0.5:40:100:0.25",
                                      "--note", "1:45:1:2", "--set", "12=0.75", "--state-in", "a", "--state-out", "b",
-                                     "--out", "o.wav", "--midi-out", "o.mid", "--list-params", "--data-root", "/d" },
+                                     "--out", "o.wav", "--midi-out", "o.mid", "--list-params", "--data-root", "/d",
+                                     "--tab", "t.gp5", "--riff", "r.briff" },
                                    o, error)) << error;
     EXPECT_EQ (o.pluginPath, "p.vst3");
     EXPECT_EQ (o.rate, 44100.0);
@@ -27,6 +28,8 @@ TEST (HostOptions, ParsesEveryOption)
     EXPECT_FLOAT_EQ (o.sets[0].value, 0.75f);
     EXPECT_TRUE (o.listParams);
     EXPECT_EQ (o.dataRoot, "/d");
+    EXPECT_EQ (o.tab, "t.gp5");
+    EXPECT_EQ (o.riff, "r.briff");
 }
 
 TEST (HostOptions, RefusesBadArguments)
@@ -49,6 +52,8 @@ TEST (HostOptions, RefusesBadArguments)
         { "p", "--tempo", "nan" },
         { "p", "q" },
         { "p", "--what" },
+        { "p", "--tab" },
+        { "p", "--riff" },
     };
     for (const auto& args : bad)
     {

@@ -40,8 +40,11 @@ juce::String hostUsage()
            "                    [--tempo BPM=120] [--play] [--from-ppq Q]\n"
            "                    [--midi IN.mid] [--note START_S:PITCH:VEL:LEN_S]... [--set ID=NORMALISED]...\n"
            "                    [--state-in FILE] [--state-out FILE] [--out OUT.wav] [--midi-out OUT.mid]\n"
-           "                    [--list-params] [--data-root DIR]\n"
-           "Loads a VST3 plug-in, plays the MIDI file and notes through it and prints one JSON line last.\n";
+           "                    [--list-params] [--data-root DIR] [--tab FILE] [--riff FILE.briff]\n"
+           "Loads a VST3 plug-in, plays the MIDI file and notes through it and prints one JSON line last.\n"
+           "--tab loads a Guitar Pro file into the state with host following on (use --play to start it);\n"
+           "--riff loads a riff file into the state with \"R-Play Toggle\" on; a restore before the first\n"
+           "preparation does not start it: key switch 106 (velocity 64 or more) does.\n";
 }
 
 bool parseHostOptions (const juce::StringArray& args, HostOptions& options, juce::String& error)
@@ -160,7 +163,7 @@ bool parseHostOptions (const juce::StringArray& args, HostOptions& options, juce
             options.sets.push_back (set);
         }
         else if (arg == "--midi" || arg == "--state-in" || arg == "--state-out" || arg == "--out"
-                 || arg == "--midi-out" || arg == "--data-root")
+                 || arg == "--midi-out" || arg == "--data-root" || arg == "--tab" || arg == "--riff")
         {
             if (! value (v))
                 return false;
@@ -169,6 +172,8 @@ bool parseHostOptions (const juce::StringArray& args, HostOptions& options, juce
             else if (arg == "--state-out") options.stateOut = v;
             else if (arg == "--out") options.out = v;
             else if (arg == "--midi-out") options.midiOut = v;
+            else if (arg == "--tab") options.tab = v;
+            else if (arg == "--riff") options.riff = v;
             else options.dataRoot = v;
         }
         else if (arg.startsWith ("-"))

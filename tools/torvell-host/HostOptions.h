@@ -34,6 +34,7 @@ struct HostOptions
     std::vector<HostNote> notes;
     std::vector<HostParameterSet> sets;
     juce::String stateIn, stateOut, out, midiOut, dataRoot;
+    juce::String tab, riff;   // files loaded into the state before rendering
     bool listParams = false;
     bool help = false;
 };

@@ -1,5 +1,6 @@
 // torvell-host: a headless VST3 host that renders MIDI through a plug-in.
 #include "HostOptions.h"
+#include "HostStateEdit.h"
 #include "tools/common/TorvellX11.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -201,6 +202,12 @@ int run (const HostOptions& options)
             return unloadAndFail ("cannot read state file " + options.stateIn);
         plugin->setStateInformation (state.getData(), (int) state.getSize());
     }
+
+    const auto cwd = juce::File::getCurrentWorkingDirectory();
+    if (options.tab.isNotEmpty() && ! HostStateEdit::loadTab (*plugin, cwd.getChildFile (options.tab), error))
+        return unloadAndFail (error);
+    if (options.riff.isNotEmpty() && ! HostStateEdit::loadRiff (*plugin, cwd.getChildFile (options.riff), error))
+        return unloadAndFail (error);
 
     int hostParams = 0, midiCcParams = 0;
     for (auto* parameter : plugin->getParameters())

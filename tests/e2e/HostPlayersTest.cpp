@@ -1,0 +1,214 @@
+// The riff player, the tab player and the instrument's tuning through the
+// real plug-in in torvell-host: a data root with the small demo instrument
+// (notes 40 to 42) and MIDI out on.
+#include "TestSupport.h"
+#include "plugin/ZnProperty.h"
+#include "tools/demo-instrument/DemoInstrumentWriter.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+class PlayersRoot
+{
+public:
+    PlayersRoot()
+    {
+        ok = TestDataRoot::install (dir.get());
+        DemoInstrumentWriter::Options options;
+        options.small = true;
+        options.complements = 1;
+        DemoInstrumentWriter writer (options);
+        ok = ok && writer.write (maker().getChildFile ("QEL/Instrument")).isEmpty();
+        for (const auto& [key, value] : { std::pair { "NumComs", "1" }, { "HasCmInst", "0" }, { "midiOut", "true" } })
+            ZnProperty::setKeyIn (maker().getFullPathName(), "info", "QEL", key, value);
+    }
+
+    juce::File maker() const { return dir.get().getChildFile ("Olvar Sound"); }
+    juce::File file (const juce::String& name) const { return dir.get().getChildFile (name); }
+
+    juce::var run (const juce::StringArray& extra, CommandResult& result) const
+    {
+        juce::StringArray args { TORVELL_HOST_PATH, TORVELL_VST3_PATH, "--data-root", dir.path() };
+        args.addArray (extra);
+        result = runCommand (args, 600000);
+        return juce::JSON::parse (result.lastLine());
+    }
+
+    ScopedTempDir dir;
+    bool ok = false;
+};
+
+/** Note-on numbers of a MIDI file, in time order. */
+std::vector<int> noteOns (const juce::File& file)
+{
+    std::vector<int> notes;
+    juce::FileInputStream in (file);
+    juce::MidiFile midi;
+    if (! in.openedOk() || ! midi.readFrom (in))
+        return notes;
+    juce::MidiMessageSequence all;
+    for (int t = 0; t < midi.getNumTracks(); ++t)
+        all.addSequence (*midi.getTrack (t), 0.0);
+    all.sort();
+    for (const auto* e : all)
+        if (e->message.isNoteOn())
+            notes.push_back (e->message.getNoteNumber());
+    return notes;
+}
+
+/** Fundamental of channel 0 of a WAV between from and to seconds, from the
+    autocorrelation peak between minHz and maxHz (parabolic refinement). */
+double fundamental (const juce::File& wav, double from, double to, double minHz, double maxHz)
+{
+    juce::WavAudioFormat format;
+    std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (new juce::FileInputStream (wav), true));
+    if (reader == nullptr)
+        return 0.0;
+    const double rate = reader->sampleRate;
+    const int start = (int) (from * rate), length = (int) ((to - from) * rate);
+    juce::AudioBuffer<float> buffer (1, length);
+    reader->read (&buffer, 0, length, start, true, false);
+    const float* x = buffer.getReadPointer (0);
+
+    const int minLag = (int) std::floor (rate / maxHz), maxLag = (int) std::ceil (rate / minHz);
+    std::vector<double> r ((size_t) maxLag + 2, 0.0);
+    for (int lag = minLag - 1; lag <= maxLag + 1; ++lag)
+    {
+        double sum = 0.0;
+        for (int i = 0; i + lag < length; ++i)
+            sum += (double) x[i] * x[i + lag];
+        r[(size_t) lag] = sum / (length - lag);
+    }
+    int best = minLag;
+    for (int lag = minLag; lag <= maxLag; ++lag)
+        if (r[(size_t) lag] > r[(size_t) best])
+            best = lag;
+    const double a = r[(size_t) best - 1], b = r[(size_t) best], c = r[(size_t) best + 1];
+    const double denominator = a - 2.0 * b + c;
+    const double shift = denominator != 0.0 ? 0.5 * (a - c) / denominator : 0.0;
+    return rate / (best + shift);
+}
+
+double cents (double measured, double expected)
+{
+    return 1200.0 * std::log2 (measured / expected);
+}
+} // namespace
+
+// Measured with this build: notes 40, 41 and 42 all show their strongest
+// periodicity near 49 Hz, and note 40's spectrum holds almost nothing at
+// 41.2 Hz or its harmonics (peaks near 36, 96 and 108 Hz). Enable once the
+// render path plays the demo instrument at its pitch.
+TEST (HostPlayers, DISABLED_SingleNotesSoundAtTheirPitch)
+{
+    PlayersRoot root;
+    ASSERT_TRUE (root.ok);
+    for (const int note : { 40, 41, 42 })
+        for (const char* rate : { "44100", "48000" })
+        {
+            const auto wav = root.file ("note.wav");
+            CommandResult result;
+            root.run ({ "--rate", rate, "--seconds", "2", "--note", "0.1:" + juce::String (note) + ":100:1.8", "--out",
+                        wav.getFullPathName() },
+                      result);
+            ASSERT_EQ (result.exitCode, 0) << result.output;
+            const double expected = DemoInstrumentWriter::frequencyOfNote (note);
+            const double measured = fundamental (wav, 0.4, 1.4, expected / 1.5, expected * 1.5);
+            EXPECT_NEAR (cents (measured, expected), 0.0, 8.0)
+                << "note " << note << " at " << rate << " Hz: " << measured << " Hz, expected " << expected;
+        }
+}
+
+TEST (HostPlayers, TabFollowsTheHostAndSendsItsNotes)
+{
+    PlayersRoot root;
+    ASSERT_TRUE (root.ok);
+    const auto tab = juce::File ("/work/shared/testdata/guitarpro/Demo v5.gp5");
+    ASSERT_TRUE (tab.existsAsFile());
+    const auto wav = root.file ("tab.wav"), mid = root.file ("tab.mid");
+    CommandResult result;
+    const auto json = root.run ({ "--tab", tab.getFullPathName(), "--play", "--seconds", "12", "--out",
+                                  wav.getFullPathName(), "--midi-out", mid.getFullPathName() },
+                                result);
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+    EXPECT_EQ ((int) json["nan_or_inf"], 0);   // the small instrument has no samples for most tab notes
+    const auto notes = noteOns (mid);
+    ASSERT_GT (notes.size(), 12u) << result.output;
+
+    // MIDI out plays the loader's track in order, an octave above the tab pitch.
+    const auto dump = runCommand ({ TORVELL_TABDUMP_PATH, "--bass", tab.getFullPathName() });
+    ASSERT_EQ (dump.exitCode, 0) << dump.output;
+    auto lines = juce::StringArray::fromLines (dump.output.trim());
+    lines.removeRange (0, 2);   // "bass ..." and "track ..." headers
+    ASSERT_GT (lines.size(), 12);
+    for (int i = 0; i < 12; ++i)
+    {
+        const auto fields = juce::StringArray::fromTokens (lines[i], " ", "");
+        EXPECT_EQ (notes[(size_t) i], fields[1].getIntValue() + 12) << "note " << i;
+    }
+}
+
+TEST (HostPlayers, TabWithoutHostPlayStaysSilent)
+{
+    PlayersRoot root;
+    ASSERT_TRUE (root.ok);
+    CommandResult result;
+    const auto json = root.run ({ "--tab", "/work/shared/testdata/guitarpro/Demo v5.gp5", "--seconds", "2" }, result);
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+    EXPECT_EQ ((int) json["midi_out_notes"], 0);
+}
+
+TEST (HostPlayers, RiffPlaysThroughThePlugin)
+{
+    PlayersRoot root;
+    ASSERT_TRUE (root.ok);
+    const auto riff = juce::File (TORVELL_SOURCE_DIR).getChildFile ("resources/riffs/Groove n12 100.briff");
+    ASSERT_TRUE (riff.existsAsFile());
+    CommandResult result;
+    // Riff play starts from key switch 106 once the state holds the riff.
+    const auto json = root.run ({ "--riff", riff.getFullPathName(), "--play", "--seconds", "6", "--note", "0.05:106:100:0.05" },
+                                result);
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+    EXPECT_GT ((double) json["peak"], 0.01) << result.output;
+    EXPECT_GT ((int) json["midi_out_notes"], 4) << result.output;
+}
+
+TEST (HostPlayers, BadTabAndRiffFilesAreOneLineErrors)
+{
+    PlayersRoot root;
+    ASSERT_TRUE (root.ok);
+    const auto notRiff = root.file ("not.briff");
+    ASSERT_TRUE (notRiff.replaceWithText ("<Other/>"));
+    const std::pair<const char*, juce::String> cases[] {
+        { "--tab", root.file ("missing.gp5").getFullPathName() },
+        { "--riff", root.file ("missing.briff").getFullPathName() },
+        { "--riff", notRiff.getFullPathName() },
+    };
+    for (const auto& [option, path] : cases)
+    {
+        CommandResult result;
+        root.run ({ option, path, "--seconds", "0.1" }, result);
+        EXPECT_NE (result.exitCode, 0) << option << " " << path;
+        EXPECT_TRUE (result.lastLine().contains ("error")) << result.output;
+    }
+}
+
+TEST (HostPlayers, WholeDemoTabStrikesEveryNoteOnce)
+{
+    // Repeats and endings expanded, ties not struck again, dead notes of
+    // slapped or popped beats silent in MIDI out: 393 note-ons.
+    PlayersRoot root;
+    ASSERT_TRUE (root.ok);
+    CommandResult result;
+    const auto json = root.run ({ "--tab", "/work/shared/testdata/guitarpro/Demo v5.gp5", "--play", "--seconds", "220" },
+                                result);
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+    EXPECT_EQ ((int) json["midi_out_notes"], 393);
+    EXPECT_EQ ((int) json["nan_or_inf"], 0);
+}

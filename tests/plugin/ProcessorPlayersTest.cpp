@@ -1,0 +1,140 @@
+// The control module's riff and tab players inside the processor: their
+// links, the controller's tab commands and the host transport steps.
+#include "ProcessorFixture.h"
+
+#include "parameters/XRDParametersEnum.h"
+#include "plugin/XRDCtrlModulePlayers.h"
+
+using namespace processor_test;
+
+namespace
+{
+const juce::String demoTab = "/work/shared/testdata/guitarpro/Demo v5.gp5";
+
+/** A play head the test moves by hand. */
+class ScriptedPlayHead : public juce::AudioPlayHead
+{
+public:
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setBpm (120.0);
+        info.setTimeSignature (TimeSignature { 4, 4 });
+        info.setIsPlaying (playing);
+        info.setPpqPosition (ppq);
+        return info;
+    }
+    bool playing = false;
+    double ppq = 0.0;
+};
+
+ZnTabPlayer& tabOf (Qel2AudioProcessor& p) { return p.ctrlModule.getPlayers()->tabPlayer; }
+} // namespace
+
+TEST (ProcessorPlayers, PlayersAreBuiltAndLinked)
+{
+    auto p = makeReady();
+    auto* players = p->ctrlModule.getPlayers();
+    ASSERT_NE (players, nullptr);
+    EXPECT_EQ (p->parameterList.riffPlayer_, &players->riffPlayer);
+    EXPECT_EQ (p->parameterList.tabPlayer_, &players->tabPlayer);
+    EXPECT_EQ (p->controller.tabPlayer, &players->tabPlayer);
+    EXPECT_EQ (p->parameterList.dispatchTargets_, static_cast<XRDDispatchTargets*> (&p->controller));
+    EXPECT_EQ (players->tabPlayer.exportChannels, p->parameterList.midiOutChannels);
+    EXPECT_EQ (&players->clockLock(), &p->instrument.clockLock);
+}
+
+TEST (ProcessorPlayers, TabFilesLoadThroughTheListHook)
+{
+    auto p = makeReady();
+    ASSERT_TRUE (p->parameterList.loadTabFile_);
+    EXPECT_FALSE (p->parameterList.loadTabFile_ ("/nonexistent/none.gp5"));
+    EXPECT_EQ (tabOf (*p).getSong(), nullptr);
+    ASSERT_TRUE (p->parameterList.loadTabFile_ (demoTab));
+    EXPECT_NE (tabOf (*p).getSong(), nullptr);
+}
+
+TEST (ProcessorPlayers, ControllerTabCommandsMoveTheTabPlayer)
+{
+    auto p = makeReady();
+    ASSERT_TRUE (p->parameterList.loadTabFile_ (demoTab));
+    auto& tab = tabOf (*p);
+    ASSERT_TRUE (tab.jumpToBeat (0, 0));
+
+    struct Case { int type; int measure; int expectedMeasure; };
+    const Case cases[] {
+        { 24, -1, 1 },   // next measure
+        { 24, -1, 2 },
+        { 23, -1, 1 },   // previous measure
+        { 20, 3, 3 },    // jump to (3, 0)
+        { 21, -1, 0 },   // to the start
+    };
+    for (const auto& c : cases)
+    {
+        ZnCtrlMsg message;
+        message.type = c.type;
+        message.ext.expression.measure = c.measure;
+        message.ext.expression.beat = 0;
+        ASSERT_TRUE (p->controller.postCtrlMsg (message));
+        juce::MidiBuffer midi;
+        renderBlock (*p, midi);
+        EXPECT_EQ (tab.measureIndex, c.expectedMeasure) << "command " << c.type;
+    }
+}
+
+TEST (ProcessorPlayers, HostFollowingStartsTheTabAndHostStopEndsIt)
+{
+    for (const bool following : { true, false })
+    {
+        auto p = makeReady (48000.0);
+        ScriptedPlayHead head;
+        p->setPlayHead (&head);
+        ASSERT_TRUE (p->parameterList.loadTabFile_ (demoTab));
+        auto& tab = tabOf (*p);
+
+        juce::MidiBuffer midi;
+        renderBlock (*p, midi);
+        p->setParameterFromGUI (T_Playback_Toggle, following ? 1.0f : 0.0f, nullptr);
+        if (! following)
+        {
+            p->setParameterFromGUI (T_Play_Toggle, 1.0f, nullptr);
+        }
+        head.playing = true;
+        for (int b = 0; b < 400; ++b)
+        {
+            renderBlock (*p, midi);
+            head.ppq += 512.0 / 48000.0 * 2.0;
+        }
+        EXPECT_TRUE (tab.isOn) << "following " << following << " playback " << p->parameterList.getParameter (T_Playback_Toggle)
+                               << " hostPlaying " << p->parameterList.hostPlaying_.load() << " track " << (tab.getTrack() != nullptr);
+        EXPECT_GT (p->parameterList.getParameter (T_Play_Toggle), 0.5f);
+        EXPECT_GT (tab.measureIndex, 0);
+
+        head.playing = false;
+        renderBlock (*p, midi);
+        EXPECT_FALSE (tab.isOn) << "following " << following;
+        EXPECT_LT (p->parameterList.getParameter (T_Play_Toggle), 0.5f);
+        // Without following the tab goes back to the start; with it, it stays.
+        if (following)
+            EXPECT_GT (tab.measureIndex, 0);
+        else
+            EXPECT_EQ (tab.measureIndex, 0);
+        p->setPlayHead (nullptr);
+    }
+}
+
+TEST (ProcessorPlayers, DestroyingWhileTheTabPlaysIsClean)
+{
+    auto p = makeReady();
+    ScriptedPlayHead head;
+    head.playing = true;
+    p->setPlayHead (&head);
+    ASSERT_TRUE (p->parameterList.loadTabFile_ (demoTab));
+    p->setParameterFromGUI (T_Play_Toggle, 1.0f, nullptr);
+    juce::MidiBuffer midi;
+    for (int b = 0; b < 20; ++b)
+        renderBlock (*p, midi);
+    EXPECT_TRUE (tabOf (*p).isOn);
+    p->setPlayHead (nullptr);
+    p.reset();
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+/** Edits a plug-in's current state chunk the way a host restore would
+    deliver it: read the chunk, change the state XML, set the chunk back.
+    Message thread, before rendering. Every function returns false with a
+    one-line reason in error and leaves the plug-in's state unchanged on
+    bad input. */
+class HostStateEdit
+{
+public:
+    /** "Tab-Path" = the tab file's full path and "T-Playback Toggle" = 1, so
+        that host following starts the tab once the transport plays. */
+    static bool loadTab (juce::AudioProcessor& plugin, const juce::File& tabFile, juce::String& error);
+
+    /** The ".briff" file's "Riff" root element replaces the state's "Riff"
+        child ("Path" the file's folder, "Name" its base name) and "R-Play
+        Toggle" = 1. */
+    static bool loadRiff (juce::AudioProcessor& plugin, const juce::File& riffFile, juce::String& error);
+
+    /** The state XML held in a chunk ("VC2!", little-endian length, text),
+        or null when the chunk is not one. */
+    static std::unique_ptr<juce::XmlElement> stateFromChunk (const juce::MemoryBlock& chunk);
+
+    /** Sets the value of the "Parameter" child whose "Name" is name; false
+        when there is none. */
+    static bool setParameterValue (juce::XmlElement& state, const juce::String& name, const juce::String& value);
+
+private:
+    static std::unique_ptr<juce::XmlElement> readState (juce::AudioProcessor& plugin, juce::String& error);
+    static void writeState (juce::AudioProcessor& plugin, const juce::XmlElement& state);
+};

@@ -17,7 +17,9 @@ DEMO_DIR ?= $(ROOT)/demo-out
 DEMO_ROOT ?= $(DEMO_DIR)/data-root
 # The factory riff and the bass tab the demo renders beside the bass line.
 DEMO_RIFF ?= $(ROOT)/resources/riffs/Groove n12 100.briff
-DEMO_TAB ?= /work/shared/testdata/guitarpro/Demo v5.gp5
+# The tab is a Guitar Pro file from outside the repository (the shared test
+# data beside the checkout); without it the tab render is skipped.
+DEMO_TAB ?= $(ROOT)/../shared/testdata/guitarpro/Demo v5.gp5
 # The default data root: TORVELL_DATA_ROOT, else XDG_DATA_HOME, else ~/.local/share.
 DATA_ROOT ?= $(or $(TORVELL_DATA_ROOT),$(XDG_DATA_HOME),$(HOME)/.local/share)
 
@@ -103,9 +105,11 @@ demo: build
 	$(HOST) $(BUNDLE) --data-root "$(DEMO_ROOT)" --riff "$(DEMO_RIFF)" --note 0.05:106:100:0.05 --tempo 100 --play --seconds 10 \
 	    --out $(DEMO_DIR)/riff.wav --midi-out $(DEMO_DIR)/riff-out.mid | tee $(DEMO_DIR)/riff.json
 	$(WAVE_PICTURE) $(DEMO_DIR)/riff.wav $(DEMO_DIR)/riff.png
-	$(HOST) $(BUNDLE) --data-root "$(DEMO_ROOT)" --tab "$(DEMO_TAB)" --tempo 120 --play --seconds 30 \
-	    --out $(DEMO_DIR)/tab.wav --midi-out $(DEMO_DIR)/tab-out.mid | tee $(DEMO_DIR)/tab.json
-	$(WAVE_PICTURE) $(DEMO_DIR)/tab.wav $(DEMO_DIR)/tab.png
+	if [ -f "$(DEMO_TAB)" ]; then \
+	    $(HOST) $(BUNDLE) --data-root "$(DEMO_ROOT)" --tab "$(DEMO_TAB)" --tempo 120 --play --seconds 30 \
+	        --out $(DEMO_DIR)/tab.wav --midi-out $(DEMO_DIR)/tab-out.mid | tee $(DEMO_DIR)/tab.json && \
+	    $(WAVE_PICTURE) $(DEMO_DIR)/tab.wav $(DEMO_DIR)/tab.png; \
+	else echo "demo: no tab file at $(DEMO_TAB); tab render skipped"; fi
 	@echo "demo: bassline, riff and tab renders (.wav, .png) in $(DEMO_DIR)"
 
 bench:

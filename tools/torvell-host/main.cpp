@@ -148,7 +148,10 @@ bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, do
 int run (const HostOptions& options)
 {
     if (options.dataRoot.isNotEmpty())
-        setenv ("TORVELL_DATA_ROOT", options.dataRoot.toRawUTF8(), 1);
+        // The plug-in keeps absolute paths (state files, instrument folder):
+        // a relative root is taken from the current folder.
+        setenv ("TORVELL_DATA_ROOT",
+                juce::File::getCurrentWorkingDirectory().getChildFile (options.dataRoot).getFullPathName().toRawUTF8(), 1);
 
     const juce::File pluginFile = juce::File::getCurrentWorkingDirectory().getChildFile (options.pluginPath);
     if (! pluginFile.exists())

@@ -249,19 +249,9 @@ TEST (Reverb, PreDelayKeepsItsTimeAtFortyEightKilohertz)
     reverb.setPreDelayMs (100);
     reverb.setIRType (4);
     EXPECT_EQ (reverb.getPreDelaySamples(), 4410); // zeros at the response's own 44.1 kHz
-    juce::AudioBuffer<float> in (2, 512), out (2, 512);
-    in.clear();
-    for (int i = 0; i < 20000 && reverb.getCurrentIRSize() <= 0; ++i)
-        juce::Thread::sleep (1);
-    for (int i = 0; i < 2000; ++i)
-    {
-        juce::dsp::AudioBlock<float> a (in), b (out);
-        juce::dsp::ProcessContextNonReplacing<float> ctx (a, b);
-        reverb.process (ctx);
-        if (i > 500)
-            break;
-        juce::Thread::sleep (i < 200 ? 1 : 0);
-    }
+    // The built-in response loaded at prepare time is already in the engine, so wait for the
+    // user's one by its length: 4410 zeros and 200 frames at 44.1 kHz, resampled to 48 kHz.
+    waitForResponse (reverb, juce::roundToInt ((4410 + 200) * 48000.0 / 44100.0));
     const auto response = impulseResponse (reverb, 8192, 512);
     int peak = 0;
     for (int i = 1; i < 8192; ++i)

@@ -17,11 +17,11 @@ namespace
 class PlayersRoot
 {
 public:
-    PlayersRoot()
+    explicit PlayersRoot (bool small = true)
     {
         ok = TestDataRoot::install (dir.get());
         DemoInstrumentWriter::Options options;
-        options.small = true;
+        options.small = small;
         options.complements = 1;
         DemoInstrumentWriter writer (options);
         ok = ok && writer.write (maker().getChildFile ("QEL/Instrument")).isEmpty();
@@ -101,35 +101,41 @@ double cents (double measured, double expected)
 }
 } // namespace
 
-// Measured with this build: notes 40, 41 and 42 all show their strongest
-// periodicity near 49 Hz, and note 40's spectrum holds almost nothing at
-// 41.2 Hz or its harmonics (peaks near 36, 96 and 108 Hz). Enable once the
-// render path plays the demo instrument at its pitch.
-TEST (HostPlayers, DISABLED_SingleNotesSoundAtTheirPitch)
+// A held note is heard at its pitch through the whole chain (articulation,
+// sample choice, loop, host-rate conversion and the effects), in the
+// sustained part where the recording loops.
+TEST (HostPlayers, SingleNotesSoundAtTheirPitch)
 {
-    PlayersRoot root;
-    ASSERT_TRUE (root.ok);
-    for (const int note : { 40, 41, 42 })
-        for (const char* rate : { "44100", "48000" })
-        {
-            const auto wav = root.file ("note.wav");
-            CommandResult result;
-            root.run ({ "--rate", rate, "--seconds", "2", "--note", "0.1:" + juce::String (note) + ":100:1.8", "--out",
-                        wav.getFullPathName() },
-                      result);
-            ASSERT_EQ (result.exitCode, 0) << result.output;
-            const double expected = DemoInstrumentWriter::frequencyOfNote (note);
-            const double measured = fundamental (wav, 0.4, 1.4, expected / 1.5, expected * 1.5);
-            EXPECT_NEAR (cents (measured, expected), 0.0, 8.0)
-                << "note " << note << " at " << rate << " Hz: " << measured << " Hz, expected " << expected;
-        }
+    struct Case { bool small; std::vector<int> notes; std::vector<const char*> rates; };
+    const Case cases[] { { true, { 40, 41, 42 }, { "44100", "48000" } },
+                         { false, { 35, 40, 46, 52, 57, 63, 69, 75 }, { "44100" } } };
+    for (const auto& c : cases)
+    {
+        PlayersRoot root (c.small);
+        ASSERT_TRUE (root.ok);
+        for (const int note : c.notes)
+            for (const char* rate : c.rates)
+            {
+                const auto wav = root.file ("note.wav");
+                CommandResult result;
+                root.run ({ "--rate", rate, "--seconds", "2", "--note", "0.1:" + juce::String (note) + ":100:1.8", "--out",
+                            wav.getFullPathName() },
+                          result);
+                ASSERT_EQ (result.exitCode, 0) << result.output;
+                const double expected = DemoInstrumentWriter::frequencyOfNote (note);
+                const double measured = fundamental (wav, 0.4, 1.4, expected / 1.5, expected * 1.5);
+                EXPECT_NEAR (cents (measured, expected), 0.0, 8.0)
+                    << (c.small ? "small" : "full") << " instrument, note " << note << " at " << rate << " Hz: "
+                    << measured << " Hz, expected " << expected;
+            }
+    }
 }
 
 TEST (HostPlayers, TabFollowsTheHostAndSendsItsNotes)
 {
     PlayersRoot root;
     ASSERT_TRUE (root.ok);
-    const auto tab = juce::File ("/work/shared/testdata/guitarpro/Demo v5.gp5");
+    const auto tab = guitarProFixtures().getChildFile ("Demo v5.gp5");
     ASSERT_TRUE (tab.existsAsFile());
     const auto wav = root.file ("tab.wav"), mid = root.file ("tab.mid");
     CommandResult result;
@@ -159,7 +165,7 @@ TEST (HostPlayers, TabWithoutHostPlayStaysSilent)
     PlayersRoot root;
     ASSERT_TRUE (root.ok);
     CommandResult result;
-    const auto json = root.run ({ "--tab", "/work/shared/testdata/guitarpro/Demo v5.gp5", "--seconds", "2" }, result);
+    const auto json = root.run ({ "--tab", guitarProFixtures().getChildFile ("Demo v5.gp5").getFullPathName(), "--seconds", "2" }, result);
     ASSERT_EQ (result.exitCode, 0) << result.output;
     EXPECT_EQ ((int) json["midi_out_notes"], 0);
 }
@@ -206,7 +212,7 @@ TEST (HostPlayers, WholeDemoTabStrikesEveryNoteOnce)
     PlayersRoot root;
     ASSERT_TRUE (root.ok);
     CommandResult result;
-    const auto json = root.run ({ "--tab", "/work/shared/testdata/guitarpro/Demo v5.gp5", "--play", "--seconds", "220" },
+    const auto json = root.run ({ "--tab", guitarProFixtures().getChildFile ("Demo v5.gp5").getFullPathName(), "--play", "--seconds", "220" },
                                 result);
     ASSERT_EQ (result.exitCode, 0) << result.output;
     EXPECT_EQ ((int) json["midi_out_notes"], 393);

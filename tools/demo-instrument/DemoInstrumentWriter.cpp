@@ -66,6 +66,35 @@ double DemoInstrumentWriter::frequencyOfNote (int note)
     return 440.0 * std::pow (2.0, (note - 81) / 12.0);
 }
 
+DemoInstrumentWriter::SustainLoop DemoInstrumentWriter::sustainLoop (int frames, double frequency)
+{
+    // The loop ends on the last frame and starts no earlier than two fifths
+    // in (after the pluck) unless a period needs more, and never within the
+    // player's 441-frame crossfade of frame 0. It spans as many whole periods
+    // as fit, and the recording is tuned so that they are whole: the loop
+    // repeats the waveform without a seam and the note keeps its pitch (a
+    // loop of any other length would sound at the loop's own rate).
+    constexpr double rate = 44100.0;
+    SustainLoop loop;
+    loop.end = frames - 1;
+    const double period = rate / frequency;
+    int earliest = std::max (frames * 2 / 5, 441 + 1);
+    if (loop.end - earliest < period)
+        earliest = 441 + 1;
+    const int periods = (int) std::floor ((loop.end - earliest) / period);
+    if (periods < 1)
+    {
+        // Too short for one period: keep the note untuned, loop the tail.
+        loop.start = earliest;
+        loop.frequency = frequency;
+        return loop;
+    }
+    const int length = (int) std::lround (periods * period);
+    loop.start = (int) loop.end - length;
+    loop.frequency = periods * rate / length;
+    return loop;
+}
+
 std::vector<std::string> DemoInstrumentWriter::databaseNames() const
 {
     std::vector<std::string> names { options.product };
@@ -80,7 +109,7 @@ std::vector<DemoGroupPlan> DemoInstrumentWriter::mainPlan (bool small)
     std::vector<DemoGroupPlan> plan;
     if (small)
     {
-        plan.push_back ({ 79, "Sustain E", K::sustain, range (40, 42), 2, 3, true, 1500, 2, 2 });
+        plan.push_back ({ 79, "Sustain E", K::sustain, range (40, 42), 2, 3, true, 2400, 2, 2 });
         plan.push_back ({ 24, "Harmonic E", K::harmonic, range (52, 53), 1, 2, true, 1200, 1, 3 });
         plan.push_back ({ 28, "Palm Mute Loud E", K::mutedLoud, range (40, 42), 1, 1, false, 800, 1, 2 });
         plan.push_back ({ 13, "Fret Release", K::releaseNoise, { 0 }, 1, 1, false, 600, 2, 3 });
@@ -135,7 +164,7 @@ std::vector<DemoGroupPlan> DemoInstrumentWriter::complementPlan (bool small)
     std::vector<DemoGroupPlan> plan;
     if (small)
     {
-        plan.push_back ({ 79, "Sustain E", K::sustain, range (40, 42), 2, 3, true, 1500, 1, 2 });
+        plan.push_back ({ 79, "Sustain E", K::sustain, range (40, 42), 2, 3, true, 2400, 1, 2 });
         return plan;
     }
     for (int s = 0; s < 4; ++s)
@@ -211,6 +240,12 @@ juce::String DemoInstrumentWriter::writeDatabase (const juce::File& folder, cons
                     PluckSynth::Request request;
                     request.kind = group.kind;
                     request.frequency = frequencyOfNote (note == 0 ? 40 : note);
+                    const auto loop = group.loop ? sustainLoop (group.frames, request.frequency) : SustainLoop {};
+                    if (group.loop)
+                    {
+                        request.frequency = loop.frequency;
+                        request.loopStart = loop.start;
+                    }
                     request.level = layer == 0 ? 0.85 : 0.45;
                     request.brightness = layer == 0 ? 1.2 : 0.6;
                     request.numFrames = group.frames;
@@ -255,8 +290,8 @@ juce::String DemoInstrumentWriter::writeDatabase (const juce::File& folder, cons
                     info.cueOffset = cueOffset;
                     info.numFrames = (uint64_t) group.frames;
                     info.looped = group.loop;
-                    info.loopStart = group.loop ? group.frames * 2 / 5 : 0;
-                    info.loopEnd = group.loop ? group.frames - 1 : 0;
+                    info.loopStart = loop.start;
+                    info.loopEnd = loop.end;
 
                     auto* s = sampleSection->createNewChildElement ("Sample");
                     s->setAttribute ("SampleID", sampleId);

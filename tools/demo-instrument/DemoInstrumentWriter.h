@@ -80,6 +80,16 @@ public:
     /** The pitch a recording of root note n has: 440 * 2^((n - 81) / 12). */
     static double frequencyOfNote (int note);
 
+    /** Where a looped recording of frames frames at 44.1 kHz loops, and the
+        fundamental it is made at so that the loop holds whole periods. */
+    struct SustainLoop
+    {
+        int64_t start = 0;
+        int64_t end = 0;
+        double frequency = 0.0;
+    };
+    static SustainLoop sustainLoop (int frames, double frequency);
+
 private:
     juce::String writeDatabase (const juce::File& folder, const std::string& dbName,
                                 const std::vector<DemoGroupPlan>& plan, bool complement);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 
 namespace
 {
@@ -22,6 +23,17 @@ struct Random
     double uniform() { return (double) (next() >> 11) * (1.0 / 9007199254740992.0); }   // 0..1
     double bipolar() { return uniform() * 2.0 - 1.0; }
 };
+
+// The instrument body: a resonance near 98 Hz added to the string's signal.
+constexpr double bodyHz = 98.0, bodyPole = 0.9995, bodyGain = 0.02;
+
+/** The body's steady response to a partial of frequency hz: 1 + g / (1 - 2r cos(w0) z^-1 + r^2 z^-2). */
+std::complex<double> bodyResponse (double hz)
+{
+    const auto z1 = std::polar (1.0, -twoPi * hz / sampleRate);
+    const double c = 2.0 * bodyPole * std::cos (twoPi * bodyHz / sampleRate);
+    return 1.0 + bodyGain / (1.0 - c * z1 + bodyPole * bodyPole * z1 * z1);
+}
 
 /** Pitch of the glide kinds relative to the note: semitones over time. */
 double glideSemitones (PluckSynth::Kind kind, double t)
@@ -59,7 +71,12 @@ std::vector<double> PluckSynth::render (const Request& request)
     // Small per-recording variations: tuning within 3 cents, pluck position.
     const double detune = std::pow (2.0, random.bipolar() * 3.0 / 1200.0);
     const double pluckPosition = 0.12 + 0.1 * random.uniform();
-    const double f0 = request.frequency * detune;
+    const bool looped = request.loopStart >= 0 && request.loopStart < frames;
+    // The player crossfades the 441 frames before the loop end with the 441
+    // before its start, so those are held too (and the ambience channel's
+    // delay and filter have settled by then).
+    const int holdFrom = looped ? std::max (0, request.loopStart - 441 - 128) : frames;
+    const double f0 = looped ? request.frequency : request.frequency * detune;
 
     double decay = 1.6, partialDamping = 0.35, noiseLevel = 0.25;
     int maxPartials = 24;
@@ -74,7 +91,7 @@ std::vector<double> PluckSynth::render (const Request& request)
         case Kind::buzz: decay = 0.3; break;
         default: break;
     }
-    const double b = 0.00012;   // string inharmonicity
+    const double b = looped ? 0.0 : 0.00012;   // string inharmonicity
 
     if (! isNoise (request.kind))
     {
@@ -92,12 +109,15 @@ std::vector<double> PluckSynth::render (const Request& request)
             const double step = twoPi * f0 * k * stretch / sampleRate;
             const double fall = std::exp (-1.0 / (tau * sampleRate));
             double phase = twoPi * random.uniform();
-            double amplitude = shape;
+            // A looped recording gets the body's colour as each partial's steady
+            // gain: the ringing resonator would not repeat with the loop.
+            double amplitude = looped ? shape * std::abs (bodyResponse (f0 * k)) : shape;
             for (int i = 0; i < frames; ++i)
             {
                 phase += step * ratio[(size_t) i];
                 mono[(size_t) i] += amplitude * std::sin (phase);
-                amplitude *= fall;
+                if (i < holdFrom)
+                    amplitude *= fall;
             }
         }
     }
@@ -111,7 +131,8 @@ std::vector<double> PluckSynth::render (const Request& request)
     {
         const double t = i / sampleRate;
         lowpass += colour * (random.bipolar() - lowpass);
-        mono[(size_t) i] += burst * lowpass * std::exp (-t / noiseTau) * 3.0;
+        const double gone = looped ? std::clamp ((holdFrom - i) / 441.0, 0.0, 1.0) : 1.0;
+        mono[(size_t) i] += burst * lowpass * std::exp (-t / noiseTau) * 3.0 * gone;
     }
 
     // Fret buzz: the string rattling against the fret, a clipped copy.
@@ -120,12 +141,13 @@ std::vector<double> PluckSynth::render (const Request& request)
             v = std::clamp (v * 3.0, -0.4, 0.4);
 
     // Body resonance near 98 Hz, excited by the signal.
+    if (! looped)
     {
-        const double w = twoPi * 98.0 / sampleRate, r = 0.9995;
+        const double w = twoPi * bodyHz / sampleRate, r = bodyPole;
         double y1 = 0.0, y2 = 0.0;
         for (auto& v : mono)
         {
-            const double y = v * 0.02 + 2.0 * r * std::cos (w) * y1 - r * r * y2;
+            const double y = v * bodyGain + 2.0 * r * std::cos (w) * y1 - r * r * y2;
             y2 = y1;
             y1 = y;
             v += y;

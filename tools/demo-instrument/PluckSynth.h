@@ -26,6 +26,13 @@ public:
         int numFrames = 4096;
         int numChannels = 1;       // 2: body microphone left, ambience right
         uint64_t seed = 1;
+        /** Frame where a sustain loop starts, or -1. From a little before
+            it the partials hold their level, the pluck noise has died away
+            and the body colours the partials without ringing; the
+            fundamental is taken exactly as given (no detune, no stretched
+            partials). A loop of whole periods of `frequency` then repeats
+            without a seam. */
+        int loopStart = -1;
     };
 
     /** Interleaved frames in -1..1, numFrames x numChannels values. */

@@ -37,6 +37,12 @@ struct TestDataRoot
                                      const std::vector<std::pair<juce::String, juce::String>>& entries);
 };
 
+/** The shared Guitar Pro files beside the clone (../shared/testdata/guitarpro). */
+inline juce::File guitarProFixtures()
+{
+    return juce::File (juce::String (TORVELL_SOURCE_DIR)).getSiblingFile ("shared").getChildFile ("testdata/guitarpro");
+}
+
 /** Runs a command, returning its exit code and what it printed. */
 struct CommandResult
 {

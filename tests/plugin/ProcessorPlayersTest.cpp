@@ -9,7 +9,7 @@ using namespace processor_test;
 
 namespace
 {
-const juce::String demoTab = "/work/shared/testdata/guitarpro/Demo v5.gp5";
+const juce::String demoTab = guitarProFixtures().getChildFile ("Demo v5.gp5").getFullPathName();
 
 /** A play head the test moves by hand. */
 class ScriptedPlayHead : public juce::AudioPlayHead

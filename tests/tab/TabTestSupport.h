@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TestSupport.h"
 #include "tab/ZnGPVersion.h"
 
 #include <gtest/gtest.h>
@@ -10,10 +11,9 @@
 
 namespace tabtest
 {
-/** The shared Guitar Pro fixtures beside the clone (../shared/testdata). */
 inline juce::File dataDir()
 {
-    return juce::File (juce::String (TORVELL_SOURCE_DIR)).getSiblingFile ("shared").getChildFile ("testdata/guitarpro");
+    return guitarProFixtures();
 }
 
 #define TAB_REQUIRE_DATA()                                                  \

@@ -12,6 +12,7 @@
 #include <functional>
 #include <link.h>
 #include <mutex>
+#include <utility>
 
 using namespace juce::gl;
 
@@ -68,17 +69,21 @@ struct ProbeHost : OpenGLComponent
 
     void renderOpenGL() override
     {
+        // The probe and the read-back request are taken together, so a frame
+        // read back for a probe is always the probe's own.
         std::function<void()> probe;
+        bool readBack = false;
         {
             std::lock_guard<std::mutex> l (lock);
             probe = std::move (pendingProbe);
             pendingProbe = nullptr;
+            readBack = std::exchange (wantReadback, false);
         }
         if (probe)
             probe();
         else
             OpenGLComponent::renderOpenGL();
-        if (wantReadback.exchange (false))
+        if (readBack)
         {
             const auto size = getPixelSize();
             juce::Image img (juce::Image::ARGB, size.x, size.y, true);
@@ -98,32 +103,28 @@ struct ProbeHost : OpenGLComponent
     }
 
     /** Asks for the next frame's pixels; empty image when no frame came. */
-    juce::Image readNextFrame()
+    juce::Image readNextFrame() { return requestFrame ({}); }
+
+    /** Runs probe in place of the next render pass and reads that frame. */
+    juce::Image probeFrame (std::function<void()> probe) { return requestFrame (std::move (probe)); }
+
+    juce::Image requestFrame (std::function<void()> probe)
     {
         {
             std::lock_guard<std::mutex> l (lock);
             readback = {};
+            pendingProbe = std::move (probe);
+            wantReadback = true;
         }
-        wantReadback = true;
         UiTest::pumpUntil ([this] { std::lock_guard<std::mutex> l (lock); return readback.isValid(); }, 5000);
         std::lock_guard<std::mutex> l (lock);
         return readback;
     }
 
-    /** Runs probe in place of the next render pass and reads that frame. */
-    juce::Image probeFrame (std::function<void()> probe)
-    {
-        {
-            std::lock_guard<std::mutex> l (lock);
-            pendingProbe = std::move (probe);
-        }
-        return readNextFrame();
-    }
-
     std::atomic<int> created { 0 };
     std::atomic<int> frames { 0 };
-    std::atomic<bool> wantReadback { false };
     std::mutex lock;
+    bool wantReadback = false;   // guarded by lock
     std::function<void()> pendingProbe;
     juce::Image readback;
 };

@@ -2,7 +2,9 @@
 
 #include "riffbox/ZnVocabulary.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <mutex>
 
 std::array<float, ZnUtility::powerOf2Size> ZnUtility::PowerOf2_ {};
@@ -80,6 +82,22 @@ void ZnUtility::resetRandom() noexcept
     randY.store (seedY, std::memory_order_relaxed);
     randZ.store (seedZ, std::memory_order_relaxed);
     randBusy.clear (std::memory_order_release);
+}
+
+int ZnUtility::leadingInteger (const juce::String& text) noexcept
+{
+    auto p = text.getCharPointer();
+    while (p.isWhitespace())
+        ++p;
+    bool negative = false;
+    if (*p == '-' || *p == '+')
+        negative = (p.getAndAdvance() == '-');
+    constexpr long long limit = (long long) std::numeric_limits<int>::max() + 1;
+    long long n = 0;
+    while (p.isDigit())
+        n = std::min<long long> (n * 10 + (p.getAndAdvance() - '0'), limit);
+    return (int) (negative ? std::max<long long> (-n, std::numeric_limits<int>::min())
+                           : std::min<long long> (n, std::numeric_limits<int>::max()));
 }
 
 juce::String ZnUtility::getNoteName (int note)

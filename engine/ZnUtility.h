@@ -41,6 +41,11 @@ public:
     /** Puts the shared generator back to its initial state (tests). */
     static void resetRandom() noexcept;
 
+    /** The leading decimal integer of text, as settings and state files
+        write them: blanks skipped, one optional sign, digits up to the first
+        other character; 0 without digits. Saturates at the int range. */
+    static int leadingInteger (const juce::String& text) noexcept;
+
     /** Note name, octave and number: 60 gives "C3(60)", 0 gives "C-2(0)". */
     static juce::String getNoteName (int note);
 

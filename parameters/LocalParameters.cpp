@@ -3,6 +3,7 @@
 #include "dsp/ZnFxModuleV1.h"
 #include "engine/ZnInstrument.h"
 #include "engine/ZnModControl.h"
+#include "engine/ZnUtility.h"
 #include "plugin/ZnPluginExtAPI.h"
 #include "plugin/LocalAppInfo.h"
 #include "plugin/ZnProperty.h"
@@ -20,23 +21,6 @@ const char* const noteDisplayTypes[] { "Fret", "Pitch", "Pitch & Fret", "Velocit
 
 bool is (const juce::String& text, const char* word) { return text.equalsIgnoreCase (word); }
 
-/** The leading decimal number of text (leading blanks and one sign allowed),
-    0 when it starts with no number; saturates instead of overflowing. */
-long long leadingNumber (const juce::String& text)
-{
-    auto p = text.getCharPointer();
-    while (p.isWhitespace())
-        ++p;
-    bool negative = false;
-    if (*p == '-' || *p == '+')
-        negative = (p.getAndAdvance() == '-');
-    long long n = 0;
-    while (p.isDigit())
-    {
-        n = std::min<long long> (n * 10 + (p.getAndAdvance() - '0'), std::numeric_limits<int>::max());
-    }
-    return negative ? -n : n;
-}
 
 juce::String readInfoSetting (const juce::String& key)
 {
@@ -112,9 +96,9 @@ void XRDParameterList::readSettings (const SettingsReader& readSetting)
         const auto text = readSetting ("midiGuitarChannel" + juce::String (4 - i));
         if (text.isEmpty() || text.containsIgnoreCase ("NotFound"))
             continue;
-        const auto n = leadingNumber (text) - 1;
-        if (n >= 0 && n <= 15)
-            entry = (int32_t) n;
+        const int channel = ZnUtility::leadingInteger (text);
+        if (channel >= 1 && channel <= 16)
+            entry = (int32_t) (channel - 1);
     }
 
     exportByChannel_ = is (readSetting ("midiExportMode"), "channel");

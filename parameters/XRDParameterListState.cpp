@@ -6,6 +6,7 @@
 
 #include "dsp/ZnFxModuleV1.h"
 #include "engine/ZnInstrument.h"
+#include "engine/ZnUtility.h"
 #include "plugin/LocalAppInfo.h"
 #include "plugin/LocalCtrlModule.h"
 #include "plugin/ZnLocalGroupDef.h"
@@ -18,25 +19,6 @@
 
 namespace
 {
-/** The leading decimal integer of text: blanks skipped, one optional sign,
-    digits up to the first other character; 0 without digits. Saturates at
-    the int range instead of overflowing. */
-int leadingInt (const juce::String& text)
-{
-    auto p = text.getCharPointer();
-    while (p.isWhitespace())
-        ++p;
-    bool negative = false;
-    if (*p == '-' || *p == '+')
-        negative = (p.getAndAdvance() == '-');
-    long long n = 0;
-    while (p.isDigit())
-        n = std::min<long long> (n * 10 + (p.getAndAdvance() - '0'), (long long) std::numeric_limits<int>::max() + 1);
-    if (negative)
-        return (int) std::max<long long> (-n, std::numeric_limits<int>::min());
-    return (int) std::min<long long> (n, std::numeric_limits<int>::max());
-}
-
 /** A decimal number as the framework reads it ("." whatever the locale);
     0 when nothing is readable. */
 double readNumber (const juce::String& text)
@@ -198,7 +180,7 @@ bool XRDParameterList::loadState (const juce::XmlElement& root)
         }
         else if (tag.equalsIgnoreCase ("Position"))
         {
-            position = leadingInt (child->getStringAttribute ("Value"));
+            position = ZnUtility::leadingInteger (child->getStringAttribute ("Value"));
         }
         else if (tag.equalsIgnoreCase ("Riff-Path"))
         {
@@ -229,17 +211,18 @@ bool XRDParameterList::loadState (const juce::XmlElement& root)
         {
             if (instrument_ != nullptr)
             {
-                const int index = leadingInt (child->getStringAttribute ("ID")) - 1;
-                if (index >= 0 && index < instrument_->layerList_.size())
-                    instrument_->layerList_.set (index, leadingInt (child->getStringAttribute ("Value")));
+                const int id = ZnUtility::leadingInteger (child->getStringAttribute ("ID"));
+                if (id >= 1 && id <= instrument_->layerList_.size())
+                    instrument_->layerList_.set (id - 1, ZnUtility::leadingInteger (child->getStringAttribute ("Value")));
             }
         }
         else if (tag.equalsIgnoreCase ("Control"))
         {
             const auto name = child->getStringAttribute ("Parameter");
-            const int slot = leadingInt (child->getStringAttribute ("ID")) - 1;
-            if (slot < 0 || slot >= numControllerSlots)
+            const int id = ZnUtility::leadingInteger (child->getStringAttribute ("ID"));
+            if (id < 1 || id > numControllerSlots)
                 continue;
+            const int slot = id - 1;
             for (int id = 0; id <= lastHostParameterId; ++id)
             {
                 if (idTable_[(size_t) id]->name_ == name)

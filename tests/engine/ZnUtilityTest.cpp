@@ -98,3 +98,14 @@ TEST (ZnUtility, NoteNames)
     for (const auto& [note, name] : cases)
         EXPECT_EQ (ZnUtility::getNoteName (note), juce::String (name)) << note;
 }
+
+TEST (ZnUtility, LeadingIntegerSaturatesAndStopsAtTheFirstOtherCharacter)
+{
+    const std::pair<const char*, int> cases[] {
+        { "", 0 }, { "abc", 0 }, { "  12abc", 12 }, { "-3", -3 }, { "+7 ", 7 }, { "- 4", 0 }, { "1.9", 1 },
+        { "2147483647", 2147483647 }, { "2147483648", 2147483647 }, { "99999999999999999999", 2147483647 },
+        { "-2147483648", -2147483647 - 1 }, { "-99999999999999999999", -2147483647 - 1 },
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ (ZnUtility::leadingInteger (text), expected) << '"' << text << '"';
+}

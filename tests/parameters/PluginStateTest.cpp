@@ -289,7 +289,9 @@ TEST (PluginState, ControllerMapAndLayersFromTheState)
           { { 11, M_Vibrato }, { 29, M_Vibrato } }, { 95, 63, 31 } },
         { "layers by id, bad ids skipped",
           "<Layer ID=\"2\" Value=\"70\"/><Layer ID=\"0\" Value=\"1\"/><Layer ID=\"4\" Value=\"1\"/>"
-          "<Layer ID=\"-1\" Value=\"1\"/><Layer Value=\"1\"/><LAYER ID=\"3\" Value=\"12abc\"/>",
+          "<Layer ID=\"-1\" Value=\"1\"/><Layer Value=\"1\"/><LAYER ID=\"3\" Value=\"12abc\"/>"
+          "<Layer ID=\"-2147483648\" Value=\"1\"/><Layer ID=\"-99999999999\" Value=\"1\"/>"
+          "<Control ID=\"-2147483648\" Parameter=\"M-Pan\"/>",
           {}, { 95, 70, 12 } },
     };
     for (const auto& c : cases)

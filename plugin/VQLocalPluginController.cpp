@@ -210,9 +210,7 @@ void VQLocalPluginController::applyHostTempo()
     if (fxModule == nullptr)
         return;
 
+    // The rack re-times the delay: with the host tempo while synced, with
+    // its own tempo when only the denominator changed.
     fxModule->updateHostTempo (bpm, denominator);
-    const bool synced = parameterList != nullptr && parameterList->getParameter (FX_Delay_BPMSync) > 0.5f;
-    if (! synced && denominator != appliedDenominator && parameterList != nullptr)
-        fxModule->setDelayBpm (parameterList->getParameter (FX_Delay_BPM));   // re-times with the new denominator
-    appliedDenominator = denominator;
 }

@@ -79,5 +79,4 @@ private:
     std::atomic<double> pendingBpm { 120.0 };
     std::atomic<int> pendingDenominator { 4 };
     std::atomic<bool> tempoPending { false };
-    int appliedDenominator = 4;
 };

@@ -281,7 +281,9 @@ TEST (EffectsDispatch, DelaySendFactorFollowsTheSoundingInstances)
         f.set (s.id, s.value);
         EXPECT_EQ (f.rack.delay.getEnabledCount(), s.sounding) << s.id << " " << s.value;
         if (s.factor > 0)
+        {
             EXPECT_FLOAT_EQ (f.rack.delay.getCountFactor(), s.factor) << s.id << " " << s.value;
+        }
     }
 }
 

@@ -179,6 +179,16 @@ TEST (ProcessorAudio, TempoChangesRecomputeTheBeatRates)
     // The delay takes the tempo on the message thread.
     p->controller.applyHostTempo();
     EXPECT_TRUE (p->controller.isGuiFlagRaised (ZnPluginController::tempoChanged));
+    EXPECT_EQ (p->fxModule.delay.instance (0).getTempo(), 150.0);
+    EXPECT_EQ (p->fxModule.delay.instance (0).getDenominator(), 8);
+
+    // Without the sync the delay keeps its own tempo; a new denominator still applies.
+    p->setParameterFromGUI (FX_Delay_BPMSync, 0.0f, nullptr);
+    p->setParameterFromGUI (FX_Delay_BPM, 100.0f, nullptr);
+    p->updateBpm (80.0, 2);
+    p->controller.applyHostTempo();
+    EXPECT_EQ (p->fxModule.delay.instance (0).getTempo(), 100.0);
+    EXPECT_EQ (p->fxModule.delay.instance (0).getDenominator(), 2);
 }
 
 TEST (ProcessorAudio, ParameterIdsOutsideTheTableAreIgnored)

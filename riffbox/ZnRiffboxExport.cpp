@@ -1,5 +1,6 @@
 #include "riffbox/ZnRiffbox.h"
 
+#include "engine/ZnMidiFileSave.h"
 #include "engine/ZnUtility.h"
 #include "plugin/LocalAppInfo.h"
 #include "riffbox/ZnRiffTiming.h"
@@ -316,20 +317,6 @@ juce::String ZnRiffbox::generateFileIn (const juce::File& makerFolder)
 
 bool ZnRiffbox::writeExportFile (const juce::MidiMessageSequence& track, const juce::File& target) const
 {
-    juce::MidiFile file;
-    file.setTicksPerQuarterNote (exportTicksPerQuarter);
-    file.addTrack (track);
-
-    // Written beside the target, then renamed over it: a failed write leaves
-    // an earlier export untouched.
-    juce::TemporaryFile temp (target, juce::TemporaryFile::useHiddenFile);
-    {
-        juce::FileOutputStream out (temp.getFile());
-        if (! out.openedOk() || ! file.writeTo (out, 1))
-            return false;
-        out.flush();
-        if (out.getStatus().failed())
-            return false;
-    }
-    return temp.overwriteTargetFileWithTemporary();
+    // A failed write leaves an earlier export untouched.
+    return ZnMidiFileSave::write (track, exportTicksPerQuarter, target);
 }

@@ -1,5 +1,6 @@
 #include "tab/ZnTabPlayer.h"
 
+#include "engine/ZnMidiFileSave.h"
 #include "engine/ZnUtility.h"
 #include "parameters/ZnParameterListV1.h"
 #include "plugin/LocalAppInfo.h"
@@ -131,21 +132,8 @@ juce::String ZnTabPlayer::generateFileIn (const juce::File& makerFolder)
     if (target.getParentDirectory() != folder || target.isDirectory())
         return {};
 
-    juce::MidiFile file;
-    file.setTicksPerQuarterNote (exportTicksPerQuarter);
-    file.addTrack (events);
-    // Written beside the target, then renamed over it: a failed write leaves
-    // an earlier export untouched and returns no path.
-    juce::TemporaryFile temp (target, juce::TemporaryFile::useHiddenFile);
-    {
-        juce::FileOutputStream out (temp.getFile());
-        if (! out.openedOk() || ! file.writeTo (out, 1))
-            return {};
-        out.flush();
-        if (out.getStatus().failed())
-            return {};
-    }
-    if (! temp.overwriteTargetFileWithTemporary())
+    // A failed write leaves an earlier export untouched and returns no path.
+    if (! ZnMidiFileSave::write (events, exportTicksPerQuarter, target))
         return {};
     return target.getFullPathName();
 }

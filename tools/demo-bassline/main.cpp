@@ -1,4 +1,6 @@
 // torvell-bassline: writes the demo's bass line as a standard MIDI file.
+#include "engine/ZnMidiFileSave.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <iostream>
@@ -41,21 +43,8 @@ int main (int argc, char** argv)
     }
     track.updateMatchedPairs();
 
-    juce::MidiFile file;
-    file.setTicksPerQuarterNote (ticksPerQuarter);
-    file.addTrack (track);
-
     const juce::File target = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (argv[1]));
-    juce::TemporaryFile temp (target);
-    {
-        juce::FileOutputStream out (temp.getFile());
-        if (! out.openedOk() || ! file.writeTo (out))
-        {
-            std::cerr << "torvell-bassline: error: cannot write " << target.getFullPathName() << std::endl;
-            return 2;
-        }
-    }
-    if (! temp.overwriteTargetFileWithTemporary())
+    if (! ZnMidiFileSave::write (track, ticksPerQuarter, target))
     {
         std::cerr << "torvell-bassline: error: cannot write " << target.getFullPathName() << std::endl;
         return 2;

@@ -1,6 +1,7 @@
 // torvell-host: a headless VST3 host that renders MIDI through a plug-in.
 #include "HostOptions.h"
 #include "HostStateEdit.h"
+#include "engine/ZnMidiFileSave.h"
 #include "tools/common/TorvellX11.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -113,17 +114,7 @@ bool writeMidiOut (const juce::File& file, const std::vector<TimedMessage>& even
         track.addEvent (e.message, std::round (ticks));
     }
     track.updateMatchedPairs();
-    juce::MidiFile midiFile;
-    midiFile.setTicksPerQuarterNote (ticksPerQuarter);
-    midiFile.addTrack (track);
-
-    juce::TemporaryFile temp (file);
-    {
-        juce::FileOutputStream out (temp.getFile());
-        if (! out.openedOk() || ! midiFile.writeTo (out))
-            return false;
-    }
-    return temp.overwriteTargetFileWithTemporary();
+    return ZnMidiFileSave::write (track, ticksPerQuarter, file);
 }
 
 bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double rate)

@@ -1,10 +1,10 @@
-#include "dsp/ButterworthLowPassBase.h"
+#include "dsp/ButterworthBilinearBase.h"
 
 #include <cmath>
 
 namespace Dsp::Butterworth
 {
-void LowPassBase::setup (int order, double sampleRate, double cutoffFrequency, double q) noexcept
+void BilinearBase::design (int order, double sampleRate, double cutoffFrequency, double q, bool highPass) noexcept
 {
     if (! (std::isfinite (sampleRate) && std::isfinite (cutoffFrequency) && cutoffFrequency > 0.0
            && cutoffFrequency < sampleRate * 0.5))
@@ -13,12 +13,14 @@ void LowPassBase::setup (int order, double sampleRate, double cutoffFrequency, d
     analogProto_.design (order, q);
     digitalProto_.reset();
 
-    const double f = std::tan (M_PI * cutoffFrequency / sampleRate);
-    const auto map = [f] (complex_t c) -> complex_t
+    const double warp = std::tan (M_PI * cutoffFrequency / sampleRate);
+    const double f = highPass ? 1.0 / warp : warp;
+    const double sign = highPass ? -1.0 : 1.0;
+    const auto map = [f, sign] (complex_t c) -> complex_t
     {
         if (isInfinite (c))
-            return complex_t (-1.0);
-        return (1.0 + f * c) / (1.0 - f * c);
+            return complex_t (-sign);
+        return sign * (1.0 + f * c) / (1.0 - f * c);
     };
 
     for (int i = 0; i < analogProto_.getNumSets(); ++i)
@@ -30,7 +32,9 @@ void LowPassBase::setup (int order, double sampleRate, double cutoffFrequency, d
             digitalProto_.addConjugatePairs (map (set.poles[0]), map (set.zeros[0]));
     }
 
-    digitalProto_.setNormal (analogProto_.getNormalW(), analogProto_.getNormalGain());
+    // A high pass is normalised at the Nyquist frequency.
+    const double normalW = highPass ? M_PI - analogProto_.getNormalW() : analogProto_.getNormalW();
+    digitalProto_.setNormal (normalW, analogProto_.getNormalGain());
     setLayout (digitalProto_);
 }
 } // namespace Dsp::Butterworth

@@ -195,18 +195,24 @@ int XRDLocalCtrlModule::firstSoundingOnString (int s) const
 
 void XRDLocalCtrlModule::loadFretReleaseNoise (const ZnCtrlExt& note, int velocity)
 {
-    cancel (fretNoiseDelay);
-    fretNoiseDelay.sendsMessage = true;
-    fretNoiseDelay.actionCode = -1;
-    fretNoiseDelay.message = ZnCtrlMsg {};
-    fretNoiseDelay.message.type = ZnCtrlMsg::noteOn;
-    fretNoiseDelay.message.ext = note;
-    fretNoiseDelay.message.ext.articulation = 13;
-    fretNoiseDelay.message.ext.showOnFretboard = false;
-    fretNoiseDelay.message.ext.note = 0;
-    fretNoiseDelay.message.ext.velocity = velocity;
-    fretNoiseDelay.message.preProcessed = true;
-    armMember (fretNoiseDelay, 50.0, false);
+    ZnCtrlExt noise = note;
+    noise.articulation = 13;
+    noise.note = 0;
+    noise.velocity = velocity;
+    armNoiseNote (fretNoiseDelay, noise, 50.0);
+}
+
+void XRDLocalCtrlModule::armNoiseNote (ZnCtrlMsgDelay& clock, const ZnCtrlExt& noise, double ms)
+{
+    cancel (clock);
+    clock.sendsMessage = true;
+    clock.actionCode = -1;
+    clock.message = ZnCtrlMsg {};
+    clock.message.type = ZnCtrlMsg::noteOn;
+    clock.message.ext = noise;
+    clock.message.ext.showOnFretboard = false;
+    clock.message.preProcessed = true;
+    armMember (clock, ms, false);
 }
 
 //==============================================================================
@@ -313,18 +319,10 @@ void XRDLocalCtrlModule::checkRelease (const ZnCtrlExt& note, int onVelocity)
     if (note.playString < 0 || note.playString > 3)
         return;
 
-    auto& clock = releaseNoiseDelays[note.playString];
-    cancel (clock);
-    clock.sendsMessage = true;
-    clock.actionCode = -1;
-    clock.message = ZnCtrlMsg {};
-    clock.message.type = ZnCtrlMsg::noteOn;
-    clock.message.ext = note;
-    clock.message.ext.articulation = 43 - note.string;
-    clock.message.ext.showOnFretboard = false;
-    clock.message.ext.velocity = isOn (pAutoOffVelocity) ? onVelocity : note.velocity;
-    clock.message.preProcessed = true;
-    armMember (clock, 10.0, false);
+    ZnCtrlExt noise = note;
+    noise.articulation = 43 - note.string;
+    noise.velocity = isOn (pAutoOffVelocity) ? onVelocity : note.velocity;
+    armNoiseNote (releaseNoiseDelays[note.playString], noise, 10.0);
 }
 
 //==============================================================================

@@ -154,6 +154,9 @@ private:
     int firstSoundingOnString (int s) const;
     bool matchesKey (const ZnCtrlExt& note, int pitch) const;
     void loadFretReleaseNoise (const ZnCtrlExt& note, int velocity);
+    /** Re-arms clock to play noise, a pre-processed note-on hidden from the
+        fretboard, after ms milliseconds. Audio thread. */
+    void armNoiseNote (ZnCtrlMsgDelay& clock, const ZnCtrlExt& noise, double ms);
 
     ZnInstrument* instrument;
     ZnPluginExtAPI* extApi;

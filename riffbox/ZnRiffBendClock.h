@@ -19,7 +19,6 @@ class ZnRiffBendClock : public ZnClock
 public:
     static constexpr int pitchBendParamId = 19;   // "M-Pitch Bend"
     static constexpr double hitsPerNote = 1200.0;
-    static constexpr int maxBendValue = 4;
 
     ZnRiffBendClock (ZnRiffEngineLink& target, const ZnRiffNote& note) : link (target)
     {
@@ -31,7 +30,7 @@ public:
             // never go back; an edited snapshot gets the same limits as a file.
             const auto& p = note.bendPoints[(size_t) i];
             const double position = std::isfinite (p.position) ? juce::jlimit (previous, 1.0, p.position) : previous;
-            points[(size_t) i] = { position, juce::jlimit (0, maxBendValue, (int) p.value) };
+            points[(size_t) i] = { position, juce::jlimit (0, ZnRiffNote::maxBendValue, (int) p.value) };
             previous = position;
         }
     }

@@ -9,8 +9,6 @@
 namespace
 {
 constexpr int maxVelocity = 127;
-constexpr int maxBendValue = 4;
-constexpr int slideOutLegato = 3;
 
 /** The C library's decimal reading (leading blanks, optional sign, digits up
     to the first other character, 0 without digits), saturated instead of
@@ -90,17 +88,17 @@ ZnRiffNote readStringNote (const juce::XmlElement& e, int list)
     note.expressionPos = 50;
     if (legato == "1/4 Slide Out")
     {
-        note.legato = slideOutLegato;
+        note.legato = ZnRiffNote::slideOut;
         note.expressionPos = 75;
     }
     else if (legato == "1/8 Slide Out")
     {
-        note.legato = slideOutLegato;
+        note.legato = ZnRiffNote::slideOut;
         note.expressionPos = 87;
     }
     else if (legato.equalsIgnoreCase ("Slide Out"))
     {
-        note.legato = slideOutLegato;
+        note.legato = ZnRiffNote::slideOut;
         note.expressionPos = readClamped (e, "ExpPos", 50, 1, 99);
     }
 
@@ -117,7 +115,7 @@ ZnRiffNote readStringNote (const juce::XmlElement& e, int list)
                 position = 0.0;
             position = juce::jlimit (previous, 1.0, position);   // positions never go back
             previous = position;
-            note.bendPoints[(size_t) note.bendPointCount++] = { position, readClamped (*point, "Value", 0, 0, maxBendValue) };
+            note.bendPoints[(size_t) note.bendPointCount++] = { position, readClamped (*point, "Value", 0, 0, ZnRiffNote::maxBendValue) };
         }
     }
 

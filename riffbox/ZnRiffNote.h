@@ -13,6 +13,7 @@
 struct ZnRiffNote
 {
     static constexpr int maxBendPoints = 4;
+    static constexpr int maxBendValue = 4;   // a full bend: four quarters of the upward range
 
     struct BendPoint
     {
@@ -31,6 +32,12 @@ struct ZnRiffNote
     };
 
     enum Kind { stringNote = 0, fxNote = 1, strumNote = 2 };
+
+    /** Values of `legato`, rows of legatoNames_. */
+    enum Legato { noLegato = 0, legatoSlide = 1, hammerOnPullOff = 2, slideOut = 3 };
+
+    /** Highest FX sound (`articulation` of an FX note). */
+    static constexpr int maxFxSound = 12;
 
     int32_t kind = stringNote;
     int32_t velocity = 0;        // 0..127

@@ -6,15 +6,8 @@
 
 namespace
 {
-constexpr int sustainKeySwitch = 24;
-constexpr int legatoSlideKeySwitch = 28;
-constexpr int hammerOnKeySwitch = 29;
-constexpr int slideOutKeySwitch = 27;
 constexpr int vibratoParamId = 20;
-constexpr int maxFxSound = 12;
 constexpr int defaultRiffTempo = 120;
-
-enum Legato { noLegato = 0, legatoSlide = 1, hammerOnPullOff = 2, slideOut = 3 };
 } // namespace
 
 ZnRiffbox::ZnRiffbox (ZnRiffEngineLink& engineLink, const int* openStringNotes)
@@ -119,7 +112,7 @@ void ZnRiffbox::playFxNotes (const ZnRiff& riff, int pos, int prev, int total)
 {
     for (const auto& note : riff.fxNotes)
     {
-        if (note.articulation < 0 || note.articulation > maxFxSound)
+        if (note.articulation < 0 || note.articulation > ZnRiffNote::maxFxSound)
             continue;
         const int fxKey = getFxNote (note.articulation);
         if (isDueOff (note, pos, prev, total))
@@ -180,7 +173,7 @@ void ZnRiffbox::playStringNoteOns (const ZnRiff& riff, int pos, std::array<int, 
             link.deliverCtrlMsg (message);
             startedFret[(size_t) s] = note.fret;
 
-            if (durationPercent <= 99 && note.legato == noLegato)
+            if (durationPercent <= 99 && note.legato == ZnRiffNote::noLegato)
             {
                 if (auto* delay = acquireDelay())
                 {
@@ -206,7 +199,7 @@ void ZnRiffbox::playStringNoteOffs (const ZnRiff& riff, int pos, int prev, int t
         {
             if (! isDueOff (note, pos, prev, total))
                 continue;
-            if (note.duration < 100 && note.legato == noLegato)
+            if (note.duration < 100 && note.legato == ZnRiffNote::noLegato)
                 continue;   // its delayed note-off has done it
             if (note.fret == startedFret[(size_t) s])
                 continue;   // the same fret was struck again on this step
@@ -217,7 +210,7 @@ void ZnRiffbox::playStringNoteOffs (const ZnRiff& riff, int pos, int prev, int t
             message.ext.fret = note.fret;
             message.ext.velocity = note.offVelocity;
 
-            if (note.legato == legatoSlide)
+            if (note.legato == ZnRiffNote::legatoSlide)
             {
                 // After the next note's note-on: on the next engine frame.
                 if (auto* delay = acquireDelay())
@@ -234,15 +227,15 @@ void ZnRiffbox::playStringNoteOffs (const ZnRiff& riff, int pos, int prev, int t
 
         for (const auto& note : riff.stringNotes[s])
         {
-            if (note.begin != pos || note.legato == noLegato)
+            if (note.begin != pos || note.legato == ZnRiffNote::noLegato)
                 continue;
 
-            if (note.legato == legatoSlide || note.legato == hammerOnPullOff)
+            if (note.legato == ZnRiffNote::legatoSlide || note.legato == ZnRiffNote::hammerOnPullOff)
             {
-                sendMidi (0x90, note.legato == legatoSlide ? legatoSlideKeySwitch : hammerOnKeySwitch, keySwitchVelocity);
+                sendMidi (0x90, note.legato == ZnRiffNote::legatoSlide ? legatoSlideKeySwitch : hammerOnKeySwitch, keySwitchVelocity);
                 legatoFlags[(size_t) s] = true;
             }
-            else if (note.legato == slideOut && ! slideOutArmed)
+            else if (note.legato == ZnRiffNote::slideOut && ! slideOutArmed)
             {
                 if (auto* delay = acquireDelay())
                 {
@@ -457,7 +450,7 @@ ZnRiffNote* ZnRiffbox::insertNote (ZnRiff& riff, int step, int lane, int fret, i
     note.begin = step;
     note.end = step;
     note.string = lane;
-    note.legato = noLegato;
+    note.legato = ZnRiffNote::noLegato;
     note.expressionPos = 50;
     note.duration = 100;
 
@@ -509,7 +502,7 @@ void ZnRiffbox::removeNote (int step, int lane, bool withStrings)
             message.ext.velocity = found->offVelocity;
             link.postCtrlMsgToAudio (message);
         }
-        else if (lane == ZnRiff::fxLane && found->articulation >= 0 && found->articulation <= maxFxSound)
+        else if (lane == ZnRiff::fxLane && found->articulation >= 0 && found->articulation <= ZnRiffNote::maxFxSound)
         {
             ZnMidiEvent event;
             event.numBytes = 3;

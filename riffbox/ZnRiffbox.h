@@ -36,6 +36,11 @@ public:
     static constexpr int numStrings = 4;
     static constexpr int highestFret = 22;
     static constexpr int keySwitchVelocity = 80;
+    // Key switches the player sends (and the export writes) before notes.
+    static constexpr int sustainKeySwitch = 24;
+    static constexpr int slideOutKeySwitch = 27;
+    static constexpr int legatoSlideKeySwitch = 28;
+    static constexpr int hammerOnKeySwitch = 29;
     static constexpr int delayPoolSize = 256;
     static constexpr int autoLegatoParamId = 315;   // "Auto Legato"
     static constexpr int guiFlagRiffStep = 6;

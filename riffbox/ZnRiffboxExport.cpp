@@ -16,13 +16,6 @@ constexpr int wheelStepsPerQuarter = 2047;   // one bend value (a quarter of the
 constexpr int bendPointsPerNote = 1200;
 constexpr int bendMinTicks = 10;             // at least this far apart when the value changes
 constexpr int keySwitchLength = 60;
-constexpr int slideOutKeySwitch = 27;
-constexpr int legatoSlideKeySwitch = 28;
-constexpr int hammerOnKeySwitch = 29;
-constexpr int maxFxSound = 12;
-constexpr int maxBendValue = 4;
-
-enum Legato { noLegato = 0, legatoSlide = 1, hammerOnPullOff = 2, slideOut = 3 };
 
 juce::MidiMessage at (juce::MidiMessage message, double time)
 {
@@ -105,13 +98,13 @@ void ZnRiffbox::exportNoteMidi (juce::MidiMessageSequence& track, ZnRiffNote& no
 
     const bool humanising = isPlaying() || exportHumanise.load();
     const int velocity = humanising ? humanisedVelocity (note.velocity) : juce::jlimit (0, 127, (int) note.velocity);
-    const bool legatoNote = note.legato == legatoSlide || note.legato == hammerOnPullOff;
+    const bool legatoNote = note.legato == ZnRiffNote::legatoSlide || note.legato == ZnRiffNote::hammerOnPullOff;
     const double onTime = stringForce || legatoNote ? noteOnTime + spread : noteOnTime;
 
     // The note's end boundary; a note reaching past the riff ends with it.
     const int endBoundary = juce::jmin ((int) note.end + 1, totalStepsOfRiff);
     double offTime;
-    if (note.duration <= 99 && note.legato == noLegato)
+    if (note.duration <= 99 && note.legato == ZnRiffNote::noLegato)
         offTime = ticks * (note.begin + (endBoundary - note.begin) * note.duration / 100.0) + offOffset;
     else if (legatoNote)
         offTime = double (endBoundary) * ticks + 10 + offOffset;
@@ -151,7 +144,7 @@ bool ZnRiffbox::buildExportTrack (juce::MidiMessageSequence& track)
             if (note.begin != s)
                 continue;
             anyNoteBegan = true;
-            if (note.articulation < 0 || note.articulation > maxFxSound)
+            if (note.articulation < 0 || note.articulation > ZnRiffNote::maxFxSound)
                 continue;
             const int velocity = humanising ? humanisedVelocity (note.velocity) : juce::jlimit (0, 127, (int) note.velocity);
             const double off = double (juce::jmin ((int) note.end + 1, totalStepsOfRiff)) * ticks - 1 + clock.releaseOffset;
@@ -168,7 +161,7 @@ bool ZnRiffbox::buildExportTrack (juce::MidiMessageSequence& track)
                 anyNoteBegan = true;
                 const int length = note.lengthInSteps();
 
-                if (note.legato == slideOut)
+                if (note.legato == ZnRiffNote::slideOut)
                 {
                     const double on = (s + note.expressionPos * length * double (0.01f)) * ticks + clock.noteOffset;
                     addNoteEvent (track, 1, slideOutKeySwitch, note.velocity, on, on + keySwitchLength, note.velocity);
@@ -177,7 +170,7 @@ bool ZnRiffbox::buildExportTrack (juce::MidiMessageSequence& track)
                 if (note.bendType != 0 && note.bendPointCount > 0)
                 {
                     const int count = juce::jlimit (1, ZnRiffNote::maxBendPoints, (int) note.bendPointCount);
-                    auto value = [&note] (int k) { return juce::jlimit (0, maxBendValue, (int) note.bendPoints[(size_t) k].value); };
+                    auto value = [&note] (int k) { return juce::jlimit (0, ZnRiffNote::maxBendValue, (int) note.bendPoints[(size_t) k].value); };
                     auto position = [&note] (int k) { return note.bendPoints[(size_t) k].position; };
                     int lastValue = 0;
                     double lastTime = 0.0;
@@ -226,7 +219,7 @@ bool ZnRiffbox::buildExportTrack (juce::MidiMessageSequence& track)
                     track.addEvent (at (juce::MidiMessage::controllerEvent (1, 1, 0), double (length) * ticks + noteTime - 1));
                 }
 
-                (note.legato == legatoSlide || note.legato == hammerOnPullOff ? legato : plain).push_back ({ &note, list });
+                (note.legato == ZnRiffNote::legatoSlide || note.legato == ZnRiffNote::hammerOnPullOff ? legato : plain).push_back ({ &note, list });
             }
         }
 
@@ -255,7 +248,7 @@ bool ZnRiffbox::buildExportTrack (juce::MidiMessageSequence& track)
         if (! legato.empty())
         {
             const double n = double (plain.size());
-            const int ks = legato.front().first->legato == hammerOnPullOff ? hammerOnKeySwitch : legatoSlideKeySwitch;
+            const int ks = legato.front().first->legato == ZnRiffNote::hammerOnPullOff ? hammerOnKeySwitch : legatoSlideKeySwitch;
             addNoteEvent (track, 1, ks, exportKeySwitchVelocity, keySwitchTime + 2 * n,
                           keySwitchTime + keySwitchLength + 2 * n, exportKeySwitchVelocity);
             lastKeySwitch = ks;

@@ -65,14 +65,17 @@ mkdir -p "$maker/Riffs/Bass" "$maker/Tabs/Bass" \
          "$product/Configs" "$product/Localisation" "$product/Presets" "$product/Tune" \
          "$instdir"
 
-# Escapes the five XML special characters of a value.
+# Escapes the five XML special characters of a value. The replacements are
+# quoted: unquoted, bash 5.2 reads "&" in them as the matched text.
 xml_escape() {
     local s="$1"
-    s="${s//&/&amp;}"; s="${s//</&lt;}"; s="${s//>/&gt;}"; s="${s//\"/&quot;}"; s="${s//\'/&apos;}"
+    s="${s//&/'&amp;'}"; s="${s//</'&lt;'}"; s="${s//>/'&gt;'}"; s="${s//\"/'&quot;'}"; s="${s//\'/'&apos;'}"
     printf '%s' "$s"
 }
 
-# Writes a settings file from "key<TAB>value" lines on standard input.
+# Writes a settings file from "key<TAB>value" lines on standard input
+# (one awk for the whole file: a subshell per value made this the slowest
+# step of a fresh root).
 write_plist() {
     local target="$1"
     if [ -e "$target" ]; then
@@ -82,14 +85,22 @@ write_plist() {
     fi
     local tmp
     tmp="$(mktemp "$target.XXXXXX")"
-    {
-        printf '<?xml version="1.0" encoding="UTF-8"?>\n\n<plist version="1.0">\n  <dict>\n'
-        while IFS=$'\t' read -r key value; do
-            [ -z "$key" ] && continue
-            printf '    <key>%s</key>\n    <string>%s</string>\n' "$(xml_escape "$key")" "$(xml_escape "$value")"
-        done
-        printf '  </dict>\n</plist>\n'
-    } > "$tmp"
+    awk '
+        function esc(s) {
+            gsub(/&/, "\\&amp;", s); gsub(/</, "\\&lt;", s); gsub(/>/, "\\&gt;", s)
+            gsub(/"/, "\\&quot;", s); gsub(/\047/, "\\&apos;", s)
+            return s
+        }
+        BEGIN { printf "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<plist version=\"1.0\">\n  <dict>\n" }
+        {
+            tab = index($0, "\t")
+            key = tab ? substr($0, 1, tab - 1) : $0
+            value = tab ? substr($0, tab + 1) : ""
+            sub(/^\t+/, "", value); sub(/\t+$/, "", value)
+            if (key != "")
+                printf "    <key>%s</key>\n    <string>%s</string>\n", esc(key), esc(value)
+        }
+        END { printf "  </dict>\n</plist>\n" }' > "$tmp"
     mv "$tmp" "$target"
     echo "wrote $target"
 }

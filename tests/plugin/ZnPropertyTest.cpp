@@ -199,3 +199,13 @@ TEST_F (SettingsFixture, InstalledFilesHoldWorkingValues)
     EXPECT_TRUE (juce::File (installedMaker + "/QEL/Localisation/Translation_EN.txt").existsAsFile());
     EXPECT_TRUE (juce::File (installedMaker + "/QEL/Localisation/Translation_CN.txt").existsAsFile());
 }
+
+TEST_F (SettingsFixture, InstalledFolderValuesKeepXmlSpecialCharacters)
+{
+    ScopedTempDir parent;
+    const auto root = parent.get().getChildFile ("a&b<c>'d\"e");
+    ASSERT_TRUE (TestDataRoot::install (root));
+    const auto maker = root.getFullPathName() + "/Olvar Sound";
+    EXPECT_EQ (ZnProperty::readKeyIn (maker, "inst", "QEL", "InstDir").toString(), maker + "/QEL/Instrument");
+    EXPECT_EQ (ZnProperty::readKeyIn (maker, "info", "QEL", "TabPath").toString(), maker + "/Tabs/Bass");
+}

@@ -3,6 +3,7 @@
 #include "engine/ZnInstrument.h"
 
 #include <algorithm>
+#include <limits>
 
 SRCWrapper::SRCWrapper (int hostRate, ZnInstrument* owner)
     : wavSRC (std::make_unique<WavSRC> (hostRate, blockSize)), instrument (owner)
@@ -69,7 +70,13 @@ void SRCWrapper::processAudio (float* const* channels, int numChannels, int numF
         const int h = std::min (blockSize, numFrames - offset);
         const int n = std::min (wavSRC->prepareCounts (h), (int) workLeft.size());
         if (n > 0)
+        {
+            // MIDI out of these engine frames lands in this stretch of the host block.
+            instrument->midiOutBase = offset;
+            instrument->midiOutScale = (double) wavSRC->hostRate / (double) wavSRC->engineRate;
+            instrument->midiOutLast = offset + h - 1;
             instrument->processAudio (work, numChannels, n);
+        }
         if (numChannels == 2)
         {
             float* out[2] { channels[0] + offset, channels[1] + offset };
@@ -79,5 +86,8 @@ void SRCWrapper::processAudio (float* const* channels, int numChannels, int numF
             wavSRC->process (work[0], n, channels[0] + offset, h);
         offset += h;
     }
+    instrument->midiOutBase = 0;
+    instrument->midiOutScale = 1.0;
+    instrument->midiOutLast = std::numeric_limits<int32_t>::max();
     carryUndelivered();
 }

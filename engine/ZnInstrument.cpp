@@ -91,7 +91,11 @@ void ZnInstrument::removeClock (ZnClock* clock)
 void ZnInstrument::convertMessageToMidi (const ZnCtrlMsg& message)
 {
     if (auto out = znMidiOutMessage (message, midiOutChannels, midiOutChannels != nullptr ? 4 : 0))
-        midiOut.addEvent (*out, currentFrame);
+    {
+        const double frame = (double) chunkStart + (double) currentFrame;
+        const auto position = std::min<int64_t> (midiOutLast, midiOutBase + std::llround (frame * midiOutScale));
+        midiOut.addEvent (*out, (int) position);
+    }
 }
 
 void ZnInstrument::configVoices (ZnCtrlMsg& message)

@@ -8,6 +8,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -71,7 +72,9 @@ public:
         the list is left alone. */
     virtual void removeClock (ZnClock* clock);
 
-    /** Writes a note-on or note-off to midiOut at currentFrame (znMidiOutMessage). */
+    /** Writes a note-on or note-off to midiOut (znMidiOutMessage) at the
+        host position of the current frame: midiOutBase + the frame within
+        this render call scaled by midiOutScale, at most midiOutLast. */
     virtual void convertMessageToMidi (const ZnCtrlMsg& message);
 
     /** Starts, releases or marks voices for the message (voice pool). */
@@ -152,8 +155,14 @@ public:
     std::vector<ZnClock*> clocks;
     ZnRecursiveMutex clockLock;
     juce::MidiBuffer midiOut;
-    int32_t currentFrame = 0;
+    int32_t currentFrame = 0;   // frame within the chunk being rendered
+    int32_t chunkStart = 0;     // first frame of that chunk within the render call
     float eventOffsetScale = 1.0f;
+    // Where the MIDI out of a render call lands in the host's block; set by
+    // the rate converter for each call it makes, identity otherwise.
+    int32_t midiOutBase = 0;
+    double midiOutScale = 1.0;
+    int32_t midiOutLast = std::numeric_limits<int32_t>::max();
 
 private:
     void processBlock (float* const* channels, int numChannels, int numFrames) noexcept;

@@ -21,11 +21,13 @@ void ZnInstrument::processAudio (float* const* channels, int numChannels, int nu
     {
         const int n = std::min (maxChunkFrames, numFrames - done);
         float* chunk[2] { channels[0] + done, numChannels == 2 ? channels[1] + done : nullptr };
+        chunkStart = done;
         processBlock (chunk, numChannels, n);
         for (auto& event : midiEvents)
             event.sampleOffset -= n;
         done += n;
     }
+    chunkStart = 0;
 }
 
 void ZnInstrument::rebaseSampleCounter (int numFrames) noexcept

@@ -125,6 +125,30 @@ TEST (ProcessorAudio, MidiOutFollowsTheSetting)
     }
 }
 
+// MIDI out lands where the host sent the note: past the engine's 512-frame
+// chunks and through the rate converter (a 48 kHz host runs a 44.1 kHz engine).
+TEST (ProcessorAudio, MidiOutKeepsTheHostPositionOfTheNote)
+{
+    for (const double rate : { 44100.0, 48000.0, 96000.0 })
+        for (const int at : { 10, 700, 1023 })
+        {
+            auto p = makeReady (rate);
+            p->parameterList.midiOut_ = true;
+            p->prepareToPlay (rate, 1024);
+            juce::MidiBuffer midi;
+            midi.addEvent (juce::MidiMessage::noteOn (1, 24, (juce::uint8) 100), 0);   // key switch
+            renderBlock (*p, midi, 1024);
+            midi.clear();
+            midi.addEvent (juce::MidiMessage::noteOn (1, 45, (juce::uint8) 100), at);
+            renderBlock (*p, midi, 1024);
+            int position = -1;
+            for (const auto m : midi)
+                if (m.getMessage().isNoteOn())
+                    position = m.samplePosition;
+            EXPECT_NEAR (position, at, 2) << rate << " Hz, note at " << at;
+        }
+}
+
 TEST (ProcessorAudio, HostStopIsHandledOnce)
 {
     auto p = makeReady();

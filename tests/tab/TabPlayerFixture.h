@@ -14,8 +14,6 @@
 #include <cmath>
 #include <functional>
 #include <memory>
-#include <atomic>
-#include <mutex>
 #include <string>
 #include <vector>
 

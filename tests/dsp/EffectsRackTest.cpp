@@ -1,4 +1,5 @@
 #include "dsp/ZnFxModuleV1.h"
+#include "tests/TestNoise.h"
 
 #include <gtest/gtest.h>
 
@@ -42,13 +43,7 @@ struct Rack
 
 std::vector<float> noise (int n, uint32_t seed)
 {
-    std::vector<float> s ((size_t) n);
-    for (auto& v : s)
-    {
-        seed = seed * 1664525u + 1013904223u;
-        v = ((float) (seed >> 8) / 16777216.0f - 0.5f) * 0.4f;
-    }
-    return s;
+    return testNoise (n, seed, 0.4f);
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "dsp/BandPassFilter.h"
 #include "dsp/BiquadFilter.h"
 #include "dsp/ZnEQV1.h"
+#include "tests/TestNoise.h"
 
 #include <gtest/gtest.h>
 
@@ -24,14 +25,7 @@ std::vector<float> sine (float hz, int n, float amplitude = 0.25f)
 
 std::vector<float> noise (int n)
 {
-    std::vector<float> s ((size_t) n);
-    uint32_t x = 12345;
-    for (auto& v : s)
-    {
-        x = x * 1664525u + 1013904223u;
-        v = ((float) (x >> 8) / 16777216.0f - 0.5f) * 0.5f;
-    }
-    return s;
+    return testNoise (n, 12345, 0.5f);
 }
 
 /** Runs l and r (copies) through eq in blocks of blockSize. */

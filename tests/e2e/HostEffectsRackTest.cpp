@@ -2,9 +2,8 @@
 // are set through a state chunk (the reverb's switches are no host
 // parameters), a note is rendered, and the renders are compared sample by
 // sample.
+#include "HostDataRoot.h"
 #include "TestSupport.h"
-#include "plugin/ZnProperty.h"
-#include "tools/demo-instrument/DemoInstrumentWriter.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -14,36 +13,6 @@
 
 namespace
 {
-/** A data root of its own with the small demo instrument. */
-class RackRoot
-{
-public:
-    RackRoot()
-    {
-        ok = TestDataRoot::install (dir.get());
-        DemoInstrumentWriter::Options options;
-        options.small = true;
-        options.complements = 1;
-        DemoInstrumentWriter writer (options);
-        ok = ok && writer.write (maker().getChildFile ("QEL/Instrument")).isEmpty();
-        ZnProperty::setKeyIn (maker().getFullPathName(), "info", "QEL", "NumComs", "1");
-        ZnProperty::setKeyIn (maker().getFullPathName(), "info", "QEL", "HasCmInst", "0");
-    }
-
-    juce::File maker() const { return dir.get().getChildFile ("Olvar Sound"); }
-
-    juce::var run (const juce::StringArray& extra, CommandResult& result) const
-    {
-        juce::StringArray args { TORVELL_HOST_PATH, TORVELL_VST3_PATH, "--data-root", dir.path() };
-        args.addArray (extra);
-        result = runCommand (args);
-        return juce::JSON::parse (result.lastLine());
-    }
-
-    ScopedTempDir dir;
-    bool ok = false;
-};
-
 /** The instrument's own state in the host's chunk: the host wraps it in a
     "VST3PluginState" document whose "IComponent" text is the component's
     stream in base 64, the instrument's binary XML first, then the wrapper's
@@ -110,7 +79,7 @@ constexpr float on = 1.0f, off = -1.0f;
 
 TEST (HostEffectsRack, EachEffectChangesTheSoundAndTheBypassedRackLeavesItDry)
 {
-    RackRoot root;
+    HostDataRoot root;
     ASSERT_TRUE (root.ok);
     ScopedTempDir temp;
     CommandResult result;

@@ -1,55 +1,14 @@
 // The plug-in as an instrument in torvell-host: a data root holding the
 // small demo instrument (sustain samples on notes 40 to 42), notes in, audio
 // and MIDI out.
+#include "HostDataRoot.h"
 #include "TestSupport.h"
-#include "plugin/ZnProperty.h"
-#include "tools/demo-instrument/DemoInstrumentWriter.h"
 
 #include <gtest/gtest.h>
 
-namespace
-{
-/** A data root of its own with the small demo instrument; settings may be
-    changed per test. */
-class InstrumentRoot
-{
-public:
-    InstrumentRoot()
-    {
-        ok = TestDataRoot::install (dir.get());
-        DemoInstrumentWriter::Options options;
-        options.small = true;
-        options.complements = 1;
-        DemoInstrumentWriter writer (options);
-        ok = ok && writer.write (instrumentFolder()).isEmpty();
-        set ("NumComs", "1");
-        set ("HasCmInst", "0");
-        set ("midiOut", "true");
-    }
-
-    juce::File instrumentFolder() const { return maker().getChildFile ("QEL/Instrument"); }
-    juce::File maker() const { return dir.get().getChildFile ("Olvar Sound"); }
-    void set (const juce::String& key, const juce::String& value)
-    {
-        ZnProperty::setKeyIn (maker().getFullPathName(), "info", "QEL", key, value);
-    }
-
-    juce::var run (const juce::StringArray& extra, CommandResult& result) const
-    {
-        juce::StringArray args { TORVELL_HOST_PATH, TORVELL_VST3_PATH, "--data-root", dir.path() };
-        args.addArray (extra);
-        result = runCommand (args);
-        return juce::JSON::parse (result.lastLine());
-    }
-
-    ScopedTempDir dir;
-    bool ok = false;
-};
-} // namespace
-
 TEST (HostInstrument, KeySwitchAndNoteGiveAudioAndMidiOut)
 {
-    InstrumentRoot root;
+    HostDataRoot root;
     ASSERT_TRUE (root.ok);
     CommandResult result;
     const auto json = root.run ({ "--seconds", "1.5", "--note", "0.0:24:100:0.1", "--note", "0.2:40:100:0.6",
@@ -64,7 +23,7 @@ TEST (HostInstrument, KeySwitchAndNoteGiveAudioAndMidiOut)
 
 TEST (HostInstrument, MidiOutOffSendsNothing)
 {
-    InstrumentRoot root;
+    HostDataRoot root;
     ASSERT_TRUE (root.ok);
     root.set ("midiOut", "false");
     CommandResult result;
@@ -76,7 +35,7 @@ TEST (HostInstrument, MidiOutOffSendsNothing)
 
 TEST (HostInstrument, HostRatesAllSound)
 {
-    InstrumentRoot root;
+    HostDataRoot root;
     ASSERT_TRUE (root.ok);
     for (const char* rate : { "44100", "48000", "96000" })
     {
@@ -90,7 +49,7 @@ TEST (HostInstrument, HostRatesAllSound)
 
 TEST (HostInstrument, StateChunkRoundTripIsByteEqual)
 {
-    InstrumentRoot root;
+    HostDataRoot root;
     ASSERT_TRUE (root.ok);
     ScopedTempDir temp;
     const auto first = temp.get().getChildFile ("first.bin");
@@ -110,7 +69,7 @@ TEST (HostInstrument, StateChunkRoundTripIsByteEqual)
 
 TEST (HostInstrument, BadChunksAreRefusedAndTheInstancePlays)
 {
-    InstrumentRoot root;
+    HostDataRoot root;
     ASSERT_TRUE (root.ok);
     ScopedTempDir temp;
     const auto good = temp.get().getChildFile ("good.bin");
@@ -136,7 +95,7 @@ TEST (HostInstrument, BadChunksAreRefusedAndTheInstancePlays)
 
 TEST (HostInstrument, MissingComplementStillPlaysTheMainDatabase)
 {
-    InstrumentRoot root;
+    HostDataRoot root;
     ASSERT_TRUE (root.ok);
     ASSERT_TRUE (root.instrumentFolder().getChildFile ("QELFgVaz1_DBConfig.cf").deleteFile());
     CommandResult result;

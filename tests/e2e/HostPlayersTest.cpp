@@ -1,9 +1,8 @@
 // The riff player, the tab player and the instrument's tuning through the
 // real plug-in in torvell-host: a data root with the small demo instrument
 // (notes 40 to 42) and MIDI out on.
+#include "HostDataRoot.h"
 #include "TestSupport.h"
-#include "plugin/ZnProperty.h"
-#include "tools/demo-instrument/DemoInstrumentWriter.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -14,35 +13,8 @@
 
 namespace
 {
-class PlayersRoot
-{
-public:
-    explicit PlayersRoot (bool small = true)
-    {
-        ok = TestDataRoot::install (dir.get());
-        DemoInstrumentWriter::Options options;
-        options.small = small;
-        options.complements = 1;
-        DemoInstrumentWriter writer (options);
-        ok = ok && writer.write (maker().getChildFile ("QEL/Instrument")).isEmpty();
-        for (const auto& [key, value] : { std::pair { "NumComs", "1" }, { "HasCmInst", "0" }, { "midiOut", "true" } })
-            ZnProperty::setKeyIn (maker().getFullPathName(), "info", "QEL", key, value);
-    }
-
-    juce::File maker() const { return dir.get().getChildFile ("Olvar Sound"); }
-    juce::File file (const juce::String& name) const { return dir.get().getChildFile (name); }
-
-    juce::var run (const juce::StringArray& extra, CommandResult& result) const
-    {
-        juce::StringArray args { TORVELL_HOST_PATH, TORVELL_VST3_PATH, "--data-root", dir.path() };
-        args.addArray (extra);
-        result = runCommand (args, 600000);
-        return juce::JSON::parse (result.lastLine());
-    }
-
-    ScopedTempDir dir;
-    bool ok = false;
-};
+/** The players' renders run long (the whole demo tab is 220 s of audio). */
+constexpr int playersTimeoutMs = 600000;
 
 /** Note-on numbers of a MIDI file, in time order. */
 std::vector<int> noteOns (const juce::File& file)
@@ -106,12 +78,12 @@ double cents (double measured, double expected)
 // sustained part where the recording loops.
 TEST (HostPlayers, SingleNotesSoundAtTheirPitch)
 {
-    struct Case { bool small; std::vector<int> notes; std::vector<const char*> rates; };
-    const Case cases[] { { true, { 40, 41, 42 }, { "44100", "48000" } },
-                         { false, { 35, 40, 46, 52, 57, 63, 69, 75 }, { "44100" } } };
+    struct Case { DemoInstrument instrument; std::vector<int> notes; std::vector<const char*> rates; };
+    const Case cases[] { { DemoInstrument::small, { 40, 41, 42 }, { "44100", "48000" } },
+                         { DemoInstrument::full, { 35, 40, 46, 52, 57, 63, 69, 75 }, { "44100" } } };
     for (const auto& c : cases)
     {
-        PlayersRoot root (c.small);
+        HostDataRoot root (c.instrument, playersTimeoutMs);
         ASSERT_TRUE (root.ok);
         for (const int note : c.notes)
             for (const char* rate : c.rates)
@@ -125,7 +97,7 @@ TEST (HostPlayers, SingleNotesSoundAtTheirPitch)
                 const double expected = DemoInstrumentWriter::frequencyOfNote (note);
                 const double measured = fundamental (wav, 0.4, 1.4, expected / 1.5, expected * 1.5);
                 EXPECT_NEAR (cents (measured, expected), 0.0, 8.0)
-                    << (c.small ? "small" : "full") << " instrument, note " << note << " at " << rate << " Hz: "
+                    << (c.instrument == DemoInstrument::small ? "small" : "full") << " instrument, note " << note << " at " << rate << " Hz: "
                     << measured << " Hz, expected " << expected;
             }
     }
@@ -133,7 +105,7 @@ TEST (HostPlayers, SingleNotesSoundAtTheirPitch)
 
 TEST (HostPlayers, TabFollowsTheHostAndSendsItsNotes)
 {
-    PlayersRoot root;
+    HostDataRoot root (DemoInstrument::small, playersTimeoutMs);
     ASSERT_TRUE (root.ok);
     const auto tab = guitarProFixtures().getChildFile ("Demo v5.gp5");
     ASSERT_TRUE (tab.existsAsFile());
@@ -162,7 +134,7 @@ TEST (HostPlayers, TabFollowsTheHostAndSendsItsNotes)
 
 TEST (HostPlayers, TabWithoutHostPlayStaysSilent)
 {
-    PlayersRoot root;
+    HostDataRoot root (DemoInstrument::small, playersTimeoutMs);
     ASSERT_TRUE (root.ok);
     CommandResult result;
     const auto json = root.run ({ "--tab", guitarProFixtures().getChildFile ("Demo v5.gp5").getFullPathName(), "--seconds", "2" }, result);
@@ -172,7 +144,7 @@ TEST (HostPlayers, TabWithoutHostPlayStaysSilent)
 
 TEST (HostPlayers, RiffPlaysThroughThePlugin)
 {
-    PlayersRoot root;
+    HostDataRoot root (DemoInstrument::small, playersTimeoutMs);
     ASSERT_TRUE (root.ok);
     const auto riff = juce::File (TORVELL_SOURCE_DIR).getChildFile ("resources/riffs/Groove n12 100.briff");
     ASSERT_TRUE (riff.existsAsFile());
@@ -187,7 +159,7 @@ TEST (HostPlayers, RiffPlaysThroughThePlugin)
 
 TEST (HostPlayers, BadTabAndRiffFilesAreOneLineErrors)
 {
-    PlayersRoot root;
+    HostDataRoot root (DemoInstrument::small, playersTimeoutMs);
     ASSERT_TRUE (root.ok);
     const auto notRiff = root.file ("not.briff");
     ASSERT_TRUE (notRiff.replaceWithText ("<Other/>"));
@@ -209,7 +181,7 @@ TEST (HostPlayers, WholeDemoTabStrikesEveryNoteOnce)
 {
     // Repeats and endings expanded, ties not struck again, dead notes of
     // slapped or popped beats silent in MIDI out: 393 note-ons.
-    PlayersRoot root;
+    HostDataRoot root (DemoInstrument::small, playersTimeoutMs);
     ASSERT_TRUE (root.ok);
     CommandResult result;
     const auto json = root.run ({ "--tab", guitarProFixtures().getChildFile ("Demo v5.gp5").getFullPathName(), "--play", "--seconds", "220" },

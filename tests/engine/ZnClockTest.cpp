@@ -64,6 +64,31 @@ std::vector<int> runClock (ZnClock& clock, int frames)
     }
     return hits;
 }
+
+/** A slide smoother whose notes reach a recording module through a counting
+    instrument. */
+struct SlideRig
+{
+    SlideRig()
+    {
+        instrument.controlModule = &module;
+        slide.instrument = &instrument;
+    }
+
+    /** Arms the slide (steps of 112 x 1/64 quarter at 1/1024 quarter a frame,
+        the first step at once) and ticks it until it ends; returns the frame
+        of each hit. */
+    std::vector<int> run()
+    {
+        slide.turnOn (112.0, 1.0 / 64.0, &increment, 0.0, true, false, true);
+        return runClock (slide, 10000);
+    }
+
+    RecordingModule module;
+    CountingInstrument instrument;
+    ZnSlideSmoother slide;
+    double increment = 1.0 / 1024.0;
+};
 } // namespace
 
 TEST (ZnClock, DelayedMessageFiresOneIntervalAfterArming)
@@ -130,11 +155,8 @@ TEST (ZnClock, SetPpqStartKeepsProgress)
 
 TEST (ZnClock, StringSlideFromThreeToFive)
 {
-    RecordingModule module;
-    CountingInstrument instrument;
-    instrument.controlModule = &module;
-    ZnSlideSmoother slide;
-    slide.instrument = &instrument;
+    SlideRig rig;
+    auto& slide = rig.slide;
     slide.slidePosition = 3;
     slide.slideTarget = 5;
     slide.upward = true;
@@ -142,9 +164,8 @@ TEST (ZnClock, StringSlideFromThreeToFive)
     slide.slideVelocity = 80;
     slide.finalVelocity = 100;
     slide.stepLength = 112;
-    const double increment = 1.0 / 1024.0;
-    slide.turnOn (112.0, 1.0 / 64.0, &increment, 0.0, true, false, true);
-    const auto hits = runClock (slide, 10000);
+    const auto hits = rig.run();
+    const auto& module = rig.module;
     ASSERT_EQ (hits.size(), 3u);
     EXPECT_EQ (hits[0], 1);
     EXPECT_NEAR (hits[1] - hits[0], 108 * 16, 1);
@@ -164,20 +185,16 @@ TEST (ZnClock, StringSlideFromThreeToFive)
 
 TEST (ZnClock, NoteSlideSendsMidiEvents)
 {
-    RecordingModule module;
-    CountingInstrument instrument;
-    instrument.controlModule = &module;
-    ZnSlideSmoother slide;
-    slide.instrument = &instrument;
+    SlideRig rig;
+    auto& slide = rig.slide;
     slide.slidePosition = 60;
     slide.slideTarget = 58;
     slide.upward = false;
     slide.slideVelocity = 70;
     slide.finalVelocity = 70;
     slide.stepLength = 16;
-    const double increment = 1.0 / 1024.0;
-    slide.turnOn (112.0, 1.0 / 64.0, &increment, 0.0, true, false, true);
-    const auto hits = runClock (slide, 10000);
+    const auto hits = rig.run();
+    const auto& module = rig.module;
     ASSERT_EQ (hits.size(), 3u);
     EXPECT_NEAR (hits[2] - hits[1], 16 * 16, 1);
     ASSERT_EQ (module.calls.size(), 5u);
@@ -186,5 +203,5 @@ TEST (ZnClock, NoteSlideSendsMidiEvents)
     EXPECT_EQ (module.calls[2].type, 0x80);
     EXPECT_EQ (module.calls[2].a, 60);
     EXPECT_EQ (module.calls[3].a, 58);
-    EXPECT_EQ (instrument.delivered.size(), 5u);
+    EXPECT_EQ (rig.instrument.delivered.size(), 5u);
 }

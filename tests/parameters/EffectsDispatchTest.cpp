@@ -1,5 +1,6 @@
 #include "DispatchFixture.h"
 #include "dsp/ZnFxModuleV1.h"
+#include "tests/TestNoise.h"
 
 #include <gtest/gtest.h>
 
@@ -45,13 +46,7 @@ struct RackFixture : DispatchFixture
 
 std::vector<float> noise (int n, uint32_t seed)
 {
-    std::vector<float> s ((size_t) n);
-    for (auto& v : s)
-    {
-        seed = seed * 1664525u + 1013904223u;
-        v = ((float) (seed >> 8) / 16777216.0f - 0.5f) * 0.5f;
-    }
-    return s;
+    return testNoise (n, seed, 0.5f);
 }
 
 double difference (const std::vector<float>& a, const std::vector<float>& b)

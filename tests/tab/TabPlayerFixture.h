@@ -6,6 +6,7 @@
 #include "tab/ZnTabPlayer.h"
 #include "engine/ZnInstrument.h"
 #include "engine/ZnUtility.h"
+#include "tests/PlayerRecordingEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +14,6 @@
 #include <cmath>
 #include <functional>
 #include <memory>
-#include <atomic>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -29,18 +28,17 @@ struct SilentInstrument : ZnInstrument
     void configVoices (ZnCtrlMsg&) override {}
 };
 
-/** A stand-in for the control module, the instrument's clock list, the
-    processor and the controller as the tab player sees them. Records what
-    reaches the control module with the engine frame (counted from 1, the
-    first frame ticked) as "frame ctrl t.. s.. f.. v.. a.." and
-    "frame midi 90 n.. v..", and parameter writes as "frame param id=value".
-    Parameter writes are stored in a real parameter list and the tab ids run
-    the tab dispatch, as the processor would. */
-class TabTestEngine : public ZnTabEngineLink, public ZnPluginExtAPI
+/** The recording engine as the tab player sees it, with the controller
+    added: control messages are recorded with their articulation and attack
+    fade ("frame ctrl t.. s.. f.. v.. a.."). Parameter writes are also stored
+    in a real parameter list, and the tab ids run the tab dispatch, as the
+    processor would. */
+class TabTestEngine : public PlayerRecordingEngine, public ZnPluginExtAPI
 {
 public:
     TabTestEngine()
-        : list (std::make_unique<XRDParameterList> (this, &instrument, nullptr,
+        : PlayerRecordingEngine (Detail::articulation),
+          list (std::make_unique<XRDParameterList> (this, &instrument, nullptr,
               [] (const juce::String&) { return juce::String ("KeyNotFound"); }, LocalAppInfo::getInstance()))
     {
         for (int id = 0; id < ZnParameterList::numParameters; ++id)
@@ -56,137 +54,18 @@ public:
         list->qnIncrement_ = bpm / 60.0 / rate;
     }
 
-    // ZnTabEngineLink
-    void processCtrlMsg (ZnCtrlMsg& m) override
-    {
-        record ("ctrl t" + std::to_string (m.type) + " s" + std::to_string (m.ext.string) + " f"
-                + std::to_string (m.ext.fret) + " v" + std::to_string (m.ext.velocity) + " a"
-                + std::to_string (m.ext.articulation) + (m.ext.followsPitchBend ? " bend" : "")
-                + (m.ext.followsModulation ? " vib" : "") + (m.ext.attackExtra > 0.0f ? " fade" : ""));
-    }
-    void processMidi (ZnMidiEvent& e, ZnCtrlMsg&) override
-    {
-        record (std::string ("midi ") + (e.status == 0x90 ? "90" : "80") + " n" + std::to_string (e.data1) + " v"
-                + std::to_string (e.data2));
-    }
-    void convertMessageToMidi (ZnCtrlMsg&) override {}
-    void configVoices (ZnCtrlMsg&) override {}
-    void addClock (ZnClock* clock) override { pending.push_back (clock); }
-    void removeClock (ZnClock* clock) override
-    {
-        for (auto* l : { &clocks, &pending })
-        {
-            auto found = std::find (l->begin(), l->end(), clock);
-            if (found != l->end())
-            {
-                l->erase (found);
-                clock->turnOff();
-                return;
-            }
-        }
-    }
     void setParameterFromAudio (int id, float value) override
     {
-        {
-            const std::lock_guard<std::mutex> guard (recordLock);
-            params.push_back ({ frame.load(), id, value });
-        }
+        PlayerRecordingEngine::setParameterFromAudio (id, value);
         if (auto* p = list->getParam (id))
             p->setValueAsFloat (value);
         if ((id >= 40 && id <= 45) || (id >= 337 && id <= 339))
             list->doSetTabParameter (id, value);
     }
     void setParameterFromGUI (int id, float value, ZnAutomationControl*) override { setParameterFromAudio (id, value); }
-    void raiseGuiUpdateFlag (int flag) override
-    {
-        const std::lock_guard<std::mutex> guard (recordLock);
-        guiFlags.push_back (flag);
-    }
-    void postCtrlMsgToAudio (const ZnCtrlMsg&) override {}
-    void postMidiEventToAudio (const ZnMidiEvent&) override {}
-    ZnRecursiveMutex& clockLock() override { return lock; }
-
-    /** Ticks every clock once per frame for n frames. */
-    void run (long n)
-    {
-        for (long i = 0; i < n; ++i)
-        {
-            const std::lock_guard<ZnRecursiveMutex> guard (lock);   // as the instrument's clock walk
-            ++frame;
-            clocks.insert (clocks.end(), pending.begin(), pending.end());
-            pending.clear();
-            const auto walk = clocks;
-            for (auto* clock : walk)
-            {
-                if (std::find (clocks.begin(), clocks.end(), clock) == clocks.end())
-                    continue;
-                const bool finished = clock->tick();
-                if (finished || ! clock->isOn)
-                    removeClock (clock);
-            }
-        }
-    }
-
-    bool contains (const ZnClock* c) const
-    {
-        return std::find (clocks.begin(), clocks.end(), c) != clocks.end()
-            || std::find (pending.begin(), pending.end(), c) != pending.end();
-    }
-
-    /** Recorded calls containing text, in order. */
-    std::vector<std::string> callsWith (const std::string& text) const
-    {
-        std::vector<std::string> found;
-        for (const auto& c : calls)
-            if (c.find (text) != std::string::npos)
-                found.push_back (c);
-        return found;
-    }
-
-    /** Frames of the recorded note-on messages (control road, type 0). */
-    std::vector<long> noteOnFrames() const
-    {
-        std::vector<long> frames;
-        for (const auto& c : calls)
-            if (c.find (" ctrl t0 ") != std::string::npos)
-                frames.push_back (std::stol (c));
-        return frames;
-    }
-
-    struct ParamChange
-    {
-        long frame;
-        int id;
-        float value;
-    };
-
-    std::vector<ParamChange> paramWrites (int id) const
-    {
-        std::vector<ParamChange> found;
-        for (const auto& p : params)
-            if (p.id == id)
-                found.push_back (p);
-        return found;
-    }
 
     SilentInstrument instrument;
     std::unique_ptr<XRDParameterList> list;
-    std::vector<std::string> calls;
-    std::vector<ParamChange> params;
-    std::vector<int> guiFlags;
-    std::atomic<long> frame { 0 };
-
-private:
-    void record (const std::string& what)
-    {
-        const std::lock_guard<std::mutex> guard (recordLock);
-        calls.push_back (std::to_string (frame.load()) + " " + what);
-    }
-
-    std::mutex recordLock;
-
-    ZnRecursiveMutex lock;
-    std::vector<ZnClock*> clocks, pending;
 };
 
 //==============================================================================

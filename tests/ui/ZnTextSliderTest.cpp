@@ -4,6 +4,9 @@
 
 #include "ui/ZnTextSlider.h"
 
+#include <memory>
+#include <optional>
+
 using namespace WidgetTest;
 
 namespace
@@ -15,6 +18,26 @@ struct CallLog : juce::Slider::Listener
     void sliderDragStarted (juce::Slider*) override { calls.add ("start"); }
     void sliderDragEnded (juce::Slider*) override { calls.add ("end"); }
     juce::StringArray calls;
+};
+
+/** A pan text slider (0.1 steps) on a parameter list of its own, its listener
+    calls logged, sized 60 x 100 so that a press at y 50 is in its middle.
+    With a start value the pan parameter is set to it before the slider is
+    made; without, the slider starts from the list's own value. */
+struct PanSlider
+{
+    explicit PanSlider (std::optional<float> start = std::nullopt)
+    {
+        if (start.has_value())
+            list.setParameter (M_Pan, *start);
+        slider = std::make_unique<ZnTextSlider> (&log, 0.1, nullptr, 0, &list, M_Pan, "pan", false);
+        slider->setSize (60, 100);
+    }
+
+    ParameterListFixture f;
+    XRDParameterList& list = *f.list;
+    CallLog log;
+    std::unique_ptr<ZnTextSlider> slider;
 };
 
 void drag (ZnTextSlider& s, float dy)
@@ -49,19 +72,16 @@ TEST (ZnTextSlider, DecimalsAndTypedNumbers)
 
 TEST (ZnTextSlider, LinearAndLogDrags)
 {
-    ParameterListFixture f;
-    auto& list = *f.list;
-    CallLog log;
-    list.setParameter (M_Pan, 0.0f);
-    ZnTextSlider pan (&log, 0.1, nullptr, 0, &list, M_Pan, "pan", false);
-    pan.setSize (60, 100);
+    PanSlider p (0.0f);
+    auto& pan = *p.slider;
+    auto& log = p.log;
     drag (pan, 50);
     EXPECT_DOUBLE_EQ (pan.getValue(), -100.0);   // 50 px down from the middle: the minimum
     EXPECT_EQ (log.calls.getReference (0), "start");
     EXPECT_EQ (log.calls[log.calls.size() - 1], "end");
 
-    list.setParameter (FX_EQ_Freq1, 20.0f);
-    ZnTextSlider freq (&log, 1.0, nullptr, 0, &list, FX_EQ_Freq1, "freq", true);
+    p.list.setParameter (FX_EQ_Freq1, 20.0f);
+    ZnTextSlider freq (&log, 1.0, nullptr, 0, &p.list, FX_EQ_Freq1, "freq", true);
     freq.setSize (60, 100);
     drag (freq, -33);
     EXPECT_NEAR (freq.getValue(), 200.0, 20.0);   // about one decade
@@ -72,26 +92,19 @@ TEST (ZnTextSlider, LinearAndLogDrags)
 
 TEST (ZnTextSlider, CtrlResetOrderAndTheRestOfThePressIsIgnored)
 {
-    ParameterListFixture f;
-    auto& list = *f.list;
-    CallLog log;
-    list.setParameter (M_Pan, 40.0f);
-    ZnTextSlider pan (&log, 0.1, nullptr, 0, &list, M_Pan, "pan", false);
-    pan.setSize (60, 100);
+    PanSlider p (40.0f);
+    auto& pan = *p.slider;
     pan.mouseDown (press (pan, ctrl, 10, 50));
     pan.mouseDrag (UiTest::mouseEvent (pan, { 10, 90 }, ctrl, { 10, 50 }));
     pan.mouseUp (UiTest::mouseEvent (pan, { 10, 90 }, ctrl, { 10, 50 }));
-    EXPECT_EQ (log.calls, juce::StringArray ({ "start", "value 0", "end" }));
+    EXPECT_EQ (p.log.calls, juce::StringArray ({ "start", "value 0", "end" }));
     EXPECT_FALSE (pan.editing);
 }
 
 TEST (ZnTextSlider, InactiveShowsDashesAndIgnoresDragsAndClicks)
 {
-    ParameterListFixture f;
-    auto& list = *f.list;
-    CallLog log;
-    ZnTextSlider pan (&log, 0.1, nullptr, 0, &list, M_Pan, "pan", false);
-    pan.setSize (60, 100);
+    PanSlider p;
+    auto& pan = *p.slider;
     pan.active = false;
     const double before = pan.getValue();
     drag (pan, 30);
@@ -99,17 +112,14 @@ TEST (ZnTextSlider, InactiveShowsDashesAndIgnoresDragsAndClicks)
     pan.mouseUp (press (pan, left));
     EXPECT_DOUBLE_EQ (pan.getValue(), before);
     EXPECT_FALSE (pan.editing);
-    EXPECT_TRUE (log.calls.isEmpty());
+    EXPECT_TRUE (p.log.calls.isEmpty());
 }
 
 TEST (ZnTextSlider, ClickOpensThePrefilledEditorAndEscapeKeepsTheValue)
 {
     SKIP_WITHOUT_DISPLAY();
-    ParameterListFixture f;
-    auto& list = *f.list;
-    CallLog log;
-    list.setParameter (M_Pan, 12.5f);
-    ZnTextSlider pan (&log, 0.1, nullptr, 0, &list, M_Pan, "pan", false);
+    PanSlider p (12.5f);
+    auto& pan = *p.slider;
     pan.setUnit ("dB");
     juce::Component window;
     window.setSize (100, 100);

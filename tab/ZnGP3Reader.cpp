@@ -20,6 +20,12 @@ void ZnGP3Reader::readSong (ZnTabByteReader& in, ZnTabSong& song)
     song.octave = 0;
     std::vector<ZnTabMidiChannel> channels;
     readMidiChannels (in, channels);
+    readTracksAndMeasures (in, song, channels);
+}
+
+void ZnGP3Reader::readTracksAndMeasures (ZnTabByteReader& in, ZnTabSong& song,
+                                         const std::vector<ZnTabMidiChannel>& channels)
+{
     const int measureCount = in.readI32();
     const int trackCount = in.readI32();
     checkSongCounts (in, measureCount, trackCount);

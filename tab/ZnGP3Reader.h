@@ -107,6 +107,10 @@ protected:
     /** Velocity of a dynamic byte (d × 16 - 1), kept in 1..127. */
     static int velocityFromDynamic (int dynamic);
 
+    /** The end of readSong shared by every version: the measure and track
+        counts, then the measure headers, tracks and measures. */
+    void readTracksAndMeasures (ZnTabByteReader& in, ZnTabSong& song, const std::vector<ZnTabMidiChannel>& channels);
+
     /** Checks the measure and track counts against what is left. */
     void checkSongCounts (ZnTabByteReader& in, int measureCount, int trackCount) const;
 

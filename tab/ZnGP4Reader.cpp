@@ -32,12 +32,7 @@ void ZnGP4Reader::readSong (ZnTabByteReader& in, ZnTabSong& song)
     song.octave = in.readS8();
     std::vector<ZnTabMidiChannel> channels;
     readMidiChannels (in, channels);
-    const int measureCount = in.readI32();
-    const int trackCount = in.readI32();
-    checkSongCounts (in, measureCount, trackCount);
-    readMeasureHeaders (in, song, measureCount);
-    readTracks (in, song, trackCount, channels);
-    readMeasures (in, song);
+    readTracksAndMeasures (in, song, channels);
 }
 
 void ZnGP4Reader::readLyrics (ZnTabByteReader& in, ZnTabSong& song)

@@ -26,12 +26,7 @@ void ZnGP5Reader::readSong (ZnTabByteReader& in, ZnTabSong& song)
     std::vector<ZnTabMidiChannel> channels;
     readMidiChannels (in, channels);
     in.skip (42);
-    const int measureCount = in.readI32();
-    const int trackCount = in.readI32();
-    checkSongCounts (in, measureCount, trackCount);
-    readMeasureHeaders (in, song, measureCount);
-    readTracks (in, song, trackCount, channels);
-    readMeasures (in, song);
+    readTracksAndMeasures (in, song, channels);
 }
 
 void ZnGP5Reader::readInfo (ZnTabByteReader& in, ZnTabSong& song)

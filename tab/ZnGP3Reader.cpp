@@ -171,27 +171,33 @@ void ZnGP3Reader::readTracks (ZnTabByteReader& in, ZnTabSong& song, int count,
     for (int i = 0; i < count; ++i)
     {
         ZnTabTrack track;
-        const int flags = in.readU8();
-        track.percussion = (flags & 0x01) != 0;
-        track.twelveString = (flags & 0x02) != 0;
-        track.banjo = (flags & 0x04) != 0;
-        track.number = i + 1;
-        track.name = in.readFixedText (41);
-        const int stringCount = in.readI32();
-        int tunings[7];
-        for (int& t : tunings)
-            t = in.readI32();
-        for (int j = 0; j < std::min (stringCount, 7); ++j)
-            track.strings.push_back ({ j + 1, tunings[j] });
-        track.port = in.readI32();
-        readChannel (in, track.channel, channels);
-        if (track.channel.channel == 9)
-            track.percussion = true;
-        track.fretCount = in.readI32();
-        track.capo = in.readI32();
-        track.colour = readColor (in);
+        readTrackFields (in, track, i + 1, channels);
         song.tracks.push_back (std::move (track));
     }
+}
+
+void ZnGP3Reader::readTrackFields (ZnTabByteReader& in, ZnTabTrack& track, int number,
+                                   const std::vector<ZnTabMidiChannel>& channels)
+{
+    const int flags = in.readU8();
+    track.percussion = (flags & 0x01) != 0;
+    track.twelveString = (flags & 0x02) != 0;
+    track.banjo = (flags & 0x04) != 0;
+    track.number = number;
+    track.name = in.readFixedText (41);
+    const int stringCount = in.readI32();
+    int tunings[7];
+    for (int& t : tunings)
+        t = in.readI32();
+    for (int j = 0; j < std::min (stringCount, 7); ++j)
+        track.strings.push_back ({ j + 1, tunings[j] });
+    track.port = in.readI32();
+    readChannel (in, track.channel, channels);
+    if (track.channel.channel == 9)
+        track.percussion = true;
+    track.fretCount = in.readI32();
+    track.capo = in.readI32();
+    track.colour = readColor (in);
 }
 
 void ZnGP3Reader::readChannel (ZnTabByteReader& in, ZnTabMidiChannel& channel,

@@ -111,6 +111,11 @@ protected:
         counts, then the measure headers, tracks and measures. */
     void readTracksAndMeasures (ZnTabByteReader& in, ZnTabSong& song, const std::vector<ZnTabMidiChannel>& channels);
 
+    /** The fields of one track every version reads alike, from the flag byte
+        to the colour; number: the track's 1-based number. */
+    void readTrackFields (ZnTabByteReader& in, ZnTabTrack& track, int number,
+                          const std::vector<ZnTabMidiChannel>& channels);
+
     /** Checks the measure and track counts against what is left. */
     void checkSongCounts (ZnTabByteReader& in, int measureCount, int trackCount) const;
 

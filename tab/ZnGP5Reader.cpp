@@ -125,25 +125,7 @@ void ZnGP5Reader::readTracks (ZnTabByteReader& in, ZnTabSong& song, int count,
         if (t == 0 || layout500)
             in.skip (1);
         ZnTabTrack track;
-        const int flags = in.readU8();
-        track.percussion = (flags & 0x01) != 0;
-        track.twelveString = (flags & 0x02) != 0;
-        track.banjo = (flags & 0x04) != 0;
-        track.number = t + 1;
-        track.name = in.readFixedText (41);
-        const int stringCount = in.readI32();
-        int tunings[7];
-        for (int& tuning : tunings)
-            tuning = in.readI32();
-        for (int j = 0; j < std::min (stringCount, 7); ++j)
-            track.strings.push_back ({ j + 1, tunings[j] });
-        track.port = in.readI32();
-        readChannel (in, track.channel, channels);
-        if (track.channel.channel == 9)
-            track.percussion = true;
-        track.fretCount = in.readI32();
-        track.capo = in.readI32();
-        track.colour = readColor (in);
+        readTrackFields (in, track, t + 1, channels);
         in.skip (layout500 ? 44 : 49);
         if (! layout500)
         {

@@ -267,6 +267,12 @@ void ZnGP3Reader::readMeasures (ZnTabByteReader& in, ZnTabSong& song)
 
 void ZnGP3Reader::readMeasure (ZnTabByteReader& in, ZnTabMeasure& measure, ZnTabTrack& track, int& x)
 {
+    readVoiceBeats (in, measure, track, 0, x);
+    beamMeasure (measure);
+}
+
+void ZnGP3Reader::readVoiceBeats (ZnTabByteReader& in, ZnTabMeasure& measure, ZnTabTrack& track, int voice, int& x)
+{
     const int count = in.readI32();
     if (count > maxBeatsPerVoice)
         znTabLoadFailed();
@@ -275,13 +281,15 @@ void ZnGP3Reader::readMeasure (ZnTabByteReader& in, ZnTabMeasure& measure, ZnTab
     int start = measure.header.start;
     for (int k = 0; k < beats; ++k)
     {
-        const int length = readBeat (in, start, measure, track, 0);
-        auto& beat = measure.beats[(size_t) lastBeatIndex];
-        beat.x = x;
-        x += beatWidth (beat);
+        const int length = readBeat (in, start, measure, track, voice);
+        if (voice == 0)
+        {
+            auto& beat = measure.beats[(size_t) lastBeatIndex];
+            beat.x = x;
+            x += beatWidth (beat);
+        }
         start += length;
     }
-    beamMeasure (measure);
 }
 
 int ZnGP3Reader::beatWidth (const ZnTabBeat& beat)

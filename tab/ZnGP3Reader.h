@@ -116,6 +116,10 @@ protected:
     void readTrackFields (ZnTabByteReader& in, ZnTabTrack& track, int number,
                           const std::vector<ZnTabMidiChannel>& channels);
 
+    /** Reads one voice of a measure: its beat count, then its beats from the
+        measure's start. x: advanced past the beats of voice 0 only. */
+    void readVoiceBeats (ZnTabByteReader& in, ZnTabMeasure& measure, ZnTabTrack& track, int voice, int& x);
+
     /** Checks the measure and track counts against what is left. */
     void checkSongCounts (ZnTabByteReader& in, int measureCount, int trackCount) const;
 

@@ -140,25 +140,7 @@ void ZnGP5Reader::readTracks (ZnTabByteReader& in, ZnTabSong& song, int count,
 void ZnGP5Reader::readMeasure (ZnTabByteReader& in, ZnTabMeasure& measure, ZnTabTrack& track, int& x)
 {
     for (int voice = 0; voice < 2; ++voice)
-    {
-        const int count = in.readI32();
-        if (count > maxBeatsPerVoice)
-            znTabLoadFailed();
-        const int beats = in.checkCount (count, maxBeatsPerVoice, 2);
-        countBeats (beats);
-        int start = measure.header.start;
-        for (int k = 0; k < beats; ++k)
-        {
-            const int length = readBeat (in, start, measure, track, voice);
-            if (voice == 0)
-            {
-                auto& beat = measure.beats[(size_t) lastBeatIndex];
-                beat.x = x;
-                x += beatWidth (beat);
-            }
-            start += length;
-        }
-    }
+        readVoiceBeats (in, measure, track, voice, x);
     beamMeasure (measure);
     // The line-break byte; real files omit it after the very last measure,
     // and any read after a missing one fails on its own.

@@ -97,6 +97,12 @@ protected:
     int readBeatSteps (ZnTabByteReader& in, int start, ZnTabMeasure& measure, ZnTabTrack& track, int voice,
                        bool passBeatHarmonic, bool gp5Layout);
 
+    /** The steps of readNote shared by every version, from the flag byte to
+        the fingering; returns the flag byte. gp5Layout: flag 0x02 is a heavy
+        accent and flag 0x01 carries no duration bytes here. */
+    int readNoteSteps (ZnTabByteReader& in, ZnTabNote& note, const ZnTabString& string, ZnTabTrack& track,
+                       ZnTabNoteEffect& effect, bool gp5Layout);
+
     /** Reads the fret byte of a note and applies the tie and range rules. */
     void readFret (ZnTabByteReader& in, ZnTabNote& note, const ZnTabString& string, ZnTabTrack& track);
 

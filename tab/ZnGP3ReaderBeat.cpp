@@ -229,18 +229,26 @@ int ZnGP3Reader::velocityFromDynamic (int dynamic)
 void ZnGP3Reader::readNote (ZnTabByteReader& in, ZnTabNote& note, const ZnTabString& string, ZnTabTrack& track,
                             ZnTabNoteEffect& effect)
 {
+    const int flags = readNoteSteps (in, note, string, track, effect, false);
+    if (flags & 0x08)
+        readNoteEffects (in, effect);
+}
+
+int ZnGP3Reader::readNoteSteps (ZnTabByteReader& in, ZnTabNote& note, const ZnTabString& string, ZnTabTrack& track,
+                                ZnTabNoteEffect& effect, bool gp5Layout)
+{
     const int flags = in.readU8();
     note.string = string.number;
     effect.ghostNote = (flags & 0x04) != 0;
     effect.accentuated = (flags & 0x40) != 0;
-    effect.heavyAccentuated = false;
+    effect.heavyAccentuated = gp5Layout && (flags & 0x02) != 0;
     if (flags & 0x20)
     {
         const int type = in.readS8();
         note.tied = type == 2;
         effect.deadNote = type == 3;
     }
-    if (flags & 0x01)
+    if (! gp5Layout && (flags & 0x01) != 0)
     {
         note.durationCode = in.readS8();
         note.tupletCode = in.readS8();
@@ -255,8 +263,7 @@ void ZnGP3Reader::readNote (ZnTabByteReader& in, ZnTabNote& note, const ZnTabStr
         effect.rightFinger = in.readS8();
         effect.fingering = true;
     }
-    if (flags & 0x08)
-        readNoteEffects (in, effect);
+    return flags;
 }
 
 void ZnGP3Reader::readFret (ZnTabByteReader& in, ZnTabNote& note, const ZnTabString& string, ZnTabTrack& track)

@@ -198,27 +198,7 @@ void ZnGP5Reader::readMixTableChange (ZnTabByteReader& in, ZnTabMeasure& measure
 void ZnGP5Reader::readNote (ZnTabByteReader& in, ZnTabNote& note, const ZnTabString& string, ZnTabTrack& track,
                             ZnTabNoteEffect& effect)
 {
-    note.string = string.number;
-    const int flags = in.readU8();
-    effect.ghostNote = (flags & 0x04) != 0;
-    effect.accentuated = (flags & 0x40) != 0;
-    effect.heavyAccentuated = (flags & 0x02) != 0;
-    if (flags & 0x20)
-    {
-        const int type = in.readS8();
-        note.tied = type == 2;
-        effect.deadNote = type == 3;
-    }
-    if (flags & 0x10)
-        note.velocity = velocityFromDynamic (in.readS8());
-    if (flags & 0x20)
-        readFret (in, note, string, track);
-    if (flags & 0x80)
-    {
-        effect.leftFinger = in.readS8();
-        effect.rightFinger = in.readS8();
-        effect.fingering = true;
-    }
+    const int flags = readNoteSteps (in, note, string, track, effect, true);
     // Real files hold an 8-byte duration percentage here.
     if (flags & 0x01)
         in.skip (8);

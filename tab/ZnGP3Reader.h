@@ -103,6 +103,10 @@ protected:
     int readNoteSteps (ZnTabByteReader& in, ZnTabNote& note, const ZnTabString& string, ZnTabTrack& track,
                        ZnTabNoteEffect& effect, bool gp5Layout);
 
+    /** Sets the stroke from the up and down speed bytes: up wins when above
+        0, then down; the direction is dropped under the four-string flag. */
+    void setStroke (ZnTabBeatEffect& effect, int up, int down);
+
     /** Reads the fret byte of a note and applies the tie and range rules. */
     void readFret (ZnTabByteReader& in, ZnTabNote& note, const ZnTabString& string, ZnTabTrack& track);
 

@@ -154,18 +154,7 @@ void ZnGP3Reader::readBeatEffects (ZnTabByteReader& in, ZnTabBeat& beat, ZnTabNo
     {
         const int down = in.readS8();
         const int up = in.readS8();
-        if (up > 0)
-        {
-            effect.strokeDirection = 1;
-            effect.strokeValue = toStrokeValue (up);
-        }
-        else if (down > 0)
-        {
-            effect.strokeDirection = 2;
-            effect.strokeValue = toStrokeValue (down);
-        }
-        if (fourString)
-            effect.strokeDirection = 0;
+        setStroke (effect, up, down);
     }
     if (flags & 0x04)
     {
@@ -188,6 +177,22 @@ void ZnGP3Reader::readTremoloBar (ZnTabByteReader& in, ZnTabBeatEffect& effect)
     effect.tremoloBarValue = depth;
     effect.tremoloBarPoints = { { 0, 0, false }, { 600, depth / 25, false }, { 1200, 0, false } };
     effect.hasTremoloBar = true;
+}
+
+void ZnGP3Reader::setStroke (ZnTabBeatEffect& effect, int up, int down)
+{
+    if (up > 0)
+    {
+        effect.strokeDirection = 1;
+        effect.strokeValue = toStrokeValue (up);
+    }
+    else if (down > 0)
+    {
+        effect.strokeDirection = 2;
+        effect.strokeValue = toStrokeValue (down);
+    }
+    if (fourString)
+        effect.strokeDirection = 0;
 }
 
 int ZnGP3Reader::toStrokeValue (int value)

@@ -120,18 +120,7 @@ void ZnGP4Reader::readBeatEffects (ZnTabByteReader& in, ZnTabBeat& beat, ZnTabNo
         const int second = in.readS8();
         const int up = isVersion5() ? first : second;
         const int down = isVersion5() ? second : first;
-        if (up > 0)
-        {
-            effect.strokeDirection = 1;
-            effect.strokeValue = toStrokeValue (up);
-        }
-        else if (down > 0)
-        {
-            effect.strokeDirection = 2;
-            effect.strokeValue = toStrokeValue (down);
-        }
-        if (fourString)
-            effect.strokeDirection = 0;
+        setStroke (effect, up, down);
     }
     effect.rasgueado = (f2 & 0x01) != 0;
     if (f2 & 0x02)

@@ -107,6 +107,14 @@ protected:
         0, then down; the direction is dropped under the four-string flag. */
     void setStroke (ZnTabBeatEffect& effect, int up, int down);
 
+    /** Reads the old chord form after its header byte: name, first fret and,
+        when that is not 0, six frets. chord: made for stringCount strings. */
+    static void readOldChordForm (ZnTabByteReader& in, ZnTabChord& chord, int stringCount);
+    /** Reads fretCount ints, kept as frets for the strings the track has. */
+    static void readChordFrets (ZnTabByteReader& in, ZnTabChord& chord, int stringCount, int fretCount);
+    /** Keeps the chord on the beat when at least one fret is played. */
+    static void keepChord (ZnTabChord& chord, ZnTabBeat& beat);
+
     /** Reads the fret byte of a note and applies the tie and range rules. */
     void readFret (ZnTabByteReader& in, ZnTabNote& note, const ZnTabString& string, ZnTabTrack& track);
 

@@ -101,29 +101,39 @@ void ZnGP3Reader::readChord (ZnTabByteReader& in, int stringCount, ZnTabBeat& be
     const int header = in.readU8();
     if ((header & 0x01) == 0)
     {
-        chord.name = in.readTextBlock();
-        chord.firstFret = in.readI32();
-        if (chord.firstFret != 0)
-            for (int i = 0; i < 6; ++i)
-            {
-                const int fret = in.readI32();
-                if (i < stringCount)
-                    chord.frets[(size_t) i] = fret;
-            }
+        readOldChordForm (in, chord, stringCount);
     }
     else
     {
         in.skip (25);
         chord.name = in.readFixedText (35);
         chord.firstFret = in.readI32();
-        for (int i = 0; i < 6; ++i)
-        {
-            const int fret = in.readI32();
-            if (i < stringCount)
-                chord.frets[(size_t) i] = fret;
-        }
+        readChordFrets (in, chord, stringCount, 6);
         in.skip (36);
     }
+    keepChord (chord, beat);
+}
+
+void ZnGP3Reader::readOldChordForm (ZnTabByteReader& in, ZnTabChord& chord, int stringCount)
+{
+    chord.name = in.readTextBlock();
+    chord.firstFret = in.readI32();
+    if (chord.firstFret != 0)
+        readChordFrets (in, chord, stringCount, 6);
+}
+
+void ZnGP3Reader::readChordFrets (ZnTabByteReader& in, ZnTabChord& chord, int stringCount, int fretCount)
+{
+    for (int i = 0; i < fretCount; ++i)
+    {
+        const int fret = in.readI32();
+        if (i < stringCount)
+            chord.frets[(size_t) i] = fret;
+    }
+}
+
+void ZnGP3Reader::keepChord (ZnTabChord& chord, ZnTabBeat& beat)
+{
     if (std::any_of (chord.frets.begin(), chord.frets.end(), [] (int f) { return f >= 0; }))
         beat.effect.chord = std::move (chord);
 }

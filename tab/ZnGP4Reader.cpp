@@ -1,7 +1,5 @@
 #include "tab/ZnGP4Reader.h"
 
-#include <algorithm>
-
 ZnGP4Reader::ZnGP4Reader (const juce::String& versionText, bool fourStringFlag)
     : ZnGP3Reader (versionText, fourStringFlag)
 {
@@ -55,18 +53,7 @@ int ZnGP4Reader::readBeat (ZnTabByteReader& in, int start, ZnTabMeasure& measure
 
 void ZnGP4Reader::readSevenFrets (ZnTabByteReader& in, ZnTabChord& chord, int stringCount)
 {
-    for (int i = 0; i < 7; ++i)
-    {
-        const int fret = in.readI32();
-        if (i < stringCount)
-            chord.frets[(size_t) i] = fret;
-    }
-}
-
-void ZnGP4Reader::keepChord (ZnTabChord& chord, ZnTabBeat& beat)
-{
-    if (std::any_of (chord.frets.begin(), chord.frets.end(), [] (int f) { return f >= 0; }))
-        beat.effect.chord = std::move (chord);
+    readChordFrets (in, chord, stringCount, 7);
 }
 
 void ZnGP4Reader::readChord (ZnTabByteReader& in, int stringCount, ZnTabBeat& beat)
@@ -84,15 +71,7 @@ void ZnGP4Reader::readChord (ZnTabByteReader& in, int stringCount, ZnTabBeat& be
     }
     else
     {
-        chord.name = in.readTextBlock();
-        chord.firstFret = in.readI32();
-        if (chord.firstFret != 0)
-            for (int i = 0; i < 6; ++i)
-            {
-                const int fret = in.readI32();
-                if (i < stringCount)
-                    chord.frets[(size_t) i] = fret;
-            }
+        readOldChordForm (in, chord, stringCount);
     }
     keepChord (chord, beat);
 }

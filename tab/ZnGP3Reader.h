@@ -115,6 +115,10 @@ protected:
     /** Keeps the chord on the beat when at least one fret is played. */
     static void keepChord (ZnTabChord& chord, ZnTabBeat& beat);
 
+    /** Reads a bend or tremolo-bar point list (count, then position, value
+        and vibrato per point), appending to points; returns the count. */
+    static int readBendPoints (ZnTabByteReader& in, std::vector<ZnTabBendPoint>& points);
+
     /** Reads the fret byte of a note and applies the tie and range rules. */
     void readFret (ZnTabByteReader& in, ZnTabNote& note, const ZnTabString& string, ZnTabTrack& track);
 

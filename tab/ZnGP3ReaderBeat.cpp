@@ -329,6 +329,11 @@ void ZnGP3Reader::readBend (ZnTabByteReader& in, ZnTabNoteEffect& effect)
     effect.bend = true;
     effect.bendType = in.readS8();
     effect.bendValue = in.readI32();
+    readBendPoints (in, effect.bendPoints);
+}
+
+int ZnGP3Reader::readBendPoints (ZnTabByteReader& in, std::vector<ZnTabBendPoint>& points)
+{
     const int count = in.checkCount (in.readI32(), maxPoints, 9);
     for (int i = 0; i < count; ++i)
     {
@@ -336,8 +341,9 @@ void ZnGP3Reader::readBend (ZnTabByteReader& in, ZnTabNoteEffect& effect)
         point.position = (int) ((int64_t) in.readI32() * 20);
         point.value = in.readI32() / 25;
         point.vibrato = in.readS8() > 0;
-        effect.bendPoints.push_back (point);
+        points.push_back (point);
     }
+    return count;
 }
 
 void ZnGP3Reader::readGrace (ZnTabByteReader& in, ZnTabNoteEffect& effect)

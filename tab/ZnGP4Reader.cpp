@@ -61,19 +61,20 @@ void ZnGP4Reader::readChord (ZnTabByteReader& in, int stringCount, ZnTabBeat& be
     ZnTabChord chord (stringCount);
     const int header = in.readU8();
     if (header & 0x01)
-    {
-        in.skip (16);
-        chord.name = in.readFixedText (22);
-        in.skip (4);
-        chord.firstFret = in.readI32();
-        readSevenFrets (in, chord, stringCount);
-        in.skip (32);
-    }
+        readNewChordForm (in, chord, stringCount);
     else
-    {
         readOldChordForm (in, chord, stringCount);
-    }
     keepChord (chord, beat);
+}
+
+void ZnGP4Reader::readNewChordForm (ZnTabByteReader& in, ZnTabChord& chord, int stringCount)
+{
+    in.skip (16);
+    chord.name = in.readFixedText (22);
+    in.skip (4);
+    chord.firstFret = in.readI32();
+    readSevenFrets (in, chord, stringCount);
+    in.skip (32);
 }
 
 void ZnGP4Reader::readBeatEffects (ZnTabByteReader& in, ZnTabBeat& beat, ZnTabNoteEffect&)
@@ -113,16 +114,8 @@ void ZnGP4Reader::readTremoloBar (ZnTabByteReader& in, ZnTabBeatEffect& effect)
 {
     const int type = in.readS8();
     const int value = in.readI32();
-    const int count = in.checkCount (in.readI32(), maxPoints, 9);
     std::vector<ZnTabBendPoint> points;
-    for (int i = 0; i < count; ++i)
-    {
-        ZnTabBendPoint point;
-        point.position = (int) ((int64_t) in.readI32() * 20);
-        point.value = in.readI32() / 25;
-        point.vibrato = in.readS8() > 0;
-        points.push_back (point);
-    }
+    const int count = readBendPoints (in, points);
     if (count >= 1)
     {
         effect.hasTremoloBar = true;

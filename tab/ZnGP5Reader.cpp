@@ -157,12 +157,8 @@ int ZnGP5Reader::readBeat (ZnTabByteReader& in, int start, ZnTabMeasure& measure
 void ZnGP5Reader::readChord (ZnTabByteReader& in, int stringCount, ZnTabBeat& beat)
 {
     ZnTabChord chord (stringCount);
-    in.skip (17);
-    chord.name = in.readFixedText (22);
-    in.skip (4);
-    chord.firstFret = in.readI32();
-    readSevenFrets (in, chord, stringCount);
-    in.skip (32);
+    in.skip (1);    // the header byte, unused: always the new form here
+    readNewChordForm (in, chord, stringCount);
     keepChord (chord, beat);
 }
 

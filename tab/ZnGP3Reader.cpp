@@ -53,12 +53,17 @@ void ZnGP3Reader::countBeats (int count)
 
 void ZnGP3Reader::readInfo (ZnTabByteReader& in, ZnTabSong& song)
 {
+    readInfoSteps (in, song, false);
+}
+
+void ZnGP3Reader::readInfoSteps (ZnTabByteReader& in, ZnTabSong& song, bool musicText)
+{
     song.title = in.readTextBlock();
     song.subtitle = in.readTextBlock();
     song.artist = in.readTextBlock();
     song.album = in.readTextBlock();
     song.words = in.readTextBlock();
-    song.music = song.words;
+    song.music = musicText ? in.readTextBlock() : song.words;
     song.copyright = in.readTextBlock();
     song.tabAuthor = in.readTextBlock();
     song.instructions = in.readTextBlock();

@@ -129,6 +129,11 @@ protected:
     /** Velocity of a dynamic byte (d × 16 - 1), kept in 1..127. */
     static int velocityFromDynamic (int dynamic);
 
+    /** The info texts and notice lines shared by every version. musicText:
+        the music credit has its own text (Guitar Pro 5), else it is the
+        words credit. */
+    void readInfoSteps (ZnTabByteReader& in, ZnTabSong& song, bool musicText);
+
     /** The end of readSong shared by every version: the measure and track
         counts, then the measure headers, tracks and measures. */
     void readTracksAndMeasures (ZnTabByteReader& in, ZnTabSong& song, const std::vector<ZnTabMidiChannel>& channels);

@@ -31,18 +31,7 @@ void ZnGP5Reader::readSong (ZnTabByteReader& in, ZnTabSong& song)
 
 void ZnGP5Reader::readInfo (ZnTabByteReader& in, ZnTabSong& song)
 {
-    song.title = in.readTextBlock();
-    song.subtitle = in.readTextBlock();
-    song.artist = in.readTextBlock();
-    song.album = in.readTextBlock();
-    song.words = in.readTextBlock();
-    song.music = in.readTextBlock();
-    song.copyright = in.readTextBlock();
-    song.tabAuthor = in.readTextBlock();
-    song.instructions = in.readTextBlock();
-    const int lines = in.checkCount (in.readI32(), maxNoticeLines, 4);
-    for (int i = 0; i < lines; ++i)
-        in.readTextBlock();
+    readInfoSteps (in, song, true);
 }
 
 void ZnGP5Reader::readPageSetup (ZnTabByteReader& in, ZnTabSong& song)

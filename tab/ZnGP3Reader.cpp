@@ -115,11 +115,7 @@ ZnTabMeasureHeader ZnGP3Reader::readMeasureHeader (ZnTabByteReader& in, int inde
     header.start = 0;
     header.tempo = song.tempo;
     header.tripletFeel = song.tripletFeel;
-    if (flags & 0x01)
-        timeSignature.numerator = in.readS8();
-    if (flags & 0x02)
-        timeSignature.denominator.value = in.readS8();
-    checkTimeSignature (timeSignature);
+    readTimeSignature (in, flags, timeSignature);
     header.repeatOpen = (flags & 0x04) != 0;
     header.timeSignature = timeSignature;
     if (flags & 0x08)
@@ -128,6 +124,22 @@ ZnTabMeasureHeader ZnGP3Reader::readMeasureHeader (ZnTabByteReader& in, int inde
         header.repeatAlternative = parseRepeatAlternative (in, song, header.number, in.readU8());
     if (flags & 0x20)
         readMarker (in, header);
+    readKeySignature (in, flags, header, song);
+    header.doubleBar = (flags & 0x80) != 0;
+    return header;
+}
+
+void ZnGP3Reader::readTimeSignature (ZnTabByteReader& in, int flags, ZnTabTimeSignature& timeSignature)
+{
+    if (flags & 0x01)
+        timeSignature.numerator = in.readS8();
+    if (flags & 0x02)
+        timeSignature.denominator.value = in.readS8();
+    checkTimeSignature (timeSignature);
+}
+
+void ZnGP3Reader::readKeySignature (ZnTabByteReader& in, int flags, ZnTabMeasureHeader& header, const ZnTabSong& song)
+{
     if (flags & 0x40)
     {
         const int k = in.readS8();
@@ -139,8 +151,6 @@ ZnTabMeasureHeader ZnGP3Reader::readMeasureHeader (ZnTabByteReader& in, int inde
         header.keySignature = song.measureHeaders.back().keySignature;
         header.keySignatureType = song.measureHeaders.back().keySignatureType;
     }
-    header.doubleBar = (flags & 0x80) != 0;
-    return header;
 }
 
 void ZnGP3Reader::readMarker (ZnTabByteReader& in, ZnTabMeasureHeader& header)

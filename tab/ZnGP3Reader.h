@@ -126,6 +126,14 @@ protected:
         less has no length and is refused. */
     static void checkTimeSignature (const ZnTabTimeSignature& timeSignature);
 
+    /** Reads the numerator (flag 0x01) and denominator (flag 0x02) bytes of
+        a measure header into the running time signature, then checks it. */
+    static void readTimeSignature (ZnTabByteReader& in, int flags, ZnTabTimeSignature& timeSignature);
+
+    /** Reads the key signature bytes (flag 0x40) of a measure header; without
+        them a header after the first keeps the previous header's key. */
+    static void readKeySignature (ZnTabByteReader& in, int flags, ZnTabMeasureHeader& header, const ZnTabSong& song);
+
     /** Velocity of a dynamic byte (d × 16 - 1), kept in 1..127. */
     static int velocityFromDynamic (int dynamic);
 

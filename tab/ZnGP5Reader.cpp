@@ -70,11 +70,7 @@ ZnTabMeasureHeader ZnGP5Reader::readMeasureHeader (ZnTabByteReader& in, int inde
     header.number = index + 1;
     header.start = 0;
     header.tempo = song.tempo;
-    if (flags & 0x01)
-        timeSignature.numerator = in.readS8();
-    if (flags & 0x02)
-        timeSignature.denominator.value = in.readS8();
-    checkTimeSignature (timeSignature);
+    readTimeSignature (in, flags, timeSignature);
     header.timeSignature = timeSignature;
     header.repeatOpen = (flags & 0x04) != 0;
     if (flags & 0x08)
@@ -83,17 +79,7 @@ ZnTabMeasureHeader ZnGP5Reader::readMeasureHeader (ZnTabByteReader& in, int inde
         readMarker (in, header);
     if (flags & 0x10)
         header.repeatAlternative = in.readU8();
-    if (flags & 0x40)
-    {
-        const int k = in.readS8();
-        header.keySignature = k >= 0 ? k : 7 - k;
-        header.keySignatureType = in.readS8();
-    }
-    else if (index > 0 && ! song.measureHeaders.empty())
-    {
-        header.keySignature = song.measureHeaders.back().keySignature;
-        header.keySignatureType = song.measureHeaders.back().keySignatureType;
-    }
+    readKeySignature (in, flags, header, song);
     header.doubleBar = (flags & 0x80) != 0;
     if (flags & 0x01)
         in.skip (4);

@@ -134,6 +134,17 @@ protected:
         them a header after the first keeps the previous header's key. */
     static void readKeySignature (ZnTabByteReader& in, int flags, ZnTabMeasureHeader& header, const ZnTabSong& song);
 
+    /** The steps of readMixTableChange shared by every version, up to the
+        tempo's transition. gp5Layout: 16 unused bytes after the instrument
+        and a tempo name before the tempo; hideTempoByte: a hide-tempo byte
+        follows the tempo's transition (else the tempo is shown). */
+    void readMixTableSteps (ZnTabByteReader& in, ZnTabMeasure& measure, ZnTabMixTableChange& change,
+                            bool gp5Layout, bool hideTempoByte);
+
+    /** The six controller items of a mix table in file order: volume,
+        balance, chorus, reverb, phaser, tremolo. */
+    static std::array<ZnTabMixTableItem*, 6> mixTableItems (ZnTabMixTableChange& change);
+
     /** Velocity of a dynamic byte (d × 16 - 1), kept in 1..127. */
     static int velocityFromDynamic (int dynamic);
 

@@ -219,11 +219,20 @@ int ZnGP3Reader::toStrokeValue (int value)
 
 void ZnGP3Reader::readMixTableChange (ZnTabByteReader& in, ZnTabMeasure& measure, ZnTabMixTableChange& change)
 {
+    readMixTableSteps (in, measure, change, false, false);
+}
+
+void ZnGP3Reader::readMixTableSteps (ZnTabByteReader& in, ZnTabMeasure& measure, ZnTabMixTableChange& change,
+                                     bool gp5Layout, bool hideTempoByte)
+{
     change.instrument.value = in.readS8();
-    ZnTabMixTableItem* items[] = { &change.volume, &change.balance, &change.chorus,
-                                   &change.reverb, &change.phaser, &change.tremolo };
+    if (gp5Layout)
+        in.skip (16);
+    const auto items = mixTableItems (change);
     for (auto* item : items)
         item->value = in.readS8();
+    if (gp5Layout)
+        change.tempoName = in.readTextBlock();
     change.tempo.value = in.readI32();
     for (auto* item : items)
         if (item->value >= 0)
@@ -232,8 +241,13 @@ void ZnGP3Reader::readMixTableChange (ZnTabByteReader& in, ZnTabMeasure& measure
     {
         change.tempo.duration = in.readS8();
         measure.header.tempo = change.tempo.value;
-        change.hideTempo = false;
+        change.hideTempo = hideTempoByte && in.readS8() > 0;
     }
+}
+
+std::array<ZnTabMixTableItem*, 6> ZnGP3Reader::mixTableItems (ZnTabMixTableChange& change)
+{
+    return { &change.volume, &change.balance, &change.chorus, &change.reverb, &change.phaser, &change.tremolo };
 }
 
 int ZnGP3Reader::velocityFromDynamic (int dynamic)

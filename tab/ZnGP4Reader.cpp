@@ -128,9 +128,8 @@ void ZnGP4Reader::readTremoloBar (ZnTabByteReader& in, ZnTabBeatEffect& effect)
 void ZnGP4Reader::readAllTracks (ZnTabByteReader& in, ZnTabMixTableChange& change)
 {
     const int flags = in.readU8();
-    ZnTabMixTableItem* items[] = { &change.volume, &change.balance, &change.chorus,
-                                   &change.reverb, &change.phaser, &change.tremolo };
-    for (int i = 0; i < 6; ++i)
+    const auto items = mixTableItems (change);
+    for (size_t i = 0; i < items.size(); ++i)
         items[i]->allTracks = (flags & (1 << i)) != 0;
     change.tempo.allTracks = true;
 }

@@ -140,23 +140,7 @@ void ZnGP5Reader::readChord (ZnTabByteReader& in, int stringCount, ZnTabBeat& be
 void ZnGP5Reader::readMixTableChange (ZnTabByteReader& in, ZnTabMeasure& measure, ZnTabMixTableChange& change)
 {
     const bool layout500 = isLayout500();
-    change.instrument.value = in.readS8();
-    in.skip (16);
-    ZnTabMixTableItem* items[] = { &change.volume, &change.balance, &change.chorus,
-                                   &change.reverb, &change.phaser, &change.tremolo };
-    for (auto* item : items)
-        item->value = in.readS8();
-    change.tempoName = in.readTextBlock();
-    change.tempo.value = in.readI32();
-    for (auto* item : items)
-        if (item->value >= 0)
-            item->duration = in.readS8();
-    if (change.tempo.value >= 0)
-    {
-        change.tempo.duration = in.readS8();
-        measure.header.tempo = change.tempo.value;
-        change.hideTempo = layout500 ? false : in.readS8() > 0;
-    }
+    readMixTableSteps (in, measure, change, true, ! layout500);
     readAllTracks (in, change);
     in.skip (1);
     if (! layout500)

@@ -135,7 +135,7 @@ protected:
     static void readKeySignature (ZnTabByteReader& in, int flags, ZnTabMeasureHeader& header, const ZnTabSong& song);
 
     /** The steps of readMixTableChange shared by every version, up to the
-        tempo's transition. gp5Layout: 16 unused bytes after the instrument
+        tempo's transition and hide-tempo byte. gp5Layout: 16 unused bytes after the instrument
         and a tempo name before the tempo; hideTempoByte: a hide-tempo byte
         follows the tempo's transition (else the tempo is shown). */
     void readMixTableSteps (ZnTabByteReader& in, ZnTabMeasure& measure, ZnTabMixTableChange& change,

@@ -20,6 +20,12 @@ void ZnGP3Reader::readSong (ZnTabByteReader& in, ZnTabSong& song)
     song.octave = 0;
     std::vector<ZnTabMidiChannel> channels;
     readMidiChannels (in, channels);
+    readTracksAndMeasures (in, song, channels);
+}
+
+void ZnGP3Reader::readTracksAndMeasures (ZnTabByteReader& in, ZnTabSong& song,
+                                         const std::vector<ZnTabMidiChannel>& channels)
+{
     const int measureCount = in.readI32();
     const int trackCount = in.readI32();
     checkSongCounts (in, measureCount, trackCount);
@@ -47,12 +53,17 @@ void ZnGP3Reader::countBeats (int count)
 
 void ZnGP3Reader::readInfo (ZnTabByteReader& in, ZnTabSong& song)
 {
+    readInfoSteps (in, song, false);
+}
+
+void ZnGP3Reader::readInfoSteps (ZnTabByteReader& in, ZnTabSong& song, bool musicText)
+{
     song.title = in.readTextBlock();
     song.subtitle = in.readTextBlock();
     song.artist = in.readTextBlock();
     song.album = in.readTextBlock();
     song.words = in.readTextBlock();
-    song.music = song.words;
+    song.music = musicText ? in.readTextBlock() : song.words;
     song.copyright = in.readTextBlock();
     song.tabAuthor = in.readTextBlock();
     song.instructions = in.readTextBlock();
@@ -104,11 +115,7 @@ ZnTabMeasureHeader ZnGP3Reader::readMeasureHeader (ZnTabByteReader& in, int inde
     header.start = 0;
     header.tempo = song.tempo;
     header.tripletFeel = song.tripletFeel;
-    if (flags & 0x01)
-        timeSignature.numerator = in.readS8();
-    if (flags & 0x02)
-        timeSignature.denominator.value = in.readS8();
-    checkTimeSignature (timeSignature);
+    readTimeSignature (in, flags, timeSignature);
     header.repeatOpen = (flags & 0x04) != 0;
     header.timeSignature = timeSignature;
     if (flags & 0x08)
@@ -117,6 +124,22 @@ ZnTabMeasureHeader ZnGP3Reader::readMeasureHeader (ZnTabByteReader& in, int inde
         header.repeatAlternative = parseRepeatAlternative (in, song, header.number, in.readU8());
     if (flags & 0x20)
         readMarker (in, header);
+    readKeySignature (in, flags, header, song);
+    header.doubleBar = (flags & 0x80) != 0;
+    return header;
+}
+
+void ZnGP3Reader::readTimeSignature (ZnTabByteReader& in, int flags, ZnTabTimeSignature& timeSignature)
+{
+    if (flags & 0x01)
+        timeSignature.numerator = in.readS8();
+    if (flags & 0x02)
+        timeSignature.denominator.value = in.readS8();
+    checkTimeSignature (timeSignature);
+}
+
+void ZnGP3Reader::readKeySignature (ZnTabByteReader& in, int flags, ZnTabMeasureHeader& header, const ZnTabSong& song)
+{
     if (flags & 0x40)
     {
         const int k = in.readS8();
@@ -128,8 +151,6 @@ ZnTabMeasureHeader ZnGP3Reader::readMeasureHeader (ZnTabByteReader& in, int inde
         header.keySignature = song.measureHeaders.back().keySignature;
         header.keySignatureType = song.measureHeaders.back().keySignatureType;
     }
-    header.doubleBar = (flags & 0x80) != 0;
-    return header;
 }
 
 void ZnGP3Reader::readMarker (ZnTabByteReader& in, ZnTabMeasureHeader& header)
@@ -165,27 +186,33 @@ void ZnGP3Reader::readTracks (ZnTabByteReader& in, ZnTabSong& song, int count,
     for (int i = 0; i < count; ++i)
     {
         ZnTabTrack track;
-        const int flags = in.readU8();
-        track.percussion = (flags & 0x01) != 0;
-        track.twelveString = (flags & 0x02) != 0;
-        track.banjo = (flags & 0x04) != 0;
-        track.number = i + 1;
-        track.name = in.readFixedText (41);
-        const int stringCount = in.readI32();
-        int tunings[7];
-        for (int& t : tunings)
-            t = in.readI32();
-        for (int j = 0; j < std::min (stringCount, 7); ++j)
-            track.strings.push_back ({ j + 1, tunings[j] });
-        track.port = in.readI32();
-        readChannel (in, track.channel, channels);
-        if (track.channel.channel == 9)
-            track.percussion = true;
-        track.fretCount = in.readI32();
-        track.capo = in.readI32();
-        track.colour = readColor (in);
+        readTrackFields (in, track, i + 1, channels);
         song.tracks.push_back (std::move (track));
     }
+}
+
+void ZnGP3Reader::readTrackFields (ZnTabByteReader& in, ZnTabTrack& track, int number,
+                                   const std::vector<ZnTabMidiChannel>& channels)
+{
+    const int flags = in.readU8();
+    track.percussion = (flags & 0x01) != 0;
+    track.twelveString = (flags & 0x02) != 0;
+    track.banjo = (flags & 0x04) != 0;
+    track.number = number;
+    track.name = in.readFixedText (41);
+    const int stringCount = in.readI32();
+    int tunings[7];
+    for (int& t : tunings)
+        t = in.readI32();
+    for (int j = 0; j < std::min (stringCount, 7); ++j)
+        track.strings.push_back ({ j + 1, tunings[j] });
+    track.port = in.readI32();
+    readChannel (in, track.channel, channels);
+    if (track.channel.channel == 9)
+        track.percussion = true;
+    track.fretCount = in.readI32();
+    track.capo = in.readI32();
+    track.colour = readColor (in);
 }
 
 void ZnGP3Reader::readChannel (ZnTabByteReader& in, ZnTabMidiChannel& channel,
@@ -255,6 +282,12 @@ void ZnGP3Reader::readMeasures (ZnTabByteReader& in, ZnTabSong& song)
 
 void ZnGP3Reader::readMeasure (ZnTabByteReader& in, ZnTabMeasure& measure, ZnTabTrack& track, int& x)
 {
+    readVoiceBeats (in, measure, track, 0, x);
+    beamMeasure (measure);
+}
+
+void ZnGP3Reader::readVoiceBeats (ZnTabByteReader& in, ZnTabMeasure& measure, ZnTabTrack& track, int voice, int& x)
+{
     const int count = in.readI32();
     if (count > maxBeatsPerVoice)
         znTabLoadFailed();
@@ -263,13 +296,15 @@ void ZnGP3Reader::readMeasure (ZnTabByteReader& in, ZnTabMeasure& measure, ZnTab
     int start = measure.header.start;
     for (int k = 0; k < beats; ++k)
     {
-        const int length = readBeat (in, start, measure, track, 0);
-        auto& beat = measure.beats[(size_t) lastBeatIndex];
-        beat.x = x;
-        x += beatWidth (beat);
+        const int length = readBeat (in, start, measure, track, voice);
+        if (voice == 0)
+        {
+            auto& beat = measure.beats[(size_t) lastBeatIndex];
+            beat.x = x;
+            x += beatWidth (beat);
+        }
         start += length;
     }
-    beamMeasure (measure);
 }
 
 int ZnGP3Reader::beatWidth (const ZnTabBeat& beat)

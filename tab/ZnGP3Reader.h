@@ -97,6 +97,28 @@ protected:
     int readBeatSteps (ZnTabByteReader& in, int start, ZnTabMeasure& measure, ZnTabTrack& track, int voice,
                        bool passBeatHarmonic, bool gp5Layout);
 
+    /** The steps of readNote shared by every version, from the flag byte to
+        the fingering; returns the flag byte. gp5Layout: flag 0x02 is a heavy
+        accent and flag 0x01 carries no duration bytes here. */
+    int readNoteSteps (ZnTabByteReader& in, ZnTabNote& note, const ZnTabString& string, ZnTabTrack& track,
+                       ZnTabNoteEffect& effect, bool gp5Layout);
+
+    /** Sets the stroke from the up and down speed bytes: up wins when above
+        0, then down; the direction is dropped under the four-string flag. */
+    void setStroke (ZnTabBeatEffect& effect, int up, int down);
+
+    /** Reads the old chord form after its header byte: name, first fret and,
+        when that is not 0, six frets. chord: made for stringCount strings. */
+    static void readOldChordForm (ZnTabByteReader& in, ZnTabChord& chord, int stringCount);
+    /** Reads fretCount ints, kept as frets for the strings the track has. */
+    static void readChordFrets (ZnTabByteReader& in, ZnTabChord& chord, int stringCount, int fretCount);
+    /** Keeps the chord on the beat when at least one fret is played. */
+    static void keepChord (ZnTabChord& chord, ZnTabBeat& beat);
+
+    /** Reads a bend or tremolo-bar point list (count, then position, value
+        and vibrato per point), appending to points; returns the count. */
+    static int readBendPoints (ZnTabByteReader& in, std::vector<ZnTabBendPoint>& points);
+
     /** Reads the fret byte of a note and applies the tie and range rules. */
     void readFret (ZnTabByteReader& in, ZnTabNote& note, const ZnTabString& string, ZnTabTrack& track);
 
@@ -104,8 +126,45 @@ protected:
         less has no length and is refused. */
     static void checkTimeSignature (const ZnTabTimeSignature& timeSignature);
 
+    /** Reads the numerator (flag 0x01) and denominator (flag 0x02) bytes of
+        a measure header into the running time signature, then checks it. */
+    static void readTimeSignature (ZnTabByteReader& in, int flags, ZnTabTimeSignature& timeSignature);
+
+    /** Reads the key signature bytes (flag 0x40) of a measure header; without
+        them a header after the first keeps the previous header's key. */
+    static void readKeySignature (ZnTabByteReader& in, int flags, ZnTabMeasureHeader& header, const ZnTabSong& song);
+
+    /** The steps of readMixTableChange shared by every version, up to the
+        tempo's transition and hide-tempo byte. gp5Layout: 16 unused bytes after the instrument
+        and a tempo name before the tempo; hideTempoByte: a hide-tempo byte
+        follows the tempo's transition (else the tempo is shown). */
+    void readMixTableSteps (ZnTabByteReader& in, ZnTabMeasure& measure, ZnTabMixTableChange& change,
+                            bool gp5Layout, bool hideTempoByte);
+
+    /** The six controller items of a mix table in file order: volume,
+        balance, chorus, reverb, phaser, tremolo. */
+    static std::array<ZnTabMixTableItem*, 6> mixTableItems (ZnTabMixTableChange& change);
+
     /** Velocity of a dynamic byte (d × 16 - 1), kept in 1..127. */
     static int velocityFromDynamic (int dynamic);
+
+    /** The info texts and notice lines shared by every version. musicText:
+        the music credit has its own text (Guitar Pro 5), else it is the
+        words credit. */
+    void readInfoSteps (ZnTabByteReader& in, ZnTabSong& song, bool musicText);
+
+    /** The end of readSong shared by every version: the measure and track
+        counts, then the measure headers, tracks and measures. */
+    void readTracksAndMeasures (ZnTabByteReader& in, ZnTabSong& song, const std::vector<ZnTabMidiChannel>& channels);
+
+    /** The fields of one track every version reads alike, from the flag byte
+        to the colour; number: the track's 1-based number. */
+    void readTrackFields (ZnTabByteReader& in, ZnTabTrack& track, int number,
+                          const std::vector<ZnTabMidiChannel>& channels);
+
+    /** Reads one voice of a measure: its beat count, then its beats from the
+        measure's start. x: advanced past the beats of voice 0 only. */
+    void readVoiceBeats (ZnTabByteReader& in, ZnTabMeasure& measure, ZnTabTrack& track, int voice, int& x);
 
     /** Checks the measure and track counts against what is left. */
     void checkSongCounts (ZnTabByteReader& in, int measureCount, int trackCount) const;

@@ -101,29 +101,39 @@ void ZnGP3Reader::readChord (ZnTabByteReader& in, int stringCount, ZnTabBeat& be
     const int header = in.readU8();
     if ((header & 0x01) == 0)
     {
-        chord.name = in.readTextBlock();
-        chord.firstFret = in.readI32();
-        if (chord.firstFret != 0)
-            for (int i = 0; i < 6; ++i)
-            {
-                const int fret = in.readI32();
-                if (i < stringCount)
-                    chord.frets[(size_t) i] = fret;
-            }
+        readOldChordForm (in, chord, stringCount);
     }
     else
     {
         in.skip (25);
         chord.name = in.readFixedText (35);
         chord.firstFret = in.readI32();
-        for (int i = 0; i < 6; ++i)
-        {
-            const int fret = in.readI32();
-            if (i < stringCount)
-                chord.frets[(size_t) i] = fret;
-        }
+        readChordFrets (in, chord, stringCount, 6);
         in.skip (36);
     }
+    keepChord (chord, beat);
+}
+
+void ZnGP3Reader::readOldChordForm (ZnTabByteReader& in, ZnTabChord& chord, int stringCount)
+{
+    chord.name = in.readTextBlock();
+    chord.firstFret = in.readI32();
+    if (chord.firstFret != 0)
+        readChordFrets (in, chord, stringCount, 6);
+}
+
+void ZnGP3Reader::readChordFrets (ZnTabByteReader& in, ZnTabChord& chord, int stringCount, int fretCount)
+{
+    for (int i = 0; i < fretCount; ++i)
+    {
+        const int fret = in.readI32();
+        if (i < stringCount)
+            chord.frets[(size_t) i] = fret;
+    }
+}
+
+void ZnGP3Reader::keepChord (ZnTabChord& chord, ZnTabBeat& beat)
+{
     if (std::any_of (chord.frets.begin(), chord.frets.end(), [] (int f) { return f >= 0; }))
         beat.effect.chord = std::move (chord);
 }
@@ -154,18 +164,7 @@ void ZnGP3Reader::readBeatEffects (ZnTabByteReader& in, ZnTabBeat& beat, ZnTabNo
     {
         const int down = in.readS8();
         const int up = in.readS8();
-        if (up > 0)
-        {
-            effect.strokeDirection = 1;
-            effect.strokeValue = toStrokeValue (up);
-        }
-        else if (down > 0)
-        {
-            effect.strokeDirection = 2;
-            effect.strokeValue = toStrokeValue (down);
-        }
-        if (fourString)
-            effect.strokeDirection = 0;
+        setStroke (effect, up, down);
     }
     if (flags & 0x04)
     {
@@ -190,6 +189,22 @@ void ZnGP3Reader::readTremoloBar (ZnTabByteReader& in, ZnTabBeatEffect& effect)
     effect.hasTremoloBar = true;
 }
 
+void ZnGP3Reader::setStroke (ZnTabBeatEffect& effect, int up, int down)
+{
+    if (up > 0)
+    {
+        effect.strokeDirection = 1;
+        effect.strokeValue = toStrokeValue (up);
+    }
+    else if (down > 0)
+    {
+        effect.strokeDirection = 2;
+        effect.strokeValue = toStrokeValue (down);
+    }
+    if (fourString)
+        effect.strokeDirection = 0;
+}
+
 int ZnGP3Reader::toStrokeValue (int value)
 {
     switch (value)
@@ -204,11 +219,20 @@ int ZnGP3Reader::toStrokeValue (int value)
 
 void ZnGP3Reader::readMixTableChange (ZnTabByteReader& in, ZnTabMeasure& measure, ZnTabMixTableChange& change)
 {
+    readMixTableSteps (in, measure, change, false, false);
+}
+
+void ZnGP3Reader::readMixTableSteps (ZnTabByteReader& in, ZnTabMeasure& measure, ZnTabMixTableChange& change,
+                                     bool gp5Layout, bool hideTempoByte)
+{
     change.instrument.value = in.readS8();
-    ZnTabMixTableItem* items[] = { &change.volume, &change.balance, &change.chorus,
-                                   &change.reverb, &change.phaser, &change.tremolo };
+    if (gp5Layout)
+        in.skip (16);
+    const auto items = mixTableItems (change);
     for (auto* item : items)
         item->value = in.readS8();
+    if (gp5Layout)
+        change.tempoName = in.readTextBlock();
     change.tempo.value = in.readI32();
     for (auto* item : items)
         if (item->value >= 0)
@@ -217,8 +241,13 @@ void ZnGP3Reader::readMixTableChange (ZnTabByteReader& in, ZnTabMeasure& measure
     {
         change.tempo.duration = in.readS8();
         measure.header.tempo = change.tempo.value;
-        change.hideTempo = false;
+        change.hideTempo = hideTempoByte && in.readS8() > 0;
     }
+}
+
+std::array<ZnTabMixTableItem*, 6> ZnGP3Reader::mixTableItems (ZnTabMixTableChange& change)
+{
+    return { &change.volume, &change.balance, &change.chorus, &change.reverb, &change.phaser, &change.tremolo };
 }
 
 int ZnGP3Reader::velocityFromDynamic (int dynamic)
@@ -229,18 +258,26 @@ int ZnGP3Reader::velocityFromDynamic (int dynamic)
 void ZnGP3Reader::readNote (ZnTabByteReader& in, ZnTabNote& note, const ZnTabString& string, ZnTabTrack& track,
                             ZnTabNoteEffect& effect)
 {
+    const int flags = readNoteSteps (in, note, string, track, effect, false);
+    if (flags & 0x08)
+        readNoteEffects (in, effect);
+}
+
+int ZnGP3Reader::readNoteSteps (ZnTabByteReader& in, ZnTabNote& note, const ZnTabString& string, ZnTabTrack& track,
+                                ZnTabNoteEffect& effect, bool gp5Layout)
+{
     const int flags = in.readU8();
     note.string = string.number;
     effect.ghostNote = (flags & 0x04) != 0;
     effect.accentuated = (flags & 0x40) != 0;
-    effect.heavyAccentuated = false;
+    effect.heavyAccentuated = gp5Layout && (flags & 0x02) != 0;
     if (flags & 0x20)
     {
         const int type = in.readS8();
         note.tied = type == 2;
         effect.deadNote = type == 3;
     }
-    if (flags & 0x01)
+    if (! gp5Layout && (flags & 0x01) != 0)
     {
         note.durationCode = in.readS8();
         note.tupletCode = in.readS8();
@@ -255,8 +292,7 @@ void ZnGP3Reader::readNote (ZnTabByteReader& in, ZnTabNote& note, const ZnTabStr
         effect.rightFinger = in.readS8();
         effect.fingering = true;
     }
-    if (flags & 0x08)
-        readNoteEffects (in, effect);
+    return flags;
 }
 
 void ZnGP3Reader::readFret (ZnTabByteReader& in, ZnTabNote& note, const ZnTabString& string, ZnTabTrack& track)
@@ -307,6 +343,11 @@ void ZnGP3Reader::readBend (ZnTabByteReader& in, ZnTabNoteEffect& effect)
     effect.bend = true;
     effect.bendType = in.readS8();
     effect.bendValue = in.readI32();
+    readBendPoints (in, effect.bendPoints);
+}
+
+int ZnGP3Reader::readBendPoints (ZnTabByteReader& in, std::vector<ZnTabBendPoint>& points)
+{
     const int count = in.checkCount (in.readI32(), maxPoints, 9);
     for (int i = 0; i < count; ++i)
     {
@@ -314,8 +355,9 @@ void ZnGP3Reader::readBend (ZnTabByteReader& in, ZnTabNoteEffect& effect)
         point.position = (int) ((int64_t) in.readI32() * 20);
         point.value = in.readI32() / 25;
         point.vibrato = in.readS8() > 0;
-        effect.bendPoints.push_back (point);
+        points.push_back (point);
     }
+    return count;
 }
 
 void ZnGP3Reader::readGrace (ZnTabByteReader& in, ZnTabNoteEffect& effect)

@@ -1,7 +1,5 @@
 #include "tab/ZnGP4Reader.h"
 
-#include <algorithm>
-
 ZnGP4Reader::ZnGP4Reader (const juce::String& versionText, bool fourStringFlag)
     : ZnGP3Reader (versionText, fourStringFlag)
 {
@@ -32,12 +30,7 @@ void ZnGP4Reader::readSong (ZnTabByteReader& in, ZnTabSong& song)
     song.octave = in.readS8();
     std::vector<ZnTabMidiChannel> channels;
     readMidiChannels (in, channels);
-    const int measureCount = in.readI32();
-    const int trackCount = in.readI32();
-    checkSongCounts (in, measureCount, trackCount);
-    readMeasureHeaders (in, song, measureCount);
-    readTracks (in, song, trackCount, channels);
-    readMeasures (in, song);
+    readTracksAndMeasures (in, song, channels);
 }
 
 void ZnGP4Reader::readLyrics (ZnTabByteReader& in, ZnTabSong& song)
@@ -60,18 +53,7 @@ int ZnGP4Reader::readBeat (ZnTabByteReader& in, int start, ZnTabMeasure& measure
 
 void ZnGP4Reader::readSevenFrets (ZnTabByteReader& in, ZnTabChord& chord, int stringCount)
 {
-    for (int i = 0; i < 7; ++i)
-    {
-        const int fret = in.readI32();
-        if (i < stringCount)
-            chord.frets[(size_t) i] = fret;
-    }
-}
-
-void ZnGP4Reader::keepChord (ZnTabChord& chord, ZnTabBeat& beat)
-{
-    if (std::any_of (chord.frets.begin(), chord.frets.end(), [] (int f) { return f >= 0; }))
-        beat.effect.chord = std::move (chord);
+    readChordFrets (in, chord, stringCount, 7);
 }
 
 void ZnGP4Reader::readChord (ZnTabByteReader& in, int stringCount, ZnTabBeat& beat)
@@ -79,27 +61,20 @@ void ZnGP4Reader::readChord (ZnTabByteReader& in, int stringCount, ZnTabBeat& be
     ZnTabChord chord (stringCount);
     const int header = in.readU8();
     if (header & 0x01)
-    {
-        in.skip (16);
-        chord.name = in.readFixedText (22);
-        in.skip (4);
-        chord.firstFret = in.readI32();
-        readSevenFrets (in, chord, stringCount);
-        in.skip (32);
-    }
+        readNewChordForm (in, chord, stringCount);
     else
-    {
-        chord.name = in.readTextBlock();
-        chord.firstFret = in.readI32();
-        if (chord.firstFret != 0)
-            for (int i = 0; i < 6; ++i)
-            {
-                const int fret = in.readI32();
-                if (i < stringCount)
-                    chord.frets[(size_t) i] = fret;
-            }
-    }
+        readOldChordForm (in, chord, stringCount);
     keepChord (chord, beat);
+}
+
+void ZnGP4Reader::readNewChordForm (ZnTabByteReader& in, ZnTabChord& chord, int stringCount)
+{
+    in.skip (16);
+    chord.name = in.readFixedText (22);
+    in.skip (4);
+    chord.firstFret = in.readI32();
+    readSevenFrets (in, chord, stringCount);
+    in.skip (32);
 }
 
 void ZnGP4Reader::readBeatEffects (ZnTabByteReader& in, ZnTabBeat& beat, ZnTabNoteEffect&)
@@ -125,18 +100,7 @@ void ZnGP4Reader::readBeatEffects (ZnTabByteReader& in, ZnTabBeat& beat, ZnTabNo
         const int second = in.readS8();
         const int up = isVersion5() ? first : second;
         const int down = isVersion5() ? second : first;
-        if (up > 0)
-        {
-            effect.strokeDirection = 1;
-            effect.strokeValue = toStrokeValue (up);
-        }
-        else if (down > 0)
-        {
-            effect.strokeDirection = 2;
-            effect.strokeValue = toStrokeValue (down);
-        }
-        if (fourString)
-            effect.strokeDirection = 0;
+        setStroke (effect, up, down);
     }
     effect.rasgueado = (f2 & 0x01) != 0;
     if (f2 & 0x02)
@@ -150,16 +114,8 @@ void ZnGP4Reader::readTremoloBar (ZnTabByteReader& in, ZnTabBeatEffect& effect)
 {
     const int type = in.readS8();
     const int value = in.readI32();
-    const int count = in.checkCount (in.readI32(), maxPoints, 9);
     std::vector<ZnTabBendPoint> points;
-    for (int i = 0; i < count; ++i)
-    {
-        ZnTabBendPoint point;
-        point.position = (int) ((int64_t) in.readI32() * 20);
-        point.value = in.readI32() / 25;
-        point.vibrato = in.readS8() > 0;
-        points.push_back (point);
-    }
+    const int count = readBendPoints (in, points);
     if (count >= 1)
     {
         effect.hasTremoloBar = true;
@@ -172,9 +128,8 @@ void ZnGP4Reader::readTremoloBar (ZnTabByteReader& in, ZnTabBeatEffect& effect)
 void ZnGP4Reader::readAllTracks (ZnTabByteReader& in, ZnTabMixTableChange& change)
 {
     const int flags = in.readU8();
-    ZnTabMixTableItem* items[] = { &change.volume, &change.balance, &change.chorus,
-                                   &change.reverb, &change.phaser, &change.tremolo };
-    for (int i = 0; i < 6; ++i)
+    const auto items = mixTableItems (change);
+    for (size_t i = 0; i < items.size(); ++i)
         items[i]->allTracks = (flags & (1 << i)) != 0;
     change.tempo.allTracks = true;
 }

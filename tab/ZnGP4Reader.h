@@ -35,8 +35,9 @@ protected:
     /** Reads the new chord form's frets: 7 ints, kept for the strings the
         track has. */
     static void readSevenFrets (ZnTabByteReader& in, ZnTabChord& chord, int stringCount);
-    /** Keeps the chord on the beat when at least one fret is played. */
-    static void keepChord (ZnTabChord& chord, ZnTabBeat& beat);
+    /** Reads the new chord form after its header byte: padding, name, first
+        fret, seven frets, padding. */
+    static void readNewChordForm (ZnTabByteReader& in, ZnTabChord& chord, int stringCount);
     /** Reads the all-tracks byte of a mix table. */
     static void readAllTracks (ZnTabByteReader& in, ZnTabMixTableChange& change);
 };

@@ -26,28 +26,12 @@ void ZnGP5Reader::readSong (ZnTabByteReader& in, ZnTabSong& song)
     std::vector<ZnTabMidiChannel> channels;
     readMidiChannels (in, channels);
     in.skip (42);
-    const int measureCount = in.readI32();
-    const int trackCount = in.readI32();
-    checkSongCounts (in, measureCount, trackCount);
-    readMeasureHeaders (in, song, measureCount);
-    readTracks (in, song, trackCount, channels);
-    readMeasures (in, song);
+    readTracksAndMeasures (in, song, channels);
 }
 
 void ZnGP5Reader::readInfo (ZnTabByteReader& in, ZnTabSong& song)
 {
-    song.title = in.readTextBlock();
-    song.subtitle = in.readTextBlock();
-    song.artist = in.readTextBlock();
-    song.album = in.readTextBlock();
-    song.words = in.readTextBlock();
-    song.music = in.readTextBlock();
-    song.copyright = in.readTextBlock();
-    song.tabAuthor = in.readTextBlock();
-    song.instructions = in.readTextBlock();
-    const int lines = in.checkCount (in.readI32(), maxNoticeLines, 4);
-    for (int i = 0; i < lines; ++i)
-        in.readTextBlock();
+    readInfoSteps (in, song, true);
 }
 
 void ZnGP5Reader::readPageSetup (ZnTabByteReader& in, ZnTabSong& song)
@@ -86,11 +70,7 @@ ZnTabMeasureHeader ZnGP5Reader::readMeasureHeader (ZnTabByteReader& in, int inde
     header.number = index + 1;
     header.start = 0;
     header.tempo = song.tempo;
-    if (flags & 0x01)
-        timeSignature.numerator = in.readS8();
-    if (flags & 0x02)
-        timeSignature.denominator.value = in.readS8();
-    checkTimeSignature (timeSignature);
+    readTimeSignature (in, flags, timeSignature);
     header.timeSignature = timeSignature;
     header.repeatOpen = (flags & 0x04) != 0;
     if (flags & 0x08)
@@ -99,17 +79,7 @@ ZnTabMeasureHeader ZnGP5Reader::readMeasureHeader (ZnTabByteReader& in, int inde
         readMarker (in, header);
     if (flags & 0x10)
         header.repeatAlternative = in.readU8();
-    if (flags & 0x40)
-    {
-        const int k = in.readS8();
-        header.keySignature = k >= 0 ? k : 7 - k;
-        header.keySignatureType = in.readS8();
-    }
-    else if (index > 0 && ! song.measureHeaders.empty())
-    {
-        header.keySignature = song.measureHeaders.back().keySignature;
-        header.keySignatureType = song.measureHeaders.back().keySignatureType;
-    }
+    readKeySignature (in, flags, header, song);
     header.doubleBar = (flags & 0x80) != 0;
     if (flags & 0x01)
         in.skip (4);
@@ -130,25 +100,7 @@ void ZnGP5Reader::readTracks (ZnTabByteReader& in, ZnTabSong& song, int count,
         if (t == 0 || layout500)
             in.skip (1);
         ZnTabTrack track;
-        const int flags = in.readU8();
-        track.percussion = (flags & 0x01) != 0;
-        track.twelveString = (flags & 0x02) != 0;
-        track.banjo = (flags & 0x04) != 0;
-        track.number = t + 1;
-        track.name = in.readFixedText (41);
-        const int stringCount = in.readI32();
-        int tunings[7];
-        for (int& tuning : tunings)
-            tuning = in.readI32();
-        for (int j = 0; j < std::min (stringCount, 7); ++j)
-            track.strings.push_back ({ j + 1, tunings[j] });
-        track.port = in.readI32();
-        readChannel (in, track.channel, channels);
-        if (track.channel.channel == 9)
-            track.percussion = true;
-        track.fretCount = in.readI32();
-        track.capo = in.readI32();
-        track.colour = readColor (in);
+        readTrackFields (in, track, t + 1, channels);
         in.skip (layout500 ? 44 : 49);
         if (! layout500)
         {
@@ -163,25 +115,7 @@ void ZnGP5Reader::readTracks (ZnTabByteReader& in, ZnTabSong& song, int count,
 void ZnGP5Reader::readMeasure (ZnTabByteReader& in, ZnTabMeasure& measure, ZnTabTrack& track, int& x)
 {
     for (int voice = 0; voice < 2; ++voice)
-    {
-        const int count = in.readI32();
-        if (count > maxBeatsPerVoice)
-            znTabLoadFailed();
-        const int beats = in.checkCount (count, maxBeatsPerVoice, 2);
-        countBeats (beats);
-        int start = measure.header.start;
-        for (int k = 0; k < beats; ++k)
-        {
-            const int length = readBeat (in, start, measure, track, voice);
-            if (voice == 0)
-            {
-                auto& beat = measure.beats[(size_t) lastBeatIndex];
-                beat.x = x;
-                x += beatWidth (beat);
-            }
-            start += length;
-        }
-    }
+        readVoiceBeats (in, measure, track, voice, x);
     beamMeasure (measure);
     // The line-break byte; real files omit it after the very last measure,
     // and any read after a missing one fails on its own.
@@ -198,35 +132,15 @@ int ZnGP5Reader::readBeat (ZnTabByteReader& in, int start, ZnTabMeasure& measure
 void ZnGP5Reader::readChord (ZnTabByteReader& in, int stringCount, ZnTabBeat& beat)
 {
     ZnTabChord chord (stringCount);
-    in.skip (17);
-    chord.name = in.readFixedText (22);
-    in.skip (4);
-    chord.firstFret = in.readI32();
-    readSevenFrets (in, chord, stringCount);
-    in.skip (32);
+    in.skip (1);    // the header byte, unused: always the new form here
+    readNewChordForm (in, chord, stringCount);
     keepChord (chord, beat);
 }
 
 void ZnGP5Reader::readMixTableChange (ZnTabByteReader& in, ZnTabMeasure& measure, ZnTabMixTableChange& change)
 {
     const bool layout500 = isLayout500();
-    change.instrument.value = in.readS8();
-    in.skip (16);
-    ZnTabMixTableItem* items[] = { &change.volume, &change.balance, &change.chorus,
-                                   &change.reverb, &change.phaser, &change.tremolo };
-    for (auto* item : items)
-        item->value = in.readS8();
-    change.tempoName = in.readTextBlock();
-    change.tempo.value = in.readI32();
-    for (auto* item : items)
-        if (item->value >= 0)
-            item->duration = in.readS8();
-    if (change.tempo.value >= 0)
-    {
-        change.tempo.duration = in.readS8();
-        measure.header.tempo = change.tempo.value;
-        change.hideTempo = layout500 ? false : in.readS8() > 0;
-    }
+    readMixTableSteps (in, measure, change, true, ! layout500);
     readAllTracks (in, change);
     in.skip (1);
     if (! layout500)
@@ -239,27 +153,7 @@ void ZnGP5Reader::readMixTableChange (ZnTabByteReader& in, ZnTabMeasure& measure
 void ZnGP5Reader::readNote (ZnTabByteReader& in, ZnTabNote& note, const ZnTabString& string, ZnTabTrack& track,
                             ZnTabNoteEffect& effect)
 {
-    note.string = string.number;
-    const int flags = in.readU8();
-    effect.ghostNote = (flags & 0x04) != 0;
-    effect.accentuated = (flags & 0x40) != 0;
-    effect.heavyAccentuated = (flags & 0x02) != 0;
-    if (flags & 0x20)
-    {
-        const int type = in.readS8();
-        note.tied = type == 2;
-        effect.deadNote = type == 3;
-    }
-    if (flags & 0x10)
-        note.velocity = velocityFromDynamic (in.readS8());
-    if (flags & 0x20)
-        readFret (in, note, string, track);
-    if (flags & 0x80)
-    {
-        effect.leftFinger = in.readS8();
-        effect.rightFinger = in.readS8();
-        effect.fingering = true;
-    }
+    const int flags = readNoteSteps (in, note, string, track, effect, true);
     // Real files hold an 8-byte duration percentage here.
     if (flags & 0x01)
         in.skip (8);

@@ -22,15 +22,22 @@ if [ ! -f "$OUT/juce_core.o" ]; then
     clang++ "${FLAGS[@]}" -fsanitize=fuzzer-no-link -c "$JUCE_MODULES/juce_core/juce_core.cpp" -o "$OUT/juce_core.o"
 fi
 
+# The readers and the song model only: the tab player and its modules need the
+# engine, the riff player and the parameters, and so do their tests, the
+# loader's tests (they also run the tabdump tool) and the tool test.
+READERS=()
+for f in "$ROOT"/tab/*.cpp; do
+    grep -q 'ZnTabPlayer\|ZnTabModule\|ZnTabEngineLink' "$f" || READERS+=("$f")
+done
 TESTS=()
 for f in "$ROOT"/tests/tab/*.cpp; do
-    case "$f" in *TabDumpToolTest.cpp) ;; *) TESTS+=("$f") ;; esac
+    grep -q 'ZnTabPlayer\|ZnTabModule\|TabPlayerFixture\|TORVELL_TABDUMP_PATH\|ZnTabLoader' "$f" || TESTS+=("$f")
 done
-clang++ "${FLAGS[@]}" -DTORVELL_SOURCE_DIR="\"$ROOT\"" "$ROOT"/tab/*.cpp "$ROOT/engine/ZnSafeXml.cpp" "${TESTS[@]}" "$OUT/juce_core.o" \
+clang++ "${FLAGS[@]}" -DTORVELL_SOURCE_DIR="\"$ROOT\"" "${READERS[@]}" "$ROOT/engine/ZnSafeXml.cpp" "${TESTS[@]}" "$OUT/juce_core.o" \
     -lgtest -lgtest_main "${LIBS[@]}" -o "$OUT/tab-tests"
 "$OUT/tab-tests"
 
-clang++ "${FLAGS[@]}" -fsanitize=fuzzer "$ROOT"/tab/*.cpp "$ROOT/engine/ZnSafeXml.cpp" "$ROOT/fuzz/ZnTabReaderFuzz.cpp" "$OUT/juce_core.o" \
+clang++ "${FLAGS[@]}" -fsanitize=fuzzer "${READERS[@]}" "$ROOT/engine/ZnSafeXml.cpp" "$ROOT/fuzz/ZnTabReaderFuzz.cpp" "$OUT/juce_core.o" \
     "${LIBS[@]}" -o "$OUT/tab-fuzz"
 if [ -d "$DATA" ]; then
     cp "$DATA"/*.gp3 "$DATA"/*.gp4 "$DATA"/*.gp5 "$OUT/corpus/" 2>/dev/null || true
@@ -39,7 +46,7 @@ fi
     -timeout=5 "$OUT/corpus"
 
 mkdir -p "$OUT/score-corpus"
-clang++ "${FLAGS[@]}" -fsanitize=fuzzer "$ROOT"/tab/*.cpp "$ROOT/engine/ZnSafeXml.cpp" \
+clang++ "${FLAGS[@]}" -fsanitize=fuzzer "${READERS[@]}" "$ROOT/engine/ZnSafeXml.cpp" \
     "$ROOT/fuzz/ZnScoreReaderFuzz.cpp" "$OUT/juce_core.o" "${LIBS[@]}" -o "$OUT/score-fuzz"
 if [ -d "$DATA" ]; then
     cp "$DATA"/*.gpx "$DATA"/*.gp "$OUT/score-corpus/" 2>/dev/null || true

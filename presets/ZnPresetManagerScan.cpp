@@ -1,10 +1,10 @@
 // Folder scans and the metadata reader of the preset library.
 #include "presets/ZnPresetManager.h"
 
+#include "engine/ZnUtility.h"
 #include "plugin/LocalAppInfo.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstdlib>
 #include <limits.h>
 #include <sys/stat.h>
@@ -39,23 +39,6 @@ bool matchesWildcard (const juce::String& fileName, const juce::String& wildcard
         if (pattern.isNotEmpty() && fileName.matchesWildcard (pattern, true))
             return true;
     return false;
-}
-
-/** The leading decimal integer of text: blanks, an optional sign, digits up
-    to the first other character; 0 without digits; saturated to int. */
-int leadingInteger (const juce::String& text)
-{
-    auto p = text.getCharPointer();
-    while (p.isWhitespace())
-        ++p;
-    bool negative = false;
-    if (*p == '-' || *p == '+')
-        negative = p.getAndAdvance() == '-';
-    long long n = 0;
-    while (p.isDigit())
-        n = std::min<long long> (n * 10 + (p.getAndAdvance() - '0'), (long long) INT_MAX + 1);
-    n = negative ? -n : std::min<long long> (n, INT_MAX);
-    return (int) std::max<long long> (n, INT_MIN);
 }
 
 /** Drops an incomplete UTF-8 sequence cut off at the end of a head. */
@@ -120,7 +103,7 @@ int numberAttribute (const juce::XmlElement& element, const char* name, int miss
 {
     bool present = false;
     const auto text = firstAttribute (element, name, present);
-    return present ? leadingInteger (text) : missing;
+    return present ? ZnUtility::leadingInteger (text) : missing;
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "riffbox/ZnRiffFile.h"
 
 #include "engine/ZnSafeXml.h"
+#include "engine/ZnUtility.h"
 #include "riffbox/XRDRiffbox.h"
 #include "riffbox/ZnVocabulary.h"
 
@@ -10,33 +11,9 @@ namespace
 {
 constexpr int maxVelocity = 127;
 
-/** The C library's decimal reading (leading blanks, optional sign, digits up
-    to the first other character, 0 without digits), saturated instead of
-    overflowing. */
-juce::int64 parseDecimal (const juce::String& text) noexcept
-{
-    auto p = text.getCharPointer();
-    while (! p.isEmpty() && juce::CharacterFunctions::isWhitespace (*p))
-        ++p;
-    bool negative = false;
-    if (*p == '-' || *p == '+')
-    {
-        negative = *p == '-';
-        ++p;
-    }
-    juce::int64 value = 0;
-    constexpr juce::int64 cap = (juce::int64) 1 << 40;
-    while (juce::CharacterFunctions::isDigit (*p))
-    {
-        value = juce::jmin (cap, value * 10 + (*p - '0'));
-        ++p;
-    }
-    return negative ? -value : value;
-}
-
 juce::int64 readInt (const juce::XmlElement& e, const char* name, juce::int64 missing) noexcept
 {
-    return e.hasAttribute (name) ? parseDecimal (e.getStringAttribute (name)) : missing;
+    return e.hasAttribute (name) ? ZnUtility::leadingInteger (e.getStringAttribute (name)) : missing;
 }
 
 int readClamped (const juce::XmlElement& e, const char* name, juce::int64 missing, int low, int high) noexcept

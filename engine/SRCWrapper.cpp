@@ -73,7 +73,6 @@ void SRCWrapper::processAudio (float* const* channels, int numChannels, int numF
         {
             // MIDI out of these engine frames lands in this stretch of the host block.
             instrument->midiOutBase = offset;
-            instrument->midiOutScale = (double) wavSRC->hostRate / (double) wavSRC->engineRate;
             instrument->midiOutLast = offset + h - 1;
             instrument->processAudio (work, numChannels, n);
         }
@@ -87,7 +86,6 @@ void SRCWrapper::processAudio (float* const* channels, int numChannels, int numF
         offset += h;
     }
     instrument->midiOutBase = 0;
-    instrument->midiOutScale = 1.0;
     instrument->midiOutLast = std::numeric_limits<int32_t>::max();
     carryUndelivered();
 }

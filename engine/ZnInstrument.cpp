@@ -93,7 +93,7 @@ void ZnInstrument::convertMessageToMidi (const ZnCtrlMsg& message)
     if (auto out = znMidiOutMessage (message, midiOutChannels, midiOutChannels != nullptr ? 4 : 0))
     {
         const double frame = (double) chunkStart + (double) currentFrame;
-        const auto position = std::min<int64_t> (midiOutLast, midiOutBase + std::llround (frame * midiOutScale));
+        const auto position = std::min<int64_t> (midiOutLast, midiOutBase + std::llround (frame / eventOffsetScale));
         midiOut.addEvent (*out, (int) position);
     }
 }

@@ -74,7 +74,8 @@ public:
 
     /** Writes a note-on or note-off to midiOut (znMidiOutMessage) at the
         host position of the current frame: midiOutBase + the frame within
-        this render call scaled by midiOutScale, at most midiOutLast. */
+        this render call in host frames (divided by eventOffsetScale), at
+        most midiOutLast. */
     virtual void convertMessageToMidi (const ZnCtrlMsg& message);
 
     /** Starts, releases or marks voices for the message (voice pool). */
@@ -159,9 +160,8 @@ public:
     int32_t chunkStart = 0;     // first frame of that chunk within the render call
     float eventOffsetScale = 1.0f;
     // Where the MIDI out of a render call lands in the host's block; set by
-    // the rate converter for each call it makes, identity otherwise.
+    // the rate converter for each call it makes, none otherwise.
     int32_t midiOutBase = 0;
-    double midiOutScale = 1.0;
     int32_t midiOutLast = std::numeric_limits<int32_t>::max();
 
 private:

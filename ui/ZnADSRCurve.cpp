@@ -41,13 +41,9 @@ juce::Path ZnADSRCurve::envelopePath() const
     const auto& p = points;
     const double A = p[1].x - p[0].x, D = p[2].x - p[1].x, S = imageWidth, R = p[4].x - p[3].x;
     const double L = std::pow (10.0, p[3].value / 20.0);
-    const double m = (e * L - 1.0) / (e - 1.0);
-    const int x0 = (int) (p[0].x + 6.0f);
-    const int y0 = (int) (106.0f - p[0].y);
-
-    juce::Path path;
-    path.startNewSubPath (6.0f, 106.0f);
-    path.lineTo ((float) x0, (float) y0);
+    const double m = decayFloor (L);
+    int x0 = 0, y0 = 0;
+    auto path = pathToFirstPoint (x0, y0);
 
     const int attackDecayEnd = (int) (A + D);
     const int n = (int) (attackDecayEnd + S + R);
@@ -57,9 +53,9 @@ juce::Path ZnADSRCurve::envelopePath() const
         if (i <= attackDecayEnd)
         {
             if (100 * i < (int) (100.0 * A))
-                u = 1.5819767068693265 * (1.0 - std::pow (std::exp (-1.0 / (100.0 * A)), 100.0 * i));
+                u = attackShape (A, i);
             else
-                u = m + (1.0 - m) * std::pow (std::exp (-1.0 / (100.0 * D)), 100.0 * i - (int) (100.0 * A));
+                u = decayShape (m, D, 100.0 * i - (int) (100.0 * A));
         }
         else if (i >= attackDecayEnd + S)
         {

@@ -38,18 +38,13 @@ float ZnAHDSCurve::levelFromHeight (float height) const
 
 juce::Path ZnAHDSCurve::envelopePath() const
 {
-    constexpr double e = 2.718281828459045;
     const auto& p = points;
     const double A = p[1].x - p[0].x, H = p[2].x - p[1].x, D = p[3].x - p[2].x;
     const int S = imageWidth;
     const double L = p[4].value * 0.01;
-    const double m = (e * L - 1.0) / (e - 1.0);
-    const int x0 = (int) (p[0].x + 6.0f);
-    const int y0 = (int) (106.0f - p[0].y);
-
-    juce::Path path;
-    path.startNewSubPath (6.0f, 106.0f);
-    path.lineTo ((float) x0, (float) y0);
+    const double m = decayFloor (L);
+    int x0 = 0, y0 = 0;
+    auto path = pathToFirstPoint (x0, y0);
 
     const int a100 = (int) (100.0 * A), h100 = (int) (100.0 * H), d100 = (int) (100.0 * D);
     const int timedEnd = (int) (A + H + D);
@@ -60,9 +55,9 @@ juce::Path ZnAHDSCurve::envelopePath() const
         if (i <= timedEnd)
         {
             if (100 * i <= a100)
-                u = 1.5819767068693265 * (1.0 - std::pow (std::exp (-1.0 / (100.0 * A)), 100.0 * i));
+                u = attackShape (A, i);
             else if (a100 + h100 <= 100 * i && 100 * i <= d100 + a100 + h100)
-                u = m + (1.0 - m) * std::pow (std::exp (-1.0 / (100.0 * D)), (double) (100 * i - a100 - h100));
+                u = decayShape (m, D, (double) (100 * i - a100 - h100));
             // otherwise (hold) u keeps its last value
         }
         path.lineTo ((float) (x0 + i), (float) (y0 - 90.0 * u));

@@ -10,6 +10,36 @@
 
 namespace
 {
+constexpr double e = 2.718281828459045;
+}
+
+juce::Path ZnEnvelopeCurve::pathToFirstPoint (int& x0, int& y0) const
+{
+    x0 = (int) (points[0].x + (float) graphLeft);
+    y0 = (int) ((float) graphBottom - points[0].y);
+    juce::Path path;
+    path.startNewSubPath ((float) graphLeft, (float) graphBottom);
+    path.lineTo ((float) x0, (float) y0);
+    return path;
+}
+
+double ZnEnvelopeCurve::attackShape (double attackWidth, int i)
+{
+    return 1.5819767068693265 * (1.0 - std::pow (std::exp (-1.0 / (100.0 * attackWidth)), 100.0 * i));
+}
+
+double ZnEnvelopeCurve::decayShape (double floor, double decayWidth, double steps)
+{
+    return floor + (1.0 - floor) * std::pow (std::exp (-1.0 / (100.0 * decayWidth)), steps);
+}
+
+double ZnEnvelopeCurve::decayFloor (double level)
+{
+    return (e * level - 1.0) / (e - 1.0);
+}
+
+namespace
+{
 juce::Image loadItem (int item)
 {
     int size = 0;

@@ -93,6 +93,16 @@ protected:
     /** The left neighbour's x of point i (0 for point 0). */
     float leftX (int i) const { return i == 0 ? 0.0f : points[(size_t) (i - 1)].x; }
 
+    /** A path from the graph origin to point 0, whose whole-pixel component
+        position goes to x0 and y0; the envelope continues from there. */
+    juce::Path pathToFirstPoint (int& x0, int& y0) const;
+    /** The attack's rise (0..1) at pixel i of an attack attackWidth pixels wide. */
+    static double attackShape (double attackWidth, int i);
+    /** The decay from 1 towards the level reached at its end: floor is
+        decayFloor (level), steps the hundredths of a pixel since it began. */
+    static double decayShape (double floor, double decayWidth, double steps);
+    static double decayFloor (double level);
+
 private:
     void setValue (int i, float value, juce::NotificationType notification);
 

@@ -38,12 +38,13 @@ juce::File ZnSafeFileMove::copyBeside (const juce::File& source, const juce::Fil
     return temporary;
 }
 
-bool ZnSafeFileMove::moveNoReplace (const juce::File& source, const juce::File& target)
+/** One move by rename (which sets error when it fails); across file systems
+    the source is first copied beside the target and that copy renamed. */
+template <typename Rename>
+bool ZnSafeFileMove::moveBy (const juce::File& source, const juce::File& target, Rename&& rename)
 {
-    if (! source.existsAsFile() || target.exists())
-        return false;
     int error = 0;
-    if (renameNoReplace (source.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8(), error))
+    if (rename (source, target, error))
         return true;
     if (error != EXDEV)
         return false;
@@ -51,7 +52,7 @@ bool ZnSafeFileMove::moveNoReplace (const juce::File& source, const juce::File& 
     const auto temporary = copyBeside (source, target);
     if (temporary == juce::File())
         return false;
-    if (! renameNoReplace (temporary.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8(), error))
+    if (! rename (temporary, target, error))
     {
         temporary.deleteFile();
         return false;
@@ -60,23 +61,23 @@ bool ZnSafeFileMove::moveNoReplace (const juce::File& source, const juce::File& 
     return true;
 }
 
+bool ZnSafeFileMove::moveNoReplace (const juce::File& source, const juce::File& target)
+{
+    if (! source.existsAsFile() || target.exists())
+        return false;
+    return moveBy (source, target, [] (const juce::File& from, const juce::File& to, int& error)
+                   { return renameNoReplace (from.getFullPathName().toRawUTF8(), to.getFullPathName().toRawUTF8(), error); });
+}
+
 bool ZnSafeFileMove::replace (const juce::File& source, const juce::File& target)
 {
     if (! source.existsAsFile() || target.isDirectory())
         return false;
-    if (std::rename (source.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0)
-        return true;
-    if (errno != EXDEV)
-        return false;
-
-    const auto temporary = copyBeside (source, target);
-    if (temporary == juce::File())
-        return false;
-    if (std::rename (temporary.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) != 0)
+    return moveBy (source, target, [] (const juce::File& from, const juce::File& to, int& error)
     {
-        temporary.deleteFile();
+        if (std::rename (from.getFullPathName().toRawUTF8(), to.getFullPathName().toRawUTF8()) == 0)
+            return true;
+        error = errno;
         return false;
-    }
-    source.deleteFile();
-    return true;
+    });
 }

@@ -24,4 +24,7 @@ private:
     /** Copies source into a new hidden temporary file beside target; the
         temporary file, or a default File on failure (nothing left behind). */
     static juce::File copyBeside (const juce::File& source, const juce::File& target);
+
+    template <typename Rename>
+    static bool moveBy (const juce::File& source, const juce::File& target, Rename&& rename);
 };

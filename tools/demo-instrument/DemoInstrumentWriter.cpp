@@ -70,17 +70,18 @@ DemoInstrumentWriter::SustainLoop DemoInstrumentWriter::sustainLoop (int frames,
 {
     // The loop ends on the last frame and starts no earlier than two fifths
     // in (after the pluck) unless a period needs more, and never within the
-    // player's 441-frame crossfade of frame 0. It spans as many whole periods
-    // as fit, and the recording is tuned so that they are whole: the loop
-    // repeats the waveform without a seam and the note keeps its pitch (a
-    // loop of any other length would sound at the loop's own rate).
-    constexpr double rate = 44100.0;
+    // player's crossfade of frame 0. It spans as many whole periods as fit,
+    // and the recording is tuned so that they are whole: the loop repeats the
+    // waveform without a seam and the note keeps its pitch (a loop of any
+    // other length would sound at the loop's own rate).
+    constexpr double rate = PluckSynth::sampleRate;
+    constexpr int afterCrossfade = ZnPackedWavFile::crossfadeFrames + 1;
     SustainLoop loop;
     loop.end = frames - 1;
     const double period = rate / frequency;
-    int earliest = std::max (frames * 2 / 5, 441 + 1);
+    int earliest = std::max (frames * 2 / 5, afterCrossfade);
     if (loop.end - earliest < period)
-        earliest = 441 + 1;
+        earliest = afterCrossfade;
     const int periods = (int) std::floor ((loop.end - earliest) / period);
     if (periods < 1)
     {

@@ -1,12 +1,14 @@
 #include "PluckSynth.h"
 
+#include "engine/ZnPackedWavFile.h"
+
 #include <algorithm>
 #include <cmath>
 #include <complex>
 
 namespace
 {
-constexpr double sampleRate = 44100.0;
+constexpr double sampleRate = PluckSynth::sampleRate;
 constexpr double twoPi = 6.283185307179586;
 
 /** splitmix64: a small deterministic generator. */
@@ -72,10 +74,10 @@ std::vector<double> PluckSynth::render (const Request& request)
     const double detune = std::pow (2.0, random.bipolar() * 3.0 / 1200.0);
     const double pluckPosition = 0.12 + 0.1 * random.uniform();
     const bool looped = request.loopStart >= 0 && request.loopStart < frames;
-    // The player crossfades the 441 frames before the loop end with the 441
-    // before its start, so those are held too (and the ambience channel's
-    // delay and filter have settled by then).
-    const int holdFrom = looped ? std::max (0, request.loopStart - 441 - 128) : frames;
+    // The player crossfades the frames before the loop end with those before
+    // its start, so those are held too (and the ambience channel's delay and
+    // filter have settled by then).
+    const int holdFrom = looped ? std::max (0, request.loopStart - ZnPackedWavFile::crossfadeFrames - 128) : frames;
     const double f0 = looped ? request.frequency : request.frequency * detune;
 
     double decay = 1.6, partialDamping = 0.35, noiseLevel = 0.25;

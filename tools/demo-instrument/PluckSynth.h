@@ -35,6 +35,8 @@ public:
         int loopStart = -1;
     };
 
+    static constexpr double sampleRate = 44100.0;   // of every recording
+
     /** Interleaved frames in -1..1, numFrames x numChannels values. */
     static std::vector<double> render (const Request& request);
 

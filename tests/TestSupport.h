@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <gtest/gtest.h>
+
 #include <map>
 #include <string>
 
@@ -42,6 +44,11 @@ inline juce::File guitarProFixtures()
 {
     return juce::File (juce::String (TORVELL_SOURCE_DIR)).getSiblingFile ("shared").getChildFile ("testdata/guitarpro");
 }
+
+/** Skips the calling test when the shared Guitar Pro files are not beside the clone. */
+#define REQUIRE_GUITAR_PRO_FIXTURES()                                       \
+    if (! guitarProFixtures().isDirectory())                                \
+    GTEST_SKIP() << "no Guitar Pro fixtures at " << guitarProFixtures().getFullPathName()
 
 /** Runs a command, returning its exit code and what it printed. */
 struct CommandResult

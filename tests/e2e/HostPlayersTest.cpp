@@ -105,6 +105,7 @@ TEST (HostPlayers, SingleNotesSoundAtTheirPitch)
 
 TEST (HostPlayers, TabFollowsTheHostAndSendsItsNotes)
 {
+    REQUIRE_GUITAR_PRO_FIXTURES();
     HostDataRoot root (DemoInstrument::small, playersTimeoutMs);
     ASSERT_TRUE (root.ok);
     const auto tab = guitarProFixtures().getChildFile ("Demo v5.gp5");
@@ -134,6 +135,7 @@ TEST (HostPlayers, TabFollowsTheHostAndSendsItsNotes)
 
 TEST (HostPlayers, TabWithoutHostPlayStaysSilent)
 {
+    REQUIRE_GUITAR_PRO_FIXTURES();
     HostDataRoot root (DemoInstrument::small, playersTimeoutMs);
     ASSERT_TRUE (root.ok);
     CommandResult result;
@@ -179,6 +181,7 @@ TEST (HostPlayers, BadTabAndRiffFilesAreOneLineErrors)
 
 TEST (HostPlayers, WholeDemoTabStrikesEveryNoteOnce)
 {
+    REQUIRE_GUITAR_PRO_FIXTURES();
     // Repeats and endings expanded, ties not struck again, dead notes of
     // slapped or popped beats silent in MIDI out: 393 note-ons.
     HostDataRoot root (DemoInstrument::small, playersTimeoutMs);

@@ -46,6 +46,7 @@ TEST (ProcessorPlayers, PlayersAreBuiltAndLinked)
 
 TEST (ProcessorPlayers, TabFilesLoadThroughTheListHook)
 {
+    REQUIRE_GUITAR_PRO_FIXTURES();
     auto p = makeReady();
     ASSERT_TRUE (p->parameterList.loadTabFile_);
     EXPECT_FALSE (p->parameterList.loadTabFile_ ("/nonexistent/none.gp5"));
@@ -56,6 +57,7 @@ TEST (ProcessorPlayers, TabFilesLoadThroughTheListHook)
 
 TEST (ProcessorPlayers, ControllerTabCommandsMoveTheTabPlayer)
 {
+    REQUIRE_GUITAR_PRO_FIXTURES();
     auto p = makeReady();
     ASSERT_TRUE (p->parameterList.loadTabFile_ (demoTab));
     auto& tab = tabOf (*p);
@@ -84,6 +86,7 @@ TEST (ProcessorPlayers, ControllerTabCommandsMoveTheTabPlayer)
 
 TEST (ProcessorPlayers, HostFollowingStartsTheTabAndHostStopEndsIt)
 {
+    REQUIRE_GUITAR_PRO_FIXTURES();
     for (const bool following : { true, false })
     {
         auto p = makeReady (48000.0);
@@ -125,6 +128,7 @@ TEST (ProcessorPlayers, HostFollowingStartsTheTabAndHostStopEndsIt)
 
 TEST (ProcessorPlayers, DestroyingWhileTheTabPlaysIsClean)
 {
+    REQUIRE_GUITAR_PRO_FIXTURES();
     auto p = makeReady();
     ScriptedPlayHead head;
     head.playing = true;

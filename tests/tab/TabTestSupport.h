@@ -16,9 +16,7 @@ inline juce::File dataDir()
     return guitarProFixtures();
 }
 
-#define TAB_REQUIRE_DATA()                                                  \
-    if (! tabtest::dataDir().isDirectory())                                 \
-    GTEST_SKIP() << "no Guitar Pro fixtures at " << tabtest::dataDir().getFullPathName()
+#define TAB_REQUIRE_DATA() REQUIRE_GUITAR_PRO_FIXTURES()
 
 inline std::vector<uint8_t> loadBytes (const juce::String& name)
 {

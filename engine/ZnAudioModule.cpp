@@ -271,8 +271,9 @@ ZnSample* ZnAudioModule::noteOnHelper (ZnCtrlExt& ext, int onSide, int complemen
     const auto& dbName = dbNames[(size_t) std::clamp (complementIndex, 0, ZnInstrument::maxComplements)];
 
     ZnGroup* group = nullptr;
+    const auto thresholds = instrument->getLayerThresholds();
     auto* sample = samplePool->findSample (dbName, ext.articulation, ext.note, ext.velocity,
-                                           instrument->layerThresholds, group,
+                                           thresholds, group,
                                            instrument->roundRobinMode.load (std::memory_order_relaxed),
                                            roundRobinCounter, mainSample);
     if (sample == nullptr || group == nullptr)

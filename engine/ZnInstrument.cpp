@@ -56,6 +56,29 @@ bool ZnInstrument::isHostNonRealtime() const noexcept
     return extApi != nullptr && extApi->isHostNonRealtime();
 }
 
+int32_t ZnInstrument::getLayerThreshold (int index) const noexcept
+{
+    if (index < 0 || index >= numLayerThresholds)
+        return 0;
+    return layerThresholds[(size_t) index].load (std::memory_order_relaxed);
+}
+
+bool ZnInstrument::setLayerThreshold (int index, int32_t velocity) noexcept
+{
+    if (index < 0 || index >= numLayerThresholds)
+        return false;
+    layerThresholds[(size_t) index].store (velocity, std::memory_order_relaxed);
+    return true;
+}
+
+std::array<int32_t, ZnInstrument::numLayerThresholds> ZnInstrument::getLayerThresholds() const noexcept
+{
+    std::array<int32_t, numLayerThresholds> values {};
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = layerThresholds[i].load (std::memory_order_relaxed);
+    return values;
+}
+
 void ZnInstrument::addMidiEvent (const ZnMidiEvent& event)
 {
     midiEvents.push_back (event);

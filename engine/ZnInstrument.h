@@ -113,8 +113,27 @@ public:
     /** The module that shapes messages; set once by the module. */
     ZnControlModule* controlModule = nullptr;
 
-    /** Sample layer boundaries appended by the parameter list when it is built. */
-    juce::Array<int> layerList_;
+    /** Number of velocity-layer boundaries. */
+    static constexpr int numLayerThresholds = 3;
+
+    /** Velocity-layer boundary `index` (0-based, loudest first): a velocity
+        above it plays a louder layer than one at or below it; which
+        boundaries count depends on the note's layer count (see
+        ZnSamplePool::findSample). 0 for an index outside
+        0..numLayerThresholds-1, and for every boundary until the parameter
+        list puts its defaults in (a lookup then plays the loudest layer).
+        Any thread. */
+    int32_t getLayerThreshold (int index) const noexcept;
+
+    /** Sets boundary `index` to a velocity (not checked against 0..127).
+        Returns false and changes nothing for an index outside
+        0..numLayerThresholds-1. Message or host thread (parameter list,
+        state restore, settings); a voice started meanwhile sees each
+        boundary either old or new. */
+    bool setLayerThreshold (int index, int32_t velocity) noexcept;
+
+    /** All boundaries, copied for one lookup. Audio thread; no allocation. */
+    std::array<int32_t, numLayerThresholds> getLayerThresholds() const noexcept;
 
     /** Serialises the end of construction (and a standalone build's
         parameter changes) across instances. */
@@ -137,7 +156,6 @@ public:
     std::atomic<float> pitchBendRatio { 1.0f };
     std::atomic<int32_t> masterTune { 440 };
     std::array<std::atomic<float>, 128> velocityGain;
-    std::vector<int32_t> layerThresholds;
     std::vector<ZnMidiEvent> midiEvents;
     std::atomic<int32_t> roundRobinMode { 0 };
     ZnConfigurator* configurator = nullptr;
@@ -170,6 +188,10 @@ private:
     void tickClocks() noexcept;
     /** Turns a listed clock off and deletes it when it is auto-delete. */
     static void endClock (ZnClock* clock);
+
+    /** Fixed size and never resized: the audio thread reads it for every
+        voice start while other threads write single entries. */
+    std::array<std::atomic<int32_t>, numLayerThresholds> layerThresholds {};
 
     std::array<std::array<float, 2>, maxComplements + 1> sums {};
     std::array<float*, 2> busPointers[maxComplements + 1] {};

@@ -46,7 +46,11 @@ XRDParameterList::XRDParameterList (ZnPluginExtAPI* api, ZnInstrument* instrumen
     setUpInstanceState (info);
 
     if (instrument_ != nullptr)
-        instrument_->layerList_.addArray ({ 95, 63, 31 });
+    {
+        int index = 0;
+        for (int velocity : { 95, 63, 31 })
+            instrument_->setLayerThreshold (index++, velocity);
+    }
 
     controllerMap_[3] = M_Pitch_Bend;
     controllerMap_[5] = M_Vibrato;

@@ -82,11 +82,11 @@ std::unique_ptr<juce::XmlElement> XRDParameterList::saveState()
 
     if (instrument_ != nullptr)
     {
-        for (int i = 0; i < instrument_->layerList_.size(); ++i)
+        for (int i = 0; i < ZnInstrument::numLayerThresholds; ++i)
         {
             auto* layer = root->createNewChildElement ("Layer");
             layer->setAttribute ("ID", juce::String (i + 1));
-            layer->setAttribute ("Value", juce::String (instrument_->layerList_[i]));
+            layer->setAttribute ("Value", juce::String (instrument_->getLayerThreshold (i)));
         }
     }
 
@@ -211,9 +211,10 @@ bool XRDParameterList::loadState (const juce::XmlElement& root)
         {
             if (instrument_ != nullptr)
             {
+                // An ID outside 1..numLayerThresholds names no boundary and is skipped.
                 const int id = ZnUtility::leadingInteger (child->getStringAttribute ("ID"));
-                if (id >= 1 && id <= instrument_->layerList_.size())
-                    instrument_->layerList_.set (id - 1, ZnUtility::leadingInteger (child->getStringAttribute ("Value")));
+                if (id >= 1)
+                    instrument_->setLayerThreshold (id - 1, ZnUtility::leadingInteger (child->getStringAttribute ("Value")));
             }
         }
         else if (tag.equalsIgnoreCase ("Control"))

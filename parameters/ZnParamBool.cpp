@@ -17,8 +17,11 @@ void ZnParamBool::setParamValue (float v) noexcept
     programSetting_ = true;
     if (hostAdapter_ != nullptr && ! hostSetting_)
     {
-        if (hostAdapter_->get() != on)
-            pushToHost (on ? 1.0f : 0.0f);
+        // The stored normalised value, not its on/off reading: a host
+        // parameter left at 0.33 reads as off but must show exactly 0.
+        const float normalised = on ? 1.0f : 0.0f;
+        if (hostParameter_->getValue() != normalised)
+            pushToHost (normalised);
     }
     programSetting_ = false;
     value_.store (on, std::memory_order_relaxed);

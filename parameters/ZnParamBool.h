@@ -14,9 +14,9 @@ public:
         greater than 0.5 and 0 otherwise. */
     float convertFromNormValue (float normalised) override;
 
-    /** Stores v > 0.5 and reports it to the host parameter unless the change
-        came from the host or the host already shows that state.
-        Any thread; no allocation, no lock. */
+    /** Stores v > 0.5 and reports it to the host parameter as 1 or 0 unless
+        the change came from the host or the host parameter already holds
+        exactly that value. Any thread; no allocation, no lock. */
     void setParamValue (float v) noexcept;
 
     bool getValue() const noexcept { return value_.load (std::memory_order_relaxed); }

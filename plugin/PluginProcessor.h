@@ -56,10 +56,12 @@ public:
     bool isMidiEffect() const override { return false; }
     double getTailLengthSeconds() const override { return 0.0; }
 
+    /** One program, named "Default": hosts and validators refuse an
+        unnamed one. Presets are the preset browser's, not programs. */
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
     void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
+    const juce::String getProgramName (int) override { return "Default"; }
     void changeProgramName (int, const juce::String&) override {}
 
     const juce::String getInputChannelName (int index) const override { return juce::String (index + 1); }

@@ -75,7 +75,7 @@ TEST (HostEndToEnd, ListParamsLeavesOutControllerStandIns)
     for (const auto& line : lines)
     {
         auto fields = juce::StringArray::fromTokens (line, "\t", "");
-        if (fields.size() == 4)
+        if (fields.size() == 5)
         {
             ++listed;
             EXPECT_FALSE (fields[1].startsWith ("MIDI CC")) << line;

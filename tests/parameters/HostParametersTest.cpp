@@ -134,6 +134,8 @@ TEST (HostParameters, HostValuesReachTheDispatchOnceAndAreNotEchoed)
         { "switch off", M_Fret_Sound, 0.0f, true, -1.0f, 0.0f },
         { "switch off again", M_Fret_Sound, 0.0f, false, 0.0f, 0.0f },
         { "switch on", M_Fret_Sound, 1.0f, true, 1.0f, 1.0f },
+        { "switch in between, reads as on", M_Fret_Sound, 0.67f, false, 0.0f, 1.0f },
+        { "switch in between, reads as off", M_Fret_Sound, 0.33f, true, -1.0f, 0.0f },
     };
     for (const auto& c : cases)
     {
@@ -156,6 +158,10 @@ TEST (HostParameters, HostValuesReachTheDispatchOnceAndAreNotEchoed)
         if (c.id == M_Mic_1_Vol)
         {
             EXPECT_EQ (control.needsUpdate_.load(), c.dispatched) << c.what;
+        }
+        if (c.id == M_Fret_Sound)
+        {
+            EXPECT_EQ (processor.host (c.id)->getValue(), c.stored) << c.what << ": a switch holds exactly 0 or 1";
         }
     }
     processor.removeListener (&listener);

@@ -308,8 +308,8 @@ TEST (PluginState, ControllerMapAndLayersFromTheState)
             EXPECT_EQ (f.list->controllerMap_[(size_t) slot].load(), expected) << c.what << " slot " << slot;
         }
         EXPECT_EQ (f.list->learnTarget_.load(), M_DI_Vol) << "a load leaves a pending learn alone";
-        EXPECT_EQ (std::vector<int> (f.instrument.layerList_.begin(), f.instrument.layerList_.end()), c.layers)
-            << c.what;
+        const auto thresholds = f.instrument.getLayerThresholds();
+        EXPECT_EQ (std::vector<int> (thresholds.begin(), thresholds.end()), c.layers) << c.what;
     }
 }
 
@@ -502,7 +502,6 @@ TEST (PluginState, FuzzedStatesNeverBreakTheList)
             const int id = f.list->controllerMap_[(size_t) slot].load();
             ASSERT_TRUE (id >= -1 && id <= 330) << context;
         }
-        ASSERT_EQ (f.instrument.layerList_.size(), 3) << context;
         expectWithinRanges (*f.list, context);
         for (const auto& name : f.databases)
             ASSERT_EQ (name, "QELFg") << context;

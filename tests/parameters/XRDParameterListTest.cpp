@@ -120,7 +120,7 @@ TEST (ParameterListConstruction, InstanceStateAfterConstruction)
     EXPECT_EQ (riff.quantize, 2);
     EXPECT_EQ (riff.tempo, 120);
 
-    EXPECT_EQ (f.instrument.layerList_, juce::Array<int> ({ 95, 63, 31 }));
+    EXPECT_EQ (f.instrument.getLayerThresholds(), (std::array<int32_t, 3> { 95, 63, 31 }));
 }
 
 TEST (ParameterListConstruction, ControllerMapDefaults)

@@ -157,6 +157,17 @@ TEST (ParameterHostReport, ProgramChangesReachTheHostOnceAndHostChangesDoNot)
     EXPECT_TRUE (hostBool.get());
     EXPECT_EQ (boolEar.changes, 1);
 
+    // A switch the host left at a value in between (a plain framework switch
+    // keeps it) that reads as the state set is still set to exactly 0 or 1.
+    auto& hostBoolValue = static_cast<juce::AudioProcessorParameter&> (hostBool);
+    for (const auto& [inBetween, set] : { std::pair { 0.67f, 1.0f }, std::pair { 0.33f, 0.0f } })
+    {
+        hostBoolValue.setValue (inBetween);
+        list.setParameter (M_Acc_Toggle, set);
+        EXPECT_EQ (hostBoolValue.getValue(), set) << inBetween;
+    }
+    EXPECT_EQ (boolEar.changes, 3);
+
     // A change that came from the host is stored but not sent back.
     auto& mic = *list.getParam (M_Mic_1_Vol);
     mic.hostSetting_ = true;

@@ -1,5 +1,6 @@
 // The processor's audio callback, transport and parameter entry points.
 #include "tests/plugin/ProcessorFixture.h"
+#include "engine/ZnSample.h"
 
 using namespace processor_test;
 
@@ -59,6 +60,46 @@ TEST (ProcessorAudio, HostRates)
         EXPECT_GT (peak, 0.001f) << c.host;
         EXPECT_LT (peak, 100.0f) << c.host << ": finite";
     }
+}
+
+// The demo's sustain notes have two velocity layers: only the middle
+// boundary (63 as the parameter list starts, "Layer" ID 2 in the state)
+// splits them.
+TEST (ProcessorAudio, VelocityChoosesTheLayerAndTheStateMovesTheBoundary)
+{
+    auto p = makeReady();
+    // The velocity layer of the sample that a note at this velocity starts;
+    // -1 when none starts.
+    auto layerAt = [&p] (int velocity)
+    {
+        p->instrument.lastMainSample.store (nullptr);
+        juce::MidiBuffer on, off;
+        on.addEvent (juce::MidiMessage::noteOn (1, 40, (juce::uint8) velocity), 0);
+        renderBlock (*p, on);
+        const auto* sample = p->instrument.lastMainSample.load();
+        off.addEvent (juce::MidiMessage::noteOff (1, 40), 0);
+        renderBlock (*p, off);
+        return sample != nullptr ? sample->info.velLayer : -1;
+    };
+    EXPECT_EQ (layerAt (20), 1) << "a soft note plays the soft layer";
+    EXPECT_EQ (layerAt (63), 1);
+    EXPECT_EQ (layerAt (64), 0);
+    EXPECT_EQ (layerAt (110), 0) << "a hard note plays the loud layer";
+
+    juce::MemoryBlock chunk;
+    p->getStateInformation (chunk);
+    auto state = juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize());
+    ASSERT_NE (state, nullptr);
+    for (auto* layer : state->getChildWithTagNameIterator ("Layer"))
+        if (layer->getStringAttribute ("ID") == "2")
+            layer->setAttribute ("Value", 15);
+    juce::AudioProcessor::copyXmlToBinary (*state, chunk);
+    p->setStateInformation (chunk.getData(), (int) chunk.getSize());
+    p->waitForLoad();
+
+    EXPECT_EQ (p->instrument.getLayerThreshold (1), 15);
+    EXPECT_EQ (layerAt (20), 0) << "above the restored boundary";
+    EXPECT_EQ (layerAt (15), 1);
 }
 
 TEST (ProcessorAudio, SuspendedBlocksTouchNothing)

@@ -10,7 +10,7 @@ TEST (HostOptions, ParsesEveryOption)
                                      "--play", "--from-ppq", "8", "--midi", "in.mid", "--note", "0.5:40:100:0.25",
                                      "--note", "1:45:1:2", "--set", "12=0.75", "--state-in", "a", "--state-out", "b",
                                      "--out", "o.wav", "--midi-out", "o.mid", "--list-params", "--data-root", "/d",
-                                     "--tab", "t.gp5", "--riff", "r.briff" },
+                                     "--tab", "t.gp5", "--riff", "r.briff", "--restore", "c", "--list-programs" },
                                    o, error)) << error;
     EXPECT_EQ (o.pluginPath, "p.vst3");
     EXPECT_EQ (o.rate, 44100.0);
@@ -30,6 +30,8 @@ TEST (HostOptions, ParsesEveryOption)
     EXPECT_EQ (o.dataRoot, "/d");
     EXPECT_EQ (o.tab, "t.gp5");
     EXPECT_EQ (o.riff, "r.briff");
+    EXPECT_EQ (o.restore, "c");
+    EXPECT_TRUE (o.listPrograms);
 }
 
 TEST (HostOptions, RefusesBadArguments)
@@ -54,6 +56,7 @@ TEST (HostOptions, RefusesBadArguments)
         { "p", "--what" },
         { "p", "--tab" },
         { "p", "--riff" },
+        { "p", "--restore" },
     };
     for (const auto& args : bad)
     {

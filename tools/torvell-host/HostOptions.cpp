@@ -40,8 +40,12 @@ juce::String hostUsage()
            "                    [--tempo BPM=120] [--play] [--from-ppq Q]\n"
            "                    [--midi IN.mid] [--note START_S:PITCH:VEL:LEN_S]... [--set ID=NORMALISED]...\n"
            "                    [--state-in FILE] [--state-out FILE] [--out OUT.wav] [--midi-out OUT.mid]\n"
-           "                    [--list-params] [--data-root DIR] [--tab FILE] [--riff FILE.briff]\n"
+           "                    [--restore FILE] [--list-params] [--list-programs] [--data-root DIR]\n"
+           "                    [--tab FILE] [--riff FILE.briff]\n"
            "Loads a VST3 plug-in, plays the MIDI file and notes through it and prints one JSON line last.\n"
+           "--state-in is set before the --set values, --restore after them; --list-params then prints\n"
+           "ID, name, default, value text and normalised value per parameter; --list-programs prints\n"
+           "\"program\", list, index and name per program of the plug-in's program lists.\n"
            "--tab loads a Guitar Pro file into the state with host following on (use --play to start it);\n"
            "--riff loads a riff file into the state with \"R-Play Toggle\" on; a restore before the first\n"
            "preparation does not start it: key switch 106 (velocity 64 or more) does.\n";
@@ -75,6 +79,10 @@ bool parseHostOptions (const juce::StringArray& args, HostOptions& options, juce
         else if (arg == "--list-params")
         {
             options.listParams = true;
+        }
+        else if (arg == "--list-programs")
+        {
+            options.listPrograms = true;
         }
         else if (arg == "--rate" || arg == "--seconds" || arg == "--tempo" || arg == "--from-ppq")
         {
@@ -163,7 +171,8 @@ bool parseHostOptions (const juce::StringArray& args, HostOptions& options, juce
             options.sets.push_back (set);
         }
         else if (arg == "--midi" || arg == "--state-in" || arg == "--state-out" || arg == "--out"
-                 || arg == "--midi-out" || arg == "--data-root" || arg == "--tab" || arg == "--riff")
+                 || arg == "--midi-out" || arg == "--data-root" || arg == "--tab" || arg == "--riff"
+                 || arg == "--restore")
         {
             if (! value (v))
                 return false;
@@ -174,6 +183,7 @@ bool parseHostOptions (const juce::StringArray& args, HostOptions& options, juce
             else if (arg == "--midi-out") options.midiOut = v;
             else if (arg == "--tab") options.tab = v;
             else if (arg == "--riff") options.riff = v;
+            else if (arg == "--restore") options.restore = v;
             else options.dataRoot = v;
         }
         else if (arg.startsWith ("-"))

@@ -34,8 +34,10 @@ struct HostOptions
     std::vector<HostNote> notes;
     std::vector<HostParameterSet> sets;
     juce::String stateIn, stateOut, out, midiOut, dataRoot;
+    juce::String restore;   // a state set after the --set values, as a host reopening a project does
     juce::String tab, riff;   // files loaded into the state before rendering
     bool listParams = false;
+    bool listPrograms = false;
     bool help = false;
 };
 

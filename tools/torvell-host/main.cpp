@@ -8,6 +8,9 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
 
+#include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/ivstunits.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
@@ -68,6 +71,58 @@ juce::String parameterId (juce::AudioProcessorParameter& parameter)
     if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (&parameter))
         return hosted->getParameterID();
     return juce::String (parameter.getParameterIndex());
+}
+
+/** One program list of a VST3 plug-in: its name and its programs' names
+    (empty for a program whose name the plug-in refuses). */
+struct ProgramList
+{
+    juce::String name;
+    juce::StringArray names;
+};
+
+juce::String fromString128 (const Steinberg::Vst::String128 text)
+{
+    return juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (text)));
+}
+
+/** The program lists as the plug-in's VST3 unit interface gives them to any
+    VST3 host or validator (the framework's hosted instance lists programs
+    only for plug-ins with a program-change parameter). None for other
+    formats. */
+std::vector<ProgramList> readProgramLists (juce::AudioPluginInstance& plugin)
+{
+    struct Reader : juce::ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& client) override
+        {
+            auto* component = client.getIComponentPtr();
+            Steinberg::Vst::IUnitInfo* units = nullptr;
+            if (component == nullptr
+                || component->queryInterface (Steinberg::Vst::IUnitInfo_iid, reinterpret_cast<void**> (&units)) != Steinberg::kResultOk
+                || units == nullptr)
+                return;
+            for (Steinberg::int32 l = 0; l < units->getProgramListCount(); ++l)
+            {
+                Steinberg::Vst::ProgramListInfo info {};
+                if (units->getProgramListInfo (l, info) != Steinberg::kResultOk)
+                    continue;
+                ProgramList list { fromString128 (info.name), {} };
+                for (Steinberg::int32 p = 0; p < info.programCount; ++p)
+                {
+                    Steinberg::Vst::String128 name {};
+                    list.names.add (units->getProgramName (info.id, p, name) == Steinberg::kResultOk ? fromString128 (name)
+                                                                                                  : juce::String());
+                }
+                lists.push_back (list);
+            }
+            units->release();
+        }
+        std::vector<ProgramList> lists;
+    };
+    Reader reader;
+    plugin.getExtensions (reader);
+    return reader.lists;
 }
 
 bool readMidiFile (const juce::File& file, double rate, std::vector<TimedMessage>& events, juce::String& error)
@@ -189,13 +244,18 @@ int run (const HostOptions& options)
         return fail (message);
     };
 
-    if (options.stateIn.isNotEmpty())
+    // A state chunk file set as a host restores one.
+    auto restoreState = [&plugin] (const juce::String& path)
     {
         juce::MemoryBlock state;
-        if (! juce::File::getCurrentWorkingDirectory().getChildFile (options.stateIn).loadFileAsData (state))
-            return unloadAndFail ("cannot read state file " + options.stateIn);
+        if (! juce::File::getCurrentWorkingDirectory().getChildFile (path).loadFileAsData (state))
+            return false;
         plugin->setStateInformation (state.getData(), (int) state.getSize());
-    }
+        return true;
+    };
+
+    if (options.stateIn.isNotEmpty() && ! restoreState (options.stateIn))
+        return unloadAndFail ("cannot read state file " + options.stateIn);
 
     const auto cwd = juce::File::getCurrentWorkingDirectory();
     if (options.tab.isNotEmpty() && ! HostStateEdit::loadTab (*plugin, cwd.getChildFile (options.tab), error))
@@ -203,6 +263,21 @@ int run (const HostOptions& options)
     if (options.riff.isNotEmpty() && ! HostStateEdit::loadRiff (*plugin, cwd.getChildFile (options.riff), error))
         return unloadAndFail (error);
 
+    for (const auto& set : options.sets)
+    {
+        juce::AudioProcessorParameter* found = nullptr;
+        for (auto* parameter : plugin->getParameters())
+            if (! isHiddenParameter (*parameter) && parameterId (*parameter) == set.id)
+                found = parameter;
+        if (found == nullptr)
+            return unloadAndFail ("no parameter with id " + set.id);
+        found->setValueNotifyingHost (set.value);
+    }
+
+    if (options.restore.isNotEmpty() && ! restoreState (options.restore))
+        return unloadAndFail ("cannot read state file " + options.restore);
+
+    // The values as the host holds them now, before any block is rendered.
     int hostParams = 0, midiCcParams = 0;
     for (auto* parameter : plugin->getParameters())
     {
@@ -216,19 +291,15 @@ int run (const HostOptions& options)
         ++hostParams;
         if (options.listParams)
             std::cout << parameterId (*parameter) << "\t" << parameter->getName (256) << "\t"
-                      << parameter->getDefaultValue() << "\t" << parameter->getCurrentValueAsText() << "\n";
+                      << parameter->getDefaultValue() << "\t" << parameter->getCurrentValueAsText() << "\t"
+                      << parameter->getValue() << "\n";
     }
 
-    for (const auto& set : options.sets)
-    {
-        juce::AudioProcessorParameter* found = nullptr;
-        for (auto* parameter : plugin->getParameters())
-            if (! isHiddenParameter (*parameter) && parameterId (*parameter) == set.id)
-                found = parameter;
-        if (found == nullptr)
-            return unloadAndFail ("no parameter with id " + set.id);
-        found->setValueNotifyingHost (set.value);
-    }
+    int programs = 0;
+    if (options.listPrograms)
+        for (const auto& list : readProgramLists (*plugin))
+            for (int i = 0; i < list.names.size(); ++i, ++programs)
+                std::cout << "program\t" << list.name << "\t" << i << "\t" << list.names[i] << "\n";
 
     HostPlayHead playHead (options.rate, options.tempo, options.play, options.fromPpq);
     plugin->setPlayHead (&playHead);
@@ -320,6 +391,8 @@ int run (const HostOptions& options)
     result->setProperty ("rms", rms);
     result->setProperty ("nan_or_inf", (juce::int64) nonFinite);
     result->setProperty ("midi_out_notes", midiOutNotes);
+    if (options.listPrograms)
+        result->setProperty ("programs", programs);
     if (options.out.isNotEmpty())
         result->setProperty ("out", juce::File::getCurrentWorkingDirectory().getChildFile (options.out).getFullPathName());
     std::cout << juce::JSON::toString (juce::var (result), true) << std::endl;

@@ -14,12 +14,13 @@ constexpr int notForced = -1;
 std::atomic<int> forced { notForced };   // -1: the environment decides; 0 off; 1 on
 std::mutex writeLock;                      // one line at a time; guards the capture
 
-/** A test's capture (empty: standard error). Made on first use, so that a
-    trace from another file's static set-up finds it. */
+/** A test's capture (empty: standard error). Made on first use and never
+    destroyed, so that a trace from another file's static set-up or from a
+    thread that ends during exit (the streaming thread) finds it. */
 ZnTrace::Capture& capture()
 {
-    static ZnTrace::Capture c;
-    return c;
+    static auto* c = new ZnTrace::Capture();
+    return *c;
 }
 
 bool onInEnvironment() noexcept

@@ -10,7 +10,7 @@
     The variable is read once per process, on the first question.
 
     Write traces with TORVELL_TRACE_LOG (text): the text expression is not
-    evaluated while tracing is off, so a trace costs one relaxed atomic load.
+    evaluated while tracing is off, so a silent trace costs an atomic load.
 
     A failure the user must know of is not a trace: it is written to standard
     error whatever this says.

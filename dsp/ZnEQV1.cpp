@@ -5,10 +5,10 @@
 #include "dsp/EQParamsRange.h"
 #include "dsp/HighPassFilter.h"
 #include "dsp/LowPassFilter.h"
+#include "engine/ZnTrace.h"
 
 #include <algorithm>
 #include <cmath>
-#include <iostream>
 
 namespace
 {
@@ -35,18 +35,11 @@ ZnEQV1::ZnEQV1()
 
 ZnEQV1::~ZnEQV1() = default;
 
-void ZnEQV1::line (const juce::String& text)
-{
-    std::cerr << text << "\n" << std::flush;
-    if (lineSink)
-        lineSink (text);
-}
-
 void ZnEQV1::flushAudioLines()
 {
     const int mode = finishedLine_.exchange (0);
     if (mode != 0)
-        line ("switching finished, fst:" + juce::String (0) + (mode == 1 ? " in Mono mode" : " in Stereo mode"));
+        TORVELL_TRACE_LOG ("switching finished, fst:" + juce::String (0) + (mode == 1 ? " in Mono mode" : " in Stereo mode"));
 }
 
 void ZnEQV1::setSampleRate (float sampleRate)
@@ -55,7 +48,7 @@ void ZnEQV1::setSampleRate (float sampleRate)
         return;
     flushAudioLines();
     sampleRate_ = sampleRate;
-    line ("set EQ sample rate:" + num (sampleRate));
+    TORVELL_TRACE_LOG ("set EQ sample rate:" + num (sampleRate));
     setHistorySampleRate (sampleRate);
     {
         const juce::ScopedLock sl (lock_);
@@ -188,7 +181,7 @@ void ZnEQV1::init()
         doUpdateWorkingFiltersList_();
         startSwitch (-1, adapterOver (workingRaw_), adapterOver (oldRaw_), switchingFromSolo);
     }
-    line ("init, fst:" + juce::String (state_.load()));
+    TORVELL_TRACE_LOG ("init, fst:" + juce::String (state_.load()));
 }
 
 void ZnEQV1::reprepareBiquad (int i)
@@ -204,8 +197,8 @@ void ZnEQV1::setParam (int i, ZnEQParamType property, float value)
         return;
     flushAudioLines();
     const auto k = (size_t) i;
-    const juce::String tail = " for instance:" + juce::String (i) + (initialised ? " initialized" : " not initialized");
     const bool ready = initialised;
+    const auto tail = [i, ready] { return " for instance:" + juce::String (i) + (ready ? " initialized" : " not initialized"); };
 
     switch (property)
     {
@@ -215,7 +208,7 @@ void ZnEQV1::setParam (int i, ZnEQParamType property, float value)
             if (t == type_[k] || t < 0 || t > 4)
                 return;
             type_[k] = t;
-            line ("set filter type:" + juce::String (t) + tail);
+            TORVELL_TRACE_LOG ("set filter type:" + juce::String (t) + tail());
             if (! ready)
                 return;
             const juce::ScopedLock sl (lock_);
@@ -229,7 +222,7 @@ void ZnEQV1::setParam (int i, ZnEQParamType property, float value)
             if (std::abs (value - q_[k]) <= 0.01f)
                 return;
             q_[k] = value;
-            line ("set filter Q:" + num (value) + tail);
+            TORVELL_TRACE_LOG ("set filter Q:" + num (value) + tail());
             if (! ready)
                 return;
             const juce::ScopedLock sl (lock_);
@@ -250,7 +243,7 @@ void ZnEQV1::setParam (int i, ZnEQParamType property, float value)
             if (std::abs (value - gain_[k]) <= 0.01f)
                 return;
             gain_[k] = value;
-            line ("set filter gain:" + num (value) + tail);
+            TORVELL_TRACE_LOG ("set filter gain:" + num (value) + tail());
             if (! ready)
                 return;
             const juce::ScopedLock sl (lock_);
@@ -264,7 +257,7 @@ void ZnEQV1::setParam (int i, ZnEQParamType property, float value)
             if (o == order_[k])
                 return;
             order_[k] = o;
-            line ("set filter order:" + juce::String (o) + tail);
+            TORVELL_TRACE_LOG ("set filter order:" + juce::String (o) + tail());
             if (! ready)
                 return;
             if (type_[k] == 0 || type_[k] == 4)
@@ -281,7 +274,7 @@ void ZnEQV1::setParam (int i, ZnEQParamType property, float value)
             if (std::abs (f - frequency_[k]) <= 0.1f)
                 return;
             frequency_[k] = f;
-            line ("set filter frequency:" + num (f) + tail);
+            TORVELL_TRACE_LOG ("set filter frequency:" + num (f) + tail());
             if (! ready)
                 return;
             const juce::ScopedLock sl (lock_);
@@ -300,7 +293,7 @@ void ZnEQV1::setParam (int i, ZnEQParamType property, float value)
             if (v == flag)
                 return;
             flag = v;
-            line ((property == eqActivated ? "set filter activated:" : "set filter enabled:") + num (value) + tail);
+            TORVELL_TRACE_LOG ((property == eqActivated ? "set filter activated:" : "set filter enabled:") + num (value) + tail());
             if (! ready)
                 return;
             bool endSolo = false;
@@ -358,7 +351,7 @@ void ZnEQV1::updateFilter (int i)
     replacedFilter_ = filters_[(size_t) i];
     filters_[(size_t) i] = f;
     startSwitch (i, f, replacedFilter_, switchingInstance);
-    line ("updateFilter, fst:" + juce::String (state_.load()));
+    TORVELL_TRACE_LOG ("updateFilter, fst:" + juce::String (state_.load()));
 }
 
 void ZnEQV1::updateSoloFilter (int i)
@@ -375,7 +368,7 @@ void ZnEQV1::updateSoloFilter (int i)
     replacedFilter_ = soloFilter_;
     startSwitch (-1, s, replacedFilter_, switchingSoloToSolo);
     soloFilter_ = s;
-    line ("updateSolo, fst:" + juce::String (state_.load()));
+    TORVELL_TRACE_LOG ("updateSolo, fst:" + juce::String (state_.load()));
 }
 
 void ZnEQV1::updateSoloFilterParameters (int i)
@@ -414,7 +407,7 @@ void ZnEQV1::setSoloInstanceIndex (int n)
         soloFilter_ = solo;
         startSwitch (-1, soloFilter_, workingAdapter_, switchingToSolo);
         soloIndex_ = n;
-        line ("set solo index:" + juce::String (n) + "fst:" + juce::String (state_.load()) + ", switching from working filters to solo filter");
+        TORVELL_TRACE_LOG ("set solo index:" + juce::String (n) + "fst:" + juce::String (state_.load()) + ", switching from working filters to solo filter");
     }
     else if (n >= 0)
     {
@@ -422,7 +415,7 @@ void ZnEQV1::setSoloInstanceIndex (int n)
         soloFilter_ = solo;
         startSwitch (-1, soloFilter_, replacedFilter_, switchingSoloToSolo);
         soloIndex_ = n;
-        line ("set solo index:" + juce::String (n) + "fst:" + juce::String (state_.load()) + ", switching from solo filter to solo filter");
+        TORVELL_TRACE_LOG ("set solo index:" + juce::String (n) + "fst:" + juce::String (state_.load()) + ", switching from solo filter to solo filter");
     }
     else
     {
@@ -431,7 +424,7 @@ void ZnEQV1::setSoloInstanceIndex (int n)
         {
             workingAdapter_ = adapterOver (workingRaw_);
             startSwitch (-1, workingAdapter_, soloFilter_, switchingFromSolo);
-            line ("set solo index:" + juce::String (-1) + "fst:" + juce::String (state_.load()) + ", switching from solo filter to working filters");
+            TORVELL_TRACE_LOG ("set solo index:" + juce::String (-1) + "fst:" + juce::String (state_.load()) + ", switching from solo filter to working filters");
         }
     }
 }
@@ -453,7 +446,7 @@ void ZnEQV1::fadeOutWorkingInstance (int i)
     fadeOut_ = std::make_unique<FilterFadeOut> (position, std::move (snapshot), crossfade_);
     crossfade_.position = 0;
     state_ = fadingOutInstance;
-    line ("fadeout, fst:" + juce::String (state_.load()));
+    TORVELL_TRACE_LOG ("fadeout, fst:" + juce::String (state_.load()));
 }
 
 void ZnEQV1::startFadeOut()
@@ -464,13 +457,13 @@ void ZnEQV1::startFadeOut()
     if (soloIndex_ < 0)
     {
         startSwitch (-1, silent, adapterOver (workingRaw_), switchingAll);
-        line ("fadeout, fst:" + juce::String (state_.load()) + ", from working filters to none");
+        TORVELL_TRACE_LOG ("fadeout, fst:" + juce::String (state_.load()) + ", from working filters to none");
     }
     else
     {
         workingAdapter_ = silent;
         startSwitch (-1, workingAdapter_, soloFilter_, switchingFromSolo);
-        line ("fadeout, fst:" + juce::String (state_.load()) + ", from solo filter to none");
+        TORVELL_TRACE_LOG ("fadeout, fst:" + juce::String (state_.load()) + ", from solo filter to none");
     }
     fading = true;
 }

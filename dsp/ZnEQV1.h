@@ -86,9 +86,6 @@ public:
     std::atomic<bool> on { false };
     std::atomic<bool> fading { false };
 
-    /** When set, every debug line is also handed here (control side; tests). */
-    std::function<void (const juce::String&)> lineSink;
-
     int getState() const noexcept { return state_.load(); }
     int getSoloIndex() const noexcept { return soloIndex_; }
     float getSampleRate() const noexcept { return sampleRate_; }
@@ -116,7 +113,6 @@ private:
     void startSwitch (int instance, std::shared_ptr<SwitchableFilter> newP, std::shared_ptr<SwitchableFilter> oldP, int state);
     std::shared_ptr<SwitchableFilter> adapterOver (const std::vector<SwitchableFilter*>& list) const;
     void reprepareBiquad (int i);
-    void line (const juce::String& text);
 
     void processChunk (int numSamples, int numChannels, float* const* channels) noexcept;
     void processFilterSwitchingMono (int numSamples, float* samples) noexcept;

@@ -1,9 +1,9 @@
 #include "dsp/ZnReverbV1.h"
 
 #include "BinaryDataWave.h"
+#include "engine/ZnTrace.h"
 
 #include <cmath>
-#include <iostream>
 
 const std::array<float, 5> ZnReverbV1::irGains { 1.9952623f, 3.9810717f, 3.5481339f, 3.1622777f, 1.0f };
 const std::array<const char*, 5> ZnReverbV1::irNames { "Room", "Small Hall", "Hall", "Large Hall", "3rd Party" };
@@ -36,8 +36,7 @@ void ZnReverbV1::prepareToPlay (float sampleRate, int maxBlock)
         return;
     workBuffer_.setSize (2, std::max (maxBlock, 1), true, false, false);
     maxBlockSize_ = std::max (maxBlock, 1);
-    std::cerr << "prepare to play, sample rate:" << juce::String ((double) sampleRate) << ", max Samples per block:" << maxBlock << "\n"
-              << std::flush;
+    TORVELL_TRACE_LOG ("prepare to play, sample rate:" + juce::String ((double) sampleRate) + ", max Samples per block:" + juce::String (maxBlock));
     setSampleRate (sampleRate);
 }
 
@@ -88,7 +87,7 @@ void ZnReverbV1::loadIRToConvolver (int type)
         copy.copyFrom (ch, 0, source, std::min (ch, source.getNumChannels() - 1), offset, length);
     convolution_.loadImpulseResponse (std::move (copy), (double) r.sampleRate, juce::dsp::Convolution::Stereo::yes,
                                       juce::dsp::Convolution::Trim::no, juce::dsp::Convolution::Normalise::yes);
-    std::cerr << "load ir:" << type << ", predelay samples:" << r.preDelaySamples << "\n" << std::flush;
+    TORVELL_TRACE_LOG ("load ir:" + juce::String (type) + ", predelay samples:" + juce::String (r.preDelaySamples));
 }
 
 template <typename Steps>

@@ -2,9 +2,9 @@
 
 #include "engine/ZnAudioModule.h"
 #include "engine/ZnInstrument.h"
+#include "engine/ZnTrace.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <mutex>
 
 ZnDSHelper& ZnDSHelper::getInstance()
@@ -97,8 +97,7 @@ void ZnDSHelper::stopThread()
 
 void ZnDSHelper::threadBody()
 {
-    std::printf ("diskStreamCallback started\n");
-    std::fflush (stdout);
+    TORVELL_TRACE_LOG ("diskStreamCallback started");
     while (! exitRequested.load())
     {
         semaphore.acquire();
@@ -107,7 +106,6 @@ void ZnDSHelper::threadBody()
         wakePending.exchange (false, std::memory_order_acq_rel);   // reads the last signal: sees its request
         runOnePass();
     }
-    std::printf ("diskStreamCallback exiting\n");
-    std::fflush (stdout);
+    TORVELL_TRACE_LOG ("diskStreamCallback exiting");
     threadState.store (2, std::memory_order_release);
 }

@@ -4,6 +4,7 @@
 #include "engine/ZnConfigurator.h"
 #include "engine/ZnDSHelper.h"
 #include "engine/ZnSamplePool.h"
+#include "engine/ZnTrace.h"
 #include "plugin/LocalAppInfo.h"
 #include "plugin/ZnControlModule.h"
 #include "plugin/ZnPluginExtAPI.h"
@@ -11,7 +12,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <mutex>
 
 juce::CriticalSection ZnInstrument::instrumentCreateFinishCS_;
@@ -38,8 +38,7 @@ ZnInstrument::ZnInstrument (int channels, bool streaming, int framesPerHalf, ZnS
 
 ZnInstrument::~ZnInstrument()
 {
-    std::printf ("~ZnInstrument out\n");
-    std::fflush (stdout);
+    TORVELL_TRACE_LOG ("~ZnInstrument out");
     configurator = nullptr;
     audioModule.destroyVoices();
     std::lock_guard<ZnRecursiveMutex> guard (clockLock);

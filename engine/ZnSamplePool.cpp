@@ -55,8 +55,7 @@ void raiseOpenFilesLimit()
     const int result = setrlimit (RLIMIT_NOFILE, &limit);
     if (result != 0)
     {
-        std::printf ("setrlimit error %d\n", result);
-        std::fflush (stdout);
+        std::fprintf (stderr, "setrlimit error %d\n", result);   // a failure the user must know of: not a trace
     }
 }
 } // namespace

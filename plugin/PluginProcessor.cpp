@@ -1,13 +1,12 @@
 #include "plugin/PluginProcessor.h"
 
 #include "engine/ZnDSHelper.h"
+#include "engine/ZnTrace.h"
 #include "engine/ZnUtility.h"
 #include "plugin/LocalAppInfo.h"
 #include "plugin/ZnLocalisedStrings.h"
 #include "plugin/ZnSettingValues.h"
 #include "plugin/XRDCtrlModulePlayers.h"
-
-#include <iostream>
 
 namespace
 {
@@ -76,7 +75,7 @@ Qel2AudioProcessor::Qel2AudioProcessor()
     controller.tabPlayer = &players.tabPlayer;
     controller.startTimer (100);
 
-    std::cout << "processor const" << std::endl;
+    TORVELL_TRACE_LOG ("processor const");
     ZnUtility::initPowerOf2();
     ZnSamplePool::purgeAtStart_.store (ZnSettingValues::purgeAtStart());
 
@@ -99,7 +98,7 @@ Qel2AudioProcessor::Qel2AudioProcessor()
 
 Qel2AudioProcessor::~Qel2AudioProcessor()
 {
-    std::cout << "processor dest" << std::endl;
+    TORVELL_TRACE_LOG ("processor dest");
     controller.stopTimer();
 
     // A running load stops at its next cancel point and rolls back; the

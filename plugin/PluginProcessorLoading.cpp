@@ -128,7 +128,7 @@ void Qel2AudioProcessor::run()
     auto folder = ZnProperty::readKey ("inst", info().getAppName(), "InstDir").toString();
     if (folder.contains ("NotFound"))
     {
-        std::cout << "Get Inst Dir Error" << std::endl;
+        std::cerr << "Get Inst Dir Error" << std::endl;
         status = "InstDir Read Error; ";
     }
 

@@ -2,6 +2,7 @@
 #include "dsp/BiquadFilter.h"
 #include "dsp/ZnEQV1.h"
 #include "tests/TestNoise.h"
+#include "tests/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -113,8 +114,8 @@ TEST (EqualiserEngine, TypeChangeKeepsTheOldFilterThenCrossfadesToTheSample)
     for (int blockSize : { 1, 37, 512, 4096 })
     {
         ZnEQV1 eq;
-        std::vector<juce::String> lines;
-        eq.lineSink = [&] (const juce::String& s) { lines.push_back (s); };
+        TraceCapture trace;
+        auto& lines = trace.lines;
         const int n = 20000, change = 9000;
         const auto in = noise (n);
 
@@ -206,8 +207,8 @@ TEST (EqualiserEngine, NoWorkingBandPassesTheSignalTimesTheOutputGain)
 TEST (EqualiserEngine, SettingsAreLimitedAndSmallChangesIgnored)
 {
     ZnEQV1 eq;
-    std::vector<juce::String> lines;
-    eq.lineSink = [&] (const juce::String& s) { lines.push_back (s); };
+    TraceCapture trace;
+    auto& lines = trace.lines;
     eq.setParam (0, eqFrequency, 10.0f);
     EXPECT_EQ (eq.getFrequency (0), 20.0f);
     eq.setParam (0, eqFrequency, 30000.0f);
@@ -229,8 +230,8 @@ TEST (EqualiserEngine, NotInitialisedOnlyStoresAndPrints)
     auto l = noise (settle + 10), r = l;
     render (eq, l, r, 512);
     eq.flushAudioLines();
-    std::vector<juce::String> lines;
-    eq.lineSink = [&] (const juce::String& s) { lines.push_back (s); };
+    TraceCapture trace;
+    auto& lines = trace.lines;
     eq.initialised = false;
     RBJFilter* before = eq.getFilter (0);
     eq.setParam (0, eqType, 4.0f);
@@ -344,7 +345,7 @@ TEST (EqualiserEngine, FadeOutAndInAndMonoBlocks)
 TEST (EqualiserEngine, ControlChangesWhileProcessing)
 {
     ZnEQV1 eq;
-    eq.lineSink = [] (const juce::String&) {};
+    const ZnTrace::ScopedOverride tracing (true, [] (const juce::String&) {});   // lines built, not printed
     std::atomic<bool> done { false };
     std::thread control ([&]
     {

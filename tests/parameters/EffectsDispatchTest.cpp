@@ -1,6 +1,7 @@
 #include "DispatchFixture.h"
 #include "dsp/ZnFxModuleV1.h"
 #include "tests/TestNoise.h"
+#include "tests/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -76,10 +77,8 @@ double renderUntilChanged (RackFixture& f, uint32_t seed)
 TEST (EffectsDispatch, OutOfTableValuesAreLimited)
 {
     RackFixture f;
-    std::vector<juce::String> lines;
-    f.rack.mainEQ.lineSink = [&lines] (const juce::String& line) { lines.push_back (line); };
-    auto logged = [&lines] (const char* prefix)
-    { return std::any_of (lines.begin(), lines.end(), [prefix] (const juce::String& l) { return l.startsWith (prefix); }); };
+    TraceCapture trace;
+    auto logged = [&trace] (const char* prefix) { return trace.has (prefix); };
     struct Case { int id; float value; std::function<bool()> holds; const char* what; };
     const Case cases[] {
         { FX_EQ_FilterType1, 9, [&] { return logged ("set filter type:4"); }, "band type" },
@@ -94,21 +93,20 @@ TEST (EffectsDispatch, OutOfTableValuesAreLimited)
     };
     for (const auto& c : cases)
     {
-        lines.clear();
+        trace.lines.clear();
         f.set (c.id, c.value);
         EXPECT_TRUE (c.holds()) << c.what << " " << c.value;
         EXPECT_EQ (f.get (c.id), (float) (int) c.value) << c.what;   // the parameter keeps what was asked
     }
     EXPECT_GT (f.rack.delay.instance (0).getLength(), 1);
-    f.rack.mainEQ.lineSink = nullptr;
 }
 
 TEST (EffectsDispatch, RebuildsFromTheAudioThreadWaitForTheMessageThread)
 {
     RackFixture f;
     const float threshold = f.rack.compressor.getThreshold();
-    std::vector<juce::String> lines;
-    f.rack.mainEQ.lineSink = [&lines] (const juce::String& line) { lines.push_back (line); };
+    TraceCapture trace;
+    const auto& lines = trace.lines;
     {
         AsRealtimeThread audio;
         f.set (FX_Comp_Thres, threshold - 10.0f);    // builds a gain table: left for later
@@ -127,7 +125,6 @@ TEST (EffectsDispatch, RebuildsFromTheAudioThreadWaitForTheMessageThread)
     EXPECT_TRUE (f.rack.compressor.hasPendingTable());
     ASSERT_EQ (lines.size(), 1u);
     EXPECT_TRUE (lines[0].startsWith ("set filter gain:7")) << lines[0];
-    f.rack.mainEQ.lineSink = nullptr;
 }
 
 TEST (EffectsDispatch, AStateLoadOnTheAudioThreadAppliesAtOnce)

@@ -1,0 +1,48 @@
+// Tracing on, with host automation of the equaliser and the reverb arriving
+// on the audio thread: every trace line is written by a control thread.
+#include "ProcessorFixture.h"
+#include "engine/ZnTrace.h"
+#include "parameters/XRDDeferredChanges.h"
+#include "parameters/XRDParametersEnum.h"
+
+#include <algorithm>
+#include <thread>
+
+using namespace processor_test;
+
+TEST (ProcessorTrace, NoLineIsWrittenFromTheAudioThread)
+{
+    XRDDeferredChanges::markRealtimeThread (false);   // this thread plays the message thread
+    auto p = makeReady();
+    p->setParameterFromGUI (FX_EQ_Toggle, 1.0f, nullptr);
+    p->setParameterFromGUI (FX_Reverb_Toggle, 1.0f, nullptr);
+
+    std::vector<juce::String> fromAudio, fromControl;
+    const ZnTrace::ScopedOverride tracing (true, [&] (const juce::String& line)
+                                           { (XRDDeferredChanges::isRealtimeThread() ? fromAudio : fromControl).push_back (line); });
+    auto audioThread = [&p] (auto&& automation)
+    {
+        std::thread audio ([&]
+        {
+            XRDDeferredChanges::markRealtimeThread();
+            automation();
+            playNote (*p, 40, 40);   // long enough for the equaliser's crossfade to end
+        });
+        audio.join();
+    };
+
+    audioThread ([&p]
+    {
+        p->setParameterFromAudio (FX_EQ_FilterType1, 1.0f);
+        p->setParameterFromAudio (FX_EQ_Gain1, 6.0f);
+        p->setParameterFromAudio (FX_Reverb_PreDelay, 40.0f);
+    });
+    EXPECT_GE (p->parameterList.drainDeferredChanges(), 3);
+    audioThread ([] {});              // the switch the drain started ends in these blocks
+    p->fxModule.mainEQ.flushAudioLines();
+
+    EXPECT_TRUE (fromAudio.empty()) << fromAudio.front();
+    for (const char* prefix : { "set filter type:1", "set filter gain:6", "load ir:", "switching finished" })
+        EXPECT_TRUE (std::any_of (fromControl.begin(), fromControl.end(), [prefix] (const juce::String& l) { return l.startsWith (prefix); }))
+            << prefix;
+}

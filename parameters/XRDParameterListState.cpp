@@ -10,6 +10,7 @@
 #include "plugin/LocalAppInfo.h"
 #include "plugin/LocalCtrlModule.h"
 #include "plugin/ZnLocalGroupDef.h"
+#include "presets/ZnPreset.h"
 #include "riffbox/XRDRiffbox.h"
 #include "riffbox/ZnRiffFile.h"
 
@@ -114,6 +115,7 @@ std::unique_ptr<juce::XmlElement> XRDParameterList::saveState()
     root->createNewChildElement ("Tune-Path")->setAttribute ("Value", tuningPath_);
     root->createNewChildElement ("PresetDirectory")
         ->setAttribute ("PresetDir", globalPresets_ != nullptr ? globalPresets_->currentFolder_ : juce::String());
+    ZnPreset::appendUserIRXml (*this, *root);
     return root;
 }
 
@@ -164,6 +166,9 @@ bool XRDParameterList::loadState (const juce::XmlElement& root)
 
     std::optional<int> position;
     juce::String databaseName, tuningCandidate;
+    // Before the parameters, so that the impulse-response type finds the
+    // user response in place.
+    const auto userIR = ZnPreset::restoreUserIR (*this, root);
 
     for (auto* child : root.getChildIterator())
     {
@@ -238,8 +243,11 @@ bool XRDParameterList::loadState (const juce::XmlElement& root)
             const int id = findParameterId (child->getStringAttribute ("Name").toLowerCase());
             if (id < 0)
                 continue;
-            if (const auto value = stateValueFor (id, child->getStringAttribute ("Value")))
+            if (auto value = stateValueFor (id, child->getStringAttribute ("Value")))
             {
+                if (id == FX_Reverb_IRType)
+                    value = ZnPreset::stateIRType (userIR, readNumber (child->getStringAttribute ("Value")), *value,
+                                                   getParam (id)->default_);
                 setParameter (id, *value);
                 markForRefresh (id, nullptr);
             }

@@ -29,6 +29,22 @@ bool isRegularFile (const juce::String& path)
 }
 
 constexpr int reverbFirst = 183, reverbLast = 192, irTypeId = 186, userIRIndex = ZnReverbV1::userType;
+
+/** Makes the reverb's fifth response the WAV file at path, reading it only
+    when the fifth response does not already hold that path (case ignored).
+    True when it holds path afterwards; otherwise error says why, and the
+    fifth response is as it was. */
+bool holdUserIR (ZnReverbV1& reverb, const juce::String& path, juce::String& error)
+{
+    if (const auto* loaded = reverb.getIR (userIRIndex); loaded != nullptr && loaded->name.equalsIgnoreCase (path))
+        return true;
+    if (! isPlainAbsolutePath (path) || ! isRegularFile (path))
+    {
+        error = "no impulse response file at: " + path;
+        return false;
+    }
+    return reverb.loadUserIR (juce::File (path), error);
+}
 } // namespace
 
 bool ZnPreset::rangeOf (PresetType kind, Range& range)
@@ -62,9 +78,57 @@ std::unique_ptr<juce::XmlElement> ZnPreset::createXmlForReverb (XRDParameterList
 {
     auto reverb = std::make_unique<juce::XmlElement> ("Reverb");
     getParametersXml (list, reverb.get(), reverbFirst, reverbLast);
-    reverb->createNewChildElement ("third_IR")
-        ->setAttribute ("path", list.fxModule_ != nullptr ? list.fxModule_->reverb.userIRPath : juce::String());
+    appendUserIRXml (list, *reverb);
     return reverb;
+}
+
+void ZnPreset::appendUserIRXml (XRDParameterList& list, juce::XmlElement& parent)
+{
+    parent.createNewChildElement ("third_IR")
+        ->setAttribute ("path", list.fxModule_ != nullptr ? list.fxModule_->reverb.userIRPath : juce::String());
+}
+
+ZnPreset::StateUserIR ZnPreset::restoreUserIR (XRDParameterList& list, const juce::XmlElement& state)
+{
+    const juce::XmlElement* element = nullptr;
+    for (auto* child : state.getChildIterator())
+        if (child->getTagName().equalsIgnoreCase ("third_IR"))
+        {
+            element = child;
+            break;
+        }
+    if (element == nullptr || list.fxModule_ == nullptr)
+        return StateUserIR::absent;
+    auto& reverb = list.fxModule_->reverb;
+    const auto path = element->getStringAttribute ("path");
+    if (path.isEmpty())
+    {
+        reverb.userIRPath.clear();
+        return StateUserIR::unusable;
+    }
+    juce::String error;
+    if (! holdUserIR (reverb, path, error))
+    {
+        // The path comes from the state: kept to one line.
+        std::cerr << "reverb user impulse response not restored: " << error.replaceCharacters ("\r\n", "  ") << "\n"
+                  << std::flush;
+        return StateUserIR::unusable;
+    }
+    reverb.userIRPath = path;
+    return StateUserIR::restored;
+}
+
+float ZnPreset::stateIRType (StateUserIR userIR, double rawValue, float clamped, float defaultType)
+{
+    if (rawValue < (double) ZnReverbV1::userType)
+        return clamped;
+    switch (userIR)
+    {
+        case StateUserIR::restored: return (float) ZnReverbV1::userType;
+        case StateUserIR::unusable: return defaultType;
+        case StateUserIR::absent:   break;
+    }
+    return clamped;
 }
 
 std::unique_ptr<juce::XmlElement> ZnPreset::createFXPresetXml (XRDParameterList& list, PresetType kind,
@@ -132,12 +196,10 @@ void ZnPreset::loadXmlForReverb (XRDParameterList& list, const juce::XmlElement*
         {
             auto& reverb = rack->reverb;
             const auto path = element->getStringAttribute ("path");
-            const auto* loaded = reverb.getIR (userIRIndex);
-            if (path.isNotEmpty() && isPlainAbsolutePath (path) && isRegularFile (path)
-                && (loaded == nullptr || ! loaded->name.equalsIgnoreCase (path)))
+            if (path.isNotEmpty() && isPlainAbsolutePath (path) && isRegularFile (path))
             {
                 juce::String error;
-                if (! reverb.loadUserIR (juce::File (path), error))
+                if (! holdUserIR (reverb, path, error))
                     std::cerr << "load ir: " << error << "\n" << std::flush;
             }
             reverb.userIRPath = path;

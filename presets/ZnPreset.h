@@ -64,6 +64,38 @@ public:
         response. The current response is re-prepared once at the end. */
     static void loadXmlForReverb (XRDParameterList& list, const juce::XmlElement* firstChild);
 
+    /** What a plug-in state's "third_IR" element did to the reverb's user
+        impulse response. */
+    enum class StateUserIR
+    {
+        absent,     ///< no element (or no effects rack): nothing changed
+        restored,   ///< the fifth response holds the element's path
+        unusable    ///< empty path, or one that names no readable WAV file
+    };
+
+    /** Appends "third_IR" with "path", the reverb's user impulse-response
+        path (empty without an effects rack), as a reverb preset carries it.
+        Used by the reverb preset and by the plug-in state. */
+    static void appendUserIRXml (XRDParameterList& list, juce::XmlElement& parent);
+
+    /** Reads the first "third_IR" child of a plug-in state (name case
+        ignored). A path that the fifth response already holds (case ignored)
+        reads nothing; another one is read as a WAV file (bounded, as the
+        reverb preset does) into the fifth response, and is then stored as the
+        user path. An empty path is stored and restores nothing. A path that
+        names no readable WAV file changes nothing and is reported with one
+        line on standard error. Message thread (or the host's state thread),
+        never the audio thread: it reads the file. */
+    static StateUserIR restoreUserIR (XRDParameterList& list, const juce::XmlElement& state);
+
+    /** The "FX-Reverb-IRType" value to set for a state's value already
+        clamped to the built-in types (clamped) whose text asked for the user
+        response (rawValue 4 or more): 4 when the state's user response was
+        restored, the parameter's default when it was unusable, clamped when
+        the state has none (as states without one always loaded). A value that
+        does not ask for the user response is returned unchanged. */
+    static float stateIRType (StateUserIR userIR, double rawValue, float clamped, float defaultType);
+
     /** Reads the effect preset at path as kind (1..4): false, with nothing
         changed, when it does not parse or its root is not the kind's root
         (ignoring case). Other parameters are never touched. */

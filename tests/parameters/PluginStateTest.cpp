@@ -97,7 +97,7 @@ TEST (PluginState, DocumentLayout)
         if (order.isEmpty() || order[order.size() - 1] != child->getTagName())
             order.add (child->getTagName());
     EXPECT_EQ (order.joinIntoString (","),
-               "Articulation,Position,Riff-Path,Riff,Tab-Path,Layer,Control,Parameter,DBName,Tune-Path,PresetDirectory");
+               "Articulation,Position,Riff-Path,Riff,Tab-Path,Layer,Control,Parameter,DBName,Tune-Path,PresetDirectory,third_IR");
 
     EXPECT_EQ (state->getChildByName ("Articulation")->getStringAttribute ("Value"), "Sus&PM");
     EXPECT_TRUE (state->toString().contains ("Sus&amp;PM"));
@@ -105,6 +105,8 @@ TEST (PluginState, DocumentLayout)
     EXPECT_EQ (state->getChildByName ("Riff")->getStringAttribute ("Path"), list.editedRiff_.path);
     EXPECT_EQ (state->getChildByName ("Tune-Path")->getStringAttribute ("Value"), "/t/Tune_Default.QELFg");
     EXPECT_EQ (state->getChildByName ("PresetDirectory")->getStringAttribute ("PresetDir"), "/presets/Fingers");
+    EXPECT_EQ (state->getChildByName ("third_IR")->toString (juce::XmlElement::TextFormat().withoutHeader()).trim(),
+               "<third_IR path=\"\"/>") << "no effects rack, no user response";
 
     juce::StringArray layers, controls;
     int index = 0;

@@ -1,6 +1,7 @@
 // The host state chunk and state files.
 #include "tests/plugin/ProcessorFixture.h"
 #include "parameters/XRDParametersEnum.h"
+#include "presets/ZnPreset.h"
 
 using namespace processor_test;
 
@@ -129,4 +130,38 @@ TEST (ProcessorState, DefaultPresetIsAppliedAtStart)
         EXPECT_EQ (p.loadStatus, "Success");
     }
     preset.deleteFile();
+}
+
+TEST (ProcessorState, AUserImpulseResponseComesBackWhenTheStateArrivesBeforePrepareToPlay)
+{
+    ScopedTempDir temp;
+    const auto wav = temp.get().getChildFile ("Plate.wav");
+    {
+        juce::AudioBuffer<float> response (2, 300);
+        for (int i = 0; i < 300; ++i)
+            for (int ch = 0; ch < 2; ++ch)
+                response.setSample (ch, i, std::exp (-0.02f * (float) i));
+        juce::WavAudioFormat format;
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            format.createWriterFor (new juce::FileOutputStream (wav), 44100.0, 2, 16, {}, 0));
+        ASSERT_NE (writer, nullptr);
+        writer->writeFromAudioSampleBuffer (response, 0, 300);
+    }
+    const auto preset = temp.get().getChildFile ("Plate.fxreverbstate");
+    preset.replaceWithText ("<Reverb><Parameter Name=\"FX-Reverb-IRType\" Value=\"4\"/><third_IR path=\""
+                            + wav.getFullPathName() + "\"/></Reverb>");
+    auto a = makeReady();
+    ASSERT_TRUE (ZnPreset::loadFXPreset (a->parameterList, preset.getFullPathName(), Reverb));
+    const auto saved = chunkOf (*a);
+
+    auto b = std::make_unique<Qel2AudioProcessor>();
+    b->waitForLoad();
+    b->setStateInformation (saved.getData(), (int) saved.getSize());
+    b->waitForLoad();
+    b->setNonRealtime (true);
+    b->prepareToPlay (48000.0, 512);
+    EXPECT_EQ (b->parameterList.getParameter (FX_Reverb_IRType), 4.0f);
+    EXPECT_EQ (b->fxModule.reverb.getIRType(), 4);
+    EXPECT_EQ (b->fxModule.reverb.getIRSnapshot()->getNumSamples(), 300) << "the user's response is the one prepared";
+    EXPECT_EQ (chunkOf (*b), saved);
 }

@@ -1,11 +1,14 @@
 #include "PresetTestSupport.h"
 #include "parameters/ParameterListFixture.h"
 #include "dsp/ZnFxModuleV1.h"
+#include "engine/ZnSafeXml.h"
 #include "presets/ZnPreset.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iostream>
+#include <sstream>
 
 namespace
 {
@@ -358,4 +361,203 @@ TEST (GlobalPresetFile, OnlyStateDocumentsLoad)
     const auto good = x.tree.folder ("global/good.qelstate").getFullPathName();
     ASSERT_TRUE (ZnPreset::saveGlobalPreset (x.list(), *library, good, "A", "Rock", "Lead"));
     EXPECT_FALSE (noList.loadGlobalPreset (good));
+}
+
+namespace
+{
+/** Collects what is written to std::cerr while it lives. */
+struct CerrCapture
+{
+    CerrCapture() : previous (std::cerr.rdbuf (text.rdbuf())) {}
+    ~CerrCapture() { std::cerr.rdbuf (previous); }
+
+    /** The lines that contain part. */
+    juce::StringArray linesWith (const juce::String& part) const
+    {
+        juce::StringArray found;
+        for (const auto& line : juce::StringArray::fromLines (juce::String (text.str())))
+            if (line.contains (part))
+                found.add (line);
+        return found;
+    }
+
+    std::ostringstream text;
+    std::streambuf* previous;
+};
+
+/** The reverb's output (left channel, length samples) for a unit impulse,
+    once its convolution uses a response of irFrames: silence runs through it
+    until then and while the engines cross-fade, then its tail is cleared. */
+std::vector<float> renderImpulse (ZnReverbV1& reverb, int irFrames, int length)
+{
+    juce::AudioBuffer<float> in (2, 512), out (2, 512);
+    auto run = [&]
+    {
+        juce::dsp::AudioBlock<float> a (in), b (out);
+        juce::dsp::ProcessContextNonReplacing<float> context (a, b);
+        reverb.process (context);
+    };
+    in.clear();
+    for (int i = 0; i < 20000 && reverb.getCurrentIRSize() != irFrames; ++i)
+    {
+        run();
+        juce::Thread::sleep (1);
+    }
+    EXPECT_EQ (reverb.getCurrentIRSize(), irFrames);
+    for (int i = 0; i < 300; ++i)
+        run();
+    reverb.requestReset();
+
+    std::vector<float> result;
+    for (int start = 0; start < length; start += 512)
+    {
+        in.clear();
+        if (start == 0)
+            in.setSample (0, 0, 1.0f), in.setSample (1, 0, 1.0f);
+        run();
+        result.insert (result.end(), out.getReadPointer (0), out.getReadPointer (0) + std::min (512, length - start));
+    }
+    return result;
+}
+
+/** A reverb preset selecting the user response at wav. */
+juce::String userResponsePreset (const juce::File& wav)
+{
+    return compressorDocument ("Reverb", "<Parameter Name=\"FX-Reverb-IRType\" Value=\"4\"/>"
+                                         "<Parameter Name=\"FX-Reverb-Send\" Value=\"0\"/>"
+                                         "<third_IR path=\"" + wav.getFullPathName() + "\"/>");
+}
+
+/** state with "FX-Reverb-IRType" set to type and its "third_IR" replaced by
+    userIR (none when null). */
+std::unique_ptr<juce::XmlElement> withUserIR (const juce::XmlElement& state, const juce::String& type,
+                                              std::unique_ptr<juce::XmlElement> userIR)
+{
+    auto copy = std::make_unique<juce::XmlElement> (state);
+    for (auto* parameter : copy->getChildWithTagNameIterator ("Parameter"))
+        if (parameter->getStringAttribute ("Name") == "FX-Reverb-IRType")
+            parameter->setAttribute ("Value", type);
+    copy->deleteAllChildElementsWithTagName ("third_IR");
+    if (userIR != nullptr)
+        copy->addChildElement (userIR.release());
+    return copy;
+}
+} // namespace
+
+TEST (PluginStateUserResponse, AProjectReopensWithTheSameResponse)
+{
+    constexpr int frames = 3000;
+    PresetFileFixture project;
+    const auto wav = writeWav (project.tree.folder ("irs/Plate.wav"), frames);
+    const auto preset = project.write ("reverb/Plate.fxreverbstate", userResponsePreset (wav));
+    ASSERT_TRUE (ZnPreset::loadFXPreset (project.list(), preset.getFullPathName(), Reverb));
+    ASSERT_EQ (project.rack.reverb.getIRType(), 4);
+    const auto saved = project.list().saveState()->toString();
+
+    // A new instance, as a host reopening the project makes one.
+    PresetFileFixture reopened;
+    const auto state = znParseUntrustedXml (saved);
+    ASSERT_NE (state, nullptr);
+    ASSERT_TRUE (reopened.list().loadState (*state));
+    EXPECT_EQ (reopened.list().getParameter (FX_Reverb_IRType), 4.0f);
+    EXPECT_EQ (reopened.rack.reverb.getIRType(), 4);
+    EXPECT_EQ (reopened.rack.reverb.userIRPath, wav.getFullPathName());
+    EXPECT_EQ (reopened.list().saveState()->toString(), saved) << "saving the reopened project changes nothing";
+
+    const auto before = renderImpulse (project.rack.reverb, frames, 2 * frames);
+    const auto after = renderImpulse (reopened.rack.reverb, frames, 2 * frames);
+    ASSERT_EQ (after.size(), before.size());
+    float peak = 0.0f;
+    for (size_t i = 0; i < before.size(); ++i)
+    {
+        ASSERT_NEAR (after[i], before[i], 1e-6f) << "sample " << i;
+        peak = std::max (peak, std::abs (before[i]));
+    }
+    EXPECT_GT (peak, 1e-3f) << "the tail is audible";
+    for (size_t i = frames + 10; i < before.size(); ++i)
+        ASSERT_NEAR (before[i], 0.0f, 1e-5f) << "the user's short response ends, sample " << i;
+}
+
+TEST (PluginStateUserResponse, WhatAStateBringsOrFailsToBring)
+{
+    PresetFileFixture source;
+    const auto wav = writeWav (source.tree.folder ("irs/Plate.wav"), 300);
+    const auto other = writeWav (source.tree.folder ("irs/Other.wav"), 200);
+    const auto notWav = source.write ("irs/notes.wav", "RIFF? no");
+    const auto missing = source.tree.folder ("irs/gone.wav").getFullPathName();
+    const auto preset = source.write ("reverb/Plate.fxreverbstate", userResponsePreset (wav));
+    ASSERT_TRUE (ZnPreset::loadFXPreset (source.list(), preset.getFullPathName(), Reverb));
+    const auto state = source.list().saveState();
+    const auto written = state->getChildByName ("third_IR");
+    ASSERT_NE (written, nullptr);
+    EXPECT_EQ (written->getStringAttribute ("path"), wav.getFullPathName());
+
+    auto userIR = [] (const juce::String& path, const char* tag = "third_IR")
+    {
+        auto element = std::make_unique<juce::XmlElement> (tag);
+        element->setAttribute ("path", path);
+        return element;
+    };
+    struct Case
+    {
+        const char* what;
+        const char* type;
+        std::unique_ptr<juce::XmlElement> element;
+        int expectedType;
+        juce::String expectedPath;   // "kept": the path the instance had
+        juce::File expectedResponse;
+        bool reported;
+    };
+    Case cases[] {
+        { "no third_IR: loads as before, clamped", "4", nullptr, 3, "kept", other, false },
+        { "the state's response", "4", userIR (wav.getFullPathName()), 4, wav.getFullPathName(), wav, false },
+        { "element name in other case", "4", userIR (wav.getFullPathName(), "THIRD_IR"), 4, wav.getFullPathName(), wav, false },
+        { "response loaded but not in use", "2", userIR (wav.getFullPathName()), 2, wav.getFullPathName(), wav, false },
+        { "missing file", "4", userIR (missing), 0, "kept", other, true },
+        { "not a WAV", "4", userIR (notWav.getFullPathName()), 0, "kept", other, true },
+        { "a folder", "4", userIR (source.tree.folder ("irs").getFullPathName()), 0, "kept", other, true },
+        { "relative path", "4", userIR ("irs/Plate.wav"), 0, "kept", other, true },
+        { "line break in the path", "4", userIR (missing + "\nnext.wav"), 0, "kept", other, true },
+        { "missing file, response not in use", "1", userIR (missing), 1, "kept", other, true },
+        { "empty path", "4", userIR ({}), 0, {}, other, false },
+    };
+
+    PresetFileFixture target;
+    auto& reverb = target.rack.reverb;
+    for (auto& c : cases)
+    {
+        // The instance has another user response loaded and a type of its own.
+        juce::String error;
+        if (reverb.getIR (4) == nullptr || reverb.getIR (4)->name != other.getFullPathName())
+        {
+            ASSERT_TRUE (reverb.loadUserIR (other, error)) << error;
+        }
+        reverb.userIRPath = "kept";
+        target.list().setParameter (FX_Reverb_IRType, 1.0f);
+        const auto path = c.element != nullptr ? c.element->getStringAttribute ("path") : juce::String();
+
+        CerrCapture cerr;
+        ASSERT_TRUE (target.list().loadState (*withUserIR (*state, c.type, std::move (c.element)))) << c.what;
+        const auto reports = cerr.linesWith ("user impulse response not restored");
+
+        EXPECT_EQ (target.list().getParameter (FX_Reverb_IRType), (float) c.expectedType) << c.what;
+        EXPECT_EQ (reverb.getIRType(), c.expectedType) << c.what;
+        EXPECT_EQ (reverb.userIRPath, c.expectedPath) << c.what;
+        ASSERT_NE (reverb.getIR (4), nullptr) << c.what;
+        EXPECT_EQ (reverb.getIR (4)->name, c.expectedResponse.getFullPathName()) << c.what;
+        EXPECT_EQ (reports.size(), c.reported ? 1 : 0) << c.what << ": " << reports.joinIntoString ("|");
+        if (c.reported && reports.size() == 1)
+        {
+            EXPECT_TRUE (reports[0].contains (path.fromLastOccurrenceOf ("\n", false, false))) << c.what << ": one line";
+        }
+    }
+
+    // A restore naming the response in place (in other letter case) reads no file.
+    ASSERT_TRUE (target.list().loadState (*withUserIR (*state, "4", userIR (wav.getFullPathName()))));
+    const auto* inPlace = reverb.getIR (4);
+    writeWav (wav, 500);
+    ASSERT_TRUE (target.list().loadState (*withUserIR (*state, "4", userIR (wav.getFullPathName().toUpperCase()))));
+    EXPECT_EQ (reverb.getIR (4), inPlace);
+    EXPECT_EQ (reverb.getIR (4)->getLength(), 300);
+    EXPECT_EQ (reverb.getIRType(), 4);
 }

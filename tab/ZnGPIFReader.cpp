@@ -76,6 +76,35 @@ int elementDepth (const juce::String& text)
     }
     return deepest;
 }
+
+/** One rest beat as long as a measure of the signature: a plain or dotted
+    note value when one has exactly that length (4/4 a whole, 3/4 and 6/8 a
+    dotted half), else numerator notes of the denominator's value (7/8: an
+    eighth taken seven times). */
+ZnTabBeat measureRest (const ZnTabTimeSignature& signature)
+{
+    ZnTabBeat rest;
+    auto& voice = rest.voices[0];
+    voice.empty = false;
+    const int length = signature.getMeasureLength();
+    for (int value = 1; value <= 64; value *= 2)
+    {
+        for (const bool dotted : { false, true })
+        {
+            ZnTabDuration duration;
+            duration.value = value;
+            duration.dotted = dotted;
+            if (duration.getLength() == length)
+            {
+                voice.duration = duration;
+                return rest;
+            }
+        }
+    }
+    voice.duration.value = signature.denominator.value;
+    voice.duration.times = signature.numerator;
+    return rest;
+}
 } // namespace
 
 ZnGPIFReader::ZnGPIFReader (Dialect d, bool fourStringFlag) : dialect (d), fourString (fourStringFlag) {}
@@ -468,15 +497,14 @@ void ZnGPIFReader::readBars (const juce::XmlElement& element, ZnTabSong& song)
         // track takes two of them.
         if (song.tracks.empty())
             znTabLoadFailed();
+        // A bar without a voice of its own (id -1: a simile mark, slash
+        // notation) still takes its measure; the layout fills it with a rest.
         auto& track = song.tracks[barTrack];
-        if (voiceId >= 0)
-        {
-            spendMeasures (1);
-            ZnTabMeasure measure;
-            measure.header.number = 0;
-            measure.voiceId = voiceId;
-            track.measures.push_back (std::move (measure));
-        }
+        spendMeasures (1);
+        ZnTabMeasure measure;
+        measure.header.number = 0;
+        measure.voiceId = std::max (voiceId, -1);
+        track.measures.push_back (std::move (measure));
         if (! track.twoStaff || ! firstStaff)
         {
             firstStaff = true;
@@ -501,18 +529,12 @@ void ZnGPIFReader::dealMasterBarBars (ZnTabSong& song)
         {
             ZnTabMeasure measure;
             measure.header.number = 0;
+            // A bar without a voice of its own still takes its measure.
             if (position < bars.size())
             {
                 const auto it = barVoice.find (bars[position]);
                 if (it != barVoice.end())
-                {
-                    if (it->second < 0)
-                    {
-                        position += (size_t) staffCounts[t];
-                        continue;
-                    }
-                    measure.voiceId = it->second;
-                }
+                    measure.voiceId = std::max (it->second, -1);
             }
             position += (size_t) staffCounts[t];
             spendMeasures (1);
@@ -570,6 +592,14 @@ void ZnGPIFReader::layOutTrack (ZnTabTrack& track, const ZnTabSong& song)
     {
         auto& measure = track.measures[i];
         measure.header = song.measureHeaders[i];
+        // A bar without beats of its own (no voice, a voice without beats:
+        // simile marks, slash notation) rests for its whole length, so that
+        // every later bar keeps its time.
+        if (measure.beats.empty())
+        {
+            spendBeats (1);
+            measure.beats.push_back (measureRest (measure.header.timeSignature));
+        }
         ZnGP3Reader::beamMeasure (measure);
         measure.x = x;
 

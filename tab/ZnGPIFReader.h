@@ -18,6 +18,12 @@
     nothing leaves a placeholder), each reference getting its own copy. What
     the copies would materialise is counted before anything is copied.
 
+    Every bar takes its measure, in every track. A bar without beats of its
+    own (no voice, id -1, or a voice without beats: simile marks, slash
+    notation) gets one rest beat as long as its measure, so that the bars
+    after it keep their time (two-staff ".gpx" tracks, never played or laid
+    out, keep such measures empty).
+
     Any refusal (malformed or hostile document, missing required element,
     caps exceeded) throws the text "load tab failed"; the song is then
     half-built and must be discarded. One reader per document, used on the

@@ -9,55 +9,9 @@ namespace
 {
 constexpr double quarterFrames = 22050.0;
 
-/** The processor's share of each block, as the audio callback does it. */
-struct Host
-{
-    explicit Host (PlayerFixture& fixture, int frames) : f (fixture), blockSize (frames) {}
-
-    /** One block at a play-head position (quarter notes). */
-    void block (bool playing, double position)
-    {
-        auto& list = *f.engine.list;
-        if (f.player.followHostTransport (playing, position))
-        {
-            f.engine.setParameterFromAudio (336, 0.0f);
-            f.engine.removeClock (&f.player);   // the instrument's reset ends every clock
-        }
-        list.hostPlaying_ = playing;
-        list.hostPosition_ = playing ? position : 0.0;
-        f.player.detectPlayback (4, 4, position, blockSize * list.qnIncrement_);
-        f.engine.run (blockSize);
-    }
-
-    /** Plays on from position for the given number of blocks; returns the position reached. */
-    double play (double position, int blocks)
-    {
-        for (int k = 0; k < blocks; ++k, position += blockSize * f.engine.list->qnIncrement_)
-            block (true, position);
-        return position;
-    }
-
-    PlayerFixture& f;
-    int blockSize;
-};
-
 std::unique_ptr<ZnTabSong> fourMeasures()
 {
     return song ({ quarters (0), quarters (4), quarters (8), quarters (12) });
-}
-
-struct Struck
-{
-    long frame;
-    int fret;
-};
-
-std::vector<Struck> struck (const PlayerFixture& f)
-{
-    std::vector<Struck> notes;
-    for (const auto& c : f.engine.callsWith (" ctrl t0 "))
-        notes.push_back ({ std::stol (c), std::stoi (c.substr (c.find (" f") + 2)) });
-    return notes;
 }
 } // namespace
 

@@ -170,9 +170,10 @@ TEST (GPIFReader, RhythmsAndWidths)
 
 TEST (GPIFReader, EmptyMeasureLayoutAndRepeatOpen)
 {
+    // A voice without beats rests for the whole 4/4 measure: 25 wide.
     Doc doc;
     doc.voices = "<Voice id=\"0\"/>";
-    EXPECT_EQ (read (doc).tracks[0].width, 62);
+    EXPECT_EQ (read (doc).tracks[0].width, 51 + 25 + 11);
     doc.masterBars = "<MasterBar><Repeat start=\"true\"/></MasterBar>";
     doc.voices = "<Voice id=\"0\"><Beats>0</Beats></Voice>";
     EXPECT_EQ (firstBeat (read (doc)).x, 56);
@@ -267,11 +268,15 @@ TEST (GPIFReader, SharedVoicesAreCopiedPerReference)
     EXPECT_EQ (measures[1].beats[0].voices[0].notes[0].fret, 5);
     EXPECT_EQ (measures[1].header.number, 2);
 
-    // A negative voice adds no measure; an unknown one an empty measure.
+    // A negative voice and an unknown one each give a measure of one rest.
     doc.bars = "<Bar><Voices>-1</Voices></Bar><Bar><Voices>7</Voices></Bar>";
     song = read (doc);
-    ASSERT_EQ (song.tracks[0].measures.size(), 1u);
-    EXPECT_TRUE (song.tracks[0].measures[0].beats.empty());
+    ASSERT_EQ (song.tracks[0].measures.size(), 2u);
+    for (const auto& measure : song.tracks[0].measures)
+    {
+        ASSERT_EQ (measure.beats.size(), 1u);
+        EXPECT_TRUE (measure.beats[0].voices[0].notes.empty());
+    }
 }
 
 TEST (GPIFReader, BeatFields)

@@ -26,7 +26,8 @@ struct Random
     double bipolar() { return uniform() * 2.0 - 1.0; }
 };
 
-// The instrument body: a resonance near 98 Hz added to the string's signal.
+// The instrument body: a resonance near 98 Hz added to the string's signal,
+// raising the partials there by up to about 7 dB.
 constexpr double bodyHz = 98.0, bodyPole = 0.999, bodyGain = 6.0e-5;
 
 /** The body's steady response to a partial of frequency hz: 1 + g / (1 - 2r cos(w0) z^-1 + r^2 z^-2). */

@@ -46,3 +46,34 @@ TEST (DemoInstrumentWriter, CoversEveryGroupTheControlModuleAsksFor)
     EXPECT_NEAR (DemoInstrumentWriter::frequencyOfNote (40), 41.2034, 1.0e-3);
     EXPECT_DOUBLE_EQ (DemoInstrumentWriter::frequencyOfNote (81), 440.0);
 }
+
+// Every loop lies in the steady tail of its recording and spans whole
+// periods: the frames a wrap joins (with the player's crossfade before the
+// loop end) repeat those before the loop start, so a wrap changes nothing.
+TEST (DemoInstrumentWriter, LoopsRepeatASteadyTail)
+{
+    ScopedTempDir dir;
+    DemoInstrumentWriter::Options options;
+    options.small = true;
+    options.keepPcm = true;
+    DemoInstrumentWriter writer (options);
+    ASSERT_EQ (writer.write (dir.get()), juce::String());
+    int looped = 0;
+    for (const auto& r : writer.records())
+    {
+        if (! r.looped)
+            continue;
+        ++looped;
+        const int64_t length = r.loopEnd - r.loopStart;
+        const int32_t lsb = r.bytesPerSample == 2 ? 1 : 256;   // one 16-bit step
+        ASSERT_GE (r.loopStart - 441, 0) << r.groupName;
+        for (int64_t i = r.loopStart - 441; i + length <= r.loopEnd; ++i)
+            for (int c = 0; c < r.channels; ++c)
+            {
+                const auto a = r.pcm[(size_t) (i * r.channels + c)];
+                const auto b = r.pcm[(size_t) ((i + length) * r.channels + c)];
+                ASSERT_LE (std::abs (a - b), lsb) << r.groupName << " note " << r.rootNote << " frame " << i;
+            }
+    }
+    EXPECT_GT (looped, 0);
+}

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 
 namespace
 {
@@ -144,6 +145,31 @@ double measurePitch (const std::vector<float>& x, double rate, double expectedHz
     const double shift = 0.5 * (a - c) / (a - 2 * b + c);
     return rate / (best + shift);
 }
+
+/** Level in dB of x[from, from + length). */
+double levelDb (const std::vector<float>& x, int from, int length)
+{
+    double sum = 0.0;
+    for (int i = from; i < from + length; ++i)
+        sum += (double) x[(size_t) i] * x[(size_t) i];
+    return 10.0 * std::log10 (sum / length + 1.0e-30);
+}
+
+/** Spectral centroid in Hz of x[from, from + length) under a Hann window. */
+double centroidHz (const std::vector<float>& x, int from, int length, double rate)
+{
+    double weighted = 0.0, total = 0.0;
+    for (int k = 1; k < length / 2; ++k)
+    {
+        const auto turn = std::polar (1.0, -6.283185307179586 * k / length);
+        std::complex<double> phasor (1.0, 0.0), sum (0.0, 0.0);
+        for (int i = 0; i < length; ++i, phasor *= turn)
+            sum += (double) x[(size_t) (from + i)] * (0.5 - 0.5 * std::cos (6.283185307179586 * i / length)) * phasor;
+        weighted += std::norm (sum) * k * rate / length;
+        total += std::norm (sum);
+    }
+    return weighted / total;
+}
 } // namespace
 
 TEST (ZnInstrumentRender, NoteSoundsAtItsPitchAtEveryHostRate)
@@ -221,4 +247,38 @@ TEST (ZnInstrumentRender, EventsLandOnTheirScaledFrameAndAreNeverDropped)
             const int64_t expected = engineBefore + (int64_t) (noteAt - callbackStart) * chain.engineRate / chain.hostRate;
             EXPECT_EQ (r.deliveredAt[0], expected);
         }
+}
+
+// A held demo note dies away as a plucked string does: its recording darkens
+// and decays into a steady looped tail, and the group's envelope takes the
+// level on down while the key is held. The wraps of the loop never show as a
+// step in level.
+TEST (ZnInstrumentRender, HeldDemoNoteFadesAndDarkensWithoutLoopSteps)
+{
+    ASSERT_TRUE (Demo::get().error.isEmpty()) << Demo::get().error;
+    constexpr int rate = 44100, note = 57, noteAt = 300;
+    const auto r = render (rate, 512, note, 9.0, noteAt);   // held for 4.5 s
+    const double period = rate / DemoInstrumentWriter::frequencyOfNote (note);
+    const auto frameAt = [&] (double seconds) { return noteAt + (int) (seconds * rate); };
+    const auto levelOver = [&] (double seconds, int periods)
+    { return levelDb (r.left, frameAt (seconds), (int) std::lround (periods * period)); };
+
+    EXPECT_GE (levelOver (0.0, 8) - levelOver (4.0, 8), 20.0);
+    EXPECT_LT (levelOver (4.0, 8), levelOver (2.0, 8) - 6.0) << "still falling in the looped tail";
+
+    const double pluck = centroidHz (r.left, frameAt (0.0), 4096, rate);
+    const double later = centroidHz (r.left, frameAt (0.9), 4096, rate);
+    EXPECT_LT (later, 0.85 * pluck) << pluck << " Hz at the pluck, " << later << " Hz after 0.9 s";
+
+    // One-period levels over the looped tail: the envelope lowers each by
+    // well under 0.1 dB; a wrap that jumped would show as a rise or a dip.
+    const int length = (int) std::lround (period);
+    double previous = levelDb (r.left, frameAt (0.25), length);
+    for (int from = frameAt (0.25) + length; from + length <= frameAt (4.4); from += length)
+    {
+        const double level = levelDb (r.left, from, length);
+        ASSERT_LT (level - previous, 0.05) << "rise at " << (from - noteAt) / (double) rate << " s";
+        ASSERT_GT (level - previous, -0.2) << "dip at " << (from - noteAt) / (double) rate << " s";
+        previous = level;
+    }
 }

@@ -10,6 +10,27 @@ const char* const stringNames[4] { "E", "A", "D", "G" };
 constexpr int openNotes[4] { 40, 45, 50, 55 };
 constexpr int highestFret = 22;
 constexpr uint64_t maxCompactFileBytes = 8ull * 1024 * 1024;
+// Frames of a sustained recording (about 0.21 s): the pluck's decay, then a
+// steady tail of whole periods where the loop lies. Longer than a streamed
+// sample's head, so a held note also plays frames read from disk.
+constexpr int sustainFrames = 9216;
+
+// Peak levels of the loud and soft layers' recordings. With the default
+// state a note's main and DI voices, the group gains and the effects put the
+// output's peaks up to about 3.5 dB above a recording's peak (the renders of
+// `make demo`), which these levels keep below -1 dBFS.
+constexpr double loudPeak = 0.55, softPeak = 0.29;
+
+// A group sustain level below -97 dB is silence.
+constexpr double silentSustainDb = -99.0;
+
+/** Time constant in seconds of the fall of a held note of a looped group
+    once its recording has decayed: about 6.7 dB a second for a plucked
+    note, slower for the ringing harmonics. */
+double heldDecaySeconds (PluckSynth::Kind kind)
+{
+    return kind == PluckSynth::Kind::harmonic ? 2.0 : 1.3;
+}
 
 std::vector<int> range (int first, int last)
 {
@@ -68,20 +89,20 @@ double DemoInstrumentWriter::frequencyOfNote (int note)
 
 DemoInstrumentWriter::SustainLoop DemoInstrumentWriter::sustainLoop (int frames, double frequency)
 {
-    // The loop ends on the last frame and starts no earlier than two fifths
-    // in (after the pluck) unless a period needs more, and never within the
-    // player's crossfade of frame 0. It spans as many whole periods as fit,
-    // and the recording is tuned so that they are whole: the loop repeats the
-    // waveform without a seam and the note keeps its pitch (a loop of any
-    // other length would sound at the loop's own rate).
+    // The loop ends on the last frame and starts no earlier than three
+    // quarters in (after the pluck has decayed) unless a period needs more,
+    // and never so early that its crossfade would read the fade-in. It spans
+    // as many whole periods as fit, and the recording is tuned so that they
+    // are whole: the loop repeats the waveform without a seam and the note
+    // keeps its pitch (a loop of any other length would sound at the loop's
+    // own rate).
     constexpr double rate = PluckSynth::sampleRate;
-    constexpr int afterCrossfade = ZnPackedWavFile::crossfadeFrames + 1;
     SustainLoop loop;
     loop.end = frames - 1;
     const double period = rate / frequency;
-    int earliest = std::max (frames * 2 / 5, afterCrossfade);
+    int earliest = std::max (frames * 3 / 4, PluckSynth::earliestLoopStart);
     if (loop.end - earliest < period)
-        earliest = afterCrossfade;
+        earliest = PluckSynth::earliestLoopStart;
     const int periods = (int) std::floor ((loop.end - earliest) / period);
     if (periods < 1)
     {
@@ -121,7 +142,7 @@ std::vector<DemoGroupPlan> DemoInstrumentWriter::mainPlan (bool small)
     {
         const std::string sn = stringNames[s];
         const auto notes = range (openNotes[s], openNotes[s] + highestFret);
-        plan.push_back ({ 79 - s, "Sustain " + sn, K::sustain, notes, 2, 2, true, 3072, 2, 2 });
+        plan.push_back ({ 79 - s, "Sustain " + sn, K::sustain, notes, 2, 2, true, sustainFrames, 2, 2 });
         plan.push_back ({ 36 - s, "Accent " + sn, K::slap, notes, 1, 1, false, 2048, 1, 2 });
         plan.push_back ({ 24 - s, "Harmonic " + sn, K::harmonic, range (openNotes[s] + 10, openNotes[s] + 33), 1, 1, true, 2048, 1, 3 });
         plan.push_back ({ 28 - s, "Palm Mute Loud " + sn, K::mutedLoud, notes, 1, 2, false, 2048, 1, 2 });
@@ -145,7 +166,7 @@ std::vector<DemoGroupPlan> DemoInstrumentWriter::mainPlan (bool small)
             plan.push_back ({ 41 - s, "Slap Mute " + sn, K::knock, { 0 }, 1, 2, false, 2048, 1, 2 });
     }
     const auto low = range (35, 39);
-    plan.push_back ({ 80, "Sustain Low", K::sustain, low, 2, 2, true, 3072, 2, 2 });
+    plan.push_back ({ 80, "Sustain Low", K::sustain, low, 2, 2, true, sustainFrames, 2, 2 });
     plan.push_back ({ 37, "Accent Low", K::slap, low, 1, 1, false, 2048, 1, 2 });
     plan.push_back ({ 4, "Buzz Low", K::buzz, low, 1, 1, false, 2048, 1, 2 });
     plan.push_back ({ 13, "Fret Release", K::releaseNoise, { 0 }, 1, 2, false, 2048, 1, 2 });
@@ -172,10 +193,10 @@ std::vector<DemoGroupPlan> DemoInstrumentWriter::complementPlan (bool small)
     {
         const std::string sn = stringNames[s];
         const auto notes = range (openNotes[s], openNotes[s] + highestFret);
-        plan.push_back ({ 79 - s, "Sustain " + sn, K::sustain, notes, 2, 2, true, 2048, 1, 2 });
+        plan.push_back ({ 79 - s, "Sustain " + sn, K::sustain, notes, 2, 2, true, sustainFrames, 1, 2 });
         plan.push_back ({ 28 - s, "Palm Mute Loud " + sn, K::mutedLoud, notes, 1, 2, false, 2048, 1, 2 });
     }
-    plan.push_back ({ 80, "Sustain Low", K::sustain, range (35, 39), 2, 2, true, 2048, 1, 2 });
+    plan.push_back ({ 80, "Sustain Low", K::sustain, range (35, 39), 2, 2, true, sustainFrames, 1, 2 });
     return plan;
 }
 
@@ -213,8 +234,10 @@ juce::String DemoInstrumentWriter::writeDatabase (const juce::File& folder, cons
         g->setAttribute ("GroupID", group.groupId);
         g->setAttribute ("Name", juce::String (group.name));
         g->setAttribute ("Attack", 0.001);
-        g->setAttribute ("Decay", 0.5);
-        g->setAttribute ("Sustain", 0.0);
+        // A looped (held) note keeps falling after its recording has decayed:
+        // the group's envelope takes it toward silence (no sustain level).
+        g->setAttribute ("Decay", group.loop ? heldDecaySeconds (group.kind) : 0.5);
+        g->setAttribute ("Sustain", group.loop ? silentSustainDb : 0.0);
         g->setAttribute ("Release", group.loop ? 0.3 : 0.1);
 
         for (int note : group.notes)
@@ -247,7 +270,7 @@ juce::String DemoInstrumentWriter::writeDatabase (const juce::File& folder, cons
                         request.frequency = loop.frequency;
                         request.loopStart = loop.start;
                     }
-                    request.level = layer == 0 ? 0.85 : 0.45;
+                    request.level = layer == 0 ? loudPeak : softPeak;
                     request.brightness = layer == 0 ? 1.2 : 0.6;
                     request.numFrames = group.frames;
                     request.numChannels = group.channels;

@@ -26,8 +26,9 @@ struct Random
     double bipolar() { return uniform() * 2.0 - 1.0; }
 };
 
-// The instrument body: a resonance near 98 Hz added to the string's signal.
-constexpr double bodyHz = 98.0, bodyPole = 0.9995, bodyGain = 0.02;
+// The instrument body: a resonance near 98 Hz added to the string's signal,
+// raising the partials there by up to about 7 dB.
+constexpr double bodyHz = 98.0, bodyPole = 0.999, bodyGain = 6.0e-5;
 
 /** The body's steady response to a partial of frequency hz: 1 + g / (1 - 2r cos(w0) z^-1 + r^2 z^-2). */
 std::complex<double> bodyResponse (double hz)
@@ -77,13 +78,16 @@ std::vector<double> PluckSynth::render (const Request& request)
     // The player crossfades the frames before the loop end with those before
     // its start, so those are held too (and the ambience channel's delay and
     // filter have settled by then).
-    const int holdFrom = looped ? std::max (0, request.loopStart - ZnPackedWavFile::crossfadeFrames - 128) : frames;
+    const int holdFrom = looped ? std::max (0, request.loopStart - PluckSynth::holdLead) : frames;
     const double f0 = looped ? request.frequency : request.frequency * detune;
 
     double decay = 1.6, partialDamping = 0.35, noiseLevel = 0.25;
     int maxPartials = 24;
     switch (request.kind)
     {
+        // A held note: the upper partials die within a tenth of a second, the
+        // fundamental rings longest, so the sound darkens as it fades.
+        case Kind::sustain: decay = 0.9; partialDamping = 2.0; break;
         case Kind::mutedLoud: decay = 0.12; partialDamping = 1.2; maxPartials = 12; break;
         case Kind::mutedSoft: decay = 0.08; partialDamping = 1.6; maxPartials = 8; noiseLevel = 0.1; break;
         case Kind::harmonic: maxPartials = 3; partialDamping = 0.8; noiseLevel = 0.05; decay = 2.5; break;
@@ -157,7 +161,7 @@ std::vector<double> PluckSynth::render (const Request& request)
     }
 
     // A 2 ms fade-in against clicks, then normalise to the requested level.
-    const int fade = std::min (frames, 88);
+    const int fade = std::min (frames, PluckSynth::fadeInFrames);
     for (int i = 0; i < fade; ++i)
         mono[(size_t) i] *= (double) i / fade;
     double peak = 1.0e-9;

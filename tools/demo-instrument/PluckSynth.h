@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/ZnPackedWavFile.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -26,8 +28,9 @@ public:
         int numFrames = 4096;
         int numChannels = 1;       // 2: body microphone left, ambience right
         uint64_t seed = 1;
-        /** Frame where a sustain loop starts, or -1. From a little before
-            it the partials hold their level, the pluck noise has died away
+        /** Frame where a sustain loop starts, or -1. Up to a little before
+            it the partials decay as a plucked string's do; from there they
+            hold their level, the pluck noise has died away
             and the body colours the partials without ringing; the
             fundamental is taken exactly as given (no detune, no stretched
             partials). A loop of whole periods of `frequency` then repeats
@@ -36,6 +39,14 @@ public:
     };
 
     static constexpr double sampleRate = 44100.0;   // of every recording
+    /** Frames of the fade-in against clicks at the start of every recording. */
+    static constexpr int fadeInFrames = 88;
+    /** A looped recording holds steady from this many frames before its loop
+        start: the player's loop crossfade and a margin in which the ambience
+        channel settles. */
+    static constexpr int holdLead = ZnPackedWavFile::crossfadeFrames + 128;
+    /** The earliest loop start whose crossfade reads steady frames only. */
+    static constexpr int earliestLoopStart = fadeInFrames + holdLead;
 
     /** Interleaved frames in -1..1, numFrames x numChannels values. */
     static std::vector<double> render (const Request& request);

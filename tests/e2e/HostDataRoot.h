@@ -26,15 +26,19 @@ public:
     /** runCommand's own limit for one host run, in milliseconds. */
     static constexpr int defaultTimeoutMs = 120000;
 
-    /** Lays out the root with the given instrument; each run() may take up
-        to timeoutMs milliseconds. */
-    explicit HostDataRoot (DemoInstrument instrument = DemoInstrument::small, int timeoutMs = defaultTimeoutMs)
+    /** Lays out the root with the given instrument, holding only the
+        recordings of onlyNotes when that is not empty (see
+        DemoInstrumentWriter::Options); each run() may take up to timeoutMs
+        milliseconds. */
+    explicit HostDataRoot (DemoInstrument instrument = DemoInstrument::small, int timeoutMs = defaultTimeoutMs,
+                           std::vector<int> onlyNotes = {})
         : runTimeoutMs (timeoutMs)
     {
         ok = TestDataRoot::install (dir.get());
         DemoInstrumentWriter::Options options;
         options.small = instrument == DemoInstrument::small;
         options.complements = 1;
+        options.onlyNotes = std::move (onlyNotes);
         DemoInstrumentWriter writer (options);
         ok = ok && writer.write (instrumentFolder()).isEmpty();
         set ("NumComs", "1");

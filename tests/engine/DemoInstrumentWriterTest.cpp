@@ -77,3 +77,38 @@ TEST (DemoInstrumentWriter, LoopsRepeatASteadyTail)
     }
     EXPECT_GT (looped, 0);
 }
+
+// The plug-in plays every group at a sustain level of its own (0 dB by
+// default) from 35 ms into a recording, so a held note falls only as far as
+// its recording does before the loop: at least 24 dB from the loudest 50 ms
+// there, in every looped group (sustained notes and harmonics, both layers).
+TEST (DemoInstrumentWriter, LoopedRecordingsFallBeforeTheirLoop)
+{
+    ScopedTempDir dir;
+    DemoInstrumentWriter::Options options;
+    options.keepPcm = true;
+    options.onlyNotes = { 35, 45, 57, 69, 88 };
+    DemoInstrumentWriter writer (options);
+    ASSERT_EQ (writer.write (dir.get()), juce::String());
+    const auto levelDb = [] (const DemoSampleRecord& r, int64_t from, int64_t length)
+    {
+        double sum = 0.0;
+        for (int64_t i = from * r.channels; i < (from + length) * r.channels; ++i)
+            sum += (double) r.pcm[(size_t) i] * r.pcm[(size_t) i];
+        return 10.0 * std::log10 (sum / (double) (length * r.channels) + 1.0e-30);
+    };
+    std::set<int> groups;
+    for (const auto& r : writer.records())
+    {
+        if (! r.looped)
+            continue;
+        groups.insert (r.groupId);
+        const int64_t window = 2205, start = 1544;   // 50 ms, 35 ms
+        double loudest = -1000.0;
+        for (int64_t from = start; from + window <= r.loopStart; from += window / 5)
+            loudest = std::max (loudest, levelDb (r, from, window));
+        EXPECT_GE (loudest - levelDb (r, r.loopStart, r.loopEnd - r.loopStart), 24.0)
+            << r.dbName << " " << r.groupName << " note " << r.rootNote << " layer " << r.velLayer;
+    }
+    EXPECT_EQ (groups, (std::set<int> { 21, 22, 23, 24, 76, 77, 78, 79, 80 }));
+}

@@ -5,16 +5,19 @@
 #include "engine/ZnUtility.h"
 #include "plugin/ZnControlModule.h"
 #include "plugin/ZnProperty.h"
+#include "SignalMeasures.h"
 #include "TestSupport.h"
 #include "tools/demo-instrument/DemoInstrumentWriter.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <complex>
 
 namespace
 {
+using signal_measures::centroidHz;
+using signal_measures::levelDb;
+
 constexpr int sustainG = 76;   // the demo instrument's sustain group of the G string
 
 /** Note-ons and note-offs become sustain notes on the G string; records the
@@ -39,7 +42,8 @@ struct PassThroughModule : ZnControlModule
     std::vector<int64_t> deliveredAt;
 };
 
-/** The full demo instrument in a folder of its own, loaded once per process. */
+/** The demo instrument (recordings of note 57 only) in a folder of its
+    own, loaded once per process. */
 struct Demo
 {
     static Demo& get()
@@ -52,7 +56,9 @@ struct Demo
     {
         ZnUtility::initPowerOf2();
         ZnProperty::setKey ("inst", "QEL", "InstDir", dir.path());
-        DemoInstrumentWriter writer ({});
+        DemoInstrumentWriter::Options options;
+        options.onlyNotes = { 57 };   // the note every test plays
+        DemoInstrumentWriter writer (options);
         error = writer.write (dir.get());
         name = writer.databaseNames().front();
         if (error.isEmpty())
@@ -144,31 +150,6 @@ double measurePitch (const std::vector<float>& x, double rate, double expectedHz
     const double a = corr (best - 1), b = bestValue, c = corr (best + 1);
     const double shift = 0.5 * (a - c) / (a - 2 * b + c);
     return rate / (best + shift);
-}
-
-/** Level in dB of x[from, from + length). */
-double levelDb (const std::vector<float>& x, int from, int length)
-{
-    double sum = 0.0;
-    for (int i = from; i < from + length; ++i)
-        sum += (double) x[(size_t) i] * x[(size_t) i];
-    return 10.0 * std::log10 (sum / length + 1.0e-30);
-}
-
-/** Spectral centroid in Hz of x[from, from + length) under a Hann window. */
-double centroidHz (const std::vector<float>& x, int from, int length, double rate)
-{
-    double weighted = 0.0, total = 0.0;
-    for (int k = 1; k < length / 2; ++k)
-    {
-        const auto turn = std::polar (1.0, -6.283185307179586 * k / length);
-        std::complex<double> phasor (1.0, 0.0), sum (0.0, 0.0);
-        for (int i = 0; i < length; ++i, phasor *= turn)
-            sum += (double) x[(size_t) (from + i)] * (0.5 - 0.5 * std::cos (6.283185307179586 * i / length)) * phasor;
-        weighted += std::norm (sum) * k * rate / length;
-        total += std::norm (sum);
-    }
-    return weighted / total;
 }
 } // namespace
 
@@ -273,8 +254,8 @@ TEST (ZnInstrumentRender, HeldDemoNoteFadesAndDarkensWithoutLoopSteps)
     // One-period levels over the looped tail: the envelope lowers each by
     // well under 0.1 dB; a wrap that jumped would show as a rise or a dip.
     const int length = (int) std::lround (period);
-    double previous = levelDb (r.left, frameAt (0.25), length);
-    for (int from = frameAt (0.25) + length; from + length <= frameAt (4.4); from += length)
+    double previous = levelDb (r.left, frameAt (0.6), length);
+    for (int from = frameAt (0.6) + length; from + length <= frameAt (4.4); from += length)
     {
         const double level = levelDb (r.left, from, length);
         ASSERT_LT (level - previous, 0.05) << "rise at " << (from - noteAt) / (double) rate << " s";

@@ -2,6 +2,7 @@
 
 #include "engine/ZnPackedWavFile.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -10,14 +11,22 @@ const char* const stringNames[4] { "E", "A", "D", "G" };
 constexpr int openNotes[4] { 40, 45, 50, 55 };
 constexpr int highestFret = 22;
 constexpr uint64_t maxCompactFileBytes = 8ull * 1024 * 1024;
-// Frames of a sustained recording (about 0.21 s): the pluck's decay, then a
-// steady tail of whole periods where the loop lies. Longer than a streamed
-// sample's head, so a held note also plays frames read from disk.
-constexpr int sustainFrames = 9216;
+// Frames of a sustained recording (about 0.46 s): the pluck's decay, then a
+// steady tail of whole periods where the loop lies. The plug-in plays its
+// groups with a sustain level of its own (0 dB by default), so the fall of a
+// held note there is the recording's: at least 24 dB before the loop. Longer
+// than a streamed sample's head, so a held note also plays frames read from
+// disk.
+constexpr int sustainFrames = 20480;
+// Frames of a harmonic's recording (about 0.33 s), decaying as far.
+constexpr int harmonicFrames = 14336;
+// A loop spans the whole periods that fit into at most this many frames at
+// the end of a recording (and at most its last quarter).
+constexpr int longestLoopFrames = 2048;
 
 // Peak levels of the loud and soft layers' recordings. With the default
 // state a note's main and DI voices, the group gains and the effects put the
-// output's peaks up to about 3.5 dB above a recording's peak (the renders of
+// output's peaks up to about 2.7 dB above a recording's peak (the renders of
 // `make demo`), which these levels keep below -1 dBFS.
 constexpr double loudPeak = 0.55, softPeak = 0.29;
 
@@ -78,6 +87,22 @@ struct CompactFiles
         return { name, offset };
     }
 };
+
+/** The notes of a group to write: all, or those in only (when it is not
+    empty), or the group's first note when it covers none of them, so that
+    every group keeps a recording. */
+std::vector<int> notesToWrite (const std::vector<int>& notes, const std::vector<int>& only)
+{
+    if (only.empty())
+        return notes;
+    std::vector<int> kept;
+    for (int n : notes)
+        if (std::find (only.begin(), only.end(), n) != only.end())
+            kept.push_back (n);
+    if (kept.empty() && ! notes.empty())
+        kept.push_back (notes.front());
+    return kept;
+}
 } // namespace
 
 DemoInstrumentWriter::DemoInstrumentWriter (Options o) : options (std::move (o)) {}
@@ -90,7 +115,8 @@ double DemoInstrumentWriter::frequencyOfNote (int note)
 DemoInstrumentWriter::SustainLoop DemoInstrumentWriter::sustainLoop (int frames, double frequency)
 {
     // The loop ends on the last frame and starts no earlier than three
-    // quarters in (after the pluck has decayed) unless a period needs more,
+    // quarters in (after the pluck has decayed) nor longestLoopFrames before
+    // the end, unless a period needs more,
     // and never so early that its crossfade would read the fade-in. It spans
     // as many whole periods as fit, and the recording is tuned so that they
     // are whole: the loop repeats the waveform without a seam and the note
@@ -100,7 +126,7 @@ DemoInstrumentWriter::SustainLoop DemoInstrumentWriter::sustainLoop (int frames,
     SustainLoop loop;
     loop.end = frames - 1;
     const double period = rate / frequency;
-    int earliest = std::max (frames * 3 / 4, PluckSynth::earliestLoopStart);
+    int earliest = std::max ({ frames * 3 / 4, frames - 1 - longestLoopFrames, PluckSynth::earliestLoopStart });
     if (loop.end - earliest < period)
         earliest = PluckSynth::earliestLoopStart;
     const int periods = (int) std::floor ((loop.end - earliest) / period);
@@ -144,7 +170,7 @@ std::vector<DemoGroupPlan> DemoInstrumentWriter::mainPlan (bool small)
         const auto notes = range (openNotes[s], openNotes[s] + highestFret);
         plan.push_back ({ 79 - s, "Sustain " + sn, K::sustain, notes, 2, 2, true, sustainFrames, 2, 2 });
         plan.push_back ({ 36 - s, "Accent " + sn, K::slap, notes, 1, 1, false, 2048, 1, 2 });
-        plan.push_back ({ 24 - s, "Harmonic " + sn, K::harmonic, range (openNotes[s] + 10, openNotes[s] + 33), 1, 1, true, 2048, 1, 3 });
+        plan.push_back ({ 24 - s, "Harmonic " + sn, K::harmonic, range (openNotes[s] + 10, openNotes[s] + 33), 1, 1, true, harmonicFrames, 1, 3 });
         plan.push_back ({ 28 - s, "Palm Mute Loud " + sn, K::mutedLoud, notes, 1, 2, false, 2048, 1, 2 });
         plan.push_back ({ 8 - s, "Palm Mute Soft " + sn, K::mutedSoft, notes, 1, 1, false, 2048, 1, 2 });
         plan.push_back ({ 20 - s, "Hammer-On " + sn, K::hammer, notes, 1, 1, false, 2048, 1, 2 });
@@ -193,10 +219,10 @@ std::vector<DemoGroupPlan> DemoInstrumentWriter::complementPlan (bool small)
     {
         const std::string sn = stringNames[s];
         const auto notes = range (openNotes[s], openNotes[s] + highestFret);
-        plan.push_back ({ 79 - s, "Sustain " + sn, K::sustain, notes, 2, 2, true, sustainFrames, 1, 2 });
+        plan.push_back ({ 79 - s, "Sustain " + sn, K::sustain, notes, 2, 1, true, sustainFrames, 1, 2 });
         plan.push_back ({ 28 - s, "Palm Mute Loud " + sn, K::mutedLoud, notes, 1, 2, false, 2048, 1, 2 });
     }
-    plan.push_back ({ 80, "Sustain Low", K::sustain, range (35, 39), 2, 2, true, sustainFrames, 1, 2 });
+    plan.push_back ({ 80, "Sustain Low", K::sustain, range (35, 39), 2, 1, true, sustainFrames, 1, 2 });
     return plan;
 }
 
@@ -228,8 +254,9 @@ juce::String DemoInstrumentWriter::writeDatabase (const juce::File& folder, cons
     auto* sampleSection = root.createNewChildElement ("SampleConfigs");
 
     int sampleId = 1;
-    for (const auto& group : plan)
+    for (auto group : plan)
     {
+        group.notes = notesToWrite (group.notes, options.onlyNotes);
         auto* g = groupSection->createNewChildElement ("Group");
         g->setAttribute ("GroupID", group.groupId);
         g->setAttribute ("Name", juce::String (group.name));

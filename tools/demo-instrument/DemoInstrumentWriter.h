@@ -60,6 +60,10 @@ public:
         bool keepPcm = false;    // keep every sample's PCM in records()
         std::string product = "QELFg";
         int complements = 1;     // databases product + "Vaz1" .. "VazN"
+        /** When not empty, each group holds only the recordings of these root
+            notes (or of its first note when it has none of them): a full-shape
+            instrument that writes quickly, for test fixtures. */
+        std::vector<int> onlyNotes;
     };
 
     explicit DemoInstrumentWriter (Options options);

@@ -85,12 +85,13 @@ std::vector<double> PluckSynth::render (const Request& request)
     int maxPartials = 24;
     switch (request.kind)
     {
-        // A held note: the upper partials die within a tenth of a second, the
-        // fundamental rings longest, so the sound darkens as it fades.
-        case Kind::sustain: decay = 0.9; partialDamping = 2.0; break;
+        // A held note dies away as a pizzicato does: the upper partials
+        // fastest, the fundamental by about 40 dB in the 0.4 s before the
+        // loop, so the sound darkens as it fades into its steady tail.
+        case Kind::sustain: decay = 0.095; partialDamping = 0.25; break;
         case Kind::mutedLoud: decay = 0.12; partialDamping = 1.2; maxPartials = 12; break;
         case Kind::mutedSoft: decay = 0.08; partialDamping = 1.6; maxPartials = 8; noiseLevel = 0.1; break;
-        case Kind::harmonic: maxPartials = 3; partialDamping = 0.8; noiseLevel = 0.05; decay = 2.5; break;
+        case Kind::harmonic: maxPartials = 3; partialDamping = 0.8; noiseLevel = 0.05; decay = 0.07; break;
         case Kind::hammer: noiseLevel = 0.05; break;
         case Kind::slap: noiseLevel = 0.6; partialDamping = 0.2; break;
         case Kind::pop: noiseLevel = 0.5; partialDamping = 0.15; decay = 1.0; break;

@@ -41,8 +41,8 @@ MAKE_PRESETS := $(BUILD)/tools/factory-presets/torvell-factory-presets_artefacts
 # and UndefinedBehaviorSanitizer, running every test suite of tests/engine.
 ASAN_BUILD := $(ROOT)/build-asan
 ASAN_TESTS := $(ASAN_BUILD)/tests/torvell_tests_artefacts/Release/torvell_tests
-# The engine, tab-reader and preset suites, which read untrusted files, run again under the sanitizers.
-SANITIZED_SUITES = ${shell sed -n 's/^TEST\(_[FP]\)\{0,1\} *(\([A-Za-z0-9_]*\),.*/\2.*/p' $(ROOT)/tests/engine/*.cpp $(ROOT)/tests/tab/*.cpp $(ROOT)/tests/presets/*.cpp | sort -u | paste -sd: -}
+# The foundation, engine, tab-reader and preset suites, which read untrusted files, run again under the sanitizers.
+SANITIZED_SUITES = ${shell sed -n 's/^TEST\(_[FP]\)\{0,1\} *(\([A-Za-z0-9_]*\),.*/\2.*/p' $(ROOT)/tests/foundation/*.cpp $(ROOT)/tests/engine/*.cpp $(ROOT)/tests/plugin/QELConfiguratorTest.cpp $(ROOT)/tests/tab/*.cpp $(ROOT)/tests/presets/*.cpp | sort -u | paste -sd: -}
 # The GL host component built and destroyed 50 times on Mesa's software
 # renderer under Xvfb; leaks inside Mesa and Xlib are suppressed by name in
 # tests/lsan.supp, never by switching leak detection off. The test itself

@@ -2,7 +2,7 @@
 # plug-in, the tools and the tests link. Each folder adds its sources by being
 # there: drop a .cpp into one of these folders and it is built.
 set(TORVELL_SOURCE_DIRS
-    plugin engine parameters dsp ui editor riffbox tab fxui presets settings resources)
+    foundation plugin engine parameters dsp ui editor riffbox tab fxui presets settings resources)
 
 set(TORVELL_CORE_SOURCES "")
 foreach(dir IN LISTS TORVELL_SOURCE_DIRS)

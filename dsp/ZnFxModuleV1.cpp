@@ -1,7 +1,7 @@
 #include "dsp/ZnFxModuleV1.h"
 
 #include "parameters/LocalParameters.h"
-#include "parameters/XRDParametersEnum.h"
+#include "foundation/XRDParametersEnum.h"
 
 #include <cmath>
 

@@ -4,11 +4,11 @@
 #include "engine/ZnConfigurator.h"
 #include "engine/ZnDSHelper.h"
 #include "engine/ZnSamplePool.h"
-#include "engine/ZnTrace.h"
-#include "plugin/LocalAppInfo.h"
-#include "plugin/ZnControlModule.h"
-#include "plugin/ZnPluginExtAPI.h"
-#include "plugin/ZnProperty.h"
+#include "foundation/ZnTrace.h"
+#include "foundation/LocalAppInfo.h"
+#include "engine/ZnControlModule.h"
+#include "engine/ZnPluginExtAPI.h"
+#include "foundation/ZnProperty.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,10 +3,10 @@
 #include "dsp/ZnFxModuleV1.h"
 #include "engine/ZnInstrument.h"
 #include "engine/ZnModControl.h"
-#include "engine/ZnUtility.h"
-#include "plugin/ZnPluginExtAPI.h"
-#include "plugin/LocalAppInfo.h"
-#include "plugin/ZnProperty.h"
+#include "foundation/ZnUtility.h"
+#include "engine/ZnPluginExtAPI.h"
+#include "foundation/LocalAppInfo.h"
+#include "foundation/ZnProperty.h"
 
 #include <limits>
 #include <utility>

@@ -3,9 +3,9 @@
 #include "parameters/LocalParameterTable.h"
 #include "parameters/XRDDeferredChanges.h"
 #include "parameters/XRDDispatchTargets.h"
-#include "parameters/XRDParametersEnum.h"
+#include "foundation/XRDParametersEnum.h"
 #include "parameters/ZnParameterListV1.h"
-#include "plugin/XRDCtrlModuleParams.h"
+#include "parameters/XRDCtrlModuleParams.h"
 #include "presets/ZnPresetManager.h"
 #include "riffbox/ZnRiff.h"
 

@@ -2,7 +2,7 @@
 
 #include "engine/ZnInstrument.h"
 #include "engine/ZnModControl.h"
-#include "engine/ZnUtility.h"
+#include "foundation/ZnUtility.h"
 #include "plugin/LocalCtrlModule.h"
 
 #include <cmath>

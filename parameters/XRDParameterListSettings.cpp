@@ -4,7 +4,7 @@
 #include "engine/ZnInstrument.h"
 #include "engine/ZnModControl.h"
 #include "engine/ZnSamplePool.h"
-#include "plugin/ZnPluginExtAPI.h"
+#include "engine/ZnPluginExtAPI.h"
 
 #include <algorithm>
 

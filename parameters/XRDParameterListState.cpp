@@ -6,10 +6,10 @@
 
 #include "dsp/ZnFxModuleV1.h"
 #include "engine/ZnInstrument.h"
-#include "engine/ZnUtility.h"
-#include "plugin/LocalAppInfo.h"
+#include "foundation/ZnUtility.h"
+#include "foundation/LocalAppInfo.h"
 #include "plugin/LocalCtrlModule.h"
-#include "plugin/ZnLocalGroupDef.h"
+#include "foundation/ZnLocalGroupDef.h"
 #include "presets/ZnPreset.h"
 #include "riffbox/XRDRiffbox.h"
 #include "riffbox/ZnRiffFile.h"

@@ -3,7 +3,7 @@
 #include "engine/ZnCtrlMsgDelay.h"
 #include "engine/ZnSlideSmoother.h"
 #include "engine/ZnStateToggle.h"
-#include "plugin/ZnControlModule.h"
+#include "engine/ZnControlModule.h"
 #include "plugin/ZnCtrlMsgDelayPool.h"
 #include "plugin/ZnNoteList.h"
 

@@ -1,10 +1,10 @@
 #include "plugin/PluginProcessor.h"
 
 #include "engine/ZnDSHelper.h"
-#include "engine/ZnTrace.h"
-#include "engine/ZnUtility.h"
-#include "plugin/LocalAppInfo.h"
-#include "plugin/ZnLocalisedStrings.h"
+#include "foundation/ZnTrace.h"
+#include "foundation/ZnUtility.h"
+#include "foundation/LocalAppInfo.h"
+#include "foundation/ZnLocalisedStrings.h"
 #include "plugin/ZnSettingValues.h"
 #include "plugin/XRDCtrlModulePlayers.h"
 

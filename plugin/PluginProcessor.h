@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dsp/ZnFxModuleV1.h"
-#include "engine/QELConfigurator.h"
+#include "plugin/QELConfigurator.h"
 #include "engine/SRCWrapper.h"
 #include "engine/ZnInstrument.h"
 #include "engine/ZnSamplePool.h"
@@ -9,7 +9,7 @@
 #include "plugin/LocalCtrlModule.h"
 #include "plugin/VQLocalPluginController.h"
 #include "plugin/ZnMidiKeyboardState.h"
-#include "plugin/ZnPluginExtAPI.h"
+#include "engine/ZnPluginExtAPI.h"
 #include "ui/ZnAutomationWindowGuard.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

@@ -2,11 +2,11 @@
 
 #include "dsp/ZnFxModuleV1.h"
 #include "engine/ZnInstrument.h"
-#include "parameters/XRDParametersEnum.h"
+#include "foundation/XRDParametersEnum.h"
 #include "parameters/ZnParameterListV1.h"
-#include "plugin/ZnControlModule.h"
+#include "engine/ZnControlModule.h"
 #include "plugin/ZnGuiUpdateTarget.h"
-#include "plugin/ZnPluginExtAPI.h"
+#include "engine/ZnPluginExtAPI.h"
 #include "plugin/ZnTabTransport.h"
 #include "tab/ZnTabPlayer.h"
 

@@ -1,7 +1,7 @@
 #include "presets/ZnFactoryPresets.h"
 
 #include "parameters/LocalParameters.h"
-#include "plugin/ZnAppInfo.h"
+#include "foundation/ZnAppInfo.h"
 #include "presets/ZnPreset.h"
 #include "presets/ZnSafeFileMove.h"
 

@@ -1,10 +1,10 @@
 #include "presets/ZnPreset.h"
 
 #include "dsp/ZnFxModuleV1.h"
-#include "engine/ZnSafeXml.h"
+#include "foundation/ZnSafeXml.h"
 #include "parameters/LocalParameters.h"
 #include "presets/ZnPresetManager.h"
-#include "riffbox/ZnVocabulary.h"
+#include "foundation/ZnVocabulary.h"
 
 #include <cmath>
 #include <iostream>

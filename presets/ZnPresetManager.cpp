@@ -1,10 +1,10 @@
 #include "presets/ZnPresetManager.h"
 
-#include "engine/ZnSafeXml.h"
+#include "foundation/ZnSafeXml.h"
 #include "parameters/LocalParameters.h"
-#include "plugin/LocalAppInfo.h"
-#include "plugin/ZnProperty.h"
-#include "riffbox/ZnVocabulary.h"
+#include "foundation/LocalAppInfo.h"
+#include "foundation/ZnProperty.h"
+#include "foundation/ZnVocabulary.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include "riffbox/ZnRiffbox.h"
 
-#include "engine/ZnUtility.h"
+#include "foundation/ZnUtility.h"
 #include "riffbox/ZnRiffTiming.h"
 #include "riffbox/ZnScale.h"
 

@@ -1,9 +1,9 @@
 #include "riffbox/ZnRiffbox.h"
 
-#include "engine/ZnUtility.h"
+#include "foundation/ZnUtility.h"
 #include "riffbox/ZnRiffTiming.h"
 #include "riffbox/ZnScale.h"
-#include "riffbox/ZnVocabulary.h"
+#include "foundation/ZnVocabulary.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "tab/ZnTabPlayer.h"
 
-#include "engine/ZnUtility.h"
+#include "foundation/ZnUtility.h"
 #include "parameters/ZnParameterListV1.h"
 
 #include <algorithm>

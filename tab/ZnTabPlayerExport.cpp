@@ -1,9 +1,9 @@
 #include "tab/ZnTabPlayer.h"
 
 #include "engine/ZnMidiFileSave.h"
-#include "engine/ZnUtility.h"
+#include "foundation/ZnUtility.h"
 #include "parameters/ZnParameterListV1.h"
-#include "plugin/LocalAppInfo.h"
+#include "foundation/LocalAppInfo.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

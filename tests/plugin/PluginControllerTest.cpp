@@ -2,9 +2,9 @@
 // the note list of the fretboard, GUI flags and the scroll rule.
 #include "engine/ZnInstrument.h"
 #include "plugin/VQLocalPluginController.h"
-#include "plugin/ZnControlModule.h"
+#include "engine/ZnControlModule.h"
 #include "plugin/ZnGuiUpdateTarget.h"
-#include "plugin/ZnPluginExtAPI.h"
+#include "engine/ZnPluginExtAPI.h"
 #include "plugin/ZnScrollRule.h"
 #include "plugin/ZnTabTransport.h"
 

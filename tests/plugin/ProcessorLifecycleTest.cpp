@@ -2,7 +2,7 @@
 #include "tests/plugin/ProcessorFixture.h"
 #include "tests/ui/ScriptedDialogService.h"
 #include "engine/ZnDSHelper.h"
-#include "engine/ZnUtility.h"
+#include "foundation/ZnUtility.h"
 
 using namespace processor_test;
 

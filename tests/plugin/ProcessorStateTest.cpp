@@ -1,6 +1,6 @@
 // The host state chunk and state files.
 #include "tests/plugin/ProcessorFixture.h"
-#include "parameters/XRDParametersEnum.h"
+#include "foundation/XRDParametersEnum.h"
 #include "presets/ZnPreset.h"
 
 using namespace processor_test;

@@ -1,7 +1,7 @@
 #include "PresetTestSupport.h"
 #include "parameters/ParameterListFixture.h"
 #include "dsp/ZnFxModuleV1.h"
-#include "engine/ZnSafeXml.h"
+#include "foundation/ZnSafeXml.h"
 #include "presets/ZnPreset.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "plugin/LocalAppInfo.h"
+#include "foundation/LocalAppInfo.h"
 
-#include "plugin/TorvellDataRoot.h"
+#include "foundation/TorvellDataRoot.h"
 
 LocalAppInfo::LocalAppInfo (const juce::String& dataRoot)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugin/ZnAppInfo.h"
+#include "foundation/ZnAppInfo.h"
 
 /** This product's application info: product code "QEL", two output channels,
     one sample database "QELFg" and the common database "QELCm".

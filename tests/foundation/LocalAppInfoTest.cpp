@@ -1,6 +1,6 @@
 #include "TestSupport.h"
-#include "plugin/LocalAppInfo.h"
-#include "plugin/TorvellDataRoot.h"
+#include "foundation/LocalAppInfo.h"
+#include "foundation/TorvellDataRoot.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "plugin/TorvellDataRoot.h"
+#include "foundation/TorvellDataRoot.h"
 
 #include <cstdlib>
 

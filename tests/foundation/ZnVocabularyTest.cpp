@@ -1,4 +1,4 @@
-#include "riffbox/ZnVocabulary.h"
+#include "foundation/ZnVocabulary.h"
 
 #include <gtest/gtest.h>
 

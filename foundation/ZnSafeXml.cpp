@@ -1,4 +1,4 @@
-#include "engine/ZnSafeXml.h"
+#include "foundation/ZnSafeXml.h"
 
 std::unique_ptr<juce::XmlElement> znParseUntrustedXml (const juce::String& text)
 {

@@ -1,6 +1,6 @@
-#include "engine/ZnUtility.h"
+#include "foundation/ZnUtility.h"
 
-#include "riffbox/ZnVocabulary.h"
+#include "foundation/ZnVocabulary.h"
 
 #include <algorithm>
 #include <cmath>

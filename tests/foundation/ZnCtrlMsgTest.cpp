@@ -1,5 +1,5 @@
-#include "engine/ZnCtrlMsg.h"
-#include "engine/ZnMidiEvent.h"
+#include "foundation/ZnCtrlMsg.h"
+#include "foundation/ZnMidiEvent.h"
 
 #include <gtest/gtest.h>
 

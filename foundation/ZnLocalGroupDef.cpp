@@ -1,4 +1,4 @@
-#include "plugin/ZnLocalGroupDef.h"
+#include "foundation/ZnLocalGroupDef.h"
 
 const juce::String ZnLocalGroupUtility::articulationNames_[numArticulations] {
     "Sus", "NH", "PM", "Sus&PM", "SIO", "LS", "HP", "Slap"

@@ -1,4 +1,4 @@
-#include "engine/ZnCtrlMsg.h"
+#include "foundation/ZnCtrlMsg.h"
 
 std::optional<juce::MidiMessage> znMidiOutMessage (const ZnCtrlMsg& message,
                                                    const int* channelMap,

@@ -1,7 +1,7 @@
-#include "plugin/ZnProperty.h"
+#include "foundation/ZnProperty.h"
 
-#include "engine/ZnSafeXml.h"
-#include "plugin/LocalAppInfo.h"
+#include "foundation/ZnSafeXml.h"
+#include "foundation/LocalAppInfo.h"
 
 #include <iostream>
 #include <mutex>

@@ -1,7 +1,7 @@
 // The trace facility: off, the text is not built; on, whole lines; the
 // environment decides once per process unless a test forces it.
 #include "TestSupport.h"
-#include "engine/ZnTrace.h"
+#include "foundation/ZnTrace.h"
 
 #include <gtest/gtest.h>
 

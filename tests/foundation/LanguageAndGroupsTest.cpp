@@ -1,10 +1,10 @@
 #include "TestSupport.h"
-#include "plugin/LocalAppInfo.h"
+#include "foundation/LocalAppInfo.h"
 #include "plugin/PluginProcessor.h"
-#include "plugin/ZnLocalGroupDef.h"
-#include "plugin/ZnLocalisedStrings.h"
-#include "plugin/ZnProperty.h"
-#include "engine/ZnUtility.h"
+#include "foundation/ZnLocalGroupDef.h"
+#include "foundation/ZnLocalisedStrings.h"
+#include "foundation/ZnProperty.h"
+#include "foundation/ZnUtility.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/ZnTrace.h"
+#include "foundation/ZnTrace.h"
 
 #include <atomic>
 #include <cstdio>

@@ -1,8 +1,8 @@
-#include "VoiceEngineFixture.h"
-#include "engine/QELConfigurator.h"
+#include "engine/VoiceEngineFixture.h"
+#include "plugin/QELConfigurator.h"
 #include "engine/ZnMemoryVoice.h"
 #include "engine/ZnModControl.h"
-#include "engine/ZnMixEffects.h"
+#include "dsp/ZnMixEffects.h"
 #include "engine/ZnSample.h"
 #include "parameters/ParameterListFixture.h"
 

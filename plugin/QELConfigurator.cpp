@@ -1,8 +1,8 @@
-#include "engine/QELConfigurator.h"
+#include "plugin/QELConfigurator.h"
 
 #include "engine/ZnAudioModule.h"
 #include "engine/ZnInstrument.h"
-#include "engine/ZnMixEffects.h"
+#include "dsp/ZnMixEffects.h"
 #include "engine/ZnModControl.h"
 #include "engine/ZnSample.h"
 #include "parameters/LocalParameters.h"

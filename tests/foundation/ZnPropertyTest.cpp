@@ -1,5 +1,5 @@
 #include "TestSupport.h"
-#include "plugin/ZnProperty.h"
+#include "foundation/ZnProperty.h"
 
 #include <gtest/gtest.h>
 

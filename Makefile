@@ -31,7 +31,7 @@ BENCH_PACKAGES := libbenchmark-dev
 export CCACHE_BASEDIR := $(ROOT)
 export CCACHE_SLOPPINESS := time_macros
 
-BUNDLE := $(BUILD)/plugin/Torvell_artefacts/Release/VST3/Torvell.vst3
+BUNDLE := $(BUILD)/editor/Torvell_artefacts/Release/VST3/Torvell.vst3
 HOST := $(BUILD)/tools/torvell-host/torvell-host_artefacts/Release/torvell-host
 BASSLINE := $(BUILD)/tools/demo-bassline/torvell-bassline_artefacts/Release/torvell-bassline
 WAVE_PICTURE := $(BUILD)/tools/wave-picture/torvell-wave-picture_artefacts/Release/torvell-wave-picture

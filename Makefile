@@ -4,12 +4,11 @@
 #   make install       plug-in bundle to ~/.vst3, data root to its default place
 #   make install-data  lay out the data root only
 #   make bench         build and run the benchmarks
-#   make tsan          build the tests with ThreadSanitizer and run the thread tests (TSAN_FILTER); make test runs it
+#   make tsan          build the concurrency tests with ThreadSanitizer and run them (TSAN_FILTER); make test runs it
 
 SHELL := /bin/bash
 ROOT := $(abspath .)
 BUILD := $(ROOT)/build
-TSAN_BUILD := $(ROOT)/build-tsan
 # The tests that exercise several threads; every name holds "Concurrent".
 TSAN_FILTER ?= *Concurrent*
 JOBS ?= $(shell nproc)
@@ -118,16 +117,10 @@ bench:
 	cmake --build $(BUILD) -j $(JOBS) --target torvell_bench
 	$(BUILD)/bench/torvell_bench_artefacts/Release/torvell_bench
 
-tsan: deps
-	@if [ ! -f $(TSAN_BUILD)/build.ninja ]; then \
-	    cmake -S $(ROOT) -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	        -DCMAKE_C_FLAGS=-fsanitize=thread -DCMAKE_CXX_FLAGS=-fsanitize=thread \
-	        -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread \
-	        -DCMAKE_MODULE_LINKER_FLAGS=-fsanitize=thread $(CMAKE_ARGS); \
-	fi
-	cmake --build $(TSAN_BUILD) -j $(JOBS) --target torvell_tests
+tsan: configure
+	cmake --build $(BUILD) -j $(JOBS) --target torvell_tsan_suite
 	TSAN_OPTIONS="halt_on_error=1" \
-	    $(TSAN_BUILD)/tests/torvell_tests_artefacts/RelWithDebInfo/torvell_tests --gtest_filter='$(TSAN_FILTER)'
+	    $(BUILD)/tests/torvell_tsan_suite_artefacts/Release/torvell_tsan_suite --gtest_filter='$(TSAN_FILTER)'
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(DEMO_DIR)

@@ -66,7 +66,38 @@ function(torvell_layer folder)
         target_compile_options(${target} PRIVATE ${TORVELL_SANITIZE_FLAGS})
         target_link_options(${target} INTERFACE -fsanitize=address,undefined)
     endif()
+
+    # The same layer under ThreadSanitizer, for the concurrency tests
+    # (tests/CMakeLists.txt, make tsan). Built only when asked for; it links
+    # the other layers' ThreadSanitizer builds and the ordinary JUCE library,
+    # whose locks and threads the sanitizer sees through its interceptors.
+    if(TORVELL_TSAN_LAYERS AND folder IN_LIST TORVELL_TSAN_LAYERS)
+        set(tsan_uses "")
+        foreach(use IN LISTS LAYER_USES)
+            if(TARGET ${use}_tsan OR use MATCHES "^torvell_(foundation|dsp|engine|riffbox|tab|presets|parameters|plugin|ui)$")
+                list(APPEND tsan_uses ${use}_tsan)
+            else()
+                list(APPEND tsan_uses ${use})
+            endif()
+        endforeach()
+        add_library(${target}_tsan STATIC EXCLUDE_FROM_ALL ${sources})
+        add_dependencies(${target}_tsan torvell_layer_check)
+        target_include_directories(${target}_tsan PUBLIC ${CMAKE_SOURCE_DIR})
+        target_link_libraries(${target}_tsan PUBLIC ${tsan_uses})
+        target_compile_options(${target}_tsan PRIVATE ${TORVELL_LAYER_COMPILE_OPTIONS} -fsanitize=thread -g -O1)
+        target_link_options(${target}_tsan INTERFACE -fsanitize=thread)
+        set_target_properties(${target}_tsan PROPERTIES
+            POSITION_INDEPENDENT_CODE ON
+            CXX_VISIBILITY_PRESET hidden
+            VISIBILITY_INLINES_HIDDEN ON)
+    endif()
 endfunction()
+
+# The layers the concurrency tests need under ThreadSanitizer (the ordinary
+# build only; a sanitizer build has its own instrumentation).
+if(NOT TORVELL_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    set(TORVELL_TSAN_LAYERS foundation dsp engine riffbox tab presets parameters)
+endif()
 
 # Bottom to top; tools/check-layers.sh holds the same order.
 torvell_layer(foundation USES torvell_juce)

@@ -9,9 +9,6 @@
 # name, so that a layer above can already name it.
 
 set(TORVELL_LAYER_COMPILE_OPTIONS -Wall -Wextra -Wno-unused-parameter)
-if(TORVELL_SANITIZE)
-    set(TORVELL_SANITIZE_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
-endif()
 
 # Runs the layer check whenever a source file of a layer changes.
 file(GLOB_RECURSE TORVELL_LAYER_FILES CONFIGURE_DEPENDS
@@ -60,43 +57,53 @@ function(torvell_layer folder)
         POSITION_INDEPENDENT_CODE ON
         CXX_VISIBILITY_PRESET hidden
         VISIBILITY_INLINES_HIDDEN ON)
-    # AddressSanitizer and UndefinedBehaviorSanitizer for our own code; the
-    # JUCE library stays as it is.
-    if(TORVELL_SANITIZE)
-        target_compile_options(${target} PRIVATE ${TORVELL_SANITIZE_FLAGS})
-        target_link_options(${target} INTERFACE -fsanitize=address,undefined)
-    endif()
 
-    # The same layer under ThreadSanitizer, for the concurrency tests
-    # (tests/CMakeLists.txt, make tsan). Built only when asked for; it links
-    # the other layers' ThreadSanitizer builds and the ordinary JUCE library,
-    # whose locks and threads the sanitizer sees through its interceptors.
-    if(TORVELL_TSAN_LAYERS AND folder IN_LIST TORVELL_TSAN_LAYERS)
-        set(tsan_uses "")
-        foreach(use IN LISTS LAYER_USES)
-            if(TARGET ${use}_tsan OR use MATCHES "^torvell_(foundation|dsp|engine|riffbox|tab|presets|parameters|plugin|ui)$")
-                list(APPEND tsan_uses ${use}_tsan)
-            else()
-                list(APPEND tsan_uses ${use})
-            endif()
-        endforeach()
-        add_library(${target}_tsan STATIC EXCLUDE_FROM_ALL ${sources})
-        add_dependencies(${target}_tsan torvell_layer_check)
-        target_include_directories(${target}_tsan PUBLIC ${CMAKE_SOURCE_DIR})
-        target_link_libraries(${target}_tsan PUBLIC ${tsan_uses})
-        target_compile_options(${target}_tsan PRIVATE ${TORVELL_LAYER_COMPILE_OPTIONS} -fsanitize=thread -g -O1)
-        target_link_options(${target}_tsan INTERFACE -fsanitize=thread)
-        set_target_properties(${target}_tsan PROPERTIES
-            POSITION_INDEPENDENT_CODE ON
-            CXX_VISIBILITY_PRESET hidden
-            VISIBILITY_INLINES_HIDDEN ON)
-    endif()
+    # The same layer under each sanitizer that asks for it (see below).
+    foreach(variant IN ITEMS asan tsan)
+        if(folder IN_LIST TORVELL_${variant}_LAYERS)
+            torvell_layer_variant(${folder} ${variant} "${sources}" "${LAYER_USES}")
+        endif()
+    endforeach()
 endfunction()
 
-# The layers the concurrency tests need under ThreadSanitizer (the ordinary
-# build only; a sanitizer build has its own instrumentation).
-if(NOT TORVELL_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    set(TORVELL_TSAN_LAYERS foundation dsp engine riffbox tab presets parameters)
+# A sanitizer build of a layer, torvell_<folder>_<variant>, built only when a
+# target needs it: the same sources with the variant's flags, linking the
+# other layers' builds of that variant and the ordinary JUCE library (its
+# locks, threads and allocations are seen through the sanitizer's
+# interceptors), so JUCE is never compiled a second time.
+#   asan: AddressSanitizer and UndefinedBehaviorSanitizer (tests/, make test)
+#   tsan: ThreadSanitizer, for the concurrency tests (tests/, make tsan)
+set(TORVELL_asan_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+set(TORVELL_asan_LINK -fsanitize=address,undefined)
+set(TORVELL_tsan_FLAGS -fsanitize=thread -g -O1)
+set(TORVELL_tsan_LINK -fsanitize=thread)
+
+function(torvell_layer_variant folder variant sources uses)
+    set(target torvell_${folder}_${variant})
+    set(variant_uses "")
+    foreach(use IN LISTS uses)
+        if(use MATCHES "^torvell_(foundation|dsp|engine|riffbox|tab|presets|parameters|plugin|ui)$")
+            list(APPEND variant_uses ${use}_${variant})
+        else()
+            list(APPEND variant_uses ${use})
+        endif()
+    endforeach()
+    add_library(${target} STATIC EXCLUDE_FROM_ALL ${sources})
+    add_dependencies(${target} torvell_layer_check)
+    target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${target} PUBLIC ${variant_uses})
+    target_compile_options(${target} PRIVATE ${TORVELL_LAYER_COMPILE_OPTIONS} ${TORVELL_${variant}_FLAGS})
+    target_link_options(${target} INTERFACE ${TORVELL_${variant}_LINK})
+    set_target_properties(${target} PROPERTIES
+        POSITION_INDEPENDENT_CODE ON
+        CXX_VISIBILITY_PRESET hidden
+        VISIBILITY_INLINES_HIDDEN ON)
+endfunction()
+
+# The layers each sanitizer's test runner needs (tests/CMakeLists.txt).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    set(TORVELL_asan_LAYERS foundation dsp engine riffbox tab presets parameters plugin ui)
+    set(TORVELL_tsan_LAYERS foundation dsp engine riffbox tab presets parameters)
 endif()
 
 # Bottom to top; tools/check-layers.sh holds the same order.

@@ -7,6 +7,8 @@
 #include "engine/ZnPluginExtAPI.h"
 #include "foundation/LocalAppInfo.h"
 #include "foundation/ZnProperty.h"
+#include "parameters/MultiParamControl.h"
+#include "parameters/ParamControls.h"
 
 #include <limits>
 #include <utility>
@@ -38,8 +40,13 @@ XRDParameterList::XRDParameterList (ZnPluginExtAPI* api, ZnInstrument* instrumen
 XRDParameterList::XRDParameterList (ZnPluginExtAPI* api, ZnInstrument* instrument,
                                     VQLocalPluginController* controller, const SettingsReader& readSetting,
                                     const ZnAppInfo& info)
-    : ZnParameterList (api, instrument), controller_ (controller)
+    : ZnParameterList (std::make_unique<MultiParamControl>()),
+      controller_ (controller),
+      api_ (api),
+      instrument_ (instrument),
+      modControl_ (std::make_unique<ZnModControl> (instrument, this))
 {
+    ZnParam::setControlsFactory (&ParamControls::create);
     readSettings (readSetting);
     defineParameters();
     makePresetManagers (info);

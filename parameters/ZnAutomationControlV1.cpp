@@ -1,6 +1,6 @@
 #include "parameters/ZnAutomationControlV1.h"
 
-#include "parameters/ZnParameterListV1.h"
+#include "foundation/ZnParameterListV1.h"
 #include "ui/ZnAutomationWindowV1.h"
 
 ZnAutomationControl::ZnAutomationControl() = default;

@@ -3,7 +3,7 @@
 #include "dsp/ZnFxModuleV1.h"
 #include "engine/ZnInstrument.h"
 #include "foundation/XRDParametersEnum.h"
-#include "parameters/ZnParameterListV1.h"
+#include "foundation/ZnParameterListV1.h"
 #include "engine/ZnControlModule.h"
 #include "plugin/ZnGuiUpdateTarget.h"
 #include "engine/ZnPluginExtAPI.h"

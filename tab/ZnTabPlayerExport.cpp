@@ -2,7 +2,7 @@
 
 #include "engine/ZnMidiFileSave.h"
 #include "foundation/ZnUtility.h"
-#include "parameters/ZnParameterListV1.h"
+#include "foundation/ZnParameterListV1.h"
 #include "foundation/LocalAppInfo.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>

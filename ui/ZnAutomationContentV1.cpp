@@ -1,6 +1,6 @@
 #include "ui/ZnAutomationContentV1.h"
 
-#include "parameters/ZnParameterListV1.h"
+#include "foundation/ZnParameterListV1.h"
 #include "foundation/ZnLocalisedStrings.h"
 #include "resources/BinaryDataCommon.h"
 #include "ui/ZnLookAndFeelV2.h"

@@ -1,6 +1,6 @@
 #include "ui/ZnEnvelopeCurve.h"
 
-#include "parameters/ZnParameterListV1.h"
+#include "foundation/ZnParameterListV1.h"
 #include "foundation/ZnLocalisedStrings.h"
 #include "engine/ZnPluginExtAPI.h"
 #include "resources/BinaryDataCommon.h"

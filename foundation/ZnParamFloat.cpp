@@ -1,4 +1,4 @@
-#include "parameters/ZnParamFloat.h"
+#include "foundation/ZnParamFloat.h"
 
 static_assert (std::atomic<float>::is_always_lock_free, "parameter values are read on the audio thread");
 

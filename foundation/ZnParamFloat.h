@@ -1,6 +1,6 @@
 #pragma once
 
-#include "parameters/ZnParam.h"
+#include "foundation/ZnParam.h"
 
 /** A linear float parameter. Its value is kept unchanged, never clamped.
 

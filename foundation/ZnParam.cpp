@@ -1,13 +1,22 @@
-#include "parameters/ZnParam.h"
+#include "foundation/ZnParam.h"
 
-#include "parameters/ParamControls.h"
-#include "parameters/ZnParamBool.h"
-#include "parameters/ZnParamFloat.h"
-#include "parameters/ZnParamInt.h"
+#include "foundation/ZnParamBool.h"
+#include "foundation/ZnParamFloat.h"
+#include "foundation/ZnParamInt.h"
+
+namespace
+{
+std::atomic<ZnParam::ControlsFactory> controlsFactory { nullptr };
+} // namespace
 
 ZnParam::ZnParam (int kind) : kind_ (kind) {}
 
 ZnParam::~ZnParam() = default;
+
+void ZnParam::setControlsFactory (ControlsFactory factory) noexcept
+{
+    controlsFactory.store (factory);
+}
 
 void ZnParam::assignParam (juce::String name, int id, float min, float max, float defaultValue,
                            juce::String tooltip, ZnParam** table, bool resettable)
@@ -23,7 +32,8 @@ void ZnParam::assignParam (juce::String name, int id, float min, float max, floa
     resettable_ = resettable;
     programSetting_ = false;
     hostSetting_ = false;
-    controls_ = std::make_unique<ParamControls>();
+    const auto makeControls = controlsFactory.load();
+    controls_ = makeControls != nullptr ? makeControls() : nullptr;
 }
 
 void ZnParam::setValueAsFloat (float v) noexcept

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "parameters/ZnParam.h"
+#include "foundation/ZnParam.h"
 
 /** A switch: on exactly when the number set is greater than 0.5. Its min and
     max take no part in that. */

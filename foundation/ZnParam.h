@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/ParamControlsBase.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
@@ -7,11 +9,11 @@
 #include <memory>
 
 class ZnParameterList;
-class ParamControls;
 
 /** One parameter of the instrument: its definition (name, range, default,
     tooltip, host-visible and resettable flags), the host parameter through
-    which the host sees it and the on-screen controls bound to it. The current
+    which the host sees it and the registry of the on-screen controls bound
+    to it (made by the factory that the control layer sets). The current
     value lives in the kind (ZnParamFloat, ZnParamFloatLog, ZnParamInt,
     ZnParamBool), always in the parameter's own units, never normalised.
 
@@ -33,11 +35,20 @@ public:
         linearly over the range (see each kind). Any thread; no allocation. */
     virtual float convertFromNormValue (float normalised) = 0;
 
+    /** Makes an empty registry of on-screen controls. */
+    using ControlsFactory = std::unique_ptr<ParamControlsBase> (*)();
+
+    /** Sets the factory that assignParam makes each parameter's control
+        registry with. The layer that binds on-screen controls sets it (always
+        the same one) before it defines parameters; until then parameters get
+        no registry (null). Any thread; lock-free. */
+    static void setControlsFactory (ControlsFactory factory) noexcept;
+
     /** Defines the parameter: name, id, range, default and tooltip; enters it
         in the id table at id; takes the resettable flag, clears the reporting
-        flags and gives it a new, empty control list (the previous one is
-        deleted). Leaves hostVisible_, owner_, valueCallback_, the host
-        parameter and the value as they are. id must lie in 0..353.
+        flags and gives it a new, empty control registry from the factory (the
+        previous one is deleted). Leaves hostVisible_, owner_, valueCallback_,
+        the host parameter and the value as they are. id must lie in 0..353.
         Constructing thread only. */
     void assignParam (juce::String name, int id, float min, float max, float defaultValue,
                       juce::String tooltip, ZnParam** table, bool resettable);
@@ -69,7 +80,7 @@ public:
     bool resettable_ = false;
     std::atomic<bool> gestureOpen_ { false };
     juce::RangedAudioParameter* hostParameter_ = nullptr;
-    std::unique_ptr<ParamControls> controls_;
+    std::unique_ptr<ParamControlsBase> controls_;
     std::function<void (int, float)> valueCallback_;
     int kind_ = kindFloat;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "parameters/ZnParamFloat.h"
+#include "foundation/ZnParamFloat.h"
 
 /** A frequency parameter: always 20 to 20000 Hz, default 1000 Hz, resettable,
     whatever numbers its definition gives. The host shows it on a logarithmic

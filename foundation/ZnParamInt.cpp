@@ -1,4 +1,4 @@
-#include "parameters/ZnParamInt.h"
+#include "foundation/ZnParamInt.h"
 
 #include <cmath>
 #include <limits>

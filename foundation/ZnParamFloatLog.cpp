@@ -1,4 +1,4 @@
-#include "parameters/ZnParamFloatLog.h"
+#include "foundation/ZnParamFloatLog.h"
 
 ZnParamFloatLog::ZnParamFloatLog() : ZnParamFloat (kindFloatLog, 1.0f) {}
 

@@ -1,25 +1,23 @@
 #pragma once
 
-#include "parameters/ZnParam.h"
-#include "parameters/ZnParamBool.h"
-#include "parameters/ZnParamFloat.h"
-#include "parameters/ZnParamFloatLog.h"
-#include "parameters/ZnParamInt.h"
-#include "parameters/MultiParamControl.h"
-#include "parameters/ParamControls.h"
+#include "foundation/ZnParam.h"
+#include "foundation/ZnParamBool.h"
+#include "foundation/ZnParamFloat.h"
+#include "foundation/ZnParamFloatLog.h"
+#include "foundation/ZnParamInt.h"
+#include "foundation/ParamControlsBase.h"
 
 #include <array>
 #include <atomic>
 #include <memory>
 
-class ZnPluginExtAPI;
-class ZnInstrument;
-class ZnModControl;
 class ZnAutomationControl;
 
 /** The parameter list as the rest of the program sees it: 354 parameters
     reached by id, the instance's host timing and transport values, the MIDI
-    controller map and the list-wide registry of range-bound controls.
+    controller map and the list-wide registry of range-bound controls (made
+    by the layer that binds on-screen controls; ZnAutomationControl is only
+    the type of a mark's sender here).
 
     Members are public and plain or atomic: the fields that the audio thread
     reads (timing, transport, controller map, learn target) are atomics read
@@ -32,7 +30,9 @@ public:
         pressure, 3 pitch bend, 4 + n control change n. */
     static constexpr int numControllerSlots = 132;
 
-    ZnParameterList (ZnPluginExtAPI* api, ZnInstrument* instrument);
+    /** rangeControls becomes multiControls_; null leaves the list without
+        range-bound controls. */
+    explicit ZnParameterList (std::unique_ptr<ParamControlsBase> rangeControls);
     virtual ~ZnParameterList();
 
     /** Sets a parameter to value in its own units; ids outside 0..353 change
@@ -74,14 +74,11 @@ public:
     std::atomic<double> beatsPerMs_ { 0.002 };
     std::atomic<bool> hostPlaying_ { false };
     std::atomic<double> hostPosition_ { 0.0 };
-    std::unique_ptr<MultiParamControl> multiControls_;
+    std::unique_ptr<ParamControlsBase> multiControls_;
     std::array<ZnParam*, numParameters> idTable_ {};
     std::array<std::atomic<int>, numControllerSlots> controllerMap_;
     std::atomic<int> learnTarget_ { -1 };
     juce::String defaultAuthor_;
-    std::unique_ptr<ZnModControl> modControl_;
-    ZnPluginExtAPI* api_;
-    ZnInstrument* instrument_;
 
 private:
     JUCE_DECLARE_NON_COPYABLE (ZnParameterList)

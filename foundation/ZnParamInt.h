@@ -1,6 +1,6 @@
 #pragma once
 
-#include "parameters/ZnParam.h"
+#include "foundation/ZnParam.h"
 
 /** An integer parameter: a number set on it is cut to its integer part
     (toward zero), never clamped to the range. */

@@ -1,4 +1,4 @@
-#include "parameters/ZnParamBool.h"
+#include "foundation/ZnParamBool.h"
 
 ZnParamBool::ZnParamBool() : ZnParam (kindBool) {}
 

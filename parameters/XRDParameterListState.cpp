@@ -3,6 +3,7 @@
 // state thread; never the audio thread (allocates, touches files).
 
 #include "parameters/LocalParameters.h"
+#include "parameters/XRDPresetBinding.h"
 
 #include "dsp/ZnFxModuleV1.h"
 #include "engine/ZnInstrument.h"
@@ -10,7 +11,6 @@
 #include "foundation/LocalAppInfo.h"
 #include "plugin/LocalCtrlModule.h"
 #include "foundation/ZnLocalGroupDef.h"
-#include "presets/ZnPreset.h"
 #include "riffbox/XRDRiffbox.h"
 #include "riffbox/ZnRiffFile.h"
 
@@ -115,7 +115,7 @@ std::unique_ptr<juce::XmlElement> XRDParameterList::saveState()
     root->createNewChildElement ("Tune-Path")->setAttribute ("Value", tuningPath_);
     root->createNewChildElement ("PresetDirectory")
         ->setAttribute ("PresetDir", globalPresets_ != nullptr ? globalPresets_->currentFolder_ : juce::String());
-    ZnPreset::appendUserIRXml (*this, *root);
+    XRDPresetBinding::appendUserIRXml (*this, *root);
     return root;
 }
 
@@ -168,7 +168,7 @@ bool XRDParameterList::loadState (const juce::XmlElement& root)
     juce::String databaseName, tuningCandidate;
     // Before the parameters, so that the impulse-response type finds the
     // user response in place.
-    const auto userIR = ZnPreset::restoreUserIR (*this, root);
+    const auto userIR = XRDPresetBinding::restoreUserIR (*this, root);
 
     for (auto* child : root.getChildIterator())
     {
@@ -246,7 +246,7 @@ bool XRDParameterList::loadState (const juce::XmlElement& root)
             if (auto value = stateValueFor (id, child->getStringAttribute ("Value")))
             {
                 if (id == FX_Reverb_IRType)
-                    value = ZnPreset::stateIRType (userIR, readNumber (child->getStringAttribute ("Value")), *value,
+                    value = XRDPresetBinding::stateIRType (userIR, readNumber (child->getStringAttribute ("Value")), *value,
                                                    getParam (id)->default_);
                 setParameter (id, *value);
                 markForRefresh (id, nullptr);

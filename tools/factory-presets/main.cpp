@@ -2,7 +2,7 @@
 // files into a data root laid out by tools/install-data.sh, never replacing
 // a file that is already there.
 #include "foundation/LocalAppInfo.h"
-#include "presets/ZnFactoryPresets.h"
+#include "parameters/ZnFactoryPresets.h"
 
 #include <juce_events/juce_events.h>
 

@@ -1,6 +1,7 @@
-#include "presets/ZnFactoryPresets.h"
+#include "parameters/ZnFactoryPresets.h"
 
 #include "parameters/LocalParameters.h"
+#include "parameters/XRDPresetBinding.h"
 #include "foundation/ZnAppInfo.h"
 #include "presets/ZnPreset.h"
 #include "presets/ZnSafeFileMove.h"
@@ -52,10 +53,7 @@ bool ZnFactoryPresets::writeMissing (const ZnAppInfo& info, juce::StringArray& w
         error = "the parameter list gave no state";
         return false;
     }
-    state->setAttribute ("Author", factoryAuthor);
-    state->setAttribute ("Category", "");
-    state->setAttribute ("Type", "");
-    state->setAttribute ("Rating", 0);
+    ZnPreset::setGlobalPresetAttributes (*state, factoryAuthor, "", "");
     if (! writeNew (*state, juce::File (info.getRootPath() + "/Presets/Default." + product.toLowerCase() + "state"),
                     written, error))
         return false;
@@ -65,7 +63,7 @@ bool ZnFactoryPresets::writeMissing (const ZnAppInfo& info, juce::StringArray& w
         { Echo, "Echo/Default.fxechostate" }, { Reverb, "Reverb/Default.fxreverbstate" } };
     for (const auto& [kind, file] : effects)
     {
-        const auto document = ZnPreset::createFXPresetXml (list, kind, factoryAuthor, 0);
+        const auto document = XRDPresetBinding::createFXPresetXml (list, kind, factoryAuthor, 0);
         if (! writeNew (*document, juce::File (maker + "/FX/" + file), written, error))
             return false;
     }

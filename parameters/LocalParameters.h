@@ -15,7 +15,7 @@
 #include <vector>
 
 class VQLocalPluginController;
-class XRDLocalCtrlModule;
+class XRDCtrlModuleLink;
 class XRDRiffbox;
 class ZnTabPlayer;
 class ZnFxModuleV1;
@@ -178,7 +178,7 @@ public:
     ZnFxModuleV1* fxModule_ = nullptr;
     std::unordered_map<std::string, int> nameToId_;
     VQLocalPluginController* controller_;
-    XRDLocalCtrlModule* ctrlModule_ = nullptr;
+    XRDCtrlModuleLink* ctrlModule_ = nullptr;
     XRDRiffbox* riffPlayer_ = nullptr;
     ZnTabPlayer* tabPlayer_ = nullptr;
 

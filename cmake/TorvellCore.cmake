@@ -11,7 +11,7 @@ foreach(dir IN LISTS TORVELL_SOURCE_DIRS)
     list(APPEND TORVELL_CORE_SOURCES ${dir_sources})
 endforeach()
 # The plug-in's entry point belongs to the plug-in target alone.
-list(FILTER TORVELL_CORE_SOURCES EXCLUDE REGEX ".*/plugin/PluginEntry\\.cpp$")
+list(FILTER TORVELL_CORE_SOURCES EXCLUDE REGEX ".*/editor/PluginEntry\\.cpp$")
 
 add_library(torvell_core STATIC ${TORVELL_CORE_SOURCES})
 target_include_directories(torvell_core PUBLIC ${CMAKE_SOURCE_DIR})

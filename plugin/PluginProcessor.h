@@ -10,7 +10,7 @@
 #include "plugin/VQLocalPluginController.h"
 #include "plugin/ZnMidiKeyboardState.h"
 #include "engine/ZnPluginExtAPI.h"
-#include "ui/ZnAutomationWindowGuard.h"
+#include "parameters/ZnAutomationWindowGuard.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -1,4 +1,4 @@
-#include "ui/ZnAutomationWindowGuard.h"
+#include "parameters/ZnAutomationWindowGuard.h"
 
 #include "ui/ZnAutomationWindowV1.h"
 

@@ -1,4 +1,4 @@
-#include "ui/ZnDialogService.h"
+#include "foundation/ZnDialogService.h"
 
 #include "ui/ZnAlertWindowComponentWhite.h"
 #include "ui/ZnJuceDialogService.h"

@@ -1,9 +1,9 @@
 #include "parameters/ZnAutomationWindowGuard.h"
 
-#include "ui/ZnAutomationWindowV1.h"
+#include "parameters/ZnAutomationWindowHook.h"
 
 ZnAutomationWindowGuard::~ZnAutomationWindowGuard()
 {
     if (list_ != nullptr)
-        ZnAutomationWindowV1::closeFor (list_);
+        ZnAutomationWindowHook::closeFor (list_);
 }

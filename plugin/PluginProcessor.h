@@ -47,8 +47,9 @@ public:
     using juce::AudioProcessor::processBlock;
     using juce::AudioProcessor::processBlockBypassed;
 
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
+    /** The editor from TorvellEditorFactory; none while nothing registered one. */
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
 
     const juce::String getName() const override { return "Torvell"; }
     bool acceptsMidi() const override { return true; }

@@ -16,7 +16,7 @@
 #include <vector>
 
 class VQLocalPluginController;
-class XRDLocalCtrlModule;
+class XRDCtrlModuleLink;
 class XRDRiffbox;
 class ZnTabPlayer;
 class ZnFxModuleV1;
@@ -197,7 +197,7 @@ public:
     /** Drives the voices' modulators from the modulation parameters; built
         with the list. */
     std::unique_ptr<ZnModControl> modControl_;
-    XRDLocalCtrlModule* ctrlModule_ = nullptr;
+    XRDCtrlModuleLink* ctrlModule_ = nullptr;
     XRDRiffbox* riffPlayer_ = nullptr;
     ZnTabPlayer* tabPlayer_ = nullptr;
 

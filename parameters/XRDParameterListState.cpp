@@ -9,7 +9,7 @@
 #include "engine/ZnInstrument.h"
 #include "foundation/ZnUtility.h"
 #include "foundation/LocalAppInfo.h"
-#include "plugin/LocalCtrlModule.h"
+#include "parameters/XRDCtrlModuleLink.h"
 #include "foundation/ZnLocalGroupDef.h"
 #include "riffbox/XRDRiffbox.h"
 #include "riffbox/ZnRiffFile.h"

@@ -7,6 +7,7 @@
 #include "foundation/ZnLocalisedStrings.h"
 #include "plugin/ZnSettingValues.h"
 #include "plugin/XRDCtrlModulePlayers.h"
+#include "plugin/TorvellEditorFactory.h"
 
 namespace
 {
@@ -135,6 +136,16 @@ void Qel2AudioProcessor::stopVoices()
 {
     instrument.audioModule.releaseStreams();
     instrument.audioModule.activeVoices.clear();
+}
+
+juce::AudioProcessorEditor* Qel2AudioProcessor::createEditor()
+{
+    return TorvellEditorFactory::create (*this);
+}
+
+bool Qel2AudioProcessor::hasEditor() const
+{
+    return TorvellEditorFactory::isSet();
 }
 
 bool Qel2AudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -10,7 +10,7 @@
 #include "plugin/VQLocalPluginController.h"
 #include "plugin/ZnMidiKeyboardState.h"
 #include "engine/ZnPluginExtAPI.h"
-#include "ui/ZnAutomationWindowGuard.h"
+#include "parameters/ZnAutomationWindowGuard.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -47,8 +47,9 @@ public:
     using juce::AudioProcessor::processBlock;
     using juce::AudioProcessor::processBlockBypassed;
 
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
+    /** The editor from TorvellEditorFactory; none while nothing registered one. */
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
 
     const juce::String getName() const override { return "Torvell"; }
     bool acceptsMidi() const override { return true; }

@@ -5,7 +5,7 @@
 #include "foundation/LocalAppInfo.h"
 #include "foundation/ZnProperty.h"
 #include "plugin/ZnSettingValues.h"
-#include "ui/ZnDialogService.h"
+#include "foundation/ZnDialogService.h"
 
 #include <algorithm>
 #include <iostream>

@@ -1,6 +1,7 @@
 // Test runner: every test works in a temporary data root of its own process.
 #include "TestSupport.h"
 #include "tools/common/TorvellX11.h"
+#include "ui/ZnUiServices.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
@@ -13,5 +14,8 @@ int main (int argc, char** argv)
     // info is first made.
     TestDataRoot::processRoot();
     juce::ScopedJuceInitialiser_GUI juce;
+    // As the plug-in's entry point does: the framework dialogs, the white
+    // look and the assignment window for the layers below the UI.
+    ZnUiServices::install();
     return RUN_ALL_TESTS();
 }

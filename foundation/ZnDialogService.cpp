@@ -1,7 +1,8 @@
-#include "ui/ZnDialogService.h"
+#include "foundation/ZnDialogService.h"
 
-#include "ui/ZnAlertWindowComponentWhite.h"
-#include "ui/ZnJuceDialogService.h"
+#include "foundation/ZnSilentDialogService.h"
+
+#include <atomic>
 
 namespace
 {
@@ -10,14 +11,36 @@ ZnDialogService*& overrideSlot()
     static ZnDialogService* installed = nullptr;
     return installed;
 }
+
+// Constant-initialised: valid before any static constructor runs.
+std::atomic<ZnDialogService*> defaultService { nullptr };
+std::atomic<ZnDialogService::WhiteLook> whiteLook { nullptr };
+
+juce::Component* whiteLookComponent()
+{
+    auto* look = whiteLook.load();
+    return look != nullptr ? &look() : nullptr;
+}
 } // namespace
 
 ZnDialogService& ZnDialogService::get()
 {
     if (auto* s = overrideSlot())
         return *s;
-    static ZnJuceDialogService framework;
-    return framework;
+    if (auto* s = defaultService.load())
+        return *s;
+    static ZnSilentDialogService silent;
+    return silent;
+}
+
+void ZnDialogService::setDefault (ZnDialogService* service) noexcept
+{
+    defaultService.store (service);
+}
+
+void ZnDialogService::setWhiteLook (WhiteLook look) noexcept
+{
+    whiteLook.store (look);
 }
 
 ZnDialogService::ScopedOverride::ScopedOverride (ZnDialogService& replacement)
@@ -38,7 +61,7 @@ void ZnDialogService::showWhiteMessage (const juce::String& title, const juce::S
     box.iconType = juce::MessageBoxIconType::InfoIcon;
     box.title = title;
     box.message = message;
-    box.associatedComponent = &ZnAlertWindowComponentWhite::getDefault();
+    box.associatedComponent = whiteLookComponent();
     showMessageBox (box, std::move (onResult));
 }
 
@@ -51,6 +74,6 @@ void ZnDialogService::askWhiteOkCancel (const juce::String& title, const juce::S
     box.message = message;
     box.button1 = "OK";
     box.button2 = "Cancel";
-    box.associatedComponent = &ZnAlertWindowComponentWhite::getDefault();
+    box.associatedComponent = whiteLookComponent();
     showMessageBox (box, std::move (onResult));
 }

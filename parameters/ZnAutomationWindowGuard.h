@@ -9,7 +9,8 @@ class ZnParameterList;
     the list: members are destroyed in reverse order, so the window is
     deleted while the list still exists, also when it is waiting for its
     deferred deletion after a button closed it. Message thread only (the
-    owner is destroyed there). */
+    owner is destroyed there). It closes through ZnAutomationWindowHook:
+    where the UI registered no window, there is none to close. */
 class ZnAutomationWindowGuard
 {
 public:

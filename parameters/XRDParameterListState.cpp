@@ -3,7 +3,6 @@
 // state thread; never the audio thread (allocates, touches files).
 
 #include "parameters/LocalParameters.h"
-#include "parameters/XRDPresetBinding.h"
 
 #include "dsp/ZnFxModuleV1.h"
 #include "engine/ZnInstrument.h"
@@ -11,6 +10,7 @@
 #include "foundation/LocalAppInfo.h"
 #include "parameters/XRDCtrlModuleLink.h"
 #include "foundation/ZnLocalGroupDef.h"
+#include "parameters/XRDPresetBinding.h"
 #include "riffbox/XRDRiffbox.h"
 #include "riffbox/ZnRiffFile.h"
 
@@ -246,8 +246,8 @@ bool XRDParameterList::loadState (const juce::XmlElement& root)
             if (auto value = stateValueFor (id, child->getStringAttribute ("Value")))
             {
                 if (id == FX_Reverb_IRType)
-                    value = XRDPresetBinding::stateIRType (userIR, readNumber (child->getStringAttribute ("Value")), *value,
-                                                   getParam (id)->default_);
+                    value = XRDPresetBinding::stateIRType (userIR, readNumber (child->getStringAttribute ("Value")),
+                                                           *value, getParam (id)->default_);
                 setParameter (id, *value);
                 markForRefresh (id, nullptr);
             }

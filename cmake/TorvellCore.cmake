@@ -14,7 +14,9 @@ endforeach()
 list(FILTER TORVELL_CORE_SOURCES EXCLUDE REGEX ".*/plugin/PluginEntry\\.cpp$")
 
 add_library(torvell_core STATIC ${TORVELL_CORE_SOURCES})
-target_include_directories(torvell_core PUBLIC ${CMAKE_SOURCE_DIR})
+# The build tree's generated/ holds generated headers under their layer's
+# folder name (foundation/ZnVersion.h).
+target_include_directories(torvell_core PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
 target_link_libraries(torvell_core PUBLIC torvell_juce torvell_resources torvell_ir_data)
 target_compile_options(torvell_core PRIVATE -Wall -Wextra -Wno-unused-parameter)
 set_target_properties(torvell_core PROPERTIES

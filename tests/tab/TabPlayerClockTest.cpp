@@ -254,12 +254,13 @@ TEST (TabPlayerClock, StopAndResumeReplaysTheSoundingBeat)
 
 TEST (TabPlayerClock, TransportCodes)
 {
-    struct Case { int code; int measureBefore; int measureAfter; };
+    // From beat 2 of measureBefore; a move lands on beat 0, no move stays on 2.
+    struct Case { int code; int measureBefore; int measureAfter; int beatAfter; };
     // Markers on measures 1 and 3 of five.
     const Case cases[] = {
-        { 21, 3, 0 }, { 22, 3, 1 }, { 22, 1, 1 }, { 22, 0, 0 }, { 23, 2, 1 }, { 23, 0, 0 },
-        { 24, 2, 3 }, { 24, 4, 4 }, { 25, 1, 3 }, { 25, 3, 3 }, { 26, 1, 4 },
-        { 17, 2, 2 }, { 27, 2, 2 },   // not transport codes
+        { 21, 3, 0, 0 }, { 22, 3, 1, 0 }, { 22, 1, 1, 2 }, { 22, 0, 0, 2 }, { 23, 2, 1, 0 }, { 23, 0, 0, 2 },
+        { 24, 2, 3, 0 }, { 24, 4, 4, 2 }, { 25, 1, 3, 0 }, { 25, 3, 3, 2 }, { 26, 1, 4, 0 },
+        { 17, 2, 2, 2 }, { 27, 2, 2, 2 },   // not transport codes
     };
     for (const auto& c : cases)
     {
@@ -273,6 +274,7 @@ TEST (TabPlayerClock, TransportCodes)
         message.type = c.code;
         sendCommand (f, message);
         EXPECT_EQ (f.player.measureIndex, c.measureAfter) << "code " << c.code << " from " << c.measureBefore;
+        EXPECT_EQ (f.player.beatIndex, c.beatAfter) << "code " << c.code << " from " << c.measureBefore;
     }
 
     // Out-of-track jumps and codes without a song change nothing.

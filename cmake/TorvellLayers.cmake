@@ -9,6 +9,9 @@
 # name, so that a layer above can already name it.
 
 set(TORVELL_LAYER_COMPILE_OPTIONS -Wall -Wextra -Wno-unused-parameter)
+# The sources, and the build tree's generated/, which holds generated headers
+# under their layer's folder name (foundation/ZnVersion.h).
+set(TORVELL_LAYER_INCLUDES ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
 
 # Runs the layer check whenever a source file of a layer changes.
 file(GLOB_RECURSE TORVELL_LAYER_FILES CONFIGURE_DEPENDS
@@ -43,14 +46,14 @@ function(torvell_layer folder)
 
     if(NOT sources)
         add_library(${target} INTERFACE)
-        target_include_directories(${target} INTERFACE ${CMAKE_SOURCE_DIR})
+        target_include_directories(${target} INTERFACE ${TORVELL_LAYER_INCLUDES})
         target_link_libraries(${target} INTERFACE ${LAYER_USES})
         return()
     endif()
 
     add_library(${target} STATIC ${sources})
     add_dependencies(${target} torvell_layer_check)
-    target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
+    target_include_directories(${target} PUBLIC ${TORVELL_LAYER_INCLUDES})
     target_link_libraries(${target} PUBLIC ${LAYER_USES})
     target_compile_options(${target} PRIVATE ${TORVELL_LAYER_COMPILE_OPTIONS})
     set_target_properties(${target} PROPERTIES
@@ -90,7 +93,7 @@ function(torvell_layer_variant folder variant sources uses)
     endforeach()
     add_library(${target} STATIC EXCLUDE_FROM_ALL ${sources})
     add_dependencies(${target} torvell_layer_check)
-    target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
+    target_include_directories(${target} PUBLIC ${TORVELL_LAYER_INCLUDES})
     target_link_libraries(${target} PUBLIC ${variant_uses})
     target_compile_options(${target} PRIVATE ${TORVELL_LAYER_COMPILE_OPTIONS} ${TORVELL_${variant}_FLAGS})
     target_link_options(${target} INTERFACE ${TORVELL_${variant}_LINK})

@@ -5,6 +5,7 @@
 #include "parameters/XRDDeferredChanges.h"
 #include "parameters/XRDDispatchTargets.h"
 #include "foundation/XRDParametersEnum.h"
+#include "foundation/ZnBassTables.h"
 #include "foundation/ZnParameterListV1.h"
 #include "parameters/XRDCtrlModuleParams.h"
 #include "presets/ZnPresetManager.h"
@@ -223,10 +224,11 @@ public:
         until then (messages and flags are dropped). */
     XRDDispatchTargets* dispatchTargets_ = nullptr;
 
-    /** Open-string MIDI notes, string 4 first: {40, 45, 50, 55} plus the
-        string tuners. Written by the tuner cases, read by the playing-window
-        layout. */
-    std::array<std::atomic<int>, 4> openStringNotes_ { 40, 45, 50, 55 };
+    /** Open-string MIDI notes, string 4 first: ZnBassTables::openStringNotes
+        plus the string tuners. Written by the tuner cases, read by the
+        playing-window layout. */
+    std::array<std::atomic<int>, 4> openStringNotes_ { ZnBassTables::openStringNotes[0], ZnBassTables::openStringNotes[1],
+                                                       ZnBassTables::openStringNotes[2], ZnBassTables::openStringNotes[3] };
 
     /** Set when riff play starts from off and saves "Play Mode" and "Auto
         Legato"; cleared when riff play off puts them back. */

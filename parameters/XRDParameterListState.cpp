@@ -20,6 +20,10 @@
 
 namespace
 {
+/** The state format's version, written as "Ver". Stored states carry it, so
+    it is kept apart from the product version (equal to it today). */
+constexpr const char* stateFormatVersion = "3.5.0";
+
 /** A decimal number as the framework reads it ("." whatever the locale);
     0 when nothing is readable. */
 double readNumber (const juce::String& text)
@@ -72,7 +76,7 @@ std::unique_ptr<juce::XmlElement> XRDParameterList::saveState()
 {
     auto root = std::make_unique<juce::XmlElement> (stateRootTag);
     root->setAttribute ("Name", globalPresets_ != nullptr ? globalPresets_->currentPresetName_ : juce::String());
-    root->setAttribute ("Ver", "3.5.0");
+    root->setAttribute ("Ver", stateFormatVersion);
 
     root->createNewChildElement ("Articulation")
         ->setAttribute ("Value", ZnLocalGroupUtility::nameOfArticulation (articulationState().load()));

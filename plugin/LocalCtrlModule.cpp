@@ -432,7 +432,7 @@ void XRDLocalCtrlModule::editorNoteOn (ZnCtrlMsg& message)
         e.string = mappedString;
         e.fret = harmonicFret;
         e.pitchShift = c + tuner (s);
-        e.note = G::harmonicInterval (harmonicFret) + openNotes[mappedString];
+        e.note = ZnBassTables::harmonicInterval (harmonicFret) + openNotes[mappedString];
         e.showOnFretboard = true;
         standardArticulationProcess (e);
         nhPushNote (e);

@@ -4,6 +4,7 @@
 #include "engine/ZnSlideSmoother.h"
 #include "engine/ZnStateToggle.h"
 #include "engine/ZnControlModule.h"
+#include "foundation/ZnBassTables.h"
 #include "parameters/XRDCtrlModuleLink.h"
 #include "plugin/ZnCtrlMsgDelayPool.h"
 #include "plugin/ZnNoteList.h"
@@ -91,7 +92,7 @@ public:
     void nhPushNote (ZnCtrlExt& note);
     void legatoCheckPos (const ZnCtrlExt& note, const ZnCtrlExt& previous);
 
-    static constexpr int openNotes[4] = { 40, 45, 50, 55 };
+    static constexpr auto& openNotes = ZnBassTables::openStringNotes;
 
     // State (audio thread), public for the editor's snapshot and for tests.
     const bool has22Frets;

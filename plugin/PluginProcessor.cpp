@@ -72,7 +72,6 @@ Qel2AudioProcessor::Qel2AudioProcessor()
     controller.extApi = this;
     controller.parameterList = &parameterList;
     controller.fxModule = &fxModule;
-    controller.tabTransport = nullptr;
     controller.tabPlayer = &players.tabPlayer;
     controller.startTimer (100);
 

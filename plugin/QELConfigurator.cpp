@@ -6,13 +6,37 @@
 #include "engine/ZnModControl.h"
 #include "engine/ZnSample.h"
 #include "parameters/LocalParameters.h"
+#include "plugin/XRDArticulationGroups.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
+using G = XRDArticulationGroups;
+
 bool inRange (int id, int low, int high) noexcept { return id >= low && id <= high; }
+
+// The sample groups that the mix, start positions and envelopes treat apart,
+// besides the legato and slide classes of XRDArticulationGroups (group ids of
+// the instrument's database).
+bool isStringBuzz (int id) noexcept { return inRange (id, 0, 4); }             // 4: below the open low string
+bool isFretNoise (int id) noexcept { return inRange (id, 9, 12); }
+constexpr int fretReleaseNoise = 13;
+bool isHit (int id) noexcept { return inRange (id, 14, 16); }                  // the rim and top hits
+bool isFingerReleaseNoise (int id) noexcept { return inRange (id, 40, 43); }
+bool isScratch (int id) noexcept { return id == 44 || id == 45; }
+bool isBodySlap (int id) noexcept { return id == 60 || id == 61; }
+bool isStringSlapNoise (int id) noexcept { return inRange (id, 62, 65); }
+constexpr int wheelThresholdNoise = 81;                                        // the wheels' threshold sound
+
+/** Noises and effect sounds: 5 ms attack, 10 s release at full level; the
+    envelope parameters do not apply. */
+bool hasNoiseEnvelope (int id) noexcept
+{
+    return id == fretReleaseNoise || isHit (id) || G::isLowVelocitySlap (id) || isFingerReleaseNoise (id)
+        || isScratch (id) || isBodySlap (id) || isStringSlapNoise (id) || id == wheelThresholdNoise;
+}
 } // namespace
 
 QELConfigurator::QELConfigurator (ZnInstrument* owner, XRDParameterList* list, ZnMixEffects* effects)
@@ -51,21 +75,21 @@ void QELConfigurator::configVoiceSamples1 (float& left, float& right, ZnSample* 
 
     const int id = sample->info.groupId;
     float g = 1.0f;
-    if (inRange (id, 0, 4))
+    if (isStringBuzz (id))
         g = 0.8f;
-    else if (inRange (id, 9, 12))
+    else if (isFretNoise (id))
         g = list.floatParam (M_FA_Gain).nextSmoothed();
-    else if (id == 13)
+    else if (id == fretReleaseNoise)
         g = list.floatParam (M_FR_Gain).nextSmoothed();
-    else if (inRange (id, 17, 20) || inRange (id, 29, 32) || inRange (id, 46, 49) || inRange (id, 72, 75))
+    else if (G::isLegato (id))
         g = 0.9f;
-    else if (inRange (id, 40, 43))
+    else if (isFingerReleaseNoise (id))
         g = list.floatParam (M_Rel_Gain).nextSmoothed() * (voice->complementIndex == 1 ? 0.5f : 1.0f);
-    else if (id == 44 || id == 45 || id == 60 || id == 61)
+    else if (isScratch (id) || isBodySlap (id))
         g = list.floatParam (M_Fx_Gain).nextSmoothed();
-    else if (inRange (id, 62, 65))
+    else if (isStringSlapNoise (id))
         g = list.floatParam (M_Acc_Gain).nextSmoothed();
-    else if (id == 81)
+    else if (id == wheelThresholdNoise)
         g = 0.5f * list.floatParam (M_Fx_Gain).nextSmoothed();
 
     left = l * g;
@@ -114,9 +138,10 @@ void QELConfigurator::configVoicePreparation (ZnVoice::VoiceConfig& config, ZnSa
     const float r = instrument->engineRate;
     const int id = sample->info.groupId;
 
-    if (inRange (id, 0, 4) || inRange (id, 9, 12) || inRange (id, 40, 43) || inRange (id, 46, 49) || inRange (id, 68, 75))
+    if (isStringBuzz (id) || isFretNoise (id) || isFingerReleaseNoise (id) || G::isSlideDown (id) || G::isSlideOut (id)
+        || G::isSlideUp (id))
         config.startPosition = 0.0;
-    else if (inRange (id, 17, 20) || inRange (id, 29, 32))
+    else if (G::isHammerOrPull (id))
         config.startPosition = (double) (int64_t) (r * 0.04);
     else
         config.startPosition = std::floor ((double) list.intParam (M_Start_Time).getValue() * (double) r / 1000.0 + 0.5);
@@ -135,20 +160,20 @@ void QELConfigurator::configVoicePreparation (ZnVoice::VoiceConfig& config, ZnSa
         envelope.sustainLevel = s;
         envelope.releaseTime = rel;
     };
-    if (inRange (id, 0, 4))
+    if (isStringBuzz (id))
         set (0.2f, 0.5f, 0.0f, 0.05f);
-    else if (inRange (id, 9, 12))
+    else if (isFretNoise (id))
         set (0.005f, 0.5f, -99.0f, 0.05f);
-    else if (inRange (id, 13, 16) || inRange (id, 38, 45) || inRange (id, 60, 67) || id == 81)
+    else if (hasNoiseEnvelope (id))
         set (0.005f, 0.5f, 0.0f, 10.0f);
-    else if (inRange (id, 17, 20) || inRange (id, 29, 32) || inRange (id, 46, 49) || inRange (id, 68, 75))
+    else if (G::isLegato (id) || G::isSlideOut (id))
         set (0.005f, std::max (decay / 1000.0f, 0.02f), sustain, std::max (release / 1000.0f, 0.001f));
     else
         set (std::max (attack / 1000.0f, 0.001f), std::max (decay / 1000.0f, 0.02f), sustain,
              std::max (release / 1000.0f, 0.001f));
 
     envelope.fastReleaseTime = 0.05f;
-    const bool noPedal = id == 13 || inRange (id, 40, 43) || id == 81;
+    const bool noPedal = id == fretReleaseNoise || isFingerReleaseNoise (id) || id == wheelThresholdNoise;
     envelope.longRelease = noPedal ? false : list.boolParam (Hold_Pedal_Tog).getValue();
     envelope.attackTime += ext.attackExtra;
 

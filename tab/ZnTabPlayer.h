@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/ZnClock.h"
+#include "foundation/ZnBassTables.h"
 #include "riffbox/ZnFileExporter.h"
 #include "tab/ZnTabBendModule.h"
 #include "tab/ZnTabEngineLink.h"
@@ -53,7 +54,7 @@ public:
     static constexpr int64_t maxFileBytes = 64 * 1024 * 1024;
     static constexpr int guiFlagBeatChanged = 10;
     static constexpr double modulesLead = 1.0e-9;   // quarter notes, far below one frame
-    static constexpr int openStringNotes[numStrings] = { 40, 45, 50, 55 };   // by string index
+    static constexpr auto& openStringNotes = ZnBassTables::openStringNotes;   // by string index
 
     // Parameter ids read or written by the player.
     enum ParamId

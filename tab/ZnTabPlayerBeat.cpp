@@ -9,13 +9,6 @@
 
 namespace
 {
-constexpr int harmonicIntervals[10] = { 31, 0, 24, 0, 19, 0, 28, 0, 0, 12 };   // frets 3..12
-
-int harmonicInterval (int fret) noexcept
-{
-    return fret >= 3 && fret <= 12 ? harmonicIntervals[fret - 3] : 0;
-}
-
 bool isTied (const ZnTabBeat& beat) noexcept
 {
     for (const auto& note : beat.voices[0].notes)
@@ -109,7 +102,7 @@ int ZnTabPlayer::harmonicPitch (const ZnTabNote& note) const noexcept
 {
     const int n = note.string;
     const int h = note.effect.harmonicType == 0 ? note.fret : note.effect.harmonicData;
-    return (int) param (pTuner0 + 4 - n) + capo() + openStringNotes[4 - n] + harmonicInterval (h);
+    return (int) param (pTuner0 + 4 - n) + capo() + openStringNotes[4 - n] + ZnBassTables::harmonicInterval (h);
 }
 
 void ZnTabPlayer::simpleNoteOn (const ZnTabNote& note)

@@ -16,8 +16,6 @@
 
 namespace
 {
-constexpr int harmonicIntervals[10] = { 31, 0, 24, 0, 19, 0, 28, 0, 0, 12 };   // frets 3..12
-
 struct Held
 {
     bool active = false;
@@ -285,7 +283,7 @@ int ZnTabPlayer::exportPitch (const ExportPass& pass, const ExportBeat& eb, cons
         return note.fret + tuning + pass.capoValue + 12;
     }
     const int open = note.string >= 1 && note.string <= 4 ? openStringNotes[4 - note.string] : 0;
-    const int interval = note.fret >= 3 && note.fret <= 12 ? harmonicIntervals[note.fret - 3] : 0;
+    const int interval = ZnBassTables::harmonicInterval (note.fret);
     return open + interval;
 }
 

@@ -4,12 +4,11 @@
 #   make install       plug-in bundle to ~/.vst3, data root to its default place
 #   make install-data  lay out the data root only
 #   make bench         build and run the benchmarks
-#   make tsan          build the tests with ThreadSanitizer and run the thread tests (TSAN_FILTER); make test runs it
+#   make tsan          build the concurrency tests with ThreadSanitizer and run them (TSAN_FILTER); make test runs it
 
 SHELL := /bin/bash
 ROOT := $(abspath .)
 BUILD := $(ROOT)/build
-TSAN_BUILD := $(ROOT)/build-tsan
 # The tests that exercise several threads; every name holds "Concurrent".
 TSAN_FILTER ?= *Concurrent*
 JOBS ?= $(shell nproc)
@@ -31,18 +30,17 @@ BENCH_PACKAGES := libbenchmark-dev
 export CCACHE_BASEDIR := $(ROOT)
 export CCACHE_SLOPPINESS := time_macros
 
-BUNDLE := $(BUILD)/plugin/Torvell_artefacts/Release/VST3/Torvell.vst3
+BUNDLE := $(BUILD)/editor/Torvell_artefacts/Release/VST3/Torvell.vst3
 HOST := $(BUILD)/tools/torvell-host/torvell-host_artefacts/Release/torvell-host
 BASSLINE := $(BUILD)/tools/demo-bassline/torvell-bassline_artefacts/Release/torvell-bassline
 WAVE_PICTURE := $(BUILD)/tools/wave-picture/torvell-wave-picture_artefacts/Release/torvell-wave-picture
 MAKE_INSTRUMENT := $(BUILD)/tools/demo-instrument/torvell-make-demo-instrument_artefacts/Release/torvell-make-demo-instrument
 MAKE_PRESETS := $(BUILD)/tools/factory-presets/torvell-factory-presets_artefacts/Release/torvell-factory-presets
-# The sanitizer job: torvell_core and the test runner under AddressSanitizer
-# and UndefinedBehaviorSanitizer, running every test suite of tests/engine.
-ASAN_BUILD := $(ROOT)/build-asan
-ASAN_TESTS := $(ASAN_BUILD)/tests/torvell_tests_artefacts/Release/torvell_tests
-# The engine, tab-reader and preset suites, which read untrusted files, run again under the sanitizers.
-SANITIZED_SUITES = ${shell sed -n 's/^TEST\(_[FP]\)\{0,1\} *(\([A-Za-z0-9_]*\),.*/\2.*/p' $(ROOT)/tests/engine/*.cpp $(ROOT)/tests/tab/*.cpp $(ROOT)/tests/presets/*.cpp | sort -u | paste -sd: -}
+# The sanitizer job: the suites that read untrusted files (tests/foundation,
+# engine, tab, presets and the configurator) under AddressSanitizer and
+# UndefinedBehaviorSanitizer, built in $(BUILD) from the layers' sanitizer
+# builds (cmake/TorvellLayers.cmake).
+ASAN_TESTS := $(BUILD)/tests/torvell_asan_suite_artefacts/Release/torvell_asan_suite
 # The GL host component built and destroyed 50 times on Mesa's software
 # renderer under Xvfb; leaks inside Mesa and Xlib are suppressed by name in
 # tests/lsan.supp, never by switching leak detection off. The test itself
@@ -73,10 +71,9 @@ build: configure
 
 test: build
 	cd $(BUILD) && $(XVFB) ctest --output-on-failure -j $(JOBS)
-	cmake -S $(ROOT) -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTORVELL_SANITIZE=ON $(CMAKE_ARGS) > /dev/null
-	cmake --build $(ASAN_BUILD) -j $(JOBS) --target torvell_tests
+	cmake --build $(BUILD) -j $(JOBS) --target torvell_asan_suite
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
-	    $(ASAN_TESTS) --gtest_filter='$(SANITIZED_SUITES)' --gtest_brief=1
+	    $(ASAN_TESTS) --gtest_filter='-OpenGLComponent.*' --gtest_brief=1
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
 	    LSAN_OPTIONS=suppressions=$(ROOT)/tests/lsan.supp:print_suppressions=0 \
 	    $(XVFB) $(ASAN_TESTS) --gtest_filter='$(SANITIZED_GL_TESTS)' --gtest_brief=1
@@ -118,16 +115,10 @@ bench:
 	cmake --build $(BUILD) -j $(JOBS) --target torvell_bench
 	$(BUILD)/bench/torvell_bench_artefacts/Release/torvell_bench
 
-tsan: deps
-	@if [ ! -f $(TSAN_BUILD)/build.ninja ]; then \
-	    cmake -S $(ROOT) -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	        -DCMAKE_C_FLAGS=-fsanitize=thread -DCMAKE_CXX_FLAGS=-fsanitize=thread \
-	        -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread \
-	        -DCMAKE_MODULE_LINKER_FLAGS=-fsanitize=thread $(CMAKE_ARGS); \
-	fi
-	cmake --build $(TSAN_BUILD) -j $(JOBS) --target torvell_tests
+tsan: configure
+	cmake --build $(BUILD) -j $(JOBS) --target torvell_tsan_suite
 	TSAN_OPTIONS="halt_on_error=1" \
-	    $(TSAN_BUILD)/tests/torvell_tests_artefacts/RelWithDebInfo/torvell_tests --gtest_filter='$(TSAN_FILTER)'
+	    $(BUILD)/tests/torvell_tsan_suite_artefacts/Release/torvell_tsan_suite --gtest_filter='$(TSAN_FILTER)'
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(DEMO_DIR)
+	rm -rf $(BUILD) $(DEMO_DIR)

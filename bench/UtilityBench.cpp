@@ -1,4 +1,4 @@
-#include "engine/ZnUtility.h"
+#include "foundation/ZnUtility.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,7 +6,7 @@
 #include "engine/ZnDSHelper.h"
 #include "engine/ZnInstrument.h"
 #include "engine/ZnSamplePool.h"
-#include "engine/ZnUtility.h"
+#include "foundation/ZnUtility.h"
 #include "tools/demo-instrument/DemoInstrumentWriter.h"
 
 #include <benchmark/benchmark.h>

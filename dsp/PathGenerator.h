@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dsp/PivotPoint.h"
-#include "engine/ZnRecursiveMutex.h"
+#include "foundation/ZnRecursiveMutex.h"
 
 #include <list>
 #include <vector>

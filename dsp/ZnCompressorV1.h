@@ -4,7 +4,7 @@
 #include "dsp/CompHistory.h"
 #include "dsp/PivotPointCollection.h"
 #include "dsp/ZnLKTable.h"
-#include "engine/ZnRecursiveMutex.h"
+#include "foundation/ZnRecursiveMutex.h"
 
 #include <atomic>
 #include <memory>

@@ -3,7 +3,7 @@
 #include "dsp/CircularBufferMono.h"
 #include "dsp/ZnDelayCore.h"
 #include "dsp/ZnDelayHistory.h"
-#include "engine/ZnRecursiveMutex.h"
+#include "foundation/ZnRecursiveMutex.h"
 
 #include <array>
 #include <atomic>

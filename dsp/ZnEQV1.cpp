@@ -5,7 +5,7 @@
 #include "dsp/EQParamsRange.h"
 #include "dsp/HighPassFilter.h"
 #include "dsp/LowPassFilter.h"
-#include "engine/ZnTrace.h"
+#include "foundation/ZnTrace.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,32 +1,48 @@
 #include "dsp/ZnFxModuleV1.h"
 
-#include "parameters/LocalParameters.h"
-#include "parameters/XRDParametersEnum.h"
+#include "dsp/ZnFxModuleHost.h"
+#include "foundation/XRDParametersEnum.h"
+#include "foundation/ZnParameterListV1.h"
 
 #include <cmath>
 
+namespace
+{
+/** The stored state of switch id in list; null (reads as off) when id is
+    not a switch there. */
+const std::atomic<bool>* switchState (const ZnParameterList& list, int id) noexcept
+{
+    auto* param = list.getParam (id);
+    jassert (param != nullptr && param->kind_ == ZnParam::kindBool);
+    if (param == nullptr || param->kind_ != ZnParam::kindBool)
+        return nullptr;
+    return &static_cast<const ZnParamBool*> (param)->value_;
+}
+} // namespace
+
 ZnFxModuleV1::ZnFxModuleV1 (const ZnInstrument* inst, ZnParameterList* list) : instrument (inst), parameterList (list)
 {
-    if (auto* xrd = dynamic_cast<XRDParameterList*> (list))
-        xrd->fxModule_ = this;
+    if (auto* host = dynamic_cast<ZnFxModuleHost*> (list))
+        host->fxModuleSlot() = this;
     init();
 }
 
 ZnFxModuleV1::~ZnFxModuleV1()
 {
-    if (auto* xrd = dynamic_cast<XRDParameterList*> (parameterList); xrd != nullptr && xrd->fxModule_ == this)
-        xrd->fxModule_ = nullptr;
+    if (auto* host = dynamic_cast<ZnFxModuleHost*> (parameterList); host != nullptr && host->fxModuleSlot() == this)
+        host->fxModuleSlot() = nullptr;
 }
 
 void ZnFxModuleV1::init()
 {
-    if (auto* xrd = dynamic_cast<XRDParameterList*> (parameterList))
+    if (parameterList != nullptr)
     {
-        switches_.bypass = &xrd->boolParam (FX_Bypassed).value_;
-        switches_.compressor = &xrd->boolParam (FX_Comp_Toggle).value_;
-        switches_.equaliser = &xrd->boolParam (FX_EQ_Toggle).value_;
-        switches_.delay = &xrd->boolParam (FX_Delay_Toggle).value_;
-        switches_.reverb = &xrd->boolParam (FX_Reverb_Toggle).value_;
+        const auto& list = *parameterList;
+        switches_.bypass = switchState (list, FX_Bypassed);
+        switches_.compressor = switchState (list, FX_Comp_Toggle);
+        switches_.equaliser = switchState (list, FX_EQ_Toggle);
+        switches_.delay = switchState (list, FX_Delay_Toggle);
+        switches_.reverb = switchState (list, FX_Reverb_Toggle);
     }
     subBlockSize_ = subBlockSize;
     for (auto* b : { &delayReturn_, &send_, &reverbInput_ })

@@ -5,7 +5,7 @@
 #include "dsp/ZnEQV1.h"
 #include "dsp/ZnFxSwitches.h"
 #include "dsp/ZnReverbV1.h"
-#include "engine/ZnMixEffects.h"
+#include "dsp/ZnMixEffects.h"
 
 #include <juce_dsp/juce_dsp.h>
 

@@ -1,6 +1,7 @@
 #include "dsp/ZnFxParameterDispatch.h"
 
 #include "dsp/ZnFxModuleV1.h"
+#include "foundation/XRDParametersEnum.h"
 
 #include <algorithm>
 
@@ -27,39 +28,41 @@ void setEqualiserOn (ZnEQV1& eq, float value)
 bool applyBand (ZnEQV1& eq, int offset, float value)
 {
     static const ZnEQParamType rows[] = { eqType, eqFrequency, eqQ, eqGain, eqOrder, eqActivated, eqEnabled };
-    if (offset < 0 || offset >= 56)
+    constexpr int bands = ZnEQV1::numInstances;   // one id per band in each row
+    if (offset < 0 || offset >= (int) std::size (rows) * bands)
         return false;
-    const auto row = rows[offset / 8];
+    const auto row = rows[offset / bands];
     // Band types and orders outside their tables are limited to them.
     if (row == eqType)
         value = (float) juce::jlimit (0, 4, (int) value);
     else if (row == eqOrder)
         value = (float) juce::jlimit (1, 6, (int) value);
-    eq.setParam (offset % 8, row, value);
+    eq.setParam (offset % bands, row, value);
     return true;
 }
 
 void applyDelay (ZnFxModuleV1& rack, int id, float value)
 {
     auto& d = rack.delay;
-    if (id == 118)
+    if (id == FX_Delay_Grid)
         d.setGrid (juce::jlimit (0, (int) ZnDelayCore::vecCoeffDelay_.size() - 1, (int) value));
-    else if (id == 119)
+    else if (id == FX_Delay_BPM)
         rack.setDelayBpm (value);
-    else if (id == 120)
+    else if (id == FX_Delay_BPMSync)
         rack.setDelayBpmSync (on (value));
-    else if (id == 121 || id == 122)
+    else if (id == FX_Delay_Send || id == FX_Delay_Send_Reverb)
     {
         if (d.sendLock.load())
             return; // the view holds the sends
-        if (id == 121)
+        if (id == FX_Delay_Send)
             d.setSendDb (value);
         else
             d.setReverbSendDb (value);
     }
     else
     {
-        const int group = (id - 123) / 6, n = (id - 123) % 6;
+        constexpr int lines = ZnDelayV1::numInstances;   // one id per delay line in each row
+        const int group = (id - FX_Delay_Activated1) / lines, n = (id - FX_Delay_Activated1) % lines;
         auto& c = d.instance (n);
         switch (group)
         {
@@ -82,16 +85,16 @@ void applyReverb (ZnReverbV1& r, int id, float value)
 {
     switch (id)
     {
-        case 183: r.setOn (on (value)); break;
-        case 184: r.setBassOn (on (value)); break;
-        case 185: r.setTrebleOn (on (value)); break;
-        case 186: r.setIRType (juce::jlimit (0, ZnReverbV1::userType, (int) value)); break;
-        case 187: r.setRoomSize ((int) value); break;
-        case 188: r.setPreDelayMs ((int) value); break;
-        case 189: r.setBassGainDb (value); break;
-        case 190: r.setTrebleGainDb (value); break;
-        case 191: r.setVolumeDb (value); break;
-        case 192:
+        case FX_Reverb_Toggle: r.setOn (on (value)); break;
+        case FX_Reverb_BassGainEnabled: r.setBassOn (on (value)); break;
+        case FX_Reverb_TrebleGainEnabled: r.setTrebleOn (on (value)); break;
+        case FX_Reverb_IRType: r.setIRType (juce::jlimit (0, ZnReverbV1::userType, (int) value)); break;
+        case FX_Reverb_Size: r.setRoomSize ((int) value); break;
+        case FX_Reverb_PreDelay: r.setPreDelayMs ((int) value); break;
+        case FX_Reverb_BassGain: r.setBassGainDb (value); break;
+        case FX_Reverb_TrebleGain: r.setTrebleGainDb (value); break;
+        case FX_Reverb_VolumeGain: r.setVolumeDb (value); break;
+        case FX_Reverb_Send:
             if (! r.sendLock.load())
                 r.setSendDb (value);
             break;
@@ -105,7 +108,7 @@ bool ZnFxParameterDispatch::apply (ZnFxModuleV1& rack, int id, float value)
     auto& comp = rack.compressor;
     switch (id)
     {
-        case 46:
+        case FX_Bypassed:
         {
             // Every set, changed or not: the rack in use (on) or bypassed (off).
             const bool eqOn = ZnFxSwitches::isOn (rack.getSwitches().equaliser) || rack.mainEQ.on.load();
@@ -126,43 +129,43 @@ bool ZnFxParameterDispatch::apply (ZnFxModuleV1& rack, int id, float value)
             }
             return true;
         }
-        case 47: return true; // switch record only
-        case 48: comp.setAttack (value); return true;
-        case 49: comp.setRelease (value); return true;
-        case 50:
+        case FX_Comp_Toggle: return true; // switch record only
+        case FX_Comp_AttackTime: comp.setAttack (value); return true;
+        case FX_Comp_ReleaseTime: comp.setRelease (value); return true;
+        case FX_Comp_SoftKnee:
             if (comp.isSoftKnee() != on (value))
                 comp.setSoftKnee (on (value));
             return true;
-        case 51: comp.setThreshold (value); return true;
-        case 52: comp.setRatio (std::max (1.0f, value)); return true; // 1/ratio: never 0 or below
-        case 53: comp.setRmsDetection (on (value)); return true;
-        case 54: comp.setAutoGain (on (value)); return true;
-        case 55: comp.setAutoRelease (on (value)); return true;
-        case 56: comp.setMakeupGain (value); return true;
-        case 57: comp.setCrestAttack (value); return true;
-        case 58: comp.setCrestRelease (value); return true;
-        case 59: setEqualiserOn (rack.mainEQ, value); return true;
-        case 60: rack.mainEQ.setOutputGainDb (value); return true;
-        case 117: return true; // switch record only
-        case 193: setEqualiserOn (rack.channelEQ1, value); return true;
-        case 250: setEqualiserOn (rack.channelEQ2, value); return true;
+        case FX_Comp_Thres: comp.setThreshold (value); return true;
+        case FX_Comp_Ratio: comp.setRatio (std::max (1.0f, value)); return true; // 1/ratio: never 0 or below
+        case FX_Comp_RMSDetection: comp.setRmsDetection (on (value)); return true;
+        case FX_Comp_AutoGain: comp.setAutoGain (on (value)); return true;
+        case FX_Comp_AutoRelease: comp.setAutoRelease (on (value)); return true;
+        case FX_Comp_MakeupGain: comp.setMakeupGain (value); return true;
+        case FX_Comp_CFAttackTime: comp.setCrestAttack (value); return true;
+        case FX_Comp_CFReleaseTime: comp.setCrestRelease (value); return true;
+        case FX_EQ_Toggle: setEqualiserOn (rack.mainEQ, value); return true;
+        case FX_EQ_MakeupGain: rack.mainEQ.setOutputGainDb (value); return true;
+        case FX_Delay_Toggle: return true; // switch record only
+        case FX_ChannelEQ_1_Toggle: setEqualiserOn (rack.channelEQ1, value); return true;
+        case FX_ChannelEQ_2_Toggle: setEqualiserOn (rack.channelEQ2, value); return true;
         default: break;
     }
-    if (id >= 61 && id <= 116)
-        return applyBand (rack.mainEQ, id - 61, value);
-    if (id >= 118 && id <= 182)
+    if (id >= FX_EQ_FilterType1 && id <= FX_EQ_Enabled8)
+        return applyBand (rack.mainEQ, id - FX_EQ_FilterType1, value);
+    if (id >= FX_Delay_Grid && id <= FX_Delay_LowcutFreq6)
     {
         applyDelay (rack, id, value);
         return true;
     }
-    if (id >= 183 && id <= 192)
+    if (id >= FX_Reverb_Toggle && id <= FX_Reverb_Send)
     {
         applyReverb (rack.reverb, id, value);
         return true;
     }
-    if (id >= 194 && id <= 249)
-        return applyBand (rack.channelEQ1, id - 194, value);
-    if (id >= 251 && id <= 306)
-        return applyBand (rack.channelEQ2, id - 251, value);
+    if (id >= FX_Channel_EQ_1_FilterType1 && id <= FX_ChannelEQ_1_Enabled8)
+        return applyBand (rack.channelEQ1, id - FX_Channel_EQ_1_FilterType1, value);
+    if (id >= FX_Channel_EQ_2_FilterType1 && id <= FX_ChannelEQ_2_Enabled8)
+        return applyBand (rack.channelEQ2, id - FX_Channel_EQ_2_FilterType1, value);
     return false;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/XRDParametersEnum.h"
+
 class ZnFxModuleV1;
 
 /** Applies one effects parameter (ids 46 to 306) to the rack's blocks, as the parameter list's
@@ -10,8 +12,8 @@ class ZnFxModuleV1;
 class ZnFxParameterDispatch
 {
 public:
-    static constexpr int firstId = 46;
-    static constexpr int lastId = 306;
+    static constexpr int firstId = FX_Bypassed;
+    static constexpr int lastId = FX_ChannelEQ_2_Enabled8;
 
     /** Returns false for an id outside the effects range (nothing done). */
     static bool apply (ZnFxModuleV1& rack, int id, float value);

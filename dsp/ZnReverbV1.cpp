@@ -1,7 +1,7 @@
 #include "dsp/ZnReverbV1.h"
 
 #include "BinaryDataWave.h"
-#include "engine/ZnTrace.h"
+#include "foundation/ZnTrace.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/WavSRC.h"
-#include "engine/ZnMidiEvent.h"
+#include "foundation/ZnMidiEvent.h"
 
 #include <memory>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "engine/VoiceModulator.h"
 
-#include "engine/ZnUtility.h"
+#include "foundation/ZnUtility.h"
 
 #include <cmath>
 

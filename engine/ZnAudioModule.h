@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/ZnCtrlMsg.h"
+#include "foundation/ZnCtrlMsg.h"
 #include "engine/ZnVoice.h"
 
 #include <array>

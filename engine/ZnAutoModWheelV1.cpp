@@ -1,6 +1,6 @@
 #include "engine/ZnAutoModWheelV1.h"
 
-#include "plugin/ZnPluginExtAPI.h"
+#include "engine/ZnPluginExtAPI.h"
 
 bool ZnAutoModWheelV1::tick()
 {

@@ -1,6 +1,6 @@
 #include "engine/ZnAutoPitchWheelV1.h"
 
-#include "plugin/ZnPluginExtAPI.h"
+#include "engine/ZnPluginExtAPI.h"
 
 #include <algorithm>
 #include <cmath>

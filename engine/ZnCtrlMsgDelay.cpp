@@ -1,7 +1,7 @@
 #include "engine/ZnCtrlMsgDelay.h"
 
 #include "engine/ZnInstrument.h"
-#include "plugin/ZnControlModule.h"
+#include "engine/ZnControlModule.h"
 
 bool ZnCtrlMsgDelay::onHit()
 {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/ZnClock.h"
-#include "engine/ZnCtrlMsg.h"
-#include "engine/ZnMidiEvent.h"
+#include "foundation/ZnCtrlMsg.h"
+#include "foundation/ZnMidiEvent.h"
 
 class ZnInstrument;
 

@@ -2,7 +2,7 @@
 
 #include "engine/ZnAudioModule.h"
 #include "engine/ZnInstrument.h"
-#include "engine/ZnTrace.h"
+#include "foundation/ZnTrace.h"
 
 #include <algorithm>
 #include <mutex>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/ZnRecursiveMutex.h"
+#include "foundation/ZnRecursiveMutex.h"
 
 #include <atomic>
 #include <cstdint>

@@ -4,11 +4,12 @@
 #include "engine/ZnConfigurator.h"
 #include "engine/ZnDSHelper.h"
 #include "engine/ZnSamplePool.h"
-#include "engine/ZnTrace.h"
-#include "plugin/LocalAppInfo.h"
-#include "plugin/ZnControlModule.h"
-#include "plugin/ZnPluginExtAPI.h"
-#include "plugin/ZnProperty.h"
+#include "foundation/ZnTrace.h"
+#include "foundation/LocalAppInfo.h"
+#include "engine/ZnControlModule.h"
+#include "engine/ZnPluginExtAPI.h"
+#include "foundation/ZnProperty.h"
+#include "foundation/ZnVersion.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,7 +34,7 @@ ZnInstrument::ZnInstrument (int channels, bool streaming, int framesPerHalf, ZnS
     velocityGain[0] = 0.0f;
     for (int v = 1; v < 128; ++v)
         velocityGain[(size_t) v] = (float) v / 127.0f;
-    ZnProperty::setKey ("info", LocalAppInfo::getInstance().getAppName(), "Version", "3.5.0");
+    ZnProperty::setKey ("info", LocalAppInfo::getInstance().getAppName(), "Version", ZnVersion::product);
 }
 
 ZnInstrument::~ZnInstrument()

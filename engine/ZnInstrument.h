@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/ZnAudioModule.h"
-#include "engine/ZnCtrlMsg.h"
-#include "engine/ZnMidiEvent.h"
-#include "engine/ZnRecursiveMutex.h"
+#include "foundation/ZnCtrlMsg.h"
+#include "foundation/ZnMidiEvent.h"
+#include "foundation/ZnRecursiveMutex.h"
 
 #include <array>
 #include <atomic>

@@ -5,7 +5,7 @@
 #include "engine/ZnConfigurator.h"
 #include "engine/ZnModControl.h"
 #include "engine/ZnVoice.h"
-#include "plugin/ZnControlModule.h"
+#include "engine/ZnControlModule.h"
 
 #include <algorithm>
 #include <climits>

@@ -3,8 +3,8 @@
 #include "engine/ZnAudioModule.h"
 #include "engine/ZnInstrument.h"
 #include "engine/ZnVoice.h"
-#include "parameters/ZnParamBool.h"
-#include "parameters/ZnParamFloat.h"
+#include "foundation/ZnParamBool.h"
+#include "foundation/ZnParamFloat.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "engine/ZnSamplePool.h"
 
-#include "engine/ZnUtility.h"
+#include "foundation/ZnUtility.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -2,7 +2,7 @@
 
 #include "engine/ZnDBFile.h"
 #include "engine/ZnGroup.h"
-#include "engine/ZnRecursiveMutex.h"
+#include "foundation/ZnRecursiveMutex.h"
 #include "engine/ZnSample.h"
 #include "engine/ZnSampleCoord.h"
 #include "engine/ZnSampleLoadOptions.h"

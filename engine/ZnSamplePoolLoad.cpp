@@ -2,9 +2,9 @@
 #include "engine/ZnSamplePool.h"
 
 #include "engine/ZnBase64Block.h"
-#include "engine/ZnSafeXml.h"
-#include "plugin/LocalAppInfo.h"
-#include "plugin/ZnProperty.h"
+#include "foundation/ZnSafeXml.h"
+#include "foundation/LocalAppInfo.h"
+#include "foundation/ZnProperty.h"
 
 #include <algorithm>
 #include <climits>

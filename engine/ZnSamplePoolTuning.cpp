@@ -1,7 +1,7 @@
 // Tuning files of the sample library: save, load and the list of tunable samples.
 #include "engine/ZnSamplePool.h"
 
-#include "engine/ZnSafeXml.h"
+#include "foundation/ZnSafeXml.h"
 
 #include <algorithm>
 #include <mutex>

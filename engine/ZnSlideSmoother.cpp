@@ -1,8 +1,8 @@
 #include "engine/ZnSlideSmoother.h"
 
 #include "engine/ZnInstrument.h"
-#include "engine/ZnMidiEvent.h"
-#include "plugin/ZnControlModule.h"
+#include "foundation/ZnMidiEvent.h"
+#include "engine/ZnControlModule.h"
 
 bool ZnSlideSmoother::onHit()
 {

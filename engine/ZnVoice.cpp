@@ -3,7 +3,7 @@
 #include "engine/ZnConfigurator.h"
 #include "engine/ZnInstrument.h"
 #include "engine/ZnSample.h"
-#include "engine/ZnUtility.h"
+#include "foundation/ZnUtility.h"
 
 #include <algorithm>
 #include <cmath>

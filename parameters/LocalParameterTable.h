@@ -1,6 +1,6 @@
 #pragma once
 
-#include "parameters/ZnParam.h"
+#include "foundation/ZnParam.h"
 
 #include <array>
 

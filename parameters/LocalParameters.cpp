@@ -3,10 +3,12 @@
 #include "dsp/ZnFxModuleV1.h"
 #include "engine/ZnInstrument.h"
 #include "engine/ZnModControl.h"
-#include "engine/ZnUtility.h"
-#include "plugin/ZnPluginExtAPI.h"
-#include "plugin/LocalAppInfo.h"
-#include "plugin/ZnProperty.h"
+#include "foundation/ZnUtility.h"
+#include "engine/ZnPluginExtAPI.h"
+#include "foundation/LocalAppInfo.h"
+#include "foundation/ZnProperty.h"
+#include "parameters/MultiParamControl.h"
+#include "parameters/ParamControls.h"
 
 #include <limits>
 #include <utility>
@@ -38,8 +40,13 @@ XRDParameterList::XRDParameterList (ZnPluginExtAPI* api, ZnInstrument* instrumen
 XRDParameterList::XRDParameterList (ZnPluginExtAPI* api, ZnInstrument* instrument,
                                     VQLocalPluginController* controller, const SettingsReader& readSetting,
                                     const ZnAppInfo& info)
-    : ZnParameterList (api, instrument), controller_ (controller)
+    : ZnParameterList (std::make_unique<MultiParamControl>()),
+      controller_ (controller),
+      api_ (api),
+      instrument_ (instrument),
+      modControl_ (std::make_unique<ZnModControl> (instrument, this))
 {
+    ZnParam::setControlsFactory (&ParamControls::create);
     readSettings (readSetting);
     defineParameters();
     makePresetManagers (info);

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "dsp/ZnFxModuleHost.h"
 #include "parameters/LocalParameterTable.h"
 #include "parameters/XRDDeferredChanges.h"
 #include "parameters/XRDDispatchTargets.h"
-#include "parameters/XRDParametersEnum.h"
-#include "parameters/ZnParameterListV1.h"
-#include "plugin/XRDCtrlModuleParams.h"
+#include "foundation/XRDParametersEnum.h"
+#include "foundation/ZnBassTables.h"
+#include "foundation/ZnParameterListV1.h"
+#include "parameters/XRDCtrlModuleParams.h"
 #include "presets/ZnPresetManager.h"
 #include "riffbox/ZnRiff.h"
 
@@ -15,11 +17,14 @@
 #include <vector>
 
 class VQLocalPluginController;
-class XRDLocalCtrlModule;
+class XRDCtrlModuleLink;
 class XRDRiffbox;
 class ZnTabPlayer;
 class ZnFxModuleV1;
 class ZnAppInfo;
+class ZnInstrument;
+class ZnModControl;
+class ZnPluginExtAPI;
 
 /** The product's parameter list: the 354 parameters of the parameter table
     as plain members, and the instance's store of settings read at start,
@@ -32,8 +37,13 @@ class ZnAppInfo;
 
     It is also what the articulation control module reads and writes
     (XRDCtrlModuleParams): the articulation fields live in that base, the
-    controller map, learn target and beat timing in ZnParameterList. */
-class XRDParameterList : public ZnParameterList, public XRDCtrlModuleParams
+    controller map, learn target and beat timing in ZnParameterList; and the
+    list the effects rack plugs into (ZnFxModuleHost).
+
+    It binds the on-screen controls: it gives ZnParam the factory of
+    per-parameter registries (ParamControls) and ZnParameterList its
+    range-bound registry (MultiParamControl). */
+class XRDParameterList : public ZnParameterList, public XRDCtrlModuleParams, public ZnFxModuleHost
 {
 public:
     using ZnParameterList::numParameters;
@@ -78,6 +88,9 @@ public:
     {
         return hostPlaying_.load (std::memory_order_relaxed) ? hostPosition_.load (std::memory_order_relaxed) : 0.0;
     }
+
+    // ZnFxModuleHost
+    ZnFxModuleV1*& fxModuleSlot() noexcept override { return fxModule_; }
 
     /** Sets every parameter to its default through setParameter, in id
         order; gives the riff player the edited riff's timing; re-initialises
@@ -178,7 +191,14 @@ public:
     ZnFxModuleV1* fxModule_ = nullptr;
     std::unordered_map<std::string, int> nameToId_;
     VQLocalPluginController* controller_;
-    XRDLocalCtrlModule* ctrlModule_ = nullptr;
+    /** The processor and the engine root (not owned; either may be null in
+        tests and tools). */
+    ZnPluginExtAPI* api_;
+    ZnInstrument* instrument_;
+    /** Drives the voices' modulators from the modulation parameters; built
+        with the list. */
+    std::unique_ptr<ZnModControl> modControl_;
+    XRDCtrlModuleLink* ctrlModule_ = nullptr;
     XRDRiffbox* riffPlayer_ = nullptr;
     ZnTabPlayer* tabPlayer_ = nullptr;
 
@@ -204,10 +224,11 @@ public:
         until then (messages and flags are dropped). */
     XRDDispatchTargets* dispatchTargets_ = nullptr;
 
-    /** Open-string MIDI notes, string 4 first: {40, 45, 50, 55} plus the
-        string tuners. Written by the tuner cases, read by the playing-window
-        layout. */
-    std::array<std::atomic<int>, 4> openStringNotes_ { 40, 45, 50, 55 };
+    /** Open-string MIDI notes, string 4 first: ZnBassTables::openStringNotes
+        plus the string tuners. Written by the tuner cases, read by the
+        playing-window layout. */
+    std::array<std::atomic<int>, 4> openStringNotes_ { ZnBassTables::openStringNotes[0], ZnBassTables::openStringNotes[1],
+                                                       ZnBassTables::openStringNotes[2], ZnBassTables::openStringNotes[3] };
 
     /** Set when riff play starts from off and saves "Play Mode" and "Auto
         Legato"; cleared when riff play off puts them back. */

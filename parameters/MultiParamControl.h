@@ -1,6 +1,6 @@
 #pragma once
 
-#include "parameters/ParamControlsBase.h"
+#include "foundation/ParamControlsBase.h"
 #include "parameters/ZnControlSlots.h"
 
 class MultiParametersAutomationControl;

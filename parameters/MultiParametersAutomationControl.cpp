@@ -1,6 +1,6 @@
 #include "parameters/MultiParametersAutomationControl.h"
 
-#include "parameters/ZnParameterListV1.h"
+#include "foundation/ZnParameterListV1.h"
 
 MultiParametersAutomationControl::MultiParametersAutomationControl (ZnParameterList* list, int first, int last,
                                                                     juce::ChangeListener* listener)

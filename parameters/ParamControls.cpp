@@ -2,6 +2,11 @@
 
 #include "parameters/ZnAutomationControlV1.h"
 
+std::unique_ptr<ParamControlsBase> ParamControls::create()
+{
+    return std::make_unique<ParamControls>();
+}
+
 void ParamControls::triggerUpdate (void* sender, int)
 {
     items_.walk ([sender] (const auto& entry)

@@ -1,7 +1,9 @@
 #pragma once
 
-#include "parameters/ParamControlsBase.h"
+#include "foundation/ParamControlsBase.h"
 #include "parameters/ZnControlSlots.h"
+
+#include <memory>
 
 class ZnAutomationControl;
 
@@ -13,6 +15,10 @@ public:
     /** How many controls one parameter can show at once. A registration
         beyond it is refused (the control is then never refreshed). */
     static constexpr int maxControls = 16;
+
+    /** A new, empty registry: the factory that this layer gives ZnParam
+        (ZnParam::setControlsFactory). */
+    static std::unique_ptr<ParamControlsBase> create();
 
     /** Marks every registered control but sender; index is not used. */
     void triggerUpdate (void* sender, int index) override;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/ZnCtrlMsg.h"
+#include "foundation/ZnCtrlMsg.h"
 
 /** What the parameter dispatch needs of the plug-in controller: its
     control-message queue and its GUI update flags. The processor hands the

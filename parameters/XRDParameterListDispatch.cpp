@@ -2,8 +2,8 @@
 
 #include "engine/ZnInstrument.h"
 #include "engine/ZnModControl.h"
-#include "engine/ZnUtility.h"
-#include "plugin/LocalCtrlModule.h"
+#include "foundation/ZnUtility.h"
+#include "parameters/XRDCtrlModuleLink.h"
 
 #include <cmath>
 
@@ -88,9 +88,8 @@ void XRDParameterList::updatePlayingPosition (int candidate)
     if (ctrlModule_ != nullptr)
     {
         const int topFret = position + (logic != 0 ? 4 : 9);
-        ctrlModule_->windowLowNote = openStringNotes_[0].load() + position;
-        ctrlModule_->windowTopFret = topFret;
-        ctrlModule_->windowHighNote = openStringNotes_[3].load() + topFret;
+        ctrlModule_->setPlayingWindow (openStringNotes_[0].load() + position, topFret,
+                                       openStringNotes_[3].load() + topFret);
     }
     raiseGuiFlag (16);
 }

@@ -4,7 +4,7 @@
 #include "engine/ZnInstrument.h"
 #include "engine/ZnModControl.h"
 #include "engine/ZnSamplePool.h"
-#include "plugin/ZnPluginExtAPI.h"
+#include "engine/ZnPluginExtAPI.h"
 
 #include <algorithm>
 
@@ -14,7 +14,6 @@ namespace
 {
 constexpr int pedalNoiseArticulation = 65;
 constexpr int pedalNoiseVelocity = 60;
-constexpr int openStringNotes[4] = { 40, 45, 50, 55 };   // strings 4, 3, 2, 1
 constexpr int minVoices = 2, maxVoices = 256;
 } // namespace
 
@@ -30,7 +29,7 @@ void XRDParameterList::dispatchSettings (int id, float value)
         {
             const int i = id - Str_4_Tuner;
             intParam (id).setParamValue (value);
-            openStringNotes_[(size_t) i] = openStringNotes[i] + intParam (id).getValue();
+            openStringNotes_[(size_t) i] = ZnBassTables::openStringNotes[i] + intParam (id).getValue();
             return;
         }
         case Hold_Pedal_Tog:

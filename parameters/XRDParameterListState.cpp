@@ -6,11 +6,11 @@
 
 #include "dsp/ZnFxModuleV1.h"
 #include "engine/ZnInstrument.h"
-#include "engine/ZnUtility.h"
-#include "plugin/LocalAppInfo.h"
-#include "plugin/LocalCtrlModule.h"
-#include "plugin/ZnLocalGroupDef.h"
-#include "presets/ZnPreset.h"
+#include "foundation/ZnUtility.h"
+#include "foundation/LocalAppInfo.h"
+#include "parameters/XRDCtrlModuleLink.h"
+#include "foundation/ZnLocalGroupDef.h"
+#include "parameters/XRDPresetBinding.h"
 #include "riffbox/XRDRiffbox.h"
 #include "riffbox/ZnRiffFile.h"
 
@@ -20,6 +20,10 @@
 
 namespace
 {
+/** The state format's version, written as "Ver". Stored states carry it, so
+    it is kept apart from the product version (equal to it today). */
+constexpr const char* stateFormatVersion = "3.5.0";
+
 /** A decimal number as the framework reads it ("." whatever the locale);
     0 when nothing is readable. */
 double readNumber (const juce::String& text)
@@ -72,7 +76,7 @@ std::unique_ptr<juce::XmlElement> XRDParameterList::saveState()
 {
     auto root = std::make_unique<juce::XmlElement> (stateRootTag);
     root->setAttribute ("Name", globalPresets_ != nullptr ? globalPresets_->currentPresetName_ : juce::String());
-    root->setAttribute ("Ver", "3.5.0");
+    root->setAttribute ("Ver", stateFormatVersion);
 
     root->createNewChildElement ("Articulation")
         ->setAttribute ("Value", ZnLocalGroupUtility::nameOfArticulation (articulationState().load()));
@@ -115,7 +119,7 @@ std::unique_ptr<juce::XmlElement> XRDParameterList::saveState()
     root->createNewChildElement ("Tune-Path")->setAttribute ("Value", tuningPath_);
     root->createNewChildElement ("PresetDirectory")
         ->setAttribute ("PresetDir", globalPresets_ != nullptr ? globalPresets_->currentFolder_ : juce::String());
-    ZnPreset::appendUserIRXml (*this, *root);
+    XRDPresetBinding::appendUserIRXml (*this, *root);
     return root;
 }
 
@@ -168,7 +172,7 @@ bool XRDParameterList::loadState (const juce::XmlElement& root)
     juce::String databaseName, tuningCandidate;
     // Before the parameters, so that the impulse-response type finds the
     // user response in place.
-    const auto userIR = ZnPreset::restoreUserIR (*this, root);
+    const auto userIR = XRDPresetBinding::restoreUserIR (*this, root);
 
     for (auto* child : root.getChildIterator())
     {
@@ -246,8 +250,8 @@ bool XRDParameterList::loadState (const juce::XmlElement& root)
             if (auto value = stateValueFor (id, child->getStringAttribute ("Value")))
             {
                 if (id == FX_Reverb_IRType)
-                    value = ZnPreset::stateIRType (userIR, readNumber (child->getStringAttribute ("Value")), *value,
-                                                   getParam (id)->default_);
+                    value = XRDPresetBinding::stateIRType (userIR, readNumber (child->getStringAttribute ("Value")),
+                                                           *value, getParam (id)->default_);
                 setParameter (id, *value);
                 markForRefresh (id, nullptr);
             }

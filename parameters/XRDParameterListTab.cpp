@@ -1,6 +1,6 @@
 #include "parameters/LocalParameters.h"
 
-#include "plugin/ZnPluginExtAPI.h"
+#include "engine/ZnPluginExtAPI.h"
 #include "tab/ZnTabPlayer.h"
 
 // The tab player's parameters (ids 40..45, 337..339), after the value was

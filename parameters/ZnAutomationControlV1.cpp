@@ -1,7 +1,7 @@
 #include "parameters/ZnAutomationControlV1.h"
 
-#include "parameters/ZnParameterListV1.h"
-#include "ui/ZnAutomationWindowV1.h"
+#include "foundation/ZnParameterListV1.h"
+#include "parameters/ZnAutomationWindowHook.h"
 
 ZnAutomationControl::ZnAutomationControl() = default;
 
@@ -27,5 +27,5 @@ ZnAutomationControl::~ZnAutomationControl()
 
 void ZnAutomationControl::popUpAutomationWindow()
 {
-    ZnAutomationWindowV1::open (paramList_, paramId_);
+    ZnAutomationWindowHook::open (paramList_, paramId_);
 }

@@ -39,8 +39,9 @@ public:
         parameter (asynchronously modal, always on top, deleted when
         dismissed) and returns at once. The window keeps the list and the id,
         never this control, so the control may die while it is open. Does
-        nothing without a list, or while an assignment window is already
-        open. Message thread. */
+        nothing without a list, while an assignment window is already open,
+        or when the UI has registered no window (ZnAutomationWindowHook).
+        Message thread. */
     void popUpAutomationWindow();
 
     std::atomic<bool> needsUpdate_ { false };

@@ -1,9 +1,9 @@
 #include "parameters/ZnHostValueGate.h"
 
-#include "parameters/ZnParamBool.h"
-#include "parameters/ZnParamFloat.h"
-#include "parameters/ZnParamInt.h"
-#include "parameters/ZnParameterListV1.h"
+#include "foundation/ZnParamBool.h"
+#include "foundation/ZnParamFloat.h"
+#include "foundation/ZnParamInt.h"
+#include "foundation/ZnParameterListV1.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #include "parameters/juceParameterFloat.h"
 
 #include "parameters/ZnHostValueGate.h"
-#include "parameters/ZnParamFloat.h"
+#include "foundation/ZnParamFloat.h"
 
 juceParameterFloat::juceParameterFloat (ZnParamFloat& bound)
     : juce::AudioParameterFloat (juce::ParameterID { juce::String (bound.id_), 1 }, bound.name_,

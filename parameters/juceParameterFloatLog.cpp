@@ -1,7 +1,7 @@
 #include "parameters/juceParameterFloatLog.h"
 
 #include "parameters/ZnHostValueGate.h"
-#include "parameters/ZnParamFloatLog.h"
+#include "foundation/ZnParamFloatLog.h"
 
 #include <cmath>
 

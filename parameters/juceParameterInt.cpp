@@ -1,7 +1,7 @@
 #include "parameters/juceParameterInt.h"
 
 #include "parameters/ZnHostValueGate.h"
-#include "parameters/ZnParamInt.h"
+#include "foundation/ZnParamInt.h"
 
 juceParameterInt::juceParameterInt (ZnParamInt& bound)
     : juce::AudioParameterInt (juce::ParameterID { juce::String (bound.id_), 1 }, bound.name_, (int) bound.min_,

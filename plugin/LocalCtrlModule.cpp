@@ -3,9 +3,9 @@
 
 #include "engine/ZnInstrument.h"
 #include "plugin/XRDArticulationGroups.h"
-#include "plugin/XRDCtrlModuleParams.h"
+#include "parameters/XRDCtrlModuleParams.h"
 #include "plugin/ZnPluginController.h"
-#include "plugin/ZnPluginExtAPI.h"
+#include "engine/ZnPluginExtAPI.h"
 #include "riffbox/ZnRiffbox.h"
 
 #include <algorithm>
@@ -432,7 +432,7 @@ void XRDLocalCtrlModule::editorNoteOn (ZnCtrlMsg& message)
         e.string = mappedString;
         e.fret = harmonicFret;
         e.pitchShift = c + tuner (s);
-        e.note = G::harmonicInterval (harmonicFret) + openNotes[mappedString];
+        e.note = ZnBassTables::harmonicInterval (harmonicFret) + openNotes[mappedString];
         e.showOnFretboard = true;
         standardArticulationProcess (e);
         nhPushNote (e);

@@ -3,7 +3,9 @@
 #include "engine/ZnCtrlMsgDelay.h"
 #include "engine/ZnSlideSmoother.h"
 #include "engine/ZnStateToggle.h"
-#include "plugin/ZnControlModule.h"
+#include "engine/ZnControlModule.h"
+#include "foundation/ZnBassTables.h"
+#include "parameters/XRDCtrlModuleLink.h"
 #include "plugin/ZnCtrlMsgDelayPool.h"
 #include "plugin/ZnNoteList.h"
 
@@ -28,7 +30,7 @@ class ZnParameterList;
     operation runs on the host's audio thread, except
     setArticulationFromOtherThread. Nothing on the audio thread allocates:
     note lists have inline storage and one-shot delays come from a pool. */
-class XRDLocalCtrlModule : public ZnControlModule
+class XRDLocalCtrlModule : public ZnControlModule, public XRDCtrlModuleLink
 {
 public:
     /** Parameter ids read by the module. */
@@ -56,7 +58,15 @@ public:
     /** Any thread but the audio thread (state restore): stores the
         articulation at once and queues its list work to the audio thread,
         where the next module call applies it. */
-    void setArticulationFromOtherThread (int articulation);
+    void setArticulationFromOtherThread (int articulation) override;
+
+    /** The parameter list's layout of the playing window (position moves). */
+    void setPlayingWindow (int lowNote, int topFret, int highNote) noexcept override
+    {
+        windowLowNote = lowNote;
+        windowTopFret = topFret;
+        windowHighNote = highNote;
+    }
 
     /** The riff player whose dice record capture and snapshots the module
         serves; may be null. */
@@ -82,7 +92,7 @@ public:
     void nhPushNote (ZnCtrlExt& note);
     void legatoCheckPos (const ZnCtrlExt& note, const ZnCtrlExt& previous);
 
-    static constexpr int openNotes[4] = { 40, 45, 50, 55 };
+    static constexpr auto& openNotes = ZnBassTables::openStringNotes;
 
     // State (audio thread), public for the editor's snapshot and for tests.
     const bool has22Frets;

@@ -6,7 +6,7 @@
 
 #include "engine/ZnInstrument.h"
 #include "plugin/XRDArticulationGroups.h"
-#include "plugin/XRDCtrlModuleParams.h"
+#include "parameters/XRDCtrlModuleParams.h"
 #include "plugin/ZnPluginController.h"
 
 #include <algorithm>

@@ -6,9 +6,9 @@
 
 #include "engine/ZnInstrument.h"
 #include "plugin/XRDArticulationGroups.h"
-#include "plugin/XRDCtrlModuleParams.h"
+#include "parameters/XRDCtrlModuleParams.h"
 #include "plugin/ZnPluginController.h"
-#include "plugin/ZnPluginExtAPI.h"
+#include "engine/ZnPluginExtAPI.h"
 
 #include <algorithm>
 

@@ -5,11 +5,11 @@
 #include "plugin/LocalCtrlModule.h"
 
 #include "engine/ZnInstrument.h"
-#include "engine/ZnUtility.h"
+#include "foundation/ZnUtility.h"
 #include "plugin/XRDArticulationGroups.h"
-#include "plugin/XRDCtrlModuleParams.h"
+#include "parameters/XRDCtrlModuleParams.h"
 #include "plugin/ZnPluginController.h"
-#include "plugin/ZnPluginExtAPI.h"
+#include "engine/ZnPluginExtAPI.h"
 #include "riffbox/ZnRiffbox.h"
 
 #include <algorithm>

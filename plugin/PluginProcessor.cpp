@@ -1,12 +1,13 @@
 #include "plugin/PluginProcessor.h"
 
 #include "engine/ZnDSHelper.h"
-#include "engine/ZnTrace.h"
-#include "engine/ZnUtility.h"
-#include "plugin/LocalAppInfo.h"
-#include "plugin/ZnLocalisedStrings.h"
+#include "foundation/ZnTrace.h"
+#include "foundation/ZnUtility.h"
+#include "foundation/LocalAppInfo.h"
+#include "foundation/ZnLocalisedStrings.h"
 #include "plugin/ZnSettingValues.h"
 #include "plugin/XRDCtrlModulePlayers.h"
+#include "plugin/TorvellEditorFactory.h"
 
 namespace
 {
@@ -71,7 +72,6 @@ Qel2AudioProcessor::Qel2AudioProcessor()
     controller.extApi = this;
     controller.parameterList = &parameterList;
     controller.fxModule = &fxModule;
-    controller.tabTransport = nullptr;
     controller.tabPlayer = &players.tabPlayer;
     controller.startTimer (100);
 
@@ -135,6 +135,16 @@ void Qel2AudioProcessor::stopVoices()
 {
     instrument.audioModule.releaseStreams();
     instrument.audioModule.activeVoices.clear();
+}
+
+juce::AudioProcessorEditor* Qel2AudioProcessor::createEditor()
+{
+    return TorvellEditorFactory::create (*this);
+}
+
+bool Qel2AudioProcessor::hasEditor() const
+{
+    return TorvellEditorFactory::isSet();
 }
 
 bool Qel2AudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dsp/ZnFxModuleV1.h"
-#include "engine/QELConfigurator.h"
+#include "plugin/QELConfigurator.h"
 #include "engine/SRCWrapper.h"
 #include "engine/ZnInstrument.h"
 #include "engine/ZnSamplePool.h"
@@ -9,8 +9,8 @@
 #include "plugin/LocalCtrlModule.h"
 #include "plugin/VQLocalPluginController.h"
 #include "plugin/ZnMidiKeyboardState.h"
-#include "plugin/ZnPluginExtAPI.h"
-#include "ui/ZnAutomationWindowGuard.h"
+#include "engine/ZnPluginExtAPI.h"
+#include "parameters/ZnAutomationWindowGuard.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -47,8 +47,9 @@ public:
     using juce::AudioProcessor::processBlock;
     using juce::AudioProcessor::processBlockBypassed;
 
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
+    /** The editor from TorvellEditorFactory; none while nothing registered one. */
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
 
     const juce::String getName() const override { return "Torvell"; }
     bool acceptsMidi() const override { return true; }

@@ -1,7 +1,7 @@
 #include "plugin/PluginProcessor.h"
 
 #include "parameters/XRDDeferredChanges.h"
-#include "parameters/XRDParametersEnum.h"
+#include "foundation/XRDParametersEnum.h"
 #include "engine/WavSRC.h"
 #include "riffbox/XRDRiffbox.h"
 #include "tab/ZnTabPlayer.h"

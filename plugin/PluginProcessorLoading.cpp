@@ -1,11 +1,11 @@
 #include "plugin/PluginProcessor.h"
 
 #include "engine/ZnDSHelper.h"
-#include "engine/ZnUtility.h"
-#include "plugin/LocalAppInfo.h"
-#include "plugin/ZnProperty.h"
+#include "foundation/ZnUtility.h"
+#include "foundation/LocalAppInfo.h"
+#include "foundation/ZnProperty.h"
 #include "plugin/ZnSettingValues.h"
-#include "ui/ZnDialogService.h"
+#include "foundation/ZnDialogService.h"
 
 #include <algorithm>
 #include <iostream>

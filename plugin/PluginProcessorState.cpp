@@ -1,7 +1,7 @@
 #include "plugin/PluginProcessor.h"
 
-#include "engine/ZnSafeXml.h"
-#include "plugin/LocalAppInfo.h"
+#include "foundation/ZnSafeXml.h"
+#include "foundation/LocalAppInfo.h"
 
 namespace
 {

@@ -2,12 +2,11 @@
 
 #include "dsp/ZnFxModuleV1.h"
 #include "engine/ZnInstrument.h"
-#include "parameters/XRDParametersEnum.h"
-#include "parameters/ZnParameterListV1.h"
-#include "plugin/ZnControlModule.h"
+#include "foundation/XRDParametersEnum.h"
+#include "foundation/ZnParameterListV1.h"
+#include "engine/ZnControlModule.h"
 #include "plugin/ZnGuiUpdateTarget.h"
-#include "plugin/ZnPluginExtAPI.h"
-#include "plugin/ZnTabTransport.h"
+#include "engine/ZnPluginExtAPI.h"
 #include "tab/ZnTabPlayer.h"
 
 #include <algorithm>
@@ -70,60 +69,10 @@ void VQLocalPluginController::runCommand (const ZnCtrlMsg& queued)
                 extApi->setParameterFromAudio (R_Play_Toggle, queued.type == ZnCtrlMsg::riffPlayOn ? 1.0f : 0.0f);
             return;
         default:
-            if (queued.type >= ZnCtrlMsg::tabTransportFirst && queued.type <= ZnCtrlMsg::tabTransportLast)
-            {
-                if (tabPlayer != nullptr)
-                    tabPlayer->processTransportMessage (queued);
-                else
-                    runTabCommand (queued);
-            }
+            if (queued.type >= ZnCtrlMsg::tabTransportFirst && queued.type <= ZnCtrlMsg::tabTransportLast
+                && tabPlayer != nullptr)
+                tabPlayer->processTransportMessage (queued);
             return;   // every other type is dropped
-    }
-}
-
-void VQLocalPluginController::runTabCommand (const ZnCtrlMsg& message)
-{
-    auto* tab = tabTransport;
-    if (tab == nullptr || ! tab->hasSong())
-        return;
-
-    const int n = tab->currentMeasure();
-    const int last = tab->lastMeasure();
-    switch (message.type)
-    {
-        case 18:
-        case 19:
-            if (extApi != nullptr)
-                extApi->setParameterFromAudio (T_Play_Toggle, message.type == 18 ? 1.0f : 0.0f);
-            break;
-        case 20: tab->jumpToBeat (message.ext.expression.measure, message.ext.expression.beat); break;
-        case 21: tab->jumpToBeat (0, 0); break;
-        case 22:
-            for (int m = std::min (n - 1, last); m >= 0; --m)
-                if (tab->hasMarker (m))
-                {
-                    tab->jumpToBeat (m, 0);
-                    break;
-                }
-            break;
-        case 23:
-            if (n >= 1)
-                tab->jumpToBeat (n - 1, 0);
-            break;
-        case 24:
-            if (n < last)
-                tab->jumpToBeat (n + 1, 0);
-            break;
-        case 25:
-            for (int m = std::max (n + 1, 0); m <= last; ++m)
-                if (tab->hasMarker (m))
-                {
-                    tab->jumpToBeat (m, 0);
-                    break;
-                }
-            break;
-        case 26: tab->jumpToBeat (last, 0); break;
-        default: break;
     }
 }
 

@@ -8,7 +8,6 @@
 class ZnInstrument;
 class ZnPluginExtAPI;
 class ZnParameterList;
-class ZnTabTransport;
 class ZnTabPlayer;
 class ZnFxModuleV1;
 class ZnGuiUpdateTarget;
@@ -55,9 +54,8 @@ public:
     ZnInstrument* instrument = nullptr;
     ZnPluginExtAPI* extApi = nullptr;
     ZnParameterList* parameterList = nullptr;
-    ZnTabTransport* tabTransport = nullptr;
-    /** When set, tab transport commands (18..26) go to this player's own
-        processTransportMessage instead of tabTransport. */
+    /** Tab transport commands (18..26) go to this player's
+        processTransportMessage; while it is null they are dropped. */
     ZnTabPlayer* tabPlayer = nullptr;
 
     // XRDDispatchTargets: the parameter dispatch's road to the audio thread
@@ -73,7 +71,6 @@ protected:
 
 private:
     void runCommand (const ZnCtrlMsg& message);
-    void runTabCommand (const ZnCtrlMsg& message);
     void applyUiNote (const ZnCtrlMsg& message);
 
     std::atomic<double> pendingBpm { 120.0 };

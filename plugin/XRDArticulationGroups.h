@@ -69,20 +69,6 @@ struct XRDArticulationGroups
         }
     }
 
-    /** Semitones of the harmonic above the open string, by harmonic fret. */
-    static constexpr int harmonicInterval (int fret) noexcept
-    {
-        switch (fret)
-        {
-            case 3: return 31;
-            case 5: return 24;
-            case 7: return 19;
-            case 9: return 28;
-            case 12: return 12;
-            default: return 0;
-        }
-    }
-
     /** Slide-out offsets for sounding pitches 43..77 with the tuner removed. */
     static constexpr int slideOutFirstPitch = 43;
     static constexpr int numSlideOutOffsets = 35;

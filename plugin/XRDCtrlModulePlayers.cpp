@@ -2,9 +2,9 @@
 
 #include "engine/ZnInstrument.h"
 #include "plugin/LocalCtrlModule.h"
-#include "plugin/ZnControlModule.h"
+#include "engine/ZnControlModule.h"
 #include "plugin/ZnPluginController.h"
-#include "plugin/ZnPluginExtAPI.h"
+#include "engine/ZnPluginExtAPI.h"
 
 XRDCtrlModulePlayers::XRDCtrlModulePlayers (ZnControlModule& controlModule, ZnInstrument& inst,
                                             ZnParameterList& parameters, ZnPluginExtAPI* api,

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/ZnCtrlMsg.h"
+#include "foundation/ZnCtrlMsg.h"
 
 /** A list of note records with its storage inline: appending, dropping and
     clearing never allocate, so the control module can edit it on the audio

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/ZnCtrlMsg.h"
-#include "engine/ZnMidiEvent.h"
-#include "plugin/ZnBoundedQueue.h"
+#include "foundation/ZnCtrlMsg.h"
+#include "foundation/ZnMidiEvent.h"
+#include "foundation/ZnBoundedQueue.h"
 
 #include <juce_events/juce_events.h>
 

@@ -1,7 +1,7 @@
 #include "plugin/ZnSettingValues.h"
 
-#include "plugin/LocalAppInfo.h"
-#include "plugin/ZnProperty.h"
+#include "foundation/LocalAppInfo.h"
+#include "foundation/ZnProperty.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include "plugin/ZnUpdateCheck.h"
 
-#include "plugin/LocalAppInfo.h"
-#include "plugin/ZnProperty.h"
+#include "foundation/LocalAppInfo.h"
+#include "foundation/ZnProperty.h"
 
 #include <juce_events/juce_events.h>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/ZnVersion.h"
+
 #include <juce_core/juce_core.h>
 
 #include <atomic>
@@ -15,8 +17,9 @@
     a 1000 ms time-out and at most 5 redirects; when no stream opens there
     (no connection, time-out, too many redirects, or an HTTP status outside
     200..299) the same request goes to the mirror address. Any answer other
-    than "", "Error" or exactly "3.5.0" (compared whole, case-sensitively,
-    without trimming) means an update; a failed check means none.
+    than "", "Error" or exactly the product version (ownVersion; compared
+    whole, case-sensitively, without trimming) means an update; a failed
+    check means none.
 
     The addresses are the settings "UpdateURL" and "UpdateMirrorURL" (section
     "info"), empty by default: with an empty primary address no request is
@@ -39,7 +42,7 @@ public:
     static constexpr int timeoutMs = 1000;
     static constexpr int maxRedirects = 5;
     static constexpr int maxAnswerBytes = 4096;
-    static constexpr const char* ownVersion = "3.5.0";
+    static constexpr const char* ownVersion = ZnVersion::product;
     static constexpr const char* path = "checkversion.php";
     static constexpr const char* queryName = "zazeruzu";
     static constexpr const char* addressKey = "UpdateURL";

@@ -6,23 +6,18 @@
 
 #include <memory>
 
-class XRDParameterList;
-class ZnPresetManager;
-
 /** The effect preset files (one effect's parameter range as "Parameter"
     elements under the kind's root: "Compressor", "Delay", "EQ", "Reverb")
     and the global preset file (the plug-in state plus Author, Category,
-    Type and Rating), with the operations that write and read them through
-    the parameter list.
+    Type and Rating) as data: their shapes, bounded reading and writing.
+    Applying them to the parameter list is XRDPresetBinding's job.
 
     Files are written by the framework's XML writer in its default form
     (declaration, CR LF, lines wrapped at 60 columns) to a temporary file
     beside the target that is then renamed over it. Files are read with the
-    untrusted-XML reader, bounded in size; values from a file are clamped to
-    the parameter's range (switches excepted) and non-finite ones ignored.
+    untrusted-XML reader, bounded in size.
 
-    Threads: the message thread (the parameter dispatch, effect re-preparation
-    and library messages run here). */
+    Threads: any thread but the audio thread (files are read and written). */
 class ZnPreset
 {
 public:
@@ -37,86 +32,37 @@ public:
     /** The range of kinds 1..4; false for any other kind. */
     static bool rangeOf (PresetType kind, Range& range);
 
-    /** Appends one "Parameter" (Name, Value) per id first..last; nothing
-        when last < first. Values are the parameters' current values. */
-    static void getParametersXml (XRDParameterList& list, juce::XmlElement* element, int first, int last);
+    /** Sets Author, Category (CATEGORIES at categoryIndex; "Rock" for an
+        index outside the table) and Rating 0 on an effect preset's root. */
+    static void setFXPresetAttributes (juce::XmlElement& root, const juce::String& author, int categoryIndex);
 
-    /** A new "Reverb" element: ids 183..192, then "third_IR" with the
-        reverb's user impulse-response path (empty without an effects rack). */
-    static std::unique_ptr<juce::XmlElement> createXmlForReverb (XRDParameterList& list);
+    /** Appends Author, Category, Type and Rating 0 to a plug-in state,
+        making it a global preset. */
+    static void setGlobalPresetAttributes (juce::XmlElement& state, const juce::String& author,
+                                           const juce::String& category, const juce::String& type);
 
-    /** The root of an effect preset of kind (1..4) with Author, Category
-        (CATEGORIES at categoryIndex; "Rock" for an index outside the table)
-        and Rating 0; null for another kind. */
-    static std::unique_ptr<juce::XmlElement> createFXPresetXml (XRDParameterList& list, PresetType kind,
-                                                                const juce::String& author, int categoryIndex);
+    /** The root of the effect preset at path for kind (1..4): null when the
+        kind has no range, path is not a plain file (see isPlainFile), the
+        file does not parse within maxFXPresetBytes or its root is not the
+        kind's root (ignoring case). */
+    static std::unique_ptr<juce::XmlElement> readFXPreset (const juce::String& path, PresetType kind);
 
-    /** Applies one "Parameter" element to the ids first..last whose name
-        equals its "Name" exactly: "Value" (0 when missing) clamped to the
-        parameter's range, through the full dispatch, and the parameter's
-        controls marked for refresh. */
-    static void loadParameters (XRDParameterList& list, const juce::XmlElement* parameterElement, int first, int last);
-
-    /** Reads the elements of a "Reverb" element from its first child on:
-        "Parameter" elements over 183..192 and "third_IR", whose "path" is
-        stored as the user impulse-response path and, when it names another
-        readable WAV file than the loaded fifth response, loaded as that
-        response. The current response is re-prepared once at the end. */
-    static void loadXmlForReverb (XRDParameterList& list, const juce::XmlElement* firstChild);
-
-    /** What a plug-in state's "third_IR" element did to the reverb's user
-        impulse response. */
-    enum class StateUserIR
-    {
-        absent,     ///< no element (or no effects rack): nothing changed
-        restored,   ///< the fifth response holds the element's path
-        unusable    ///< empty path, or one that names no readable WAV file
-    };
-
-    /** Appends "third_IR" with "path", the reverb's user impulse-response
-        path (empty without an effects rack), as a reverb preset carries it.
-        Used by the reverb preset and by the plug-in state. */
-    static void appendUserIRXml (XRDParameterList& list, juce::XmlElement& parent);
-
-    /** Reads the first "third_IR" child of a plug-in state (name case
-        ignored). A path that the fifth response already holds (case ignored)
-        reads nothing; another one is read as a WAV file (bounded, as the
-        reverb preset does) into the fifth response, and is then stored as the
-        user path. An empty path is stored and restores nothing. A path that
-        names no readable WAV file changes nothing and is reported with one
-        line on standard error. Message thread (or the host's state thread),
-        never the audio thread: it reads the file. */
-    static StateUserIR restoreUserIR (XRDParameterList& list, const juce::XmlElement& state);
-
-    /** The "FX-Reverb-IRType" value to set for a state's value already
-        clamped to the built-in types (clamped) whose text asked for the user
-        response (rawValue 4 or more): 4 when the state's user response was
-        restored, the parameter's default when it was unusable, clamped when
-        the state has none (as states without one always loaded). A value that
-        does not ask for the user response is returned unchanged. */
-    static float stateIRType (StateUserIR userIR, double rawValue, float clamped, float defaultType);
-
-    /** Reads the effect preset at path as kind (1..4): false, with nothing
-        changed, when it does not parse or its root is not the kind's root
-        (ignoring case). Other parameters are never touched. */
-    static bool loadFXPreset (XRDParameterList& list, const juce::String& path, PresetType kind);
-
-    /** Writes the current settings of the library's kind (1..4) to path;
-        on success registers the file with the library and makes it current.
-        False, with no file left behind, when the kind has no effect range or
-        the file cannot be written. */
-    static bool saveFXPreset (XRDParameterList& list, ZnPresetManager& library, const juce::String& path,
-                              const juce::String& author, int categoryIndex);
-
-    /** Writes the plug-in state with Author, Category, Type and Rating 0 to
-        path; on success registers and selects it as saveFXPreset does. */
-    static bool saveGlobalPreset (XRDParameterList& list, ZnPresetManager& library, const juce::String& path,
-                                  const juce::String& author, const juce::String& category, const juce::String& type);
+    /** The root of the global preset at path: null when path is not
+        absolute, the file cannot be read or parsed within
+        maxGlobalPresetBytes, or its root is not "XRD_STATE" (ignoring case). */
+    static std::unique_ptr<juce::XmlElement> readGlobalPreset (const juce::String& path);
 
     /** Writes document to path (absolute, no "." or ".." components, an
         existing folder) through a temporary file beside it. */
     static bool writeDocument (const juce::XmlElement& document, const juce::String& path);
 
+    /** Whether path is absolute, holds no "." or ".." component and names
+        a regular file (symbolic links followed). */
+    static bool isPlainFile (const juce::String& path);
+
     /** The largest effect preset file read. */
     static constexpr juce::int64 maxFXPresetBytes = 1024 * 1024;
+    /** The largest global preset file read: global presets are whole
+        plug-in states, whose files stay far below this. */
+    static constexpr juce::int64 maxGlobalPresetBytes = 16 * 1024 * 1024;
 };

@@ -1,16 +1,11 @@
 #include "presets/ZnPresetManager.h"
 
-#include "engine/ZnSafeXml.h"
-#include "parameters/LocalParameters.h"
-#include "plugin/LocalAppInfo.h"
-#include "plugin/ZnProperty.h"
-#include "riffbox/ZnVocabulary.h"
+#include "foundation/LocalAppInfo.h"
+#include "foundation/ZnProperty.h"
+#include "foundation/ZnVocabulary.h"
 
 namespace
 {
-/** Global presets are whole plug-in states; their files stay far below this. */
-constexpr juce::int64 maxGlobalPresetBytes = 16 * 1024 * 1024;
-
 /** The extensions of a wildcard list: for each ";"-separated pattern, the
     text after its first "." (empty when it holds none). */
 juce::StringArray extensionsOf (const juce::String& wildcard)
@@ -255,16 +250,4 @@ std::vector<PresetInfo> ZnPresetManager::getPresets (const juce::String& folderP
 {
     const auto found = findTreeNode (folderPath);
     return found.second != nullptr ? found.second->files : std::vector<PresetInfo>();
-}
-
-bool ZnPresetManager::loadGlobalPreset (const juce::String& path)
-{
-    auto* list = dynamic_cast<XRDParameterList*> (paramList);
-    if (list == nullptr || ! juce::File::isAbsolutePath (path))
-        return false;
-    const auto state = znParseUntrustedXmlFile (juce::File (path), maxGlobalPresetBytes);
-    if (state == nullptr || ! state->getTagName().equalsIgnoreCase ("XRD_STATE"))
-        return false;
-    list->loadState (*state);
-    return true;
 }

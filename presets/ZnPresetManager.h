@@ -19,7 +19,7 @@ class ZnAppInfo;
     that match the wildcard list, as a folder tree (root) and as one flat
     list in tree order (presets), with the current preset, stepping with
     wrap-around, the template a save dialog offers, registration of newly
-    written files, moving files between folders and loading global presets.
+    written files and moving files between folders.
 
     It tells its listeners (the kind's browser body) what changed by short
     action messages, delivered later on the message thread:
@@ -143,12 +143,9 @@ public:
     juce::StringArray moveFiles (const juce::StringArray& paths, const juce::String& destFolder,
                                  bool replaceConfirmed = false);
 
-    /** Loads a global preset file into the parameter list through its state
-        loader. Returns false, changing nothing, when there is no parameter
-        list, the file cannot be read or parsed, or its root is not
-        "XRD_STATE". The current preset is not changed. */
-    bool loadGlobalPreset (const juce::String& path);
-
+    /** The parameter list that owns the library (not owned; null when no
+        global preset is ever loaded). The library never uses it: global
+        presets are applied to it by XRDPresetBinding::loadGlobalPreset. */
     ZnParameterList* paramList;
     juce::String folderWord;
     int currentIndex = -1;

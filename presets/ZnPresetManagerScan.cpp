@@ -1,8 +1,8 @@
 // Folder scans and the metadata reader of the preset library.
 #include "presets/ZnPresetManager.h"
 
-#include "engine/ZnUtility.h"
-#include "plugin/LocalAppInfo.h"
+#include "foundation/ZnUtility.h"
+#include "foundation/LocalAppInfo.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/ZnCtrlMsg.h"
-#include "engine/ZnMidiEvent.h"
+#include "foundation/ZnCtrlMsg.h"
+#include "foundation/ZnMidiEvent.h"
 
 class ZnClock;
 

@@ -1,9 +1,9 @@
 #include "riffbox/ZnRiffFile.h"
 
-#include "engine/ZnSafeXml.h"
-#include "engine/ZnUtility.h"
+#include "foundation/ZnSafeXml.h"
+#include "foundation/ZnUtility.h"
 #include "riffbox/XRDRiffbox.h"
-#include "riffbox/ZnVocabulary.h"
+#include "foundation/ZnVocabulary.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "riffbox/ZnRiffTiming.h"
 
-#include "riffbox/ZnVocabulary.h"
+#include "foundation/ZnVocabulary.h"
 
 #include <initializer_list>
 

@@ -1,6 +1,7 @@
 #include "riffbox/ZnRiffbox.h"
 
-#include "engine/ZnUtility.h"
+#include "foundation/ZnBassTables.h"
+#include "foundation/ZnUtility.h"
 #include "riffbox/ZnRiffTiming.h"
 #include "riffbox/ZnScale.h"
 
@@ -301,9 +302,8 @@ void ZnRiffbox::sendKeySwitch (int note)
 
 int ZnRiffbox::getOpenStringNote (int lane) const noexcept
 {
-    static constexpr int defaultOpen[numStrings] { 40, 45, 50, 55 };
     const int s = juce::jlimit (0, numStrings - 1, lane);
-    return openStrings != nullptr ? openStrings[s] : defaultOpen[s];
+    return openStrings != nullptr ? openStrings[s] : ZnBassTables::openStringNotes[s];
 }
 
 juce::String ZnRiffbox::getArticulationAcronym (int) const
@@ -313,9 +313,7 @@ juce::String ZnRiffbox::getArticulationAcronym (int) const
 
 int ZnRiffbox::getHarmonicNote (int list, int fret, int)
 {
-    static constexpr int offsets[] { 0, 0, 0, 31, 0, 24, 0, 19, 0, 28, 0, 0, 12 };
-    const int offset = fret >= 0 && fret < (int) std::size (offsets) ? offsets[fret] : 0;
-    return getOpenStringNote (list) + offset;
+    return getOpenStringNote (list) + ZnBassTables::harmonicInterval (fret);
 }
 
 //==============================================================================

@@ -298,6 +298,44 @@ private:
     void recomputeTicks();
     ZnRiffNote* insertNote (ZnRiff& riff, int step, int lane, int fret, int velocity);
     int diceVelocity() const;
+
+    // MIDI import steps, in the order convertMidiDataToRiff runs them.
+    struct MidiImport;   // grid, strings and fretting of one import
+    /** The step grid of the current timing (startMeasure's first step) and
+        the scale from the track's ticks (division per quarter) to riff ticks. */
+    void setImportGrid (MidiImport& grid, const juce::MidiMessageSequence& track, int division,
+                        int startMeasure) const;
+    /** The instrument's open-string and FX sound notes. */
+    void setImportStrings (MidiImport& grid);
+    /** The reference note, the base fret from playingPosition and the string
+        order the notes are fretted with. */
+    static void setImportFretting (MidiImport& grid, const juce::MidiMessageSequence& track, int playingPosition);
+    /** Places every note-on of track (offTimes from the note pairing) on the
+        grid in riff, growing it by whole measures. */
+    void importNotes (ZnRiff& riff, const MidiImport& grid, const juce::MidiMessageSequence& track,
+                      const std::vector<double>& offTimes);
+    /** Places note n from step begin to last on its string (or the FX list),
+        shortening a note it lands on and stopping before the next one;
+        nothing for a note outside the reference note..highest fret. */
+    void placeImportedNote (ZnRiff& riff, const MidiImport& grid, int n, int velocity, int begin, int last);
+
+    // Dice steps, in the order dice runs them.
+    struct DiceMeasure;  // the first measure being diced
+    /** The tonic and its fret for key, and where the drawable range starts. */
+    void setDiceTonic (DiceMeasure& measure, int key) const;
+    /** The pitch weights of the drawable range and whether the scale meets it. */
+    static void setDicePitchRange (DiceMeasure& measure, const int* noteWeights);
+    /** Places the tonic on step 0, then count - 1 drawn notes of the scale on
+        free steps; a note that cannot be drawn is skipped. */
+    void placeDiceNotes (DiceMeasure& measure, int count);
+    /** A drawn pitch entry in the scale, or -1 after too many failed draws. */
+    static int drawDicePitchEntry (const DiceMeasure& measure);
+    /** A drawn free step, or -1 after too many failed draws. */
+    static int drawDiceStep (const DiceMeasure& measure);
+    /** Drawn lengths reaching at most the next taken step or the measure's end. */
+    static void setDiceLengths (DiceMeasure& measure);
+    /** Every further measure of the edited riff repeats the first. */
+    void repeatFirstMeasure (int perMeasure);
     bool writeExportFile (const juce::MidiMessageSequence& track, const juce::File& target) const;
 
     std::atomic<int> timeSignature { 0 };

@@ -1,9 +1,9 @@
 #include "riffbox/ZnRiffbox.h"
 
-#include "engine/ZnUtility.h"
+#include "foundation/ZnUtility.h"
 #include "riffbox/ZnRiffTiming.h"
 #include "riffbox/ZnScale.h"
-#include "riffbox/ZnVocabulary.h"
+#include "foundation/ZnVocabulary.h"
 
 #include <algorithm>
 
@@ -46,6 +46,20 @@ uint32_t rotateFlags (uint32_t flags, int semitones)
 {
     const int up = ((semitones % 12) + 12) % 12;
     return ((flags << up) | (flags >> (12 - up))) & flagBits;
+}
+
+/** How many notes a diced measure gets: number (1..17, 17 "Random": drawn)
+    sixteenths of the measure, at least 1 and at most one per step of
+    nonzero weight. */
+int diceNoteCount (int number, int perMeasure, const int* stepWeights)
+{
+    int count = number == ZnRiffbox::diceRandomNumber ? 1 + pickWeighted (ZnRiffbox::diceCountWeights_, 16)
+                                                      : int (float (perMeasure) * (float (number) * 0.0625f));
+    count = std::max (1, count);
+    int freeSteps = 0;
+    for (int s = 0; s < perMeasure; ++s)
+        freeSteps += stepWeights[s] > 0 ? 1 : 0;
+    return std::min (count, freeSteps);
 }
 } // namespace
 
@@ -113,6 +127,31 @@ int ZnRiffbox::diceVelocity() const
     return juce::jlimit (1, 127, insertVelocity.load() - variation + r);
 }
 
+// The first measure being diced, on dice()'s stack.
+struct ZnRiffbox::DiceMeasure
+{
+    struct Placed
+    {
+        ZnRiffNote* note;
+        int step;
+    };
+
+    /** True when pitch entry j (from lowOffset up) lies in the scale. */
+    bool inScale (int j) const noexcept { return (flags >> ((tonic + lowOffset + j) % 12) & 1u) != 0; }
+
+    uint32_t flags = 0;                   // the scale's pitch classes
+    int perMeasure = 1;
+    const int* stepWeights = nullptr;     // perMeasure entries
+    int tonicFret = 0;
+    int tonic = 0;
+    int lowOffset = 0;                    // the lowest pitch drawn, from the tonic
+    const int* pitchWeights = nullptr;    // pitchEntries entries from lowOffset up
+    int pitchEntries = 0;
+    bool scaleUsable = false;             // some drawable pitch lies in the scale
+    std::vector<Placed> placed;
+    bool taken[ZnRiffTiming::maxStepsPerMeasure] {};
+};
+
 void ZnRiffbox::dice()
 {
     if (editedRiff == nullptr)
@@ -121,91 +160,81 @@ void ZnRiffbox::dice()
 
     // One consistent view of the scale, which the audio thread may rewrite.
     const uint32_t scale = diceScaleState.load();
-    const uint32_t flags = scale & flagBits;
+    DiceMeasure measure;
+    measure.flags = scale & flagBits;
     const int key = int ((scale >> 12) & 0xfu) % 12;
 
     riff.clear();
     riff.key = key;
 
     const int signature = juce::jlimit (0, numTimeSignatures - 1, getTimeSignature());
-    const int perMeasure = ZnRiffTiming::stepsPerMeasure (signature);
+    measure.perMeasure = ZnRiffTiming::stepsPerMeasure (signature);
     const int style = juce::jlimit (0, numDiceStyles - 1, diceStyle.load());
-    const int* stepWeights = diceStepWeights_[style][signature];
-    const int* noteWeights = diceNoteWeights_[style];
+    measure.stepWeights = diceStepWeights_[style][signature];
     const int number = juce::jlimit (1, diceRandomNumber, diceNumber.load());
+    const int count = diceNoteCount (number, measure.perMeasure, measure.stepWeights);
 
-    int count = number == diceRandomNumber ? 1 + pickWeighted (diceCountWeights_, 16)
-                                           : int (float (perMeasure) * (float (number) * 0.0625f));
-    count = std::max (1, count);
-    int freeSteps = 0;
-    for (int s = 0; s < perMeasure; ++s)
-        freeSteps += stepWeights[s] > 0 ? 1 : 0;
-    count = std::min (count, freeSteps);
+    setDiceTonic (measure, key);
+    setDicePitchRange (measure, diceNoteWeights_[style]);
+    placeDiceNotes (measure, count);
+    setDiceLengths (measure);
+    repeatFirstMeasure (measure.perMeasure);
 
+    riffModified();
+
+    if (isPlaying())
+    {
+        ZnCtrlMsg playOn;
+        playOn.type = ZnCtrlMsg::riffPlayOn;
+        link.postCtrlMsgToAudio (playOn);
+    }
+    link.raiseGuiUpdateFlag (guiFlagRiffChanged);
+}
+
+void ZnRiffbox::setDiceTonic (DiceMeasure& measure, int key) const
+{
     // Tonic on the lowest string when the key lies above its open note, else
     // on the second string with the range starting a fourth below.
     const int open0 = getOpenStringNote (0);
     const int open1 = getOpenStringNote (1);
-    int tonicFret, tonic, lowOffset;
     if (key >= open0 % 12)
     {
-        tonicFret = key - open0 % 12;
-        tonic = open0 + tonicFret;
-        lowOffset = 0;
+        measure.tonicFret = key - open0 % 12;
+        measure.tonic = open0 + measure.tonicFret;
+        measure.lowOffset = 0;
     }
     else
     {
-        tonicFret = (((key - open1 % 12) % 12) + 12) % 12;
-        tonic = open1 + tonicFret;
-        lowOffset = lowOffsetBelowTonic;
+        measure.tonicFret = (((key - open1 % 12) % 12) + 12) % 12;
+        measure.tonic = open1 + measure.tonicFret;
+        measure.lowOffset = lowOffsetBelowTonic;
     }
+}
 
-    const int firstEntry = lowOffset - lowOffsetBelowTonic;
-    const int* pitchWeights = noteWeights + firstEntry;
-    const int pitchEntries = highestOffset - lowOffset + 1;
-    bool scaleUsable = false;   // some drawable pitch lies in the scale
-    for (int j = 0; j < pitchEntries; ++j)
-        if (pitchWeights[j] > 0 && (flags >> ((tonic + lowOffset + j) % 12) & 1u) != 0)
-            scaleUsable = true;
+void ZnRiffbox::setDicePitchRange (DiceMeasure& measure, const int* noteWeights)
+{
+    const int firstEntry = measure.lowOffset - lowOffsetBelowTonic;
+    measure.pitchWeights = noteWeights + firstEntry;
+    measure.pitchEntries = highestOffset - measure.lowOffset + 1;
+    for (int j = 0; j < measure.pitchEntries; ++j)
+        if (measure.pitchWeights[j] > 0 && measure.inScale (j))
+            measure.scaleUsable = true;
+}
 
-    struct Placed
-    {
-        ZnRiffNote* note;
-        int step;
-    };
-    std::vector<Placed> placed;
-    bool taken[ZnRiffTiming::maxStepsPerMeasure] {};
-
+void ZnRiffbox::placeDiceNotes (DiceMeasure& measure, int count)
+{
     for (int i = 0; i < count; ++i)
     {
-        int pitch = tonic;
+        int pitch = measure.tonic;
         int step = 0;
         if (i > 0)
         {
-            int entry = -1;
-            for (int tries = 0; scaleUsable && tries < maxDraws; ++tries)
-            {
-                const int j = pickWeighted (pitchWeights, pitchEntries);
-                if (j >= 0 && (flags >> ((tonic + lowOffset + j) % 12) & 1u) != 0)
-                {
-                    entry = j;
-                    break;
-                }
-            }
+            const int entry = drawDicePitchEntry (measure);
             if (entry < 0)
                 continue;   // no pitch of the scale can be drawn: the note is skipped
-            pitch = tonic + lowOffset + entry;
+            pitch = measure.tonic + measure.lowOffset + entry;
 
-            step = -1;
-            for (int tries = 0; tries < maxDraws; ++tries)
-            {
-                const int s = pickWeighted (stepWeights, perMeasure);
-                if (s >= 0 && ! taken[s])
-                {
-                    step = s;
-                    break;
-                }
-            }
+            step = drawDiceStep (measure);
             if (step < 0)
                 continue;
         }
@@ -214,7 +243,7 @@ void ZnRiffbox::dice()
 
         int string = -1;
         for (int s = numStrings - 1; s >= 0; --s)
-            if (getOpenStringNote (s) + tonicFret <= pitch)
+            if (getOpenStringNote (s) + measure.tonicFret <= pitch)
             {
                 string = s;
                 break;
@@ -223,19 +252,45 @@ void ZnRiffbox::dice()
             continue;
 
         auto* note = addNote (step, string, pitch - getOpenStringNote (string), velocity);
-        placed.push_back ({ note, step });
-        taken[step] = true;
+        measure.placed.push_back ({ note, step });
+        measure.taken[step] = true;
     }
+}
 
-    // Lengths: up to the next taken step or the end of the measure.
-    for (const auto& p : placed)
+int ZnRiffbox::drawDicePitchEntry (const DiceMeasure& measure)
+{
+    for (int tries = 0; measure.scaleUsable && tries < maxDraws; ++tries)
+    {
+        const int j = pickWeighted (measure.pitchWeights, measure.pitchEntries);
+        if (j >= 0 && measure.inScale (j))
+            return j;
+    }
+    return -1;
+}
+
+int ZnRiffbox::drawDiceStep (const DiceMeasure& measure)
+{
+    for (int tries = 0; tries < maxDraws; ++tries)
+    {
+        const int s = pickWeighted (measure.stepWeights, measure.perMeasure);
+        if (s >= 0 && ! measure.taken[s])
+            return s;
+    }
+    return -1;
+}
+
+void ZnRiffbox::setDiceLengths (DiceMeasure& measure)
+{
+    // Up to the next taken step or the end of the measure.
+    const int perMeasure = measure.perMeasure;
+    for (const auto& p : measure.placed)
     {
         int room = 1;
         if (p.step + 1 < perMeasure)
         {
             room = perMeasure - p.step;
             for (int s = p.step + 1; s < perMeasure; ++s)
-                if (taken[s])
+                if (measure.taken[s])
                 {
                     room = s - p.step;
                     break;
@@ -250,8 +305,11 @@ void ZnRiffbox::dice()
         const int length = 1 + pickWeighted (diceFirstLengthWeights_, std::min (room, 4));
         p.note->end = length == 4 && room >= 5 ? 3 + int (draw() % uint64_t (room - 3)) : length - 1;
     }
+}
 
-    // Every further measure repeats the first.
+void ZnRiffbox::repeatFirstMeasure (int perMeasure)
+{
+    const ZnRiff& riff = *editedRiff;
     const int measures = juce::jlimit (ZnRiff::minMeasures, ZnRiff::maxMeasures, (int) riff.measures);
     for (int m = 1; m < measures; ++m)
     {
@@ -271,16 +329,6 @@ void ZnRiffbox::dice()
         for (int list = 0; list <= ZnRiff::strumLane; ++list)
             cutInterMeasureNote (m, list, false);
     }
-
-    riffModified();
-
-    if (isPlaying())
-    {
-        ZnCtrlMsg playOn;
-        playOn.type = ZnCtrlMsg::riffPlayOn;
-        link.postCtrlMsgToAudio (playOn);
-    }
-    link.raiseGuiUpdateFlag (guiFlagRiffChanged);
 }
 
 //==============================================================================

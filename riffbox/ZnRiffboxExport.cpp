@@ -1,8 +1,8 @@
 #include "riffbox/ZnRiffbox.h"
 
 #include "engine/ZnMidiFileSave.h"
-#include "engine/ZnUtility.h"
-#include "plugin/LocalAppInfo.h"
+#include "foundation/ZnUtility.h"
+#include "foundation/LocalAppInfo.h"
 #include "riffbox/ZnRiffTiming.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>

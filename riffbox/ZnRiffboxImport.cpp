@@ -49,7 +49,63 @@ std::vector<double> matchNoteOffs (const juce::MidiMessageSequence& track, int& 
     }
     return offTimes;
 }
+
+/** The busiest track of midi (events plus the note-offs that note-ons stand
+    for; the first of equal ones) and, in offTimes, its note-off times. */
+int busiestTrack (const juce::MidiFile& midi, std::vector<double>& offTimes)
+{
+    int chosen = 0;
+    int mostEvents = -1;
+    for (int t = 0; t < midi.getNumTracks(); ++t)
+    {
+        int implicitOffs = 0;
+        auto offs = matchNoteOffs (*midi.getTrack (t), implicitOffs);
+        const int count = midi.getTrack (t)->getNumEvents() + implicitOffs;
+        if (count > mostEvents)
+        {
+            mostEvents = count;
+            chosen = t;
+            offTimes = std::move (offs);
+        }
+    }
+    return chosen;
+}
+
+/** Adds a measure to riff when tick lies past its end and it can still grow. */
+void growToTick (ZnRiff& riff, int64_t tick, int64_t measureTicks)
+{
+    if (tick >= int64_t (riff.measures) * measureTicks && riff.measures <= ZnRiff::maxMeasures - 1)
+        ++riff.measures;
+}
 } // namespace
+
+// The grid, strings and fretting the import places notes with, on
+// convertMidiDataToRiff's stack.
+struct ZnRiffbox::MidiImport
+{
+    /** A track time in riff ticks. Riff ticks beyond 64 measures change
+        nothing (the riff cannot grow further), so every time is capped there
+        before it becomes an int. */
+    int64_t riffTick (double time) const
+    {
+        const double t = std::trunc ((time - origin) * factor);
+        return (int64_t) juce::jlimit (0.0, maxTick, std::isfinite (t) ? t : maxTick);
+    }
+
+    int ticksPerStep = 1;
+    int perMeasure = 1;
+    int64_t measureTicks = 1;
+    int startStep = 0;
+    double origin = 0.0;                  // time of the track's first event
+    double factor = 1.0;                  // riff ticks per track tick
+    double maxTick = 0.0;
+    int open[numStrings] {};              // open-string notes, lane 0 the lowest
+    int highestNote = 0;
+    int fxNotes[numFxSounds] {};
+    int reference = maxReferenceNote;     // the lowest note read on a string
+    int baseFret = 0;
+    int byPitch[numStrings] {};           // lanes by ascending open note
+};
 
 bool ZnRiffbox::convertMidiToRiff (const juce::String& path, int startMeasure, bool, int playingPosition, bool)
 {
@@ -79,50 +135,54 @@ bool ZnRiffbox::convertMidiDataToRiff (const void* data, size_t size, int startM
     if (division <= 0 || midi.getNumTracks() < 1 || midi.getNumTracks() > maxTracks)
         return false;   // division 0, SMPTE time or no track
 
-    // The busiest track; the first of equal ones.
-    int chosen = 0;
-    int mostEvents = -1;
     std::vector<double> offTimes;
-    for (int t = 0; t < midi.getNumTracks(); ++t)
-    {
-        int implicitOffs = 0;
-        auto offs = matchNoteOffs (*midi.getTrack (t), implicitOffs);
-        const int count = midi.getTrack (t)->getNumEvents() + implicitOffs;
-        if (count > mostEvents)
-        {
-            mostEvents = count;
-            chosen = t;
-            offTimes = std::move (offs);
-        }
-    }
-    const auto& track = *midi.getTrack (chosen);
+    const auto& track = *midi.getTrack (busiestTrack (midi, offTimes));
 
-    const int ticksPerStep = juce::jmax (1, getTicksPerStep() > 0 ? getTicksPerStep()
-                                                                  : ZnRiffTiming::ticksPerStep (getTimeSignature(), getQuantize()));
-    const int perMeasure = juce::jmax (1, getStepsPerMeasure() > 0 ? getStepsPerMeasure()
-                                                                    : ZnRiffTiming::stepsPerMeasure (getTimeSignature()));
-    const int64_t measureTicks = int64_t (perMeasure) * ticksPerStep;
-    const int startStep = juce::jlimit (0, ZnRiff::maxMeasures - 1, startMeasure) * perMeasure;
+    MidiImport grid;
+    setImportGrid (grid, track, division, startMeasure);
+    setImportStrings (grid);
+    setImportFretting (grid, track, playingPosition);
 
-    // Riff ticks beyond 64 measures change nothing (the riff cannot grow
-    // further), so every time is capped there before it becomes an int.
-    const double origin = track.getNumEvents() > 0 ? track.getEventPointer (0)->message.getTimeStamp() : 0.0;
-    const double factor = double (480.0f / float (division));
-    const double maxTick = double (measureTicks) * (ZnRiff::maxMeasures + 1);
-    auto riffTick = [&] (double time)
-    {
-        const double t = std::trunc ((time - origin) * factor);
-        return (int64_t) juce::jlimit (0.0, maxTick, std::isfinite (t) ? t : maxTick);
-    };
+    ZnRiff riff = *editedRiff;   // built aside, replaces the edited riff on success
+    riff.clear();
+    const int measuresBefore = riff.measures;
+    importNotes (riff, grid, track, offTimes);
 
-    int open[numStrings];
+    riff.measures = juce::jmax (1, (int) riff.measures);
+    *editedRiff = riff;
+    if (riff.measures != measuresBefore)
+        link.raiseGuiUpdateFlag (guiFlagRiffChanged);
+    return true;
+}
+
+void ZnRiffbox::setImportGrid (MidiImport& grid, const juce::MidiMessageSequence& track, int division,
+                               int startMeasure) const
+{
+    grid.ticksPerStep = juce::jmax (1, getTicksPerStep() > 0 ? getTicksPerStep()
+                                                             : ZnRiffTiming::ticksPerStep (getTimeSignature(), getQuantize()));
+    grid.perMeasure = juce::jmax (1, getStepsPerMeasure() > 0 ? getStepsPerMeasure()
+                                                               : ZnRiffTiming::stepsPerMeasure (getTimeSignature()));
+    grid.measureTicks = int64_t (grid.perMeasure) * grid.ticksPerStep;
+    grid.startStep = juce::jlimit (0, ZnRiff::maxMeasures - 1, startMeasure) * grid.perMeasure;
+
+    grid.origin = track.getNumEvents() > 0 ? track.getEventPointer (0)->message.getTimeStamp() : 0.0;
+    grid.factor = double (480.0f / float (division));
+    grid.maxTick = double (grid.measureTicks) * (ZnRiff::maxMeasures + 1);
+}
+
+void ZnRiffbox::setImportStrings (MidiImport& grid)
+{
     for (int s = 0; s < numStrings; ++s)
-        open[s] = getOpenStringNote (s);
-    const int highestNote = open[numStrings - 1] + highestFret;
+        grid.open[s] = getOpenStringNote (s);
+    grid.highestNote = grid.open[numStrings - 1] + highestFret;
 
-    int fxNotes[numFxSounds];
     for (int i = 0; i < numFxSounds; ++i)
-        fxNotes[i] = getFxNote (i);
+        grid.fxNotes[i] = getFxNote (i);
+}
+
+void ZnRiffbox::setImportFretting (MidiImport& grid, const juce::MidiMessageSequence& track, int playingPosition)
+{
+    const auto& open = grid.open;
 
     // Reference note: the lowest playable note of the first channel.
     int reference = maxReferenceNote;
@@ -133,7 +193,7 @@ bool ZnRiffbox::convertMidiDataToRiff (const void* data, size_t size, int startM
         if (! m.isNoteOn())
             continue;
         const int n = m.getNoteNumber();
-        if (! ((n >= open[0] || n >= open[1]) && n <= highestNote))
+        if (! ((n >= open[0] || n >= open[1]) && n <= grid.highestNote))
             continue;
         if (referenceChannel < 0)
             referenceChannel = m.getChannel();
@@ -141,29 +201,27 @@ bool ZnRiffbox::convertMidiDataToRiff (const void* data, size_t size, int startM
             break;
         reference = std::min (reference, n);
     }
+    grid.reference = reference;
 
     const int referenceString = reference >= open[1] ? 1 : 0;
     int baseFret = std::min (reference - open[referenceString], juce::jmax (0, playingPosition));
     if (baseFret > maxBaseFret || baseFret < 0)
         baseFret = 0;
+    grid.baseFret = baseFret;
 
     // Strings from the highest open note down; equal open notes keep the
     // higher index first when walking down.
-    int byPitch[numStrings];
+    auto& byPitch = grid.byPitch;
     for (int s = 0; s < numStrings; ++s)
         byPitch[s] = s;
     std::stable_sort (byPitch, byPitch + numStrings, [&open] (int a, int b) { return open[a] < open[b]; });
+}
 
-    ZnRiff riff = *editedRiff;   // built aside, replaces the edited riff on success
-    riff.clear();
-    const int measuresBefore = riff.measures;
-
-    auto grow = [&] (int64_t tick)
-    {
-        if (tick >= int64_t (riff.measures) * measureTicks && riff.measures <= ZnRiff::maxMeasures - 1)
-            ++riff.measures;
-    };
-
+void ZnRiffbox::importNotes (ZnRiff& riff, const MidiImport& grid, const juce::MidiMessageSequence& track,
+                             const std::vector<double>& offTimes)
+{
+    const int ticksPerStep = grid.ticksPerStep;
+    const int startStep = grid.startStep;
     std::vector<int> openAt ((size_t) numKeys, -1);
     for (int i = 0; i < track.getNumEvents(); ++i)
     {
@@ -171,7 +229,7 @@ bool ZnRiffbox::convertMidiDataToRiff (const void* data, size_t size, int startM
         if (! m.isNoteOn() && ! m.isNoteOff (true))
             continue;
 
-        const int64_t tick = riffTick (m.getTimeStamp());
+        const int64_t tick = grid.riffTick (m.getTimeStamp());
 
         // A note-on that ends a pending note of its key stands for one more
         // note-off event at its time.
@@ -179,18 +237,13 @@ bool ZnRiffbox::convertMidiDataToRiff (const void* data, size_t size, int startM
         if (key >= 0 && key < numKeys)
         {
             if (openAt[(size_t) key] >= 0 && m.isNoteOn())
-                grow (tick);
+                growToTick (riff, tick, grid.measureTicks);
             openAt[(size_t) key] = m.isNoteOn() ? i : -1;
         }
-        grow (tick);
+        growToTick (riff, tick, grid.measureTicks);
 
         if (! m.isNoteOn())
             continue;
-
-        const int n = m.getNoteNumber();
-        const int velocity = m.getVelocity();
-        const auto* fx = std::find (fxNotes, fxNotes + numFxSounds, n);
-        const bool isFx = fx != fxNotes + numFxSounds;
 
         const int remainder = int (tick % ticksPerStep);
         const int begin = int (tick / ticksPerStep) + startStep + (remainder > ticksPerStep / 2 ? 1 : 0);
@@ -198,61 +251,61 @@ bool ZnRiffbox::convertMidiDataToRiff (const void* data, size_t size, int startM
         int end = begin - 1;
         if (offTimes[(size_t) i] >= 0.0)
         {
-            const int64_t offTick = riffTick (offTimes[(size_t) i]);
+            const int64_t offTick = grid.riffTick (offTimes[(size_t) i]);
             end = int (offTick / ticksPerStep) + startStep - (offTick % ticksPerStep <= ticksPerStep / 2 ? 1 : 0);
         }
-        const int last = std::max (end, begin);
+        placeImportedNote (riff, grid, m.getNoteNumber(), m.getVelocity(), begin, std::max (end, begin));
+    }
+}
 
-        if (! isFx && (n < reference || n > highestNote))
-            continue;
+void ZnRiffbox::placeImportedNote (ZnRiff& riff, const MidiImport& grid, int n, int velocity, int begin, int last)
+{
+    const auto& open = grid.open;
+    const auto* fx = std::find (grid.fxNotes, grid.fxNotes + numFxSounds, n);
+    const bool isFx = fx != grid.fxNotes + numFxSounds;
+    if (! isFx && (n < grid.reference || n > grid.highestNote))
+        return;
 
-        int list = ZnRiff::fxLane;
-        int fret = 0;
-        if (! isFx)
-        {
-            list = 0;
-            for (int k = numStrings - 1; k >= 0; --k)
-                if (open[byPitch[k]] + baseFret <= n)
-                {
-                    list = byPitch[k];
-                    break;
-                }
-            fret = juce::jlimit (0, highestFret, n - open[list]);
-        }
-
-        auto& notes = *riff.listForLane (list);
-        auto covering = std::find_if (notes.begin(), notes.end(),
-                                      [begin] (const ZnRiffNote& o) { return o.begin <= begin && begin <= o.end; });
-        if (covering != notes.end())
-        {
-            if (covering->begin == begin)
-                continue;
-            covering->end = begin - 1;
-        }
-
-        auto* note = insertNote (riff, begin, list, fret, velocity);
-        if (note == nullptr)
-            continue;
-
-        // Extend up to the last step, stopping before a step on which another
-        // note of the list lies.
-        int newEnd = last;
-        for (const auto& other : notes)
-            if (&other != note && other.end > begin)
+    int list = ZnRiff::fxLane;
+    int fret = 0;
+    if (! isFx)
+    {
+        list = 0;
+        for (int k = numStrings - 1; k >= 0; --k)
+            if (open[grid.byPitch[k]] + grid.baseFret <= n)
             {
-                const int blockedAt = std::max (begin, other.begin - 1);
-                if (blockedAt < other.end)
-                    newEnd = std::min (newEnd, blockedAt);
+                list = grid.byPitch[k];
+                break;
             }
-        note->end = std::max (begin, newEnd);
-
-        if (isFx)
-            note->articulation = int (fx - fxNotes);
+        fret = juce::jlimit (0, highestFret, n - open[list]);
     }
 
-    riff.measures = juce::jmax (1, (int) riff.measures);
-    *editedRiff = riff;
-    if (riff.measures != measuresBefore)
-        link.raiseGuiUpdateFlag (guiFlagRiffChanged);
-    return true;
+    auto& notes = *riff.listForLane (list);
+    auto covering = std::find_if (notes.begin(), notes.end(),
+                                  [begin] (const ZnRiffNote& o) { return o.begin <= begin && begin <= o.end; });
+    if (covering != notes.end())
+    {
+        if (covering->begin == begin)
+            return;
+        covering->end = begin - 1;
+    }
+
+    auto* note = insertNote (riff, begin, list, fret, velocity);
+    if (note == nullptr)
+        return;
+
+    // Extend up to the last step, stopping before a step on which another
+    // note of the list lies.
+    int newEnd = last;
+    for (const auto& other : notes)
+        if (&other != note && other.end > begin)
+        {
+            const int blockedAt = std::max (begin, other.begin - 1);
+            if (blockedAt < other.end)
+                newEnd = std::min (newEnd, blockedAt);
+        }
+    note->end = std::max (begin, newEnd);
+
+    if (isFx)
+        note->articulation = int (fx - grid.fxNotes);
 }

@@ -3,7 +3,7 @@
 // ZnGPIFReaderBeats.cpp.
 #include "tab/ZnGPIFReader.h"
 
-#include "engine/ZnSafeXml.h"
+#include "foundation/ZnSafeXml.h"
 #include "tab/ZnGP3Reader.h"
 #include "tab/ZnTabByteReader.h"
 

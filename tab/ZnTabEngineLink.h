@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/ZnRecursiveMutex.h"
+#include "foundation/ZnRecursiveMutex.h"
 #include "riffbox/ZnRiffEngineLink.h"
 
 /** What the tab player needs of its neighbours: everything the riff player

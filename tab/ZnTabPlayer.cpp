@@ -1,7 +1,7 @@
 #include "tab/ZnTabPlayer.h"
 
-#include "engine/ZnUtility.h"
-#include "parameters/ZnParameterListV1.h"
+#include "foundation/ZnUtility.h"
+#include "foundation/ZnParameterListV1.h"
 
 #include <algorithm>
 #include <climits>

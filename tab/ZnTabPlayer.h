@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/ZnClock.h"
+#include "foundation/ZnBassTables.h"
 #include "riffbox/ZnFileExporter.h"
 #include "tab/ZnTabBendModule.h"
 #include "tab/ZnTabEngineLink.h"
@@ -53,7 +54,7 @@ public:
     static constexpr int64_t maxFileBytes = 64 * 1024 * 1024;
     static constexpr int guiFlagBeatChanged = 10;
     static constexpr double modulesLead = 1.0e-9;   // quarter notes, far below one frame
-    static constexpr int openStringNotes[numStrings] = { 40, 45, 50, 55 };   // by string index
+    static constexpr auto& openStringNotes = ZnBassTables::openStringNotes;   // by string index
 
     // Parameter ids read or written by the player.
     enum ParamId
@@ -238,8 +239,32 @@ private:
     friend class ZnTabTremoloPickingModule;
     friend class ZnTabBendModule;
 
-    // Beat playing.
+    // Beat playing. playBeat runs the steps below in order; each sends or
+    // starts what one step of a beat does, allocates nothing and takes no lock.
     void playBeat (const ZnTabBeat& beat);
+    /** Centres "Pitch Bend" and turns "Vibrato" off (an untied, unpositioned beat). */
+    void resetBeatControls();
+    /** A rest: clears the slide and hammer memory and ends the held notes. */
+    void endNotesAtRest();
+    /** Ends held notes of the beat's strings unless they lead into it legato;
+        holds the beat's let-ring notes. */
+    void releaseHeldNotes (const ZnTabBeat& beat);
+    /** The articulation key switches of an untied beat. */
+    void sendBeatKeySwitches (const ZnTabBeat& beat);
+    /** Tremolo bar, beat vibrato and the downward slide out; length in tab
+        quarter notes. */
+    void startBeatEffects (const ZnTabBeat& beat, double length);
+    /** Bend, vibrato and upward slide out of one note on a valid string. */
+    void startNoteEffects (const ZnTabNote& note, const ZnTabBeat& beat, double length);
+    /** The effect sound of a slapped or popped dead-note beat. */
+    void sendDeadNoteSound (const ZnTabBeat& beat);
+    /** The legato key switches, shortening and attack of each untied note. */
+    void playBeatNotes (const ZnTabBeat& beat, double length);
+    /** The trill and tremolo-picking modules of a note without slide out. */
+    void startRepeatModules (const ZnTabNote& note);
+    /** The onset of one note: slide in from above, grace note, or the note;
+        slideType 6 for none. */
+    void attackNote (const ZnTabNote& note, int slideType);
     void releaseHeldAtMeasureStart();
     void clearHeld (int s) noexcept { heldCount[(size_t) s] = 0; }
     void holdNote (int s, const ZnTabNote& note) noexcept;
@@ -272,6 +297,45 @@ private:
     double swingOffset();
     bool hasBeats (int measure) const noexcept;
     int firstMeasureWithBeats() const noexcept;
+
+    // MIDI export. buildExportTrack runs exportBeat on each beat in track
+    // order, then exportEnd; each step writes one part of a beat's events.
+    struct ExportPass;   // the running state of one export
+    struct ExportBeat;   // what the steps read of the beat being written
+    void exportBeat (ExportPass& pass, const ExportBeat& beat, bool endsMeasure);
+    /** A rest: ends the held notes; pedal up after a stroke or at the start. */
+    static void exportRest (ExportPass& pass);
+    /** Sustain pedal down for a stroke, up where a stroke or tie ended. */
+    static void exportPedal (ExportPass& pass, const ExportBeat& beat);
+    /** The slap or pop effect note of a dead-note beat. */
+    static void exportDeadNoteSound (ExportPass& pass, const ExportBeat& beat);
+    /** The articulation key switch of an untied beat, when it changes or waits. */
+    static void exportKeySwitch (ExportPass& pass, const ExportBeat& beat);
+    /** The slide-out key switch at half the beat. */
+    static void exportSlideOut (ExportPass& pass, const ExportBeat& beat);
+    /** The tremolo-bar pitch-bend curve, linear between its points. */
+    static void exportTremoloBar (ExportPass& pass, const ExportBeat& beat);
+    /** Modulation for a beat vibrato. */
+    static void exportBeatVibrato (ExportPass& pass, const ExportBeat& beat);
+    /** The note-ons in string order (reversed for a down stroke). */
+    void exportNotes (ExportPass& pass, const ExportBeat& beat);
+    /** One note-on (with its string key switch in key-switch mode), its
+        vibrato and bend; i is its place in the stroke of count notes. */
+    void exportNote (ExportPass& pass, const ExportBeat& beat, const ZnTabNote& note, int i, int count);
+    /** The beat's end in ticks, with swing; draws one shared random value. */
+    static double exportBeatEnd (ExportPass& pass, const ExportBeat& beat);
+    /** The note-offs at end (ticks); let-ring notes are held instead. */
+    void exportNoteOffs (ExportPass& pass, const ExportBeat& beat, double end);
+    /** Ends the held notes and a stroke's pedal at the last beat of a measure. */
+    static void exportMeasureEnd (ExportPass& pass, const ExportBeat& beat, double end);
+    /** Ends every note still open after the last beat. */
+    static void exportEnd (ExportPass& pass);
+    /** The 1-based MIDI channel of a string (always 1 in key-switch mode). */
+    int exportChannel (const ExportPass& pass, int string) const;
+    /** The exported pitch of a note: fret, tuning and capo, or a natural harmonic's pitch. */
+    int exportPitch (const ExportPass& pass, const ExportBeat& beat, const ZnTabNote& note) const;
+    /** True for a natural harmonic outside the playable pitches 52..79. */
+    bool skipsHarmonic (const ExportPass& pass, const ExportBeat& beat, const ZnTabNote& note) const;
 
     // Loading.
     void install (std::unique_ptr<ZnTabSong> newSong, int playable, const juce::String& fileName);

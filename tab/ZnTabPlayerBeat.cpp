@@ -1,7 +1,7 @@
 #include "tab/ZnTabPlayer.h"
 
-#include "engine/ZnUtility.h"
-#include "parameters/ZnParameterListV1.h"
+#include "foundation/ZnUtility.h"
+#include "foundation/ZnParameterListV1.h"
 
 #include <algorithm>
 
@@ -9,13 +9,6 @@
 
 namespace
 {
-constexpr int harmonicIntervals[10] = { 31, 0, 24, 0, 19, 0, 28, 0, 0, 12 };   // frets 3..12
-
-int harmonicInterval (int fret) noexcept
-{
-    return fret >= 3 && fret <= 12 ? harmonicIntervals[fret - 3] : 0;
-}
-
 bool isTied (const ZnTabBeat& beat) noexcept
 {
     for (const auto& note : beat.voices[0].notes)
@@ -109,7 +102,7 @@ int ZnTabPlayer::harmonicPitch (const ZnTabNote& note) const noexcept
 {
     const int n = note.string;
     const int h = note.effect.harmonicType == 0 ? note.fret : note.effect.harmonicData;
-    return (int) param (pTuner0 + 4 - n) + capo() + openStringNotes[4 - n] + harmonicInterval (h);
+    return (int) param (pTuner0 + 4 - n) + capo() + openStringNotes[4 - n] + ZnBassTables::harmonicInterval (h);
 }
 
 void ZnTabPlayer::simpleNoteOn (const ZnTabNote& note)
@@ -180,34 +173,69 @@ void ZnTabPlayer::playBeat (const ZnTabBeat& beat)
 
     // 1. Reset.
     if (! tied && ! positioned)
-    {
-        if (auto* bend = parameters.getParam (pPitchBend))
-            setParam (pPitchBend, bend->min_ + 0.5f * (bend->max_ - bend->min_));
-        setParam (pVibrato, 0.0f);
-    }
+        resetBeatControls();
 
     // 2. A rest.
     if (notes.empty())
     {
-        if (tied || positioned)
-            return;
-        for (int s = 0; s < numStrings; ++s)
-        {
-            lastNoteEffects[(size_t) s].slide = false;
-            lastNoteEffects[(size_t) s].hammer = false;
-            if (heldCount[(size_t) s] > 0)
-            {
-                const auto& first = heldNotes[(size_t) s][0];
-                if (! first.tieOrigin)
-                    sendCtrl (ZnCtrlMsg::noteOff, s, capo() + first.fret, 0);
-                clearHeld (s);
-            }
-        }
+        if (! tied && ! positioned)
+            endNotesAtRest();
         return;
     }
 
-    // 3. Held notes.
+    // 3. Held notes; 4. key switches.
+    releaseHeldNotes (beat);
+    if (! tied)
+        sendBeatKeySwitches (beat);
+
+    // 5. Tremolo bar; 6. beat vibrato; 7. slide out downwards.
+    const double length = beatLength (beat);
+    startBeatEffects (beat, length);
+
+    // 8. Bends, vibrato and slides out upwards of the notes.
     for (const auto& note : notes)
+        if (note.string >= 1 && note.string <= numStrings)
+            startNoteEffects (note, beat, length);
+
+    // 9. The dead-note sound of a slapped or popped beat.
+    if (beat.hasDeadNote && (beat.effect.slapping || beat.effect.popping))
+        sendDeadNoteSound (beat);
+
+    // 10. The notes.
+    playBeatNotes (beat, length);
+
+    // 11. Effects of the last note per string.
+    for (const auto& note : notes)
+        if (note.string >= 1 && note.string <= numStrings)
+            copyEffect (lastNoteEffects[(size_t) (4 - note.string)], note.effect);
+}
+
+void ZnTabPlayer::resetBeatControls()
+{
+    if (auto* bend = parameters.getParam (pPitchBend))
+        setParam (pPitchBend, bend->min_ + 0.5f * (bend->max_ - bend->min_));
+    setParam (pVibrato, 0.0f);
+}
+
+void ZnTabPlayer::endNotesAtRest()
+{
+    for (int s = 0; s < numStrings; ++s)
+    {
+        lastNoteEffects[(size_t) s].slide = false;
+        lastNoteEffects[(size_t) s].hammer = false;
+        if (heldCount[(size_t) s] > 0)
+        {
+            const auto& first = heldNotes[(size_t) s][0];
+            if (! first.tieOrigin)
+                sendCtrl (ZnCtrlMsg::noteOff, s, capo() + first.fret, 0);
+            clearHeld (s);
+        }
+    }
+}
+
+void ZnTabPlayer::releaseHeldNotes (const ZnTabBeat& beat)
+{
+    for (const auto& note : beat.voices[0].notes)
     {
         if (note.string < 1 || note.string > numStrings)
             continue;
@@ -222,34 +250,35 @@ void ZnTabPlayer::playBeat (const ZnTabBeat& beat)
         if (note.effect.letRing)
             holdNote (s, note);
     }
+}
 
-    // 4. Key switches.
+void ZnTabPlayer::sendBeatKeySwitches (const ZnTabBeat& beat)
+{
     const bool slideIn = beat.hasSlide && beat.slideType == 4;
-    if (! tied)
+    sendKeySwitch (24, true);
+    if (slideIn)
     {
-        sendKeySwitch (24, true);
-        if (slideIn)
-        {
-            ZnCtrlMsg release;
-            release.type = ZnCtrlMsg::releaseAll;
-            link.deliverCtrlMsg (release);
-            sendKeySwitch (27, false);
-        }
-        if (beat.hasHarmonic)
-            sendKeySwitch (25, false);
-        if (beat.hasPalmMute || beat.hasDeadNote)
-            sendKeySwitch (26, true);
-        if (beat.hasStaccato)
-            sendKeySwitch (30, false);
-        if (beat.effect.slapping)
-            sendKeySwitch (31, false);
-        if (beat.effect.tapping)
-            sendKeySwitch (32, false);
-        if (beat.effect.popping)
-            sendKeySwitch (33, false);
+        ZnCtrlMsg release;
+        release.type = ZnCtrlMsg::releaseAll;
+        link.deliverCtrlMsg (release);
+        sendKeySwitch (27, false);
     }
+    if (beat.hasHarmonic)
+        sendKeySwitch (25, false);
+    if (beat.hasPalmMute || beat.hasDeadNote)
+        sendKeySwitch (26, true);
+    if (beat.hasStaccato)
+        sendKeySwitch (30, false);
+    if (beat.effect.slapping)
+        sendKeySwitch (31, false);
+    if (beat.effect.tapping)
+        sendKeySwitch (32, false);
+    if (beat.effect.popping)
+        sendKeySwitch (33, false);
+}
 
-    // 5. Tremolo bar.
+void ZnTabPlayer::startBeatEffects (const ZnTabBeat& beat, double length)
+{
     if (beat.effect.hasTremoloBar)
     {
         ZnTabNote bar = defaultNote();
@@ -257,88 +286,64 @@ void ZnTabPlayer::playBeat (const ZnTabBeat& beat)
         addBendModule (bar, beat, true);
     }
 
-    // 6. Beat vibrato; 7. slide out downwards.
     if (beat.effect.vibrato)
         setParam (pVibrato, 1.0f);
-    const double length = beatLength (beat);
     if (beat.hasSlide && beat.slideType == 2)
     {
         ZnTabNote slide = defaultNote();
         slide.effect.slideType = 2;
         addNoteModule (slide, stretchFactor (beat) * length, true);
     }
+}
 
-    // 8. Bends, vibrato and slides out upwards of the notes.
-    for (const auto& note : notes)
+void ZnTabPlayer::startNoteEffects (const ZnTabNote& note, const ZnTabBeat& beat, double length)
+{
+    if (note.effect.bend)
+        addBendModule (note, beat, false);
+    if (note.effect.vibrato)
+        setParam (pVibrato, 1.0f);
+    if (note.effect.slide && note.effect.slideType == 3 && note.fret > 0 && capo() + note.fret <= 21)
     {
-        if (note.string < 1 || note.string > numStrings)
-            continue;
-        if (note.effect.bend)
-            addBendModule (note, beat, false);
-        if (note.effect.vibrato)
-            setParam (pVibrato, 1.0f);
-        if (note.effect.slide && note.effect.slideType == 3 && note.fret > 0 && capo() + note.fret <= 21)
-        {
-            ZnTabNote target = defaultNote();
-            target.string = note.string;
-            target.velocity = note.velocity;
-            target.effect.slideType = 3;
-            target.fret = std::min (note.fret + 4, highestFret - capo());
-            const double step = stretchFactor (beat) * length;
-            addNoteModule (target, step + 0.1, true);
-            addNoteModule (target, step + 0.2, false);
-        }
+        ZnTabNote target = defaultNote();
+        target.string = note.string;
+        target.velocity = note.velocity;
+        target.effect.slideType = 3;
+        target.fret = std::min (note.fret + 4, highestFret - capo());
+        const double step = stretchFactor (beat) * length;
+        addNoteModule (target, step + 0.1, true);
+        addNoteModule (target, step + 0.2, false);
     }
+}
 
-    // 9. The dead-note sound of a slapped or popped beat.
-    if (beat.hasDeadNote && (beat.effect.slapping || beat.effect.popping))
-    {
-        const int n = notes.front().string;
-        int sound = -1;
-        if (beat.hasGhostNote)
-            sound = 91;
-        else if (beat.effect.slapping)
-            sound = n == 1 ? 89 : n == 2 ? 90 : n == 3 ? 92 : n == 4 ? 93 : -1;
-        else if (n >= 1 && n <= 4)
-            sound = 93 + n;
-        if (sound >= 0)
-            sendEffectSound (sound, humanizeVel (beat.deadNoteVelocity));
-    }
+void ZnTabPlayer::sendDeadNoteSound (const ZnTabBeat& beat)
+{
+    const int n = beat.voices[0].notes.front().string;
+    int sound = -1;
+    if (beat.hasGhostNote)
+        sound = 91;
+    else if (beat.effect.slapping)
+        sound = n == 1 ? 89 : n == 2 ? 90 : n == 3 ? 92 : n == 4 ? 93 : -1;
+    else if (n >= 1 && n <= 4)
+        sound = 93 + n;
+    if (sound >= 0)
+        sendEffectSound (sound, humanizeVel (beat.deadNoteVelocity));
+}
 
-    // 10. The notes.
+void ZnTabPlayer::playBeatNotes (const ZnTabBeat& beat, double length)
+{
     const int duration = (int) param (pDuration);
     const bool shortens = duration <= 99 && ! beat.hasHarmonic && ! beat.hasPalmMute && ! beat.hasStaccato
                        && ! beat.hasSlide && ! beat.hasTrill && ! beat.hasTremoloPicking && ! beat.effect.slapping
                        && ! beat.effect.popping && ! beat.effect.tapping;
-    for (const auto& note : notes)
+    for (const auto& note : beat.voices[0].notes)
     {
         if (note.tied || note.string < 1 || note.string > numStrings)
             continue;
-        const int s = 4 - note.string;
-        const auto& effect = note.effect;
-        const int slideType = effect.slide ? effect.slideType : 6;
-
+        const int slideType = note.effect.slide ? note.effect.slideType : 6;
         if (slideType != 2 && slideType != 3)
-        {
-            if (effect.trill && ! effect.harmonic && effect.trillFret >= 0 && capo() + effect.trillFret <= highestFret)
-            {
-                const double step = (double) effect.trillDuration.getLength() / 960.0;
-                if (step > 0.0)
-                    if (auto* trill = acquire (trillPool, note, step))
-                    {
-                        trill->state = false;
-                        trill->up = effect.trillFret > note.fret;
-                    }
-            }
-            if (effect.tremoloPicking)
-            {
-                const double step = (double) effect.tremoloPickingDuration.getLength() / 960.0;
-                if (step > 0.0)
-                    acquire (tremoloPool, note, step);
-            }
-        }
+            startRepeatModules (note);
 
-        const auto& last = lastNoteEffects[(size_t) s];
+        const auto& last = lastNoteEffects[(size_t) (4 - note.string)];
         const int ownVelocity = std::clamp (note.velocity, 1, 127);
         if (last.hammer)
             sendMidi (0x90, 29, ownVelocity);
@@ -347,31 +352,54 @@ void ZnTabPlayer::playBeat (const ZnTabBeat& beat)
         else if (shortens)
             addNoteModule (note, duration * length / 100.0, false);
 
-        const int fret = capo() + note.fret;
-        if (slideType == 5 && note.fret > 0 && fret <= 21)
-        {
-            sendCtrl (ZnCtrlMsg::noteOn, s, fret < 19 ? fret + 4 : highestFret, humanizeVel (note.velocity));
-            addNoteModule (note, 0.1, true);
-        }
-        else if (effect.grace)
-        {
-            if (effect.graceDead)
-                sendEffectSound (93, humanizeVel (effect.graceVelocity));
-            else if (effect.graceFret >= 0 && capo() + effect.graceFret <= highestFret)
-                sendCtrl (ZnCtrlMsg::noteOn, s, capo() + effect.graceFret, humanizeVel (effect.graceVelocity));
-            const double delay = effect.graceDuration == 3 ? 0.25 : effect.graceDuration == 2 ? 0.125 : 0.0625;
-            addNoteModule (note, delay, true);
-        }
-        else
-        {
-            simpleNoteOn (note);
-        }
+        attackNote (note, slideType);
     }
+}
 
-    // 11. Effects of the last note per string.
-    for (const auto& note : notes)
-        if (note.string >= 1 && note.string <= numStrings)
-            copyEffect (lastNoteEffects[(size_t) (4 - note.string)], note.effect);
+void ZnTabPlayer::startRepeatModules (const ZnTabNote& note)
+{
+    const auto& effect = note.effect;
+    if (effect.trill && ! effect.harmonic && effect.trillFret >= 0 && capo() + effect.trillFret <= highestFret)
+    {
+        const double step = (double) effect.trillDuration.getLength() / 960.0;
+        if (step > 0.0)
+            if (auto* trill = acquire (trillPool, note, step))
+            {
+                trill->state = false;
+                trill->up = effect.trillFret > note.fret;
+            }
+    }
+    if (effect.tremoloPicking)
+    {
+        const double step = (double) effect.tremoloPickingDuration.getLength() / 960.0;
+        if (step > 0.0)
+            acquire (tremoloPool, note, step);
+    }
+}
+
+void ZnTabPlayer::attackNote (const ZnTabNote& note, int slideType)
+{
+    const int s = 4 - note.string;
+    const auto& effect = note.effect;
+    const int fret = capo() + note.fret;
+    if (slideType == 5 && note.fret > 0 && fret <= 21)
+    {
+        sendCtrl (ZnCtrlMsg::noteOn, s, fret < 19 ? fret + 4 : highestFret, humanizeVel (note.velocity));
+        addNoteModule (note, 0.1, true);
+    }
+    else if (effect.grace)
+    {
+        if (effect.graceDead)
+            sendEffectSound (93, humanizeVel (effect.graceVelocity));
+        else if (effect.graceFret >= 0 && capo() + effect.graceFret <= highestFret)
+            sendCtrl (ZnCtrlMsg::noteOn, s, capo() + effect.graceFret, humanizeVel (effect.graceVelocity));
+        const double delay = effect.graceDuration == 3 ? 0.25 : effect.graceDuration == 2 ? 0.125 : 0.0625;
+        addNoteModule (note, delay, true);
+    }
+    else
+    {
+        simpleNoteOn (note);
+    }
 }
 
 void ZnTabPlayer::beatOff()

@@ -1,9 +1,9 @@
 #include "tab/ZnTabPlayer.h"
 
 #include "engine/ZnMidiFileSave.h"
-#include "engine/ZnUtility.h"
-#include "parameters/ZnParameterListV1.h"
-#include "plugin/LocalAppInfo.h"
+#include "foundation/ZnUtility.h"
+#include "foundation/ZnParameterListV1.h"
+#include "foundation/LocalAppInfo.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -16,8 +16,6 @@
 
 namespace
 {
-constexpr int harmonicIntervals[10] = { 31, 0, 24, 0, 19, 0, 28, 0, 0, 12 };   // frets 3..12
-
 struct Held
 {
     bool active = false;
@@ -138,49 +136,13 @@ juce::String ZnTabPlayer::generateFileIn (const juce::File& makerFolder)
     return target.getFullPathName();
 }
 
-bool ZnTabPlayer::buildExportTrack (juce::MidiMessageSequence& events)
+// The running state of one export pass, on buildExportTrack's stack.
+struct ZnTabPlayer::ExportPass
 {
-    events.clear();
-    if (song == nullptr || track == nullptr || track->measures.empty())
-        return false;
+    explicit ExportPass (juce::MidiMessageSequence& events) : out (events) {}
 
-    ExportWriter out (events);
-    const bool byChannel = exportByChannel != nullptr && *exportByChannel;
-    const float proportion = param (pVelProp) / 100.0f;
-    const auto h = (int64_t) std::max (0, (int) param (pVelHum));
-    const auto w = (int64_t) std::max (0, (int) param (pSwing));
-    const int capoValue = track->capo;
-
-    auto humanise = [&] (int velocity)
-    {
-        const int b = dynamicVelocity (velocity);
-        const uint64_t r = ZnUtility::nextRandom();
-        return (int) ((int64_t) (r % (uint64_t) (2 * h + 1)) - h) + (int) (proportion * (float) b);
-    };
-    auto channelOf = [&] (int string)
-    {
-        if (! byChannel)
-            return 1;
-        const int index = 4 - string;
-        const int ch = exportChannels != nullptr && index >= 0 && index < 4 ? (int) exportChannels[index]
-                                                                             : string - 1;
-        return std::clamp (ch, 0, 15) + 1;
-    };
-    auto tuningOf = [&] (int string)
-    {
-        return string >= 1 && string <= (int) track->strings.size() ? track->strings[(size_t) string - 1].value : 0;
-    };
-
-    double S = 1.0;
-    bool first = true;
-    int c = -1;
-    bool pending = false;
-    bool pedalUsed = false;
-    std::array<Held, numStrings + 1> held {};   // by string number 1..4
-    const ZnTabBeat* previous = nullptr;
-    std::array<std::array<int, 128>, 17> open {}; // tab note-ons without their off, by channel and key
-
-    auto flushHeld = [&] (int string, double time)
+    /** Ends the let-ring note held on string (1..4) at time, if any. */
+    void flushHeld (int string, double time)
     {
         auto& hn = held[(size_t) string];
         if (! hn.active)
@@ -188,264 +150,392 @@ bool ZnTabPlayer::buildExportTrack (juce::MidiMessageSequence& events)
         out.note (false, hn.channel, hn.pitch, 80, time);
         --open[(size_t) hn.channel][(size_t) hn.pitch];
         hn.active = false;
-    };
+    }
+
+    /** A velocity through the dynamic table, "T-Vel Prop" and "T-Vel Hum";
+        draws one shared random value. Not limited. */
+    int humanise (int velocity) const
+    {
+        const int b = dynamicVelocity (velocity);
+        const uint64_t r = ZnUtility::nextRandom();
+        return (int) ((int64_t) (r % (uint64_t) (2 * h + 1)) - h) + (int) (proportion * (float) b);
+    }
+
+    ExportWriter out;
+    bool byChannel = false;
+    float proportion = 1.0f;
+    int64_t h = 0;                  // velocity humanisation range
+    int64_t w = 0;                  // swing range, half ticks
+    int capoValue = 0;
+
+    double S = 1.0;                 // start of the current beat, ticks
+    bool first = true;              // no beat written yet
+    int c = -1;                     // the articulation key switch in force
+    bool pending = false;           // a key switch change not yet written
+    bool pedalUsed = false;
+    std::array<Held, numStrings + 1> held {};   // by string number 1..4
+    const ZnTabBeat* previous = nullptr;
+    std::array<std::array<int, 128>, 17> open {}; // tab note-ons without their off, by channel and key
+};
+
+// What the export steps read of the beat being written.
+struct ZnTabPlayer::ExportBeat
+{
+    ExportBeat (const ZnTabBeat& b, const ZnTabBeat* following)
+        : beat (b),
+          notes (b.voices[0].notes),
+          L (lengthTicks (b)),
+          next (following),
+          X (following != nullptr && isTiedBeat (*following) ? lengthTicks (*following) : 0.0),
+          stroke (hasStroke (&b)),
+          tiedBeat (isTiedBeat (b)),
+          slaps (b.effect.slapping),
+          pops (b.effect.popping),
+          naturalHarmonic (b.hasHarmonic && b.harmonicType == 0)
+    {
+    }
+
+    const ZnTabBeat& beat;
+    const std::vector<ZnTabNote>& notes;   // voice 0
+    const double L;                        // length, ticks
+    const ZnTabBeat* const next;           // the beat after, or null
+    const double X;                        // length of a tied next beat, else 0
+    const bool stroke;
+    const bool tiedBeat;
+    const bool slaps;
+    const bool pops;
+    const bool naturalHarmonic;
+};
+
+bool ZnTabPlayer::buildExportTrack (juce::MidiMessageSequence& events)
+{
+    events.clear();
+    if (song == nullptr || track == nullptr || track->measures.empty())
+        return false;
+
+    ExportPass pass (events);
+    pass.byChannel = exportByChannel != nullptr && *exportByChannel;
+    pass.proportion = param (pVelProp) / 100.0f;
+    pass.h = (int64_t) std::max (0, (int) param (pVelHum));
+    pass.w = (int64_t) std::max (0, (int) param (pSwing));
+    pass.capoValue = track->capo;
 
     const int nMeasures = (int) track->measures.size();
     for (int m = 0; m < nMeasures; ++m)
     {
         const auto& beats = track->measures[(size_t) m].beats;
         for (int bi = 0; bi < (int) beats.size(); ++bi)
-        {
-            const auto& beat = beats[(size_t) bi];
-            const auto& notes = beat.voices[0].notes;
-            const double L = lengthTicks (beat);
-            const ZnTabBeat* next = nextBeatInTrack (m, bi);
-            const double X = next != nullptr && isTiedBeat (*next) ? lengthTicks (*next) : 0.0;
-            const bool stroke = hasStroke (&beat);
-            const bool tiedBeat = isTiedBeat (beat);
-            const bool slaps = beat.effect.slapping;
-            const bool pops = beat.effect.popping;
-            const bool naturalHarmonic = beat.hasHarmonic && beat.harmonicType == 0;
-
-            auto pitchOf = [&] (const ZnTabNote& note)
-            {
-                if (! naturalHarmonic)
-                    return note.fret + tuningOf (note.string) + capoValue + 12;
-                const int open = note.string >= 1 && note.string <= 4 ? openStringNotes[4 - note.string] : 0;
-                const int interval = note.fret >= 3 && note.fret <= 12 ? harmonicIntervals[note.fret - 3] : 0;
-                return open + interval;
-            };
-            auto skippedHarmonic = [&] (const ZnTabNote& note)
-            {
-                const int p = pitchOf (note);
-                return naturalHarmonic && (p < 52 || p > 79);
-            };
-
-            if (notes.empty())
-            {
-                // 1. A rest.
-                for (int s = 1; s <= numStrings; ++s)
-                    flushHeld (s, S - 2);
-                if (first || hasStroke (previous))
-                    out.controller (64, 1, S - 1);
-            }
-            else
-            {
-                // 2. Pedal.
-                if (stroke)
-                {
-                    if (first || ! hasStroke (previous))
-                        out.controller (64, 127, S - 1);
-                    pedalUsed = true;
-                }
-                else if (first)
-                {
-                    out.controller (64, 1, S - 1);
-                }
-                else if (pedalUsed && ! tiedBeat && previous != nullptr
-                         && (hasStroke (previous) || isTiedBeat (*previous) || isRest (*previous)))
-                {
-                    out.controller (64, 1, S - 1);
-                }
-
-                // 3. Effect sound of a dead-note beat.
-                if (beat.hasDeadNote)
-                {
-                    const int n = notes.front().string;
-                    int sound = -1;
-                    if (slaps)
-                        sound = beat.hasGhostNote ? 91 : n == 1 ? 89 : n == 2 ? 90 : n == 3 ? 92 : n == 4 ? 93 : -1;
-                    else if (pops)
-                        sound = beat.hasGhostNote ? 91 : 93 + n;
-                    if (sound >= 89 && sound <= 97)
-                    {
-                        const int v = std::clamp (humanise (beat.deadNoteVelocity), 1, 127);
-                        out.note (true, 1, sound, v, S);
-                        out.note (false, 1, sound, 80, S + L - 2);
-                    }
-                }
-
-                // 4. Articulation key switch.
-                if (! tiedBeat)
-                {
-                    const int slide = beat.hasSlide ? beat.slideType : 6;
-                    int k = 24;
-                    if (slide == 4 || slide == 5)
-                        k = 27;
-                    else if (naturalHarmonic)
-                        k = 25;
-                    else if (beat.hasPalmMute)
-                        k = 26;
-                    else if (slide == 0 || slide == 1)
-                        k = 28;
-                    else if (beat.hasHammer)
-                        k = 29;
-                    else if (slaps)
-                        k = 31;
-                    const bool legato = k == 28 || k == 29;
-                    const bool wasLegato = c == 28 || c == 29;
-                    if (legato && wasLegato)
-                    {
-                        out.note (true, 1, k, 30, S - 1 + L);
-                        out.note (false, 1, k, 30, S + 59 + L);
-                    }
-                    if (k != c || pending)
-                    {
-                        pending = true;
-                        if (! wasLegato && ! (stroke && legato))
-                        {
-                            out.note (true, 1, k, 30, S - 1);
-                            out.note (false, 1, k, 30, S + 59);
-                            pending = false;
-                        }
-                    }
-                    c = k;
-                }
-
-                // 5. Slide out.
-                if (beat.hasSlide && (beat.slideType == 2 || beat.slideType == 3))
-                {
-                    out.note (true, 1, 27, 30, S + L / 2);
-                    out.note (false, 1, 27, 30, S + L / 2 + 60);
-                }
-
-                // 6. Tremolo bar, linear between its points.
-                const auto& bar = beat.effect.tremoloBarPoints;
-                if (beat.effect.hasTremoloBar && ! bar.empty())
-                    writeCurve (out, bar, S, L + X, [&bar] (int q)
-                    {
-                        const auto [a, b] = around (bar, q);
-                        const float span = (float) (b->position - a->position);
-                        const float u = span > 0.0f ? juce::jlimit (0.0f, 1.0f, (float) (q - a->position) / span) : 0.0f;
-                        const float v = (float) a->value + ((float) b->value - (float) a->value) * u;
-                        return (double) juce::jlimit (-4.0f, 4.0f, v);
-                    });
-
-                // 7. Beat vibrato.
-                if (beat.effect.vibrato)
-                {
-                    out.controller (1, 127, S);
-                    out.controller (1, 0, S + L + X - 2);
-                }
-
-                // 8. Notes, in ascending string order (reversed for a down stroke).
-                std::array<const ZnTabNote*, 16> order {};
-                int count = 0;
-                for (const auto& note : notes)
-                    if (count < (int) order.size())
-                        order[(size_t) count++] = &note;
-                std::stable_sort (order.begin(), order.begin() + count,
-                                  [] (const ZnTabNote* a, const ZnTabNote* b) { return a->string < b->string; });
-                if (beat.effect.strokeDirection == 2)
-                    std::reverse (order.begin(), order.begin() + count);
-                for (int i = 0; i < count; ++i)
-                {
-                    const auto& note = *order[(size_t) i];
-                    if (note.tied || (note.effect.deadNote && (slaps || pops)) || skippedHarmonic (note)
-                        || note.string < 1 || note.string > numStrings)
-                        continue;
-                    const double d = stroke && beat.effect.strokeValue > 0
-                                       ? i * song->tempo * (1920.0 / count / beat.effect.strokeValue) / 120.0
-                                       : 0.0;
-                    int v = std::clamp (humanise (note.velocity), 1, 126);
-                    if (note.effect.accentuated || note.effect.heavyAccentuated)
-                        v = 126;
-                    if (note.effect.deadNote)
-                        v /= 2;
-                    if (note.effect.harmonic && note.effect.harmonicType != 0)
-                        v = 127;
-                    if (pops)
-                        v = 127;
-
-                    flushHeld (note.string, S - 2);
-                    const int pitch = pitchOf (note);
-                    const int channel = channelOf (note.string);
-                    if (byChannel)
-                    {
-                        out.note (true, channel, pitch, v, S + d);
-                    }
-                    else
-                    {
-                        const int key = exportNoteBase - note.string + 1;
-                        out.note (true, 1, key, 30, S - 1 + 2 * i + d);
-                        out.note (false, 1, key, 30, S + 59 + d);
-                        out.note (true, 1, pitch, v, S + 2 * i + d);
-                    }
-                    ++open[(size_t) channel][(size_t) juce::jlimit (0, 127, pitch)];
-
-                    if (note.effect.vibrato)
-                    {
-                        out.controller (1, 93, S);
-                        out.controller (1, 0, S + L + X - 2);
-                    }
-                    const auto& points = note.effect.bendPoints;
-                    if (note.effect.bend && ! points.empty())
-                        writeCurve (out, points, S, L + X, [&points] (int q)
-                        {
-                            const auto [a, b] = around (points, q);
-                            // Geometric on 1 + value; values at or below -1 have no logarithm.
-                            const double va = std::clamp ((double) a->value, -0.99, 4.0);
-                            const double vb = std::clamp ((double) b->value, -0.99, 4.0);
-                            const double span = (double) (b->position - a->position);
-                            const double u = span > 0.0 ? std::clamp ((q - a->position) / span, 0.0, 1.0) : 0.0;
-                            return std::exp (std::log1p (va) + u * (std::log1p (vb) - std::log1p (va))) - 1.0;
-                        });
-                }
-            }
-
-            // 9. Beat end with swing.
-            const uint64_t r = ZnUtility::nextRandom();
-            const double j = (double) ((int64_t) (r % (uint64_t) (2 * w + 1)) - w) * 0.5;
-            double E = S + L + j;
-            if (first)
-                E -= 1.0;
-            first = false;
-
-            // 10. Note-offs.
-            for (const auto& note : notes)
-            {
-                if (note.tieOrigin || skippedHarmonic (note) || note.string < 1 || note.string > numStrings
-                    || (note.effect.deadNote && (slaps || pops)))
-                    continue;
-                const int pitch = pitchOf (note);
-                const int channel = channelOf (note.string);
-                if (note.effect.letRing)
-                {
-                    flushHeld (note.string, E - 2);
-                    held[(size_t) note.string] = { true, pitch, channel };
-                    continue;
-                }
-                const bool legato = note.effect.hammer
-                                 || (note.effect.slide && (note.effect.slideType == 0 || note.effect.slideType == 1));
-                out.note (false, channel, pitch, 80, legato ? E + 20 : E - 2);
-                --open[(size_t) channel][(size_t) juce::jlimit (0, 127, pitch)];
-            }
-
-            // 11. End of the measure.
-            if (bi == (int) beats.size() - 1)
-            {
-                for (int s = 1; s <= numStrings; ++s)
-                    flushHeld (s, E - 2);
-                if (stroke)
-                {
-                    out.controller (64, 1, E - 61);
-                    if (hasStroke (next))
-                        out.controller (64, 127, E - 1);
-                }
-            }
-            previous = &beat;
-            S = E;
-        }
+            exportBeat (pass, ExportBeat (beats[(size_t) bi], nextBeatInTrack (m, bi)), bi == (int) beats.size() - 1);
     }
 
-    // Notes still open at the end (let ring, tied forward into nothing) end here.
-    for (int s = 1; s <= numStrings; ++s)
-        flushHeld (s, S - 2);
-    for (int ch = 1; ch <= 16; ++ch)
-        for (int key = 0; key < 128; ++key)
-            for (int k = 0; k < open[(size_t) ch][(size_t) key]; ++k)
-                out.note (false, ch, key, 80, S);
-
+    exportEnd (pass);
     events.updateMatchedPairs();
     return events.getNumEvents() > 0;
+}
+
+void ZnTabPlayer::exportBeat (ExportPass& pass, const ExportBeat& eb, bool endsMeasure)
+{
+    if (eb.notes.empty())
+    {
+        // 1. A rest.
+        exportRest (pass);
+    }
+    else
+    {
+        // 2. Pedal; 3. effect sound of a dead-note beat; 4. articulation key
+        // switch; 5. slide out; 6. tremolo bar; 7. beat vibrato; 8. notes.
+        exportPedal (pass, eb);
+        if (eb.beat.hasDeadNote)
+            exportDeadNoteSound (pass, eb);
+        if (! eb.tiedBeat)
+            exportKeySwitch (pass, eb);
+        exportSlideOut (pass, eb);
+        exportTremoloBar (pass, eb);
+        exportBeatVibrato (pass, eb);
+        exportNotes (pass, eb);
+    }
+
+    // 9. Beat end with swing; 10. note-offs; 11. end of the measure.
+    const double E = exportBeatEnd (pass, eb);
+    exportNoteOffs (pass, eb, E);
+    if (endsMeasure)
+        exportMeasureEnd (pass, eb, E);
+    pass.previous = &eb.beat;
+    pass.S = E;
+}
+
+int ZnTabPlayer::exportChannel (const ExportPass& pass, int string) const
+{
+    if (! pass.byChannel)
+        return 1;
+    const int index = 4 - string;
+    const int ch = exportChannels != nullptr && index >= 0 && index < 4 ? (int) exportChannels[index]
+                                                                         : string - 1;
+    return std::clamp (ch, 0, 15) + 1;
+}
+
+int ZnTabPlayer::exportPitch (const ExportPass& pass, const ExportBeat& eb, const ZnTabNote& note) const
+{
+    if (! eb.naturalHarmonic)
+    {
+        const int tuning = note.string >= 1 && note.string <= (int) track->strings.size()
+                             ? track->strings[(size_t) note.string - 1].value : 0;
+        return note.fret + tuning + pass.capoValue + 12;
+    }
+    const int open = note.string >= 1 && note.string <= 4 ? openStringNotes[4 - note.string] : 0;
+    const int interval = ZnBassTables::harmonicInterval (note.fret);
+    return open + interval;
+}
+
+bool ZnTabPlayer::skipsHarmonic (const ExportPass& pass, const ExportBeat& eb, const ZnTabNote& note) const
+{
+    const int p = exportPitch (pass, eb, note);
+    return eb.naturalHarmonic && (p < 52 || p > 79);
+}
+
+void ZnTabPlayer::exportRest (ExportPass& pass)
+{
+    for (int s = 1; s <= numStrings; ++s)
+        pass.flushHeld (s, pass.S - 2);
+    if (pass.first || hasStroke (pass.previous))
+        pass.out.controller (64, 1, pass.S - 1);
+}
+
+void ZnTabPlayer::exportPedal (ExportPass& pass, const ExportBeat& eb)
+{
+    const auto* previous = pass.previous;
+    if (eb.stroke)
+    {
+        if (pass.first || ! hasStroke (previous))
+            pass.out.controller (64, 127, pass.S - 1);
+        pass.pedalUsed = true;
+    }
+    else if (pass.first)
+    {
+        pass.out.controller (64, 1, pass.S - 1);
+    }
+    else if (pass.pedalUsed && ! eb.tiedBeat && previous != nullptr
+             && (hasStroke (previous) || isTiedBeat (*previous) || isRest (*previous)))
+    {
+        pass.out.controller (64, 1, pass.S - 1);
+    }
+}
+
+void ZnTabPlayer::exportDeadNoteSound (ExportPass& pass, const ExportBeat& eb)
+{
+    const auto& beat = eb.beat;
+    const int n = eb.notes.front().string;
+    int sound = -1;
+    if (eb.slaps)
+        sound = beat.hasGhostNote ? 91 : n == 1 ? 89 : n == 2 ? 90 : n == 3 ? 92 : n == 4 ? 93 : -1;
+    else if (eb.pops)
+        sound = beat.hasGhostNote ? 91 : 93 + n;
+    if (sound >= 89 && sound <= 97)
+    {
+        const int v = std::clamp (pass.humanise (beat.deadNoteVelocity), 1, 127);
+        pass.out.note (true, 1, sound, v, pass.S);
+        pass.out.note (false, 1, sound, 80, pass.S + eb.L - 2);
+    }
+}
+
+void ZnTabPlayer::exportKeySwitch (ExportPass& pass, const ExportBeat& eb)
+{
+    const auto& beat = eb.beat;
+    const double S = pass.S;
+    const double L = eb.L;
+    const int slide = beat.hasSlide ? beat.slideType : 6;
+    int k = 24;
+    if (slide == 4 || slide == 5)
+        k = 27;
+    else if (eb.naturalHarmonic)
+        k = 25;
+    else if (beat.hasPalmMute)
+        k = 26;
+    else if (slide == 0 || slide == 1)
+        k = 28;
+    else if (beat.hasHammer)
+        k = 29;
+    else if (eb.slaps)
+        k = 31;
+    const bool legato = k == 28 || k == 29;
+    const bool wasLegato = pass.c == 28 || pass.c == 29;
+    if (legato && wasLegato)
+    {
+        pass.out.note (true, 1, k, 30, S - 1 + L);
+        pass.out.note (false, 1, k, 30, S + 59 + L);
+    }
+    if (k != pass.c || pass.pending)
+    {
+        pass.pending = true;
+        if (! wasLegato && ! (eb.stroke && legato))
+        {
+            pass.out.note (true, 1, k, 30, S - 1);
+            pass.out.note (false, 1, k, 30, S + 59);
+            pass.pending = false;
+        }
+    }
+    pass.c = k;
+}
+
+void ZnTabPlayer::exportSlideOut (ExportPass& pass, const ExportBeat& eb)
+{
+    if (eb.beat.hasSlide && (eb.beat.slideType == 2 || eb.beat.slideType == 3))
+    {
+        pass.out.note (true, 1, 27, 30, pass.S + eb.L / 2);
+        pass.out.note (false, 1, 27, 30, pass.S + eb.L / 2 + 60);
+    }
+}
+
+void ZnTabPlayer::exportTremoloBar (ExportPass& pass, const ExportBeat& eb)
+{
+    // Linear between its points.
+    const auto& bar = eb.beat.effect.tremoloBarPoints;
+    if (eb.beat.effect.hasTremoloBar && ! bar.empty())
+        writeCurve (pass.out, bar, pass.S, eb.L + eb.X, [&bar] (int q)
+        {
+            const auto [a, b] = around (bar, q);
+            const float span = (float) (b->position - a->position);
+            const float u = span > 0.0f ? juce::jlimit (0.0f, 1.0f, (float) (q - a->position) / span) : 0.0f;
+            const float v = (float) a->value + ((float) b->value - (float) a->value) * u;
+            return (double) juce::jlimit (-4.0f, 4.0f, v);
+        });
+}
+
+void ZnTabPlayer::exportBeatVibrato (ExportPass& pass, const ExportBeat& eb)
+{
+    if (eb.beat.effect.vibrato)
+    {
+        pass.out.controller (1, 127, pass.S);
+        pass.out.controller (1, 0, pass.S + eb.L + eb.X - 2);
+    }
+}
+
+void ZnTabPlayer::exportNotes (ExportPass& pass, const ExportBeat& eb)
+{
+    // In ascending string order (reversed for a down stroke).
+    std::array<const ZnTabNote*, 16> order {};
+    int count = 0;
+    for (const auto& note : eb.notes)
+        if (count < (int) order.size())
+            order[(size_t) count++] = &note;
+    std::stable_sort (order.begin(), order.begin() + count,
+                      [] (const ZnTabNote* a, const ZnTabNote* b) { return a->string < b->string; });
+    if (eb.beat.effect.strokeDirection == 2)
+        std::reverse (order.begin(), order.begin() + count);
+    for (int i = 0; i < count; ++i)
+    {
+        const auto& note = *order[(size_t) i];
+        if (note.tied || (note.effect.deadNote && (eb.slaps || eb.pops)) || skipsHarmonic (pass, eb, note)
+            || note.string < 1 || note.string > numStrings)
+            continue;
+        exportNote (pass, eb, note, i, count);
+    }
+}
+
+void ZnTabPlayer::exportNote (ExportPass& pass, const ExportBeat& eb, const ZnTabNote& note, int i, int count)
+{
+    const auto& beat = eb.beat;
+    const double S = pass.S;
+    const double d = eb.stroke && beat.effect.strokeValue > 0
+                       ? i * song->tempo * (1920.0 / count / beat.effect.strokeValue) / 120.0
+                       : 0.0;
+    int v = std::clamp (pass.humanise (note.velocity), 1, 126);
+    if (note.effect.accentuated || note.effect.heavyAccentuated)
+        v = 126;
+    if (note.effect.deadNote)
+        v /= 2;
+    if (note.effect.harmonic && note.effect.harmonicType != 0)
+        v = 127;
+    if (eb.pops)
+        v = 127;
+
+    pass.flushHeld (note.string, S - 2);
+    const int pitch = exportPitch (pass, eb, note);
+    const int channel = exportChannel (pass, note.string);
+    if (pass.byChannel)
+    {
+        pass.out.note (true, channel, pitch, v, S + d);
+    }
+    else
+    {
+        const int key = exportNoteBase - note.string + 1;
+        pass.out.note (true, 1, key, 30, S - 1 + 2 * i + d);
+        pass.out.note (false, 1, key, 30, S + 59 + d);
+        pass.out.note (true, 1, pitch, v, S + 2 * i + d);
+    }
+    ++pass.open[(size_t) channel][(size_t) juce::jlimit (0, 127, pitch)];
+
+    if (note.effect.vibrato)
+    {
+        pass.out.controller (1, 93, S);
+        pass.out.controller (1, 0, S + eb.L + eb.X - 2);
+    }
+    const auto& points = note.effect.bendPoints;
+    if (note.effect.bend && ! points.empty())
+        writeCurve (pass.out, points, S, eb.L + eb.X, [&points] (int q)
+        {
+            const auto [a, b] = around (points, q);
+            // Geometric on 1 + value; values at or below -1 have no logarithm.
+            const double va = std::clamp ((double) a->value, -0.99, 4.0);
+            const double vb = std::clamp ((double) b->value, -0.99, 4.0);
+            const double span = (double) (b->position - a->position);
+            const double u = span > 0.0 ? std::clamp ((q - a->position) / span, 0.0, 1.0) : 0.0;
+            return std::exp (std::log1p (va) + u * (std::log1p (vb) - std::log1p (va))) - 1.0;
+        });
+}
+
+double ZnTabPlayer::exportBeatEnd (ExportPass& pass, const ExportBeat& eb)
+{
+    const uint64_t r = ZnUtility::nextRandom();
+    const double j = (double) ((int64_t) (r % (uint64_t) (2 * pass.w + 1)) - pass.w) * 0.5;
+    double E = pass.S + eb.L + j;
+    if (pass.first)
+        E -= 1.0;
+    pass.first = false;
+    return E;
+}
+
+void ZnTabPlayer::exportNoteOffs (ExportPass& pass, const ExportBeat& eb, double E)
+{
+    for (const auto& note : eb.notes)
+    {
+        if (note.tieOrigin || skipsHarmonic (pass, eb, note) || note.string < 1 || note.string > numStrings
+            || (note.effect.deadNote && (eb.slaps || eb.pops)))
+            continue;
+        const int pitch = exportPitch (pass, eb, note);
+        const int channel = exportChannel (pass, note.string);
+        if (note.effect.letRing)
+        {
+            pass.flushHeld (note.string, E - 2);
+            pass.held[(size_t) note.string] = { true, pitch, channel };
+            continue;
+        }
+        const bool legato = note.effect.hammer
+                         || (note.effect.slide && (note.effect.slideType == 0 || note.effect.slideType == 1));
+        pass.out.note (false, channel, pitch, 80, legato ? E + 20 : E - 2);
+        --pass.open[(size_t) channel][(size_t) juce::jlimit (0, 127, pitch)];
+    }
+}
+
+void ZnTabPlayer::exportMeasureEnd (ExportPass& pass, const ExportBeat& eb, double E)
+{
+    for (int s = 1; s <= numStrings; ++s)
+        pass.flushHeld (s, E - 2);
+    if (eb.stroke)
+    {
+        pass.out.controller (64, 1, E - 61);
+        if (hasStroke (eb.next))
+            pass.out.controller (64, 127, E - 1);
+    }
+}
+
+void ZnTabPlayer::exportEnd (ExportPass& pass)
+{
+    // Notes still open at the end (let ring, tied forward into nothing) end here.
+    for (int s = 1; s <= numStrings; ++s)
+        pass.flushHeld (s, pass.S - 2);
+    for (int ch = 1; ch <= 16; ++ch)
+        for (int key = 0; key < 128; ++key)
+            for (int k = 0; k < pass.open[(size_t) ch][(size_t) key]; ++k)
+                pass.out.note (false, ch, key, 80, pass.S);
 }

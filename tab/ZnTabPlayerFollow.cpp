@@ -1,6 +1,6 @@
 #include "tab/ZnTabPlayer.h"
 
-#include "parameters/ZnParameterListV1.h"
+#include "foundation/ZnParameterListV1.h"
 
 #include <cmath>
 #include <mutex>

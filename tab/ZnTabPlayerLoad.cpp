@@ -1,6 +1,6 @@
 #include "tab/ZnTabPlayer.h"
 
-#include "parameters/ZnParameterListV1.h"
+#include "foundation/ZnParameterListV1.h"
 #include "tab/ZnGP7Reader.h"
 #include "tab/ZnGPVersion.h"
 #include "tab/ZnGPXReader.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/ZnClock.h"
-#include "engine/ZnRecursiveMutex.h"
+#include "foundation/ZnRecursiveMutex.h"
 #include "tab/ZnTabEngineLink.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/ZnTrace.h"
+#include "foundation/ZnTrace.h"
 
 #include <algorithm>
 #include <vector>

@@ -59,6 +59,12 @@ instdir="${2:-$product/Instrument}"
 instdir="$(realpath -m "$instdir")"
 numcoms="${TORVELL_NUMCOMS:-0}"
 hascm="${TORVELL_HASCMINST:-0}"
+# The product version, written once: the project version in CMakeLists.txt.
+version="$(sed -n 's/^project(Torvell VERSION \([0-9][0-9.]*\)[ )].*/\1/p' "$here/../CMakeLists.txt")"
+if [ -z "$version" ]; then
+    echo "install-data.sh: no project version found in $here/../CMakeLists.txt" >&2
+    exit 2
+fi
 
 mkdir -p "$maker/Riffs/Bass" "$maker/Tabs/Bass" \
          "$maker/FX/Compressor" "$maker/FX/Echo" "$maker/FX/EQ" "$maker/FX/Reverb" \
@@ -131,8 +137,8 @@ if [ -n "$tool" ]; then
 fi
 
 # Folder values may hold any character but a newline; substitute them literally.
-awk -v numcoms="$numcoms" -v hascm="$hascm" -v maker="$maker" -v product="$product" '
-    { gsub(/@NUMCOMS@/, numcoms); gsub(/@HASCMINST@/, hascm);
+awk -v numcoms="$numcoms" -v hascm="$hascm" -v version="$version" -v maker="$maker" -v product="$product" '
+    { gsub(/@NUMCOMS@/, numcoms); gsub(/@HASCMINST@/, hascm); gsub(/@VERSION@/, version);
       i = index($0, "@MAKER@");   if (i) $0 = substr($0, 1, i - 1) maker   substr($0, i + 7);
       i = index($0, "@PRODUCT@"); if (i) $0 = substr($0, 1, i - 1) product substr($0, i + 9);
       print }' "$resources/info.settings" \

@@ -1,6 +1,6 @@
 #include "ui/FXComboBox.h"
 
-#include "parameters/ZnParameterListV1.h"
+#include "foundation/ZnParameterListV1.h"
 
 FXComboBox::FXComboBox (juce::ComboBox::Listener* listener, const char* imageData, int imageSize,
                         ZnParameterList* list, int index)

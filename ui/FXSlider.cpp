@@ -1,6 +1,6 @@
 #include "ui/FXSlider.h"
 
-#include "parameters/ZnParameterListV1.h"
+#include "foundation/ZnParameterListV1.h"
 
 #include <cmath>
 

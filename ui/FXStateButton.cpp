@@ -1,6 +1,6 @@
 #include "ui/FXStateButton.h"
 
-#include "parameters/ZnParameterListV1.h"
+#include "foundation/ZnParameterListV1.h"
 
 FXStateButton::FXStateButton (juce::Button::Listener* listener, const char* imageData, int imageSize,
                               ZnParameterList* list, int index, bool flag)

@@ -1,7 +1,7 @@
 #include "ui/ZnAutomationContentV1.h"
 
-#include "parameters/ZnParameterListV1.h"
-#include "plugin/ZnLocalisedStrings.h"
+#include "foundation/ZnParameterListV1.h"
+#include "foundation/ZnLocalisedStrings.h"
 #include "resources/BinaryDataCommon.h"
 #include "ui/ZnLookAndFeelV2.h"
 

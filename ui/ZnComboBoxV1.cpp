@@ -1,6 +1,6 @@
 #include "ui/ZnComboBoxV1.h"
 
-#include "parameters/ZnParameterListV1.h"
+#include "foundation/ZnParameterListV1.h"
 
 ZnComboBoxV1::ZnComboBoxV1 (juce::ComboBox::Listener* listener, const char*, int, ZnParameterList* list, int index)
     : FXComboBox (listener, nullptr, 0, list, index)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/ZnCtrlMsg.h"
+#include "foundation/ZnCtrlMsg.h"
 
 /** The editor-to-audio queue of engine messages as its producers see it
     (fretboard notes, transport and riff commands). The plug-in controller

@@ -1,8 +1,8 @@
 #include "ui/ZnEnvelopeCurve.h"
 
-#include "parameters/ZnParameterListV1.h"
-#include "plugin/ZnLocalisedStrings.h"
-#include "plugin/ZnPluginExtAPI.h"
+#include "foundation/ZnParameterListV1.h"
+#include "foundation/ZnLocalisedStrings.h"
+#include "engine/ZnPluginExtAPI.h"
 #include "resources/BinaryDataCommon.h"
 #include "ui/ZnLookAndFeelV2.h"
 

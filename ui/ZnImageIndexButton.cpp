@@ -1,6 +1,6 @@
 #include "ui/ZnImageIndexButton.h"
 
-#include "parameters/ZnParameterListV1.h"
+#include "foundation/ZnParameterListV1.h"
 
 ZnImageIndexButton::ZnImageIndexButton (juce::ChangeListener* changeListener, ZnParameterList* list, int parameterId,
                                         const std::vector<Item>& items)

@@ -1,6 +1,6 @@
 #include "ui/ZnIndexButton.h"
 
-#include "parameters/ZnParameterListV1.h"
+#include "foundation/ZnParameterListV1.h"
 
 ZnIndexButton::ZnIndexButton (juce::Button::Listener* listenerIn, const char* data, int size, ZnParameterList* list,
                               int parameterId, const juce::String* names, bool)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/ZnDialogService.h"
+#include "foundation/ZnDialogService.h"
 
 #include <memory>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "ui/ZnLookAndFeelV2.h"
 
-#include "plugin/ZnLocalisedStrings.h"
+#include "foundation/ZnLocalisedStrings.h"
 #include "resources/BinaryDataCommon.h"
 #include "ui/FXClickButton.h"
 #include "ui/ZnAlertWindow.h"

@@ -1,6 +1,6 @@
 #include "ui/ZnPopUpClickButton.h"
 
-#include "ui/ZnDialogService.h"
+#include "foundation/ZnDialogService.h"
 
 ZnPopUpClickButton::ZnPopUpClickButton (juce::Button::Listener* listener, const char* data, int size,
                                         const juce::String* items, int count)

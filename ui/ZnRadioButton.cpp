@@ -1,6 +1,6 @@
 #include "ui/ZnRadioButton.h"
 
-#include "parameters/ZnParameterListV1.h"
+#include "foundation/ZnParameterListV1.h"
 
 ZnRadioButton::ZnRadioButton (juce::Button::Listener* listener, ZnRadioButtonManager* managerIn, int value,
                               const char* data, int size, ZnParameterList* list, int parameterId, juce::String text,

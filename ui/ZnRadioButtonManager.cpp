@@ -1,6 +1,6 @@
 #include "ui/ZnRadioButtonManager.h"
 
-#include "parameters/ZnParameterListV1.h"
+#include "foundation/ZnParameterListV1.h"
 #include "ui/ZnRadioButton.h"
 
 void ZnRadioButtonManager::select()

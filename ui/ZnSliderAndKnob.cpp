@@ -1,6 +1,6 @@
 #include "ui/ZnSliderAndKnob.h"
 
-#include "parameters/ZnParameterListV1.h"
+#include "foundation/ZnParameterListV1.h"
 
 ZnSliderAndKnob::ZnSliderAndKnob (juce::Slider::Listener* listener, double interval, const char* imageData,
                                   int imageSize, ZnParameterList* list, int id, juce::String t1, juce::String t2)

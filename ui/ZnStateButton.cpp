@@ -1,6 +1,6 @@
 #include "ui/ZnStateButton.h"
 
-#include "parameters/ZnParameterListV1.h"
+#include "foundation/ZnParameterListV1.h"
 
 ZnStateButton::ZnStateButton (juce::Button::Listener* listener, const char* data, int size, ZnParameterList* list,
                               int parameterId, ZnStateIndicator* indicatorIn, juce::String text, bool dim)

@@ -1,6 +1,6 @@
 #include "ui/ZnStateClickButton.h"
 
-#include "parameters/ZnParameterListV1.h"
+#include "foundation/ZnParameterListV1.h"
 
 ZnStateClickButton::ZnStateClickButton (juce::Button::Listener* listener, const char* data, int size,
                                         juce::String text, ZnParameterList* list, int parameterId)

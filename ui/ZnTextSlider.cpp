@@ -1,6 +1,6 @@
 #include "ui/ZnTextSlider.h"
 
-#include "parameters/ZnParameterListV1.h"
+#include "foundation/ZnParameterListV1.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "TestSupport.h"
-#include "plugin/ZnProperty.h"
+#include "foundation/ZnProperty.h"
 #include "tools/demo-instrument/DemoInstrumentWriter.h"
 
 #include <juce_core/juce_core.h>

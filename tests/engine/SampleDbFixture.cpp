@@ -1,6 +1,6 @@
 #include "SampleDbFixture.h"
 
-#include "plugin/ZnProperty.h"
+#include "foundation/ZnProperty.h"
 
 namespace
 {

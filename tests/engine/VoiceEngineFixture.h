@@ -5,7 +5,7 @@
 #include "engine/ZnDSHelper.h"
 #include "engine/ZnInstrument.h"
 #include "engine/ZnSamplePool.h"
-#include "engine/ZnUtility.h"
+#include "foundation/ZnUtility.h"
 
 #include <memory>
 #include <vector>

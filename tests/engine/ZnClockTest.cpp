@@ -4,7 +4,7 @@
 #include "engine/ZnInstrument.h"
 #include "engine/ZnSlideSmoother.h"
 #include "engine/ZnStateToggle.h"
-#include "plugin/ZnControlModule.h"
+#include "engine/ZnControlModule.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "engine/ZnClock.h"
 #include "engine/ZnConfigurator.h"
 #include "engine/ZnInstrument.h"
-#include "plugin/ZnControlModule.h"
+#include "engine/ZnControlModule.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "VoiceEngineFixture.h"
-#include "engine/QELConfigurator.h"
+#include "plugin/QELConfigurator.h"
 #include "engine/ZnModControl.h"
 #include "engine/ZnSample.h"
 #include "parameters/ParameterListFixture.h"

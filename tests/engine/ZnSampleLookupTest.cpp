@@ -1,5 +1,5 @@
 #include "SampleDbFixture.h"
-#include "engine/ZnUtility.h"
+#include "foundation/ZnUtility.h"
 
 #include <gtest/gtest.h>
 

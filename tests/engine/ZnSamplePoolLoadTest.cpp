@@ -1,6 +1,6 @@
 #include "SampleDbFixture.h"
-#include "plugin/LocalAppInfo.h"
-#include "plugin/ZnProperty.h"
+#include "foundation/LocalAppInfo.h"
+#include "foundation/ZnProperty.h"
 #include "tools/demo-instrument/DemoInstrumentWriter.h"
 
 #include <sys/resource.h>

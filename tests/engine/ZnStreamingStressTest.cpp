@@ -1,5 +1,5 @@
 #include "VoiceEngineFixture.h"
-#include "plugin/ZnProperty.h"
+#include "foundation/ZnProperty.h"
 #include "tools/demo-instrument/DemoInstrumentWriter.h"
 
 #include <gtest/gtest.h>

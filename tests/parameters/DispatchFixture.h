@@ -3,9 +3,9 @@
 #include "parameters/LocalParameters.h"
 #include "engine/ZnInstrument.h"
 #include "engine/ZnModControl.h"
-#include "engine/ZnUtility.h"
-#include "plugin/LocalAppInfo.h"
-#include "plugin/ZnPluginExtAPI.h"
+#include "foundation/ZnUtility.h"
+#include "foundation/LocalAppInfo.h"
+#include "engine/ZnPluginExtAPI.h"
 
 #include <memory>
 #include <vector>

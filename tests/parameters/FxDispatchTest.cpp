@@ -1,6 +1,6 @@
 #include "ParameterListFixture.h"
 #include "dsp/ZnFxModuleV1.h"
-#include "parameters/XRDParametersEnum.h"
+#include "foundation/XRDParametersEnum.h"
 
 #include <gtest/gtest.h>
 

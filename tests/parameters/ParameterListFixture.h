@@ -2,8 +2,8 @@
 
 #include "parameters/LocalParameters.h"
 #include "engine/ZnInstrument.h"
-#include "plugin/ZnPluginExtAPI.h"
-#include "plugin/LocalAppInfo.h"
+#include "engine/ZnPluginExtAPI.h"
+#include "foundation/LocalAppInfo.h"
 
 #include <map>
 #include <memory>

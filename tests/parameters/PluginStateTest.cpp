@@ -1,7 +1,7 @@
 // The plug-in state XML: format, round trip, and what a hostile state may do.
 #include "HostProcessorFixture.h"
 #include "TestSupport.h"
-#include "engine/ZnSafeXml.h"
+#include "foundation/ZnSafeXml.h"
 #include "riffbox/RiffTestEngine.h"
 #include "riffbox/XRDRiffbox.h"
 

@@ -1,5 +1,5 @@
 #include "DispatchFixture.h"
-#include "engine/QELConfigurator.h"
+#include "plugin/QELConfigurator.h"
 #include "engine/ZnModControl.h"
 
 #include <gtest/gtest.h>

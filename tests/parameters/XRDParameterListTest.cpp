@@ -4,7 +4,7 @@
 
 #include "dsp/ZnFxModuleV1.h"
 #include "engine/ZnModControl.h"
-#include "plugin/LocalAppInfo.h"
+#include "foundation/LocalAppInfo.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 // Setting and reading values through the list, normalised conversion and the
 // report of program changes to a host parameter.
 #include "ParameterListFixture.h"
+#include "parameters/ParamControls.h"
 
 #include <gtest/gtest.h>
 
@@ -94,6 +95,7 @@ TEST (ParameterConversion, NormalisedWithoutHostParameterIsLinear)
 
 TEST (ParameterDefinition, LogDefinitionIgnoresGivenNumbersAndReassignReplacesControls)
 {
+    ZnParam::setControlsFactory (&ParamControls::create);   // as a parameter list does
     std::array<ZnParam*, 354> table {};
     ZnParamFloatLog log;
     log.assignParam ("Band", 3, 1.0f, 6.0f, 2.0f, "tip", table.data());

@@ -2,11 +2,11 @@
 
 #include "engine/ZnClock.h"
 #include "engine/ZnInstrument.h"
-#include "engine/ZnUtility.h"
+#include "foundation/ZnUtility.h"
 #include "plugin/LocalCtrlModule.h"
-#include "plugin/XRDCtrlModuleParams.h"
+#include "parameters/XRDCtrlModuleParams.h"
 #include "plugin/ZnPluginController.h"
-#include "plugin/ZnPluginExtAPI.h"
+#include "engine/ZnPluginExtAPI.h"
 #include "riffbox/ZnRiffbox.h"
 #include "tests/riffbox/RiffTestEngine.h"
 

@@ -1,12 +1,12 @@
-// The plug-in controller: queue order and bounds, commands, tab transport,
-// the note list of the fretboard, GUI flags and the scroll rule.
+// The plug-in controller: queue order and bounds, commands, the note list of
+// the fretboard, GUI flags and the scroll rule. The tab transport commands
+// are the tab player's (tests/tab/TabPlayerClockTest.cpp).
 #include "engine/ZnInstrument.h"
 #include "plugin/VQLocalPluginController.h"
-#include "plugin/ZnControlModule.h"
+#include "engine/ZnControlModule.h"
 #include "plugin/ZnGuiUpdateTarget.h"
-#include "plugin/ZnPluginExtAPI.h"
+#include "engine/ZnPluginExtAPI.h"
 #include "plugin/ZnScrollRule.h"
-#include "plugin/ZnTabTransport.h"
 
 #include <gtest/gtest.h>
 
@@ -59,21 +59,6 @@ public:
     Log& log;
 };
 
-class FakeTab : public ZnTabTransport
-{
-public:
-    explicit FakeTab (Log& l) : log (l) {}
-    bool hasSong() const noexcept override { return song; }
-    int currentMeasure() const noexcept override { return measure; }
-    int lastMeasure() const noexcept override { return last; }
-    bool hasMarker (int m) const noexcept override { return std::find (markers.begin(), markers.end(), m) != markers.end(); }
-    void jumpToBeat (int m, int b) noexcept override { log.add ("jump " + std::to_string (m) + ":" + std::to_string (b)); }
-    bool song = true;
-    int measure = 0, last = 9;
-    std::vector<int> markers;
-    Log& log;
-};
-
 /** A controller whose "editor" is a recorder, open or closed at will. */
 class TestController : public VQLocalPluginController, public ZnGuiUpdateTarget
 {
@@ -91,13 +76,11 @@ struct Rig
         instrument.controlModule = &module;
         controller.instrument = &instrument;
         controller.extApi = &api;
-        controller.tabTransport = &tab;
     }
     Log log;
     RecordingModule module { log };
     RecordingInstrument instrument { log };
     RecordingApi api { log };
-    FakeTab tab { log };
     TestController controller;
 };
 
@@ -147,8 +130,8 @@ TEST (PluginController, CommandTable)
         { 5, { "shape 7", "out 7", "voices 7" } },
         { 11, { "param 336=1" } },
         { 12, { "param 336=0" } },
-        { 18, { "param 337=1" } },
-        { 19, { "param 337=0" } },
+        // Without a tab player the tab commands go nowhere.
+        { 18, {} }, { 19, {} }, { 20, {} }, { 26, {} },
     };
     for (const auto& c : cases)
     {
@@ -156,57 +139,6 @@ TEST (PluginController, CommandTable)
         rig.controller.postCtrlMsg (message (c.type, 7));
         rig.controller.processProcUpdate();
         EXPECT_EQ (rig.log.steps, c.steps) << "type " << c.type;
-    }
-}
-
-TEST (PluginController, TabTransportTable)
-{
-    struct Case { int type; int measure; std::vector<int> markers; std::vector<std::string> steps; };
-    const Case cases[] {
-        { 21, 5, {}, { "jump 0:0" } },
-        { 22, 5, { 1, 3, 7 }, { "jump 3:0" } },
-        { 22, 5, { 5, 7 }, {} },             // no marker before the current measure
-        { 23, 5, {}, { "jump 4:0" } },
-        { 23, 0, {}, {} },                   // already on the first measure
-        { 24, 5, {}, { "jump 6:0" } },
-        { 24, 9, {}, {} },                   // already on the last measure
-        { 25, 5, { 1, 5, 8 }, { "jump 8:0" } },
-        { 25, 5, { 1, 5 }, {} },
-        { 26, 2, {}, { "jump 9:0" } },
-    };
-    for (const auto& c : cases)
-    {
-        Rig rig;
-        rig.tab.measure = c.measure;
-        rig.tab.markers = c.markers;
-        rig.controller.postCtrlMsg (message (c.type));
-        rig.controller.processProcUpdate();
-        EXPECT_EQ (rig.log.steps, c.steps) << "type " << c.type << " at measure " << c.measure;
-    }
-
-    Rig rig;
-    auto jump = message (20);
-    jump.ext.expression.measure = 4;
-    jump.ext.expression.beat = 2;
-    rig.controller.postCtrlMsg (jump);
-    rig.controller.processProcUpdate();
-    EXPECT_EQ (rig.log.steps, std::vector<std::string> { "jump 4:2" });
-}
-
-TEST (PluginController, TabCommandsWithoutASongAreDropped)
-{
-    for (int type = 18; type <= 26; ++type)
-    {
-        Rig rig;
-        rig.tab.song = false;
-        rig.controller.postCtrlMsg (message (type));
-        rig.controller.processProcUpdate();
-        EXPECT_TRUE (rig.log.steps.empty()) << "type " << type;
-
-        rig.controller.tabTransport = nullptr;   // no tab player at all
-        rig.controller.postCtrlMsg (message (type));
-        rig.controller.processProcUpdate();
-        EXPECT_TRUE (rig.log.steps.empty()) << "type " << type;
     }
 }
 

@@ -13,7 +13,7 @@ TEST (ProcessorAudio, ANoteSoundsAfterTheFirstLoad)
 }
 
 #include "parameters/XRDDeferredChanges.h"
-#include "parameters/XRDParametersEnum.h"
+#include "foundation/XRDParametersEnum.h"
 
 namespace
 {

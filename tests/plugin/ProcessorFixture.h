@@ -4,9 +4,9 @@
 // instrument written once per process into the instrument folder.
 #include "TestSupport.h"
 #include "engine/ZnSamplePool.h"
-#include "plugin/LocalAppInfo.h"
+#include "foundation/LocalAppInfo.h"
 #include "plugin/PluginProcessor.h"
-#include "plugin/ZnProperty.h"
+#include "foundation/ZnProperty.h"
 #include "plugin/ZnSettingValues.h"
 #include "tools/demo-instrument/DemoInstrumentWriter.h"
 

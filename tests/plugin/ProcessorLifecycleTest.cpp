@@ -2,7 +2,8 @@
 #include "tests/plugin/ProcessorFixture.h"
 #include "tests/ui/ScriptedDialogService.h"
 #include "engine/ZnDSHelper.h"
-#include "engine/ZnUtility.h"
+#include "foundation/ZnUtility.h"
+#include "plugin/TorvellEditorFactory.h"
 
 using namespace processor_test;
 
@@ -159,4 +160,47 @@ TEST (ProcessorLifecycle, SetInstDirRefusals)
     EXPECT_EQ (dialogs.requests[1].box.message,
                "It seems there are more than 1 instance of QEL running. Instrument path setting requires only 1 instance running.");
     EXPECT_EQ (ZnSettingValues::instDir(), installSmallInstrument().getFullPathName()) << "the setting is untouched";
+}
+
+namespace
+{
+/** An editor that shows nothing; remembers the processor it was made for. */
+struct StubEditor : juce::AudioProcessorEditor
+{
+    explicit StubEditor (Qel2AudioProcessor& p) : juce::AudioProcessorEditor (p) {}
+};
+
+Qel2AudioProcessor* editedProcessor = nullptr;
+
+juce::AudioProcessorEditor* makeStubEditor (Qel2AudioProcessor& p)
+{
+    editedProcessor = &p;
+    return new StubEditor (p);
+}
+
+/** Removes the editor factory's registration when the test ends. */
+struct FactoryReset
+{
+    ~FactoryReset() { TorvellEditorFactory::set (nullptr); }
+};
+} // namespace
+
+TEST (ProcessorLifecycle, TheEditorComesFromTheRegisteredFactoryAndNoneWithout)
+{
+    installSmallInstrument();
+    FactoryReset reset;
+    Qel2AudioProcessor p;
+    EXPECT_FALSE (p.hasEditor());
+    EXPECT_EQ (p.createEditor(), nullptr);
+
+    TorvellEditorFactory::set (&makeStubEditor);
+    EXPECT_TRUE (p.hasEditor());
+    std::unique_ptr<juce::AudioProcessorEditor> editor (p.createEditor());
+    EXPECT_NE (dynamic_cast<StubEditor*> (editor.get()), nullptr);
+    EXPECT_EQ (editedProcessor, &p);
+    editor.reset();
+
+    TorvellEditorFactory::set (nullptr);
+    EXPECT_FALSE (p.hasEditor());
+    EXPECT_EQ (p.createEditor(), nullptr);
 }

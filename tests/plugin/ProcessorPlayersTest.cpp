@@ -2,7 +2,7 @@
 // links, the controller's tab commands and the host transport steps.
 #include "ProcessorFixture.h"
 
-#include "parameters/XRDParametersEnum.h"
+#include "foundation/XRDParametersEnum.h"
 #include "plugin/XRDCtrlModulePlayers.h"
 
 using namespace processor_test;

@@ -1,7 +1,7 @@
 // The host state chunk and state files.
 #include "tests/plugin/ProcessorFixture.h"
-#include "parameters/XRDParametersEnum.h"
-#include "presets/ZnPreset.h"
+#include "foundation/XRDParametersEnum.h"
+#include "parameters/XRDPresetBinding.h"
 
 using namespace processor_test;
 
@@ -151,7 +151,7 @@ TEST (ProcessorState, AUserImpulseResponseComesBackWhenTheStateArrivesBeforePrep
     preset.replaceWithText ("<Reverb><Parameter Name=\"FX-Reverb-IRType\" Value=\"4\"/><third_IR path=\""
                             + wav.getFullPathName() + "\"/></Reverb>");
     auto a = makeReady();
-    ASSERT_TRUE (ZnPreset::loadFXPreset (a->parameterList, preset.getFullPathName(), Reverb));
+    ASSERT_TRUE (XRDPresetBinding::loadFXPreset (a->parameterList, preset.getFullPathName(), Reverb));
     const auto saved = chunkOf (*a);
 
     auto b = std::make_unique<Qel2AudioProcessor>();

@@ -1,9 +1,9 @@
 // Tracing on, with host automation of the equaliser and the reverb arriving
 // on the audio thread: every trace line is written by a control thread.
 #include "ProcessorFixture.h"
-#include "engine/ZnTrace.h"
+#include "foundation/ZnTrace.h"
 #include "parameters/XRDDeferredChanges.h"
-#include "parameters/XRDParametersEnum.h"
+#include "foundation/XRDParametersEnum.h"
 
 #include <algorithm>
 #include <thread>

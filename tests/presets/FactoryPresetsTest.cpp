@@ -1,7 +1,7 @@
 #include "PresetTestSupport.h"
 #include "parameters/ParameterListFixture.h"
-#include "presets/ZnFactoryPresets.h"
-#include "presets/ZnPreset.h"
+#include "parameters/ZnFactoryPresets.h"
+#include "parameters/XRDPresetBinding.h"
 
 #include <gtest/gtest.h>
 
@@ -22,13 +22,13 @@ TEST (FactoryPresets, WrittenOnceIntoAnInstalledRootAndLoadable)
 
     // Each loads through its own reader; a library of the installed root lists it.
     ParameterListFixture f ({}, false, info);
-    EXPECT_TRUE (f.list->globalPresets_->loadGlobalPreset (expected[0]));
+    EXPECT_TRUE (XRDPresetBinding::loadGlobalPreset (*f.list->globalPresets_, expected[0]));
     ASSERT_EQ (f.list->globalPresets_->presets.size(), 1u);
     EXPECT_EQ (f.list->globalPresets_->presets[0].author, ZnFactoryPresets::factoryAuthor);
     const PresetType kinds[] { Compressor, EQ, Echo, Reverb };
     for (size_t i = 0; i < 4; ++i)
     {
-        EXPECT_TRUE (ZnPreset::loadFXPreset (*f.list, expected[(int) i + 1], kinds[i])) << expected[(int) i + 1];
+        EXPECT_TRUE (XRDPresetBinding::loadFXPreset (*f.list, expected[(int) i + 1], kinds[i])) << expected[(int) i + 1];
         EXPECT_EQ (f.list->fxPresets_[i]->presets.size(), 1u) << expected[(int) i + 1];
     }
     const auto tuning = juce::parseXML (juce::File (expected[5]));

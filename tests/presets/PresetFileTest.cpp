@@ -1,8 +1,8 @@
 #include "PresetTestSupport.h"
 #include "parameters/ParameterListFixture.h"
 #include "dsp/ZnFxModuleV1.h"
-#include "engine/ZnSafeXml.h"
-#include "presets/ZnPreset.h"
+#include "foundation/ZnSafeXml.h"
+#include "parameters/XRDPresetBinding.h"
 
 #include <gtest/gtest.h>
 
@@ -102,7 +102,7 @@ TEST (EffectPresetFile, CompressorFileIsByteExact)
     auto library = x.library (Compressor, "*.fxcompstate");
     const auto path = x.tree.folder ("comp/Punch.fxcompstate").getFullPathName();
 
-    ASSERT_TRUE (ZnPreset::saveFXPreset (x.list(), *library, path, "Ann & Bo", -1));
+    ASSERT_TRUE (XRDPresetBinding::saveFXPreset (x.list(), *library, path, "Ann & Bo", -1));
     const juce::String expected =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
         "\r\n"
@@ -129,7 +129,7 @@ TEST (EffectPresetFile, CompressorFileIsByteExact)
     // Category by index; an index outside the table counts as the first.
     for (const auto& [index, category] : { std::pair { 3, "Jazz" }, std::pair { 12, "Other" }, std::pair { 13, "Rock" } })
     {
-        ASSERT_TRUE (ZnPreset::saveFXPreset (x.list(), *library, path, "A", index));
+        ASSERT_TRUE (XRDPresetBinding::saveFXPreset (x.list(), *library, path, "A", index));
         EXPECT_TRUE (juce::File (path).loadFileAsString().contains ("Category=\"" + juce::String (category) + "\"")) << index;
     }
 }
@@ -147,7 +147,7 @@ TEST (EffectPresetFile, RoundTripPerKindLeavesOtherParametersAlone)
         const auto path = x.tree.folder (c.file).getFullPathName();
         x.moveRange (c.first, c.last, 0.25f);
         const auto saved = x.values();
-        ASSERT_TRUE (ZnPreset::saveFXPreset (x.list(), *library, path, "Me", 0)) << c.root;
+        ASSERT_TRUE (XRDPresetBinding::saveFXPreset (x.list(), *library, path, "Me", 0)) << c.root;
         EXPECT_TRUE (juce::File (path).loadFileAsString().contains ("<" + juce::String (c.root) + " Author=\"Me\" Category=\"Rock\""));
 
         // Everything changes; loading the preset restores its range only.
@@ -155,12 +155,12 @@ TEST (EffectPresetFile, RoundTripPerKindLeavesOtherParametersAlone)
         auto expected = x.values();
         for (int id = c.first; id <= c.last; ++id)
             expected[(size_t) id] = saved[(size_t) id];
-        ASSERT_TRUE (ZnPreset::loadFXPreset (x.list(), path, c.kind)) << c.root;
+        ASSERT_TRUE (XRDPresetBinding::loadFXPreset (x.list(), path, c.kind)) << c.root;
         EXPECT_EQ (x.values(), expected) << c.root;
 
         // Another kind's file is refused and changes nothing.
         const auto other = c.kind == Compressor ? EQ : Compressor;
-        EXPECT_FALSE (ZnPreset::loadFXPreset (x.list(), path, other)) << c.root;
+        EXPECT_FALSE (XRDPresetBinding::loadFXPreset (x.list(), path, other)) << c.root;
         EXPECT_EQ (x.values(), expected) << c.root;
     }
 }
@@ -202,13 +202,13 @@ TEST (EffectPresetFile, ReadingIsByNameWithinTheRange)
         for (const auto& [id, value] : c.changes)
             expected[(size_t) id] = value;
         const auto file = x.write ("comp/case.fxcompstate", c.text);
-        EXPECT_EQ (ZnPreset::loadFXPreset (x.list(), file.getFullPathName(), Compressor), c.loads) << c.what;
+        EXPECT_EQ (XRDPresetBinding::loadFXPreset (x.list(), file.getFullPathName(), Compressor), c.loads) << c.what;
         for (int id = 0; id < ZnParameterList::numParameters; ++id)
             EXPECT_FLOAT_EQ (x.list().getParameter (id), expected[(size_t) id]) << c.what << ", id " << id;
     }
     juce::ignoreUnused (before);
-    EXPECT_FALSE (ZnPreset::loadFXPreset (x.list(), x.tree.folder ("comp/missing.fxcompstate").getFullPathName(), Compressor));
-    EXPECT_FALSE (ZnPreset::loadFXPreset (x.list(), x.tree.folder ("comp/case.fxcompstate").getFullPathName(), FXRack));
+    EXPECT_FALSE (XRDPresetBinding::loadFXPreset (x.list(), x.tree.folder ("comp/missing.fxcompstate").getFullPathName(), Compressor));
+    EXPECT_FALSE (XRDPresetBinding::loadFXPreset (x.list(), x.tree.folder ("comp/case.fxcompstate").getFullPathName(), FXRack));
 }
 
 TEST (EffectPresetFile, EqualiserIsRebuiltOnceAndReverbTypeTakesTheUserResponse)
@@ -217,7 +217,7 @@ TEST (EffectPresetFile, EqualiserIsRebuiltOnceAndReverbTypeTakesTheUserResponse)
     const auto eq = x.write ("eq/e.fxeqstate", compressorDocument ("EQ", "<Parameter Name=\"FX-EQ-Gain1\" Value=\"6\"/><Parameter Name=\"FX-EQ-FilterType1\" Value=\"2\"/>"
                                                                         "<Parameter Name=\"FX-EQ-Freq1\" Value=\"1000\"/>"
                                                                         "<Parameter Name=\"FX-EQ-FilterType2\" Value=\"99\"/>"));
-    ASSERT_TRUE (ZnPreset::loadFXPreset (x.list(), eq.getFullPathName(), EQ));
+    ASSERT_TRUE (XRDPresetBinding::loadFXPreset (x.list(), eq.getFullPathName(), EQ));
     EXPECT_TRUE (x.rack.mainEQ.initialised.load());
     EXPECT_NEAR (x.rack.mainEQ.getFilter (0)->magnitudeResponse (2.0f * (float) M_PI * 1000.0f / 44100.0f), 6.0f, 0.05f);
     EXPECT_EQ (x.list().getParameter (FX_EQ_FilterType2), 4.0f);
@@ -226,7 +226,7 @@ TEST (EffectPresetFile, EqualiserIsRebuiltOnceAndReverbTypeTakesTheUserResponse)
     {
         const auto file = x.write ("reverb/t.fxreverbstate", compressorDocument ("Reverb", "<Parameter Name=\"FX-Reverb-IRType\" Value=\""
                                                                                               + juce::String (text) + "\"/>"));
-        ASSERT_TRUE (ZnPreset::loadFXPreset (x.list(), file.getFullPathName(), Reverb));
+        ASSERT_TRUE (XRDPresetBinding::loadFXPreset (x.list(), file.getFullPathName(), Reverb));
         EXPECT_EQ (x.list().getParameter (FX_Reverb_IRType), type) << text;
         EXPECT_TRUE (x.rack.reverb.isReady());
     }
@@ -242,7 +242,7 @@ TEST (EffectPresetFile, UserImpulseResponseOfReverbPresets)
     auto load = [&] (const juce::String& text)
     {
         const auto file = x.write ("reverb/r.fxreverbstate", text);
-        return ZnPreset::loadFXPreset (x.list(), file.getFullPathName(), Reverb);
+        return XRDPresetBinding::loadFXPreset (x.list(), file.getFullPathName(), Reverb);
     };
 
     ASSERT_TRUE (load (document ("<third_IR path=\"" + wav.getFullPathName() + "\"/>")));
@@ -261,7 +261,7 @@ TEST (EffectPresetFile, UserImpulseResponseOfReverbPresets)
     // Saving right after loading writes the same path back.
     ASSERT_TRUE (load (document ("<third_IR path=\"" + wav.getFullPathName() + "\"/>")));
     const auto saved = x.tree.folder ("reverb/saved.fxreverbstate").getFullPathName();
-    ASSERT_TRUE (ZnPreset::saveFXPreset (x.list(), *library, saved, "Me", 0));
+    ASSERT_TRUE (XRDPresetBinding::saveFXPreset (x.list(), *library, saved, "Me", 0));
     EXPECT_TRUE (juce::File (saved).loadFileAsString().contains ("<third_IR path=\"" + wav.getFullPathName() + "\"/>"));
 
     // Unusable paths are stored but load nothing; the loaded response stays.
@@ -274,7 +274,7 @@ TEST (EffectPresetFile, UserImpulseResponseOfReverbPresets)
         ASSERT_NE (x.rack.reverb.getIR (4), nullptr) << path;
         EXPECT_EQ (x.rack.reverb.getIR (4)->getLength(), 300) << path;
     }
-    ASSERT_TRUE (ZnPreset::saveFXPreset (x.list(), *library, saved, "Me", 0));
+    ASSERT_TRUE (XRDPresetBinding::saveFXPreset (x.list(), *library, saved, "Me", 0));
     EXPECT_TRUE (juce::File (saved).loadFileAsString().contains ("<third_IR path=\"\"/>"));
 
     // A preset without "third_IR" leaves the stored path alone.
@@ -285,7 +285,7 @@ TEST (EffectPresetFile, UserImpulseResponseOfReverbPresets)
     // A file that is not a WAV never becomes a fifth response.
     PresetFileFixture fresh;
     const auto file = fresh.write ("reverb/r.fxreverbstate", document ("<third_IR path=\"" + notWav.getFullPathName() + "\"/>"));
-    ASSERT_TRUE (ZnPreset::loadFXPreset (fresh.list(), file.getFullPathName(), Reverb));
+    ASSERT_TRUE (XRDPresetBinding::loadFXPreset (fresh.list(), file.getFullPathName(), Reverb));
     EXPECT_EQ (fresh.rack.reverb.getIR (4), nullptr);
 }
 
@@ -298,7 +298,7 @@ TEST (EffectPresetFile, FailedWritesLeaveNoFile)
                               x.tree.folder ("comp").getFullPathName(),
                               x.tree.folder ("comp").getFullPathName() + "/../p.fxcompstate", juce::String ("p.fxcompstate") })
     {
-        EXPECT_FALSE (ZnPreset::saveFXPreset (x.list(), *library, path, "Me", 0)) << path;
+        EXPECT_FALSE (XRDPresetBinding::saveFXPreset (x.list(), *library, path, "Me", 0)) << path;
     }
     EXPECT_FALSE (x.tree.folder ("nowhere").exists());
     EXPECT_EQ (x.tree.folder ("comp").getNumberOfChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, "*")
@@ -308,7 +308,7 @@ TEST (EffectPresetFile, FailedWritesLeaveNoFile)
 
     // A library of another kind writes no effect preset.
     auto riffs = x.library (Riff, "*.briff");
-    EXPECT_FALSE (ZnPreset::saveFXPreset (x.list(), *riffs, x.tree.folder ("comp/r.briff").getFullPathName(), "Me", 0));
+    EXPECT_FALSE (XRDPresetBinding::saveFXPreset (x.list(), *riffs, x.tree.folder ("comp/r.briff").getFullPathName(), "Me", 0));
     EXPECT_FALSE (x.tree.folder ("comp/r.briff").exists());
 }
 
@@ -320,7 +320,7 @@ TEST (GlobalPresetFile, SaveAddsTheAttributesAndLoadRestores)
     x.list().setParameter (M_Master_Vol, 0.33f);
     const auto path = x.tree.folder ("global/Mine.qelstate").getFullPathName();
 
-    ASSERT_TRUE (ZnPreset::saveGlobalPreset (x.list(), *library, path, "Ann", "", "Lead"));
+    ASSERT_TRUE (XRDPresetBinding::saveGlobalPreset (x.list(), *library, path, "Ann", "", "Lead"));
     EXPECT_EQ (messages.deliver(), juce::StringArray ("1:" + path, "0"));
     const auto root = juce::parseXML (juce::File (path));
     ASSERT_NE (root, nullptr);
@@ -338,7 +338,7 @@ TEST (GlobalPresetFile, SaveAddsTheAttributesAndLoadRestores)
     EXPECT_EQ (library->getCurrentPresetInfo().author, "Ann");
 
     x.list().setParameter (M_Master_Vol, 0.0f);
-    ASSERT_TRUE (library->loadGlobalPreset (path));
+    ASSERT_TRUE (XRDPresetBinding::loadGlobalPreset (*library, path));
     EXPECT_FLOAT_EQ (x.list().getParameter (M_Master_Vol), 0.33f);
 }
 
@@ -352,15 +352,15 @@ TEST (GlobalPresetFile, OnlyStateDocumentsLoad)
                               juce::String(), juce::String ("just text"), juce::String ("<XRD_STATE Name=\"x") })
     {
         const auto file = x.write ("global/bad.qelstate", text);
-        EXPECT_FALSE (library->loadGlobalPreset (file.getFullPathName())) << text;
+        EXPECT_FALSE (XRDPresetBinding::loadGlobalPreset (*library, file.getFullPathName())) << text;
         EXPECT_EQ (x.values(), before) << text;
     }
-    EXPECT_FALSE (library->loadGlobalPreset (x.tree.folder ("global/missing.qelstate").getFullPathName()));
+    EXPECT_FALSE (XRDPresetBinding::loadGlobalPreset (*library, x.tree.folder ("global/missing.qelstate").getFullPathName()));
 
     ZnPresetManager noList (nullptr, "Me", "W", "*.qelstate", Global, x.tree.info);
     const auto good = x.tree.folder ("global/good.qelstate").getFullPathName();
-    ASSERT_TRUE (ZnPreset::saveGlobalPreset (x.list(), *library, good, "A", "Rock", "Lead"));
-    EXPECT_FALSE (noList.loadGlobalPreset (good));
+    ASSERT_TRUE (XRDPresetBinding::saveGlobalPreset (x.list(), *library, good, "A", "Rock", "Lead"));
+    EXPECT_FALSE (XRDPresetBinding::loadGlobalPreset (noList, good));
 }
 
 namespace
@@ -450,7 +450,7 @@ TEST (PluginStateUserResponse, AProjectReopensWithTheSameResponse)
     PresetFileFixture project;
     const auto wav = writeWav (project.tree.folder ("irs/Plate.wav"), frames);
     const auto preset = project.write ("reverb/Plate.fxreverbstate", userResponsePreset (wav));
-    ASSERT_TRUE (ZnPreset::loadFXPreset (project.list(), preset.getFullPathName(), Reverb));
+    ASSERT_TRUE (XRDPresetBinding::loadFXPreset (project.list(), preset.getFullPathName(), Reverb));
     ASSERT_EQ (project.rack.reverb.getIRType(), 4);
     const auto saved = project.list().saveState()->toString();
 
@@ -486,7 +486,7 @@ TEST (PluginStateUserResponse, WhatAStateBringsOrFailsToBring)
     const auto notWav = source.write ("irs/notes.wav", "RIFF? no");
     const auto missing = source.tree.folder ("irs/gone.wav").getFullPathName();
     const auto preset = source.write ("reverb/Plate.fxreverbstate", userResponsePreset (wav));
-    ASSERT_TRUE (ZnPreset::loadFXPreset (source.list(), preset.getFullPathName(), Reverb));
+    ASSERT_TRUE (XRDPresetBinding::loadFXPreset (source.list(), preset.getFullPathName(), Reverb));
     const auto state = source.list().saveState();
     const auto written = state->getChildByName ("third_IR");
     ASSERT_NE (written, nullptr);

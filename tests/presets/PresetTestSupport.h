@@ -1,8 +1,8 @@
 #pragma once
 
 #include "TestSupport.h"
-#include "plugin/LocalAppInfo.h"
-#include "plugin/ZnProperty.h"
+#include "foundation/LocalAppInfo.h"
+#include "foundation/ZnProperty.h"
 #include "presets/ZnPresetManager.h"
 
 #include <juce_events/juce_events.h>

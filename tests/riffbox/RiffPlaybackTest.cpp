@@ -1,6 +1,6 @@
 #include "RiffTestEngine.h"
 
-#include "engine/ZnUtility.h"
+#include "foundation/ZnUtility.h"
 #include "riffbox/XRDRiffbox.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "RiffTestEngine.h"
 
-#include "engine/ZnUtility.h"
+#include "foundation/ZnUtility.h"
 #include "riffbox/XRDRiffbox.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>

@@ -1,7 +1,7 @@
 #include "RiffboxFixture.h"
 
 #include "riffbox/ZnRiffTiming.h"
-#include "riffbox/ZnVocabulary.h"
+#include "foundation/ZnVocabulary.h"
 
 #include <gtest/gtest.h>
 

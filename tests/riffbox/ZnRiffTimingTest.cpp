@@ -2,7 +2,7 @@
 
 #include "riffbox/XRDRiffbox.h"
 #include "riffbox/ZnRiffTiming.h"
-#include "riffbox/ZnVocabulary.h"
+#include "foundation/ZnVocabulary.h"
 
 #include <gtest/gtest.h>
 

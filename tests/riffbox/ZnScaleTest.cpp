@@ -2,7 +2,7 @@
 
 #include "riffbox/ZnRiffTiming.h"
 #include "riffbox/ZnScale.h"
-#include "riffbox/ZnVocabulary.h"
+#include "foundation/ZnVocabulary.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,8 @@
 // The tab player's clock, advance through the song and transport.
 #include "TabPlayerFixture.h"
 
+#include "plugin/VQLocalPluginController.h"
+
 using namespace tabplay;
 
 namespace
@@ -13,6 +15,16 @@ std::vector<int> playedMeasures (const PlayerFixture& f)
         if (measures.empty() || measures.back() != fret / 4)
             measures.push_back (fret / 4);
     return measures;
+}
+
+/** A transport command as the processor sends it: queued on a controller
+    wired to the player, then the controller's audio-thread step. */
+void sendCommand (PlayerFixture& f, const ZnCtrlMsg& message)
+{
+    VQLocalPluginController controller;
+    controller.tabPlayer = &f.player;
+    ASSERT_TRUE (controller.postCtrlMsg (message));
+    controller.processProcUpdate();
 }
 
 std::vector<ZnTabMeasure> quarterMeasures (int count)
@@ -235,18 +247,20 @@ TEST (TabPlayerClock, StopAndResumeReplaysTheSoundingBeat)
     jump.type = 20;
     jump.ext.expression.measure = 1;
     jump.ext.expression.beat = 2;
-    f.player.processTransportMessage (jump);
+    sendCommand (f, jump);
     f.engine.run (10);
     EXPECT_EQ (f.playedFrets().back(), 6);
 }
 
 TEST (TabPlayerClock, TransportCodes)
 {
-    struct Case { int code; int measureBefore; int measureAfter; };
+    // From beat 2 of measureBefore; a move lands on beat 0, no move stays on 2.
+    struct Case { int code; int measureBefore; int measureAfter; int beatAfter; };
     // Markers on measures 1 and 3 of five.
     const Case cases[] = {
-        { 21, 3, 0 }, { 22, 3, 1 }, { 22, 1, 1 }, { 22, 0, 0 }, { 23, 2, 1 }, { 23, 0, 0 },
-        { 24, 2, 3 }, { 24, 4, 4 }, { 25, 1, 3 }, { 25, 3, 3 }, { 26, 1, 4 },
+        { 21, 3, 0, 0 }, { 22, 3, 1, 0 }, { 22, 1, 1, 2 }, { 22, 0, 0, 2 }, { 23, 2, 1, 0 }, { 23, 0, 0, 2 },
+        { 24, 2, 3, 0 }, { 24, 4, 4, 2 }, { 25, 1, 3, 0 }, { 25, 3, 3, 2 }, { 26, 1, 4, 0 },
+        { 17, 2, 2, 2 }, { 27, 2, 2, 2 },   // not transport codes
     };
     for (const auto& c : cases)
     {
@@ -258,24 +272,33 @@ TEST (TabPlayerClock, TransportCodes)
         ASSERT_TRUE (f.player.jumpToBeat (c.measureBefore, 2));
         ZnCtrlMsg message;
         message.type = c.code;
-        f.player.processTransportMessage (message);
+        sendCommand (f, message);
         EXPECT_EQ (f.player.measureIndex, c.measureAfter) << "code " << c.code << " from " << c.measureBefore;
+        EXPECT_EQ (f.player.beatIndex, c.beatAfter) << "code " << c.code << " from " << c.measureBefore;
     }
 
     // Out-of-track jumps and codes without a song change nothing.
     PlayerFixture f;
+    const auto callsBefore = f.engine.calls.size();
+    for (int code = 18; code <= 26; ++code)
+    {
+        ZnCtrlMsg command;
+        command.type = code;
+        command.ext.expression.measure = 0;
+        sendCommand (f, command);
+        EXPECT_FALSE (f.player.isOn) << "code " << code;
+        EXPECT_EQ (f.engine.calls.size(), callsBefore) << "code " << code;
+    }
     ZnCtrlMsg play;
     play.type = 18;
-    f.player.processTransportMessage (play);
-    EXPECT_FALSE (f.player.isOn);
     EXPECT_FALSE (f.player.jumpToBeat (0, 0));
     f.install (song ({ quarters (0) }));
     for (auto [m, b] : std::vector<std::pair<int, int>> { { 1, 0 }, { 0, 4 }, { -1, 0 }, { 0, -1 } })
         EXPECT_FALSE (f.player.jumpToBeat (m, b));
-    f.player.processTransportMessage (play);
+    sendCommand (f, play);
     EXPECT_TRUE (f.player.isOn);
     play.type = 19;
-    f.player.processTransportMessage (play);
+    sendCommand (f, play);
     EXPECT_FALSE (f.player.isOn);
 }
 

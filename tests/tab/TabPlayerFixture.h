@@ -1,11 +1,11 @@
 #pragma once
 
 #include "parameters/LocalParameters.h"
-#include "plugin/LocalAppInfo.h"
-#include "plugin/ZnPluginExtAPI.h"
+#include "foundation/LocalAppInfo.h"
+#include "engine/ZnPluginExtAPI.h"
 #include "tab/ZnTabPlayer.h"
 #include "engine/ZnInstrument.h"
-#include "engine/ZnUtility.h"
+#include "foundation/ZnUtility.h"
 #include "tests/PlayerRecordingEngine.h"
 
 #include <gtest/gtest.h>

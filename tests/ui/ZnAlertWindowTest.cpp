@@ -1,4 +1,4 @@
-#include "plugin/ZnLocalisedStrings.h"
+#include "foundation/ZnLocalisedStrings.h"
 #include "ui/ScriptedDialogService.h"
 #include "ui/UiTestSupport.h"
 #include "ui/ZnAlertWindow.h"

@@ -4,7 +4,7 @@
 // repaints or when its deferred deletion runs.
 #include "WidgetTestSupport.h"
 
-#include "ui/ZnAutomationWindowGuard.h"
+#include "parameters/ZnAutomationWindowGuard.h"
 
 namespace
 {

@@ -3,6 +3,8 @@
 // control dying while the window is open.
 #include "WidgetTestSupport.h"
 
+#include "parameters/ZnAutomationWindowGuard.h"
+#include "ui/WithoutUiServices.h"
 #include "ui/ZnKnob.h"
 
 using namespace WidgetTest;
@@ -70,6 +72,31 @@ TEST (ZnAutomationWindow, OpensOnTheBoundRowWithTheDefaultsShown)
     ZnAutomationWindowV1::open (&list, M_Master_Vol);
     EXPECT_EQ (ZnAutomationWindowV1::getOpenWindow(), window);
     ZnAutomationWindowV1::closeFor (&list);
+    EXPECT_EQ (ZnAutomationWindowV1::getOpenWindow(), nullptr);
+}
+
+TEST (ZnAutomationWindow, WithoutTheUiRegisteredControlsAndGuardsReachNoWindow)
+{
+    SKIP_WITHOUT_DISPLAY();
+    ParameterListFixture f;
+    auto& list = *f.list;
+    {
+        WithoutUiServices bare;
+        EXPECT_EQ (openFromShortLivedControl (list, M_Pan), nullptr);
+
+        ZnAutomationWindowV1::open (&list, M_Pan);
+        ASSERT_NE (ZnAutomationWindowV1::getOpenWindow(), nullptr);
+        {
+            ZnAutomationWindowGuard guard { &list };
+        }
+        EXPECT_NE (ZnAutomationWindowV1::getOpenWindow(), nullptr) << "the guard has nothing to close through";
+        ZnAutomationWindowV1::closeFor (&list);
+    }
+    // Registered again, the control opens the window and the guard closes it.
+    ASSERT_NE (openFromShortLivedControl (list, M_Pan), nullptr);
+    {
+        ZnAutomationWindowGuard guard { &list };
+    }
     EXPECT_EQ (ZnAutomationWindowV1::getOpenWindow(), nullptr);
 }
 

@@ -1,7 +1,9 @@
 #include "ui/ScriptedDialogService.h"
 #include "ui/UiTestSupport.h"
+#include "ui/WithoutUiServices.h"
 #include "ui/ZnAlertWindowComponentWhite.h"
 #include "ui/ZnJuceDialogService.h"
+#include "foundation/ZnSilentDialogService.h"
 
 #include <gtest/gtest.h>
 
@@ -70,4 +72,38 @@ TEST (ZnDialogService, SynchronousDeliveryForSimpleTests)
     EXPECT_EQ (r, 1);
     fake.showMessageBox ({}, {});   // a box without a callback is fine
     EXPECT_EQ (fake.requests.size(), 2u);
+}
+
+TEST (ZnDialogService, WithNothingRegisteredEveryQuestionIsDismissedAndNothingShows)
+{
+    WithoutUiServices bare;
+    auto& service = ZnDialogService::get();
+    EXPECT_NE (dynamic_cast<ZnSilentDialogService*> (&service), nullptr);
+
+    const int shownBefore = juce::Desktop::getInstance().getNumComponents();
+    std::vector<int> results;
+    int filesAnswered = 0;
+    juce::File chosen ("/tmp/untouched");
+    service.askWhiteOkCancel ("Warning", "EditUnsavedWarning", [&] (int r) { results.push_back (r); });
+    ZnDialogService::MessageBox box;
+    box.message = "box";
+    service.showMessageBox (box, [&] (int r) { results.push_back (r); });
+    juce::PopupMenu menu;
+    menu.addItem (1, "New");
+    service.showPopupMenu (menu, {}, [&] (int r) { results.push_back (r); });
+    service.chooseFile ({}, [&] (const juce::File& f) { chosen = f; ++filesAnswered; });
+    service.showWhiteMessage ("Olvar Sound", "no callback");
+
+    EXPECT_TRUE (results.empty()) << "answers come from the message loop, never inside the call";
+    ASSERT_TRUE (UiTest::pumpUntil ([&] { return results.size() == 3 && filesAnswered == 1; }));
+    EXPECT_EQ (results, (std::vector<int> { 0, 0, 0 }));
+    EXPECT_EQ (chosen, juce::File());
+    EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), shownBefore);
+
+    // Without the white look the white boxes keep the default look.
+    ScriptedDialogService fake;
+    fake.deliverSynchronously = true;
+    fake.showWhiteMessage ("Olvar Sound", "PresetSave");
+    ASSERT_EQ (fake.requests.size(), 1u);
+    EXPECT_EQ (fake.requests[0].box.associatedComponent, nullptr);
 }

@@ -1,4 +1,4 @@
-#include "plugin/ZnLocalisedStrings.h"
+#include "foundation/ZnLocalisedStrings.h"
 #include "ui/FXClickButton.h"
 #include "ui/FXClickTextButton.h"
 #include "ui/UiTestSupport.h"

@@ -1,8 +1,8 @@
 // torvell-factory-presets: writes our factory presets and default tuning
 // files into a data root laid out by tools/install-data.sh, never replacing
 // a file that is already there.
-#include "plugin/LocalAppInfo.h"
-#include "presets/ZnFactoryPresets.h"
+#include "foundation/LocalAppInfo.h"
+#include "parameters/ZnFactoryPresets.h"
 
 #include <juce_events/juce_events.h>
 

@@ -1,6 +1,6 @@
 #include "HostStateEdit.h"
 
-#include "engine/ZnSafeXml.h"
+#include "foundation/ZnSafeXml.h"
 
 namespace
 {

@@ -1,0 +1,219 @@
+#include "plugin/QELConfigurator.h"
+
+#include "engine/ZnAudioModule.h"
+#include "engine/ZnInstrument.h"
+#include "dsp/ZnMixEffects.h"
+#include "engine/ZnModControl.h"
+#include "engine/ZnSample.h"
+#include "parameters/LocalParameters.h"
+#include "plugin/XRDArticulationGroups.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+using G = XRDArticulationGroups;
+
+bool inRange (int id, int low, int high) noexcept { return id >= low && id <= high; }
+
+// The sample groups that the mix, start positions and envelopes treat apart,
+// besides the legato and slide classes of XRDArticulationGroups (group ids of
+// the instrument's database).
+bool isStringBuzz (int id) noexcept { return inRange (id, 0, 4); }             // 4: below the open low string
+bool isFretNoise (int id) noexcept { return inRange (id, 9, 12); }
+constexpr int fretReleaseNoise = 13;
+bool isHit (int id) noexcept { return inRange (id, 14, 16); }                  // the rim and top hits
+bool isFingerReleaseNoise (int id) noexcept { return inRange (id, 40, 43); }
+bool isScratch (int id) noexcept { return id == 44 || id == 45; }
+bool isBodySlap (int id) noexcept { return id == 60 || id == 61; }
+bool isStringSlapNoise (int id) noexcept { return inRange (id, 62, 65); }
+constexpr int wheelThresholdNoise = 81;                                        // the wheels' threshold sound
+
+/** Noises and effect sounds: 5 ms attack, 10 s release at full level; the
+    envelope parameters do not apply. */
+bool hasNoiseEnvelope (int id) noexcept
+{
+    return id == fretReleaseNoise || isHit (id) || G::isLowVelocitySlap (id) || isFingerReleaseNoise (id)
+        || isScratch (id) || isBodySlap (id) || isStringSlapNoise (id) || id == wheelThresholdNoise;
+}
+} // namespace
+
+QELConfigurator::QELConfigurator (ZnInstrument* owner, XRDParameterList* list, ZnMixEffects* effects)
+    : instrument (owner), parameterList (list), mixEffects (effects)
+{
+    releasingVoices.reserve (ZnAudioModule::maxVoiceSlots);
+}
+
+void QELConfigurator::configuratorInitOrReset()
+{
+    releasingVoices.clear();
+}
+
+void QELConfigurator::configVoiceSamples1 (float& left, float& right, ZnSample* sample, ZnVoice* voice)
+{
+    auto& list = *parameterList;
+    const int mode = list.intParam (M_Sound_Mode).getValue();
+    float l = 0.0f, r = 0.0f;
+    if (voice->complementIndex != 0)
+    {
+        if (mode != 1)
+            l = r = left * list.floatParam (M_DI_Vol).nextSmoothed();
+    }
+    else
+    {
+        const float a = left * list.floatParam (M_Mic_1_Vol).nextSmoothed();
+        const float b = right * list.floatParam (M_Mic_2_Vol).nextSmoothed() * 0.3f;
+        if (mode == 0 || mode == 1)
+        {
+            l = a - b;
+            r = a + b;
+        }
+        else if (mode == 2)
+            l = r = a;
+    }
+
+    const int id = sample->info.groupId;
+    float g = 1.0f;
+    if (isStringBuzz (id))
+        g = 0.8f;
+    else if (isFretNoise (id))
+        g = list.floatParam (M_FA_Gain).nextSmoothed();
+    else if (id == fretReleaseNoise)
+        g = list.floatParam (M_FR_Gain).nextSmoothed();
+    else if (G::isLegato (id))
+        g = 0.9f;
+    else if (isFingerReleaseNoise (id))
+        g = list.floatParam (M_Rel_Gain).nextSmoothed() * (voice->complementIndex == 1 ? 0.5f : 1.0f);
+    else if (isScratch (id) || isBodySlap (id))
+        g = list.floatParam (M_Fx_Gain).nextSmoothed();
+    else if (isStringSlapNoise (id))
+        g = list.floatParam (M_Acc_Gain).nextSmoothed();
+    else if (id == wheelThresholdNoise)
+        g = 0.5f * list.floatParam (M_Fx_Gain).nextSmoothed();
+
+    left = l * g;
+    right = r * g;
+}
+
+void QELConfigurator::configInstSamples1 (float& left, float& right)
+{
+    auto& list = *parameterList;
+    left *= list.leftPanGain_.nextSmoothed();
+    right *= list.rightPanGain_.nextSmoothed();
+    const float master = list.floatParam (M_Master_Vol).nextSmoothed();
+    left *= master;
+    right *= master;
+}
+
+void QELConfigurator::configInstFX1 (float** channels, int numChannels, int numFrames, ZnFxModuleV1*)
+{
+    if (numChannels != 2 || mixEffects == nullptr)
+        return;
+    if (parameterList->boolParam (FX_Bypassed).getValue() || mixEffects->rackHasWork())
+        mixEffects->processRack (channels, numFrames);
+}
+
+void QELConfigurator::configComplementInstSamples1 (float& left, float& right, int bus)
+{
+    auto& list = *parameterList;
+    if ((bus == 0 && list.boolParam (M_Mic_Mute).getValue()) || (bus == 1 && list.boolParam (M_DI_Mute).getValue()))
+        left = right = 0.0f;
+}
+
+void QELConfigurator::configComplementInstFX1 (float** channels, int numChannels, int numFrames, ZnFxModuleV1*, int bus)
+{
+    if (numChannels != 2 || mixEffects == nullptr || (bus != 0 && bus != 1))
+        return;
+    const bool on = parameterList->boolParam (bus == 0 ? FX_ChannelEQ_1_Toggle : FX_ChannelEQ_2_Toggle).getValue();
+    if (on || mixEffects->channelEqFadingOut (bus))
+        mixEffects->processChannelEq (bus, channels, numFrames);
+}
+
+void QELConfigurator::configVoicePreparation (ZnVoice::VoiceConfig& config, ZnSample* sample,
+                                              ZnEnvelopeConfig& envelope, ZnCtrlExt& ext, ZnVoice* voice,
+                                              int complementIndex)
+{
+    auto& list = *parameterList;
+    const float r = instrument->engineRate;
+    const int id = sample->info.groupId;
+
+    if (isStringBuzz (id) || isFretNoise (id) || isFingerReleaseNoise (id) || G::isSlideDown (id) || G::isSlideOut (id)
+        || G::isSlideUp (id))
+        config.startPosition = 0.0;
+    else if (G::isHammerOrPull (id))
+        config.startPosition = (double) (int64_t) (r * 0.04);
+    else
+        config.startPosition = std::floor ((double) list.intParam (M_Start_Time).getValue() * (double) r / 1000.0 + 0.5);
+
+    if (complementIndex == 1)
+        config.startPosition -= (double) list.intParam (M_DI_Delay).getValue();
+
+    const auto attack = (float) list.intParam (M_Attack_Time).getValue();
+    const auto decay = (float) list.intParam (M_Decay_Time).getValue();
+    const float sustain = list.floatParam (M_Sustain_DB).getValue();
+    const auto release = (float) list.intParam (M_Release_Time).getValue();
+    const auto set = [&envelope] (float a, float d, float s, float rel)
+    {
+        envelope.attackTime = a;
+        envelope.decayTime = d;
+        envelope.sustainLevel = s;
+        envelope.releaseTime = rel;
+    };
+    if (isStringBuzz (id))
+        set (0.2f, 0.5f, 0.0f, 0.05f);
+    else if (isFretNoise (id))
+        set (0.005f, 0.5f, -99.0f, 0.05f);
+    else if (hasNoiseEnvelope (id))
+        set (0.005f, 0.5f, 0.0f, 10.0f);
+    else if (G::isLegato (id) || G::isSlideOut (id))
+        set (0.005f, std::max (decay / 1000.0f, 0.02f), sustain, std::max (release / 1000.0f, 0.001f));
+    else
+        set (std::max (attack / 1000.0f, 0.001f), std::max (decay / 1000.0f, 0.02f), sustain,
+             std::max (release / 1000.0f, 0.001f));
+
+    envelope.fastReleaseTime = 0.05f;
+    const bool noPedal = id == fretReleaseNoise || isFingerReleaseNoise (id) || id == wheelThresholdNoise;
+    envelope.longRelease = noPedal ? false : list.boolParam (Hold_Pedal_Tog).getValue();
+    envelope.attackTime += ext.attackExtra;
+
+    if (list.modControl_ != nullptr)
+        list.modControl_->onVoicePrepared (voice, config.followsModulation);
+}
+
+void QELConfigurator::configLiveVoiceEnvelope (ZnVoice* voice, EnvType, float, int, int)
+{
+    const bool pedal = parameterList->boolParam (Hold_Pedal_Tog).getValue();
+    voice->envelope.longRelease = pedal;
+    const float seconds = pedal ? 90.0f : voice->envelope.releaseTime;
+    const float frames = seconds * instrument->engineRate;
+    voice->envelope.releaseCoef = frames > 0.0f ? 1.0f - std::exp (-1.0f / frames) : 1.0f;
+}
+
+void QELConfigurator::onVoiceStartRelease (ZnVoice* voice)
+{
+    if (std::find (releasingVoices.begin(), releasingVoices.end(), voice) != releasingVoices.end())
+        return;
+    if ((int) releasingVoices.size() >= maxReleasingVoices)
+    {
+        for (auto* listed : releasingVoices)
+        {
+            if (listed->fastReleased)
+                continue;
+            if (listed->active.load (std::memory_order_relaxed) && listed->config.allowFastRelease
+                && listed->fastRelease() && ! listed->config.endedWithoutRelease)
+                onVoiceStartRelease (listed);
+            break;
+        }
+    }
+    if (releasingVoices.size() < releasingVoices.capacity())
+        releasingVoices.push_back (voice);
+}
+
+void QELConfigurator::onVoiceReset (ZnVoice* voice)
+{
+    if (auto it = std::find (releasingVoices.begin(), releasingVoices.end(), voice); it != releasingVoices.end())
+        releasingVoices.erase (it);
+    if (parameterList->modControl_ != nullptr)
+        parameterList->modControl_->removeVoice (voice);
+}

@@ -1,0 +1,83 @@
+#include "TestSupport.h"
+#include "foundation/LocalAppInfo.h"
+#include "plugin/PluginProcessor.h"
+#include "foundation/ZnLocalGroupDef.h"
+#include "foundation/ZnLocalisedStrings.h"
+#include "foundation/ZnProperty.h"
+#include "foundation/ZnUtility.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+juce::String readLanguage()
+{
+    return ZnProperty::readKey ("info", "QEL", "Language").toString();
+}
+} // namespace
+
+TEST (ZnLocalisedStrings, OnlyTheFirstProcessorChoosesTheLanguage)
+{
+    ASSERT_EQ (ZnLocalisedStrings::langType_.load(), -1);
+    EXPECT_EQ (ZnLocalisedStrings::indexOfLanguage ("chinese"), 1);
+    EXPECT_EQ (ZnLocalisedStrings::indexOfLanguage ("Klingon"), 0);
+
+    ZnProperty::setKey ("info", "QEL", "Language", "unset");
+    juce::LocalisedStrings::setCurrentMappings (nullptr);
+    {
+        Qel2AudioProcessor first;
+        EXPECT_EQ (ZnLocalisedStrings::langType_.load(), 0);
+        EXPECT_EQ (readLanguage(), "English");
+        EXPECT_EQ (juce::translate ("LoadSamplesFailed"),
+                   "Failed to load the sample library. Please check the instrument folder in Settings > System.");
+        EXPECT_EQ (ZnUtility::instanceCount.load(), 1);
+        EXPECT_TRUE (ZnUtility::hasInited.load());
+
+        // A second instance neither writes the setting nor reloads the file.
+        ZnProperty::setKey ("info", "QEL", "Language", "unset");
+        juce::LocalisedStrings::setCurrentMappings (nullptr);
+        Qel2AudioProcessor second;
+        EXPECT_EQ (readLanguage(), "unset");
+        EXPECT_EQ (juce::translate ("LoadSamplesFailed"), "LoadSamplesFailed");
+        EXPECT_EQ (ZnUtility::instanceCount.load(), 2);
+    }
+    EXPECT_EQ (ZnUtility::instanceCount.load(), 0);
+}
+
+TEST (ZnLocalisedStrings, ChineseLoadsItsOwnFile)
+{
+    EXPECT_TRUE (ZnLocalisedStrings::chooseLanguage ("Chinese"));
+    EXPECT_EQ (ZnLocalisedStrings::langType_.load(), 1);
+    EXPECT_EQ (readLanguage(), "Chinese");
+    ASSERT_NE (juce::LocalisedStrings::getCurrentMappings(), nullptr);
+    EXPECT_EQ (juce::LocalisedStrings::getCurrentMappings()->getLanguageName(), "Chinese");
+    EXPECT_FALSE (ZnLocalisedStrings::chooseLanguage ("CHINESE"));
+}
+
+TEST (ZnLocalGroupUtility, ArticulationAcronyms)
+{
+    const char* names[] = { "Sus", "NH", "PM", "Sus&PM", "SIO", "LS", "HP", "Slap" };
+    for (int k = 0; k < 8; ++k)
+    {
+        EXPECT_EQ (ZnLocalGroupUtility::nameOfArticulation (83 + k), juce::String (names[k]));
+        EXPECT_EQ (ZnLocalGroupUtility::articulationOfName (names[k]), 83 + k);
+    }
+    EXPECT_EQ (ZnLocalGroupUtility::articulationOfName ("Slap"), 90);
+    EXPECT_EQ (ZnLocalGroupUtility::articulationOfName ("slap"), -1) << "compared case-sensitively";
+    EXPECT_EQ (ZnLocalGroupUtility::articulationOfName (""), -1);
+    EXPECT_TRUE (ZnLocalGroupUtility::nameOfArticulation (82).isEmpty());
+    EXPECT_TRUE (ZnLocalGroupUtility::nameOfArticulation (91).isEmpty());
+}
+
+TEST (ZnLocalGroupUtility, SampleEditorFilterEntries)
+{
+    struct Case { juce::Array<int> groups; juce::StringArray expected; };
+    const Case cases[] = {
+        { { 21, 77, 22, 80 }, { "All", "Harmonic", "Sustain" } },
+        { { 76, 24 }, { "All", "Sustain", "Harmonic" } },
+        { { 10, 25, 81, 20, 75 }, { "All" } },
+        { {}, { "All" } },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (ZnLocalGroupUtility::filterEntries (c.groups), c.expected);
+}

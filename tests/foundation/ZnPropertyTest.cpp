@@ -1,0 +1,211 @@
+#include "TestSupport.h"
+#include "foundation/ZnProperty.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace
+{
+/** A maker folder in a temporary root with hand-made settings files. */
+struct SettingsFixture : ::testing::Test
+{
+    ScopedTempDir temp;
+    juce::String maker = temp.path() + "/Olvar Sound";
+
+    juce::File writeRaw (const juce::String& text, const juce::String& product = "QEL", const juce::String& section = "info")
+    {
+        auto file = ZnProperty::settingsFile (maker, section, product);
+        file.getParentDirectory().createDirectory();
+        file.replaceWithText (text);
+        return file;
+    }
+
+    juce::String read (const juce::String& key, const juce::String& product = "QEL", const juce::String& section = "info")
+    {
+        return ZnProperty::readKeyIn (maker, section, product, key).toString();
+    }
+
+    void set (const juce::String& key, const juce::String& value, const juce::String& product = "QEL")
+    {
+        ZnProperty::setKeyIn (maker, "info", product, key, value);
+    }
+};
+
+const char* plist = R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0">
+<dict>
+  <key>BufSize</key><string>4096</string>
+  <key>Dup</key><string>first</string>
+  <key>Dup</key><string>second</string>
+  <key>Num</key><string>12abc</string>
+  <key>Word</key><string>abc</string>
+  <key>Empty</key><string></string>
+  <key>Path</key><string>BufSize</string>
+  <key>NoValue</key>
+  <key>After</key><string>x</string>
+  <key>Last</key>
+</dict>
+</plist>
+)";
+} // namespace
+
+TEST_F (SettingsFixture, PathsOfProductsAndSections)
+{
+    EXPECT_EQ (ZnProperty::settingsFile ("/r/Olvar Sound", "info", "QEL").getFullPathName(),
+               "/r/Olvar Sound/QEL/Configs/var.edivuzovud.QEL.info.plist");
+    EXPECT_EQ (ZnProperty::settingsFile ("/r/Olvar Sound", "inst", "QEL").getFullPathName(),
+               "/r/Olvar Sound/QEL/Configs/var.edivuzovud.QEL.inst.plist");
+    // An extension product shares its base product's folder under its own name.
+    EXPECT_EQ (ZnProperty::settingsFile ("/r/Olvar Sound", "info", "QEL_EXT2").getFullPathName(),
+               "/r/Olvar Sound/QEL/Configs/var.edivuzovud.QEL_EXT2.info.plist");
+    EXPECT_EQ (ZnProperty::settingsFile ("/r/Olvar Sound", "info", "QEL_other").getFullPathName(),
+               "/r/Olvar Sound/QEL_other/Configs/var.edivuzovud.QEL_other.info.plist");
+}
+
+TEST_F (SettingsFixture, ReadingAnswers)
+{
+    writeRaw (plist);
+    const std::pair<const char*, const char*> cases[] = {
+        { "BufSize", "4096" },
+        { "Dup", "first" },          // the first occurrence wins
+        { "Num", "12abc" },
+        { "Empty", "" },
+        { "bufsize", "KeyNotFound" }, // keys are case-sensitive
+        { "Missing", "KeyNotFound" },
+        { "Last", "KeyNotFound" },    // a key ending the dictionary has no value
+        { "NoValue", "KeyNotFound" }, // nor has a key followed by another key
+        { "After", "x" },
+        { "Path", "BufSize" },        // a value equal to a key's name is only a value
+    };
+    for (const auto& [key, expected] : cases)
+        EXPECT_EQ (read (key), juce::String (expected)) << key;
+
+    // Callers convert with the framework's leading-digits rule.
+    EXPECT_EQ (read ("Num").getIntValue(), 12);
+    EXPECT_EQ (read ("Word").getIntValue(), 0);
+    EXPECT_EQ (read ("Missing").getIntValue(), 0);
+}
+
+TEST_F (SettingsFixture, MissingOrBrokenFiles)
+{
+    EXPECT_EQ (read ("BufSize"), "FileNotFound");
+    set ("BufSize", "1");
+    EXPECT_FALSE (juce::File (maker).exists()) << "setKey must never create a file or folder";
+    EXPECT_EQ (read ("BufSize"), "FileNotFound");
+
+    // A folder where the file should be is not a settings file.
+    ZnProperty::settingsFile (maker, "info", "QEL").createDirectory();
+    EXPECT_EQ (read ("BufSize"), "FileNotFound");
+    ZnProperty::settingsFile (maker, "info", "QEL").deleteRecursively();
+
+    const char* broken[] = {
+        "<plist><dict><key>BufSize</key><string>1</string>",             // unterminated
+        "<plist><array><string>BufSize</string><string>1</string></array></plist>", // no dict
+        "",
+        "not xml at all",
+        // Entities are never expanded.
+        "<?xml version=\"1.0\"?><!DOCTYPE plist [<!ENTITY x \"4096\">]><plist><dict><key>BufSize</key><string>&x;</string></dict></plist>",
+    };
+    for (const auto* text : broken)
+    {
+        auto file = writeRaw (text);
+        EXPECT_EQ (read ("BufSize"), "KeyNotFound") << text;
+        set ("BufSize", "2");
+        EXPECT_EQ (file.loadFileAsString(), juce::String (text)) << "an unparsable file is never rewritten";
+    }
+}
+
+TEST_F (SettingsFixture, WritingChangesFirstOccurrenceOrAppends)
+{
+    auto file = writeRaw (plist);
+    set ("Dup", "changed");
+    EXPECT_EQ (read ("Dup"), "changed");
+    EXPECT_EQ (file.loadFileAsString().indexOf ("second") >= 0, true) << "the second occurrence stays";
+
+    set ("NewKey", "hello & <world>");
+    EXPECT_EQ (read ("NewKey"), "hello & <world>");
+    set ("Empty", "filled");
+    EXPECT_EQ (read ("Empty"), "filled");
+    set ("Last", "now");
+    EXPECT_EQ (read ("Last"), "now");
+    set ("NoValue", "given");
+    EXPECT_EQ (read ("NoValue"), "given");
+    EXPECT_EQ (read ("After"), "x");
+
+    // The appended pair sits at the end of the dictionary as key + string.
+    auto root = juce::parseXML (file);
+    ASSERT_NE (root, nullptr);
+    auto* dict = root->getChildByName ("dict");
+    ASSERT_NE (dict, nullptr);
+    const int n = dict->getNumChildElements();
+    EXPECT_EQ (dict->getChildElement (n - 2)->getTagName(), "key");
+    EXPECT_EQ (dict->getChildElement (n - 2)->getAllSubText(), "NewKey");
+    EXPECT_EQ (dict->getChildElement (n - 1)->getTagName(), "string");
+
+    // Written by the framework's writer: declaration line and CRLF line ends.
+    EXPECT_TRUE (file.loadFileAsString().startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"));
+    // Other keys are untouched.
+    EXPECT_EQ (read ("BufSize"), "4096");
+}
+
+TEST_F (SettingsFixture, RootDictAndOtherSections)
+{
+    writeRaw ("<DICT><key>InstDir</key><string>/samples</string></DICT>", "QEL", "inst");
+    EXPECT_EQ (read ("InstDir", "QEL", "inst"), "/samples");
+    ZnProperty::setKeyIn (maker, "inst", "QEL", "InstDir", "/other");
+    EXPECT_EQ (read ("InstDir", "QEL", "inst"), "/other");
+    EXPECT_EQ (read ("InstDir"), "FileNotFound") << "sections are separate files";
+}
+
+TEST_F (SettingsFixture, ConcurrentWritersLoseNothing)
+{
+    writeRaw ("<plist><dict></dict></plist>");
+    std::vector<std::thread> writers;
+    for (int t = 0; t < 4; ++t)
+        writers.emplace_back ([this, t]
+        {
+            for (int i = 0; i < 10; ++i)
+                set ("k" + juce::String (t) + "_" + juce::String (i), juce::String (i));
+        });
+    for (auto& w : writers)
+        w.join();
+    for (int t = 0; t < 4; ++t)
+        for (int i = 0; i < 10; ++i)
+            EXPECT_EQ (read ("k" + juce::String (t) + "_" + juce::String (i)), juce::String (i));
+}
+
+TEST_F (SettingsFixture, InstalledFilesHoldWorkingValues)
+{
+    ScopedTempDir root;
+    ASSERT_TRUE (TestDataRoot::install (root.get()));
+    const auto installedMaker = root.path() + "/Olvar Sound";
+    auto readInstalled = [&] (const char* section, const char* key)
+    { return ZnProperty::readKeyIn (installedMaker, section, "QEL", key).toString(); };
+
+    EXPECT_EQ (readInstalled ("info", "BufSize"), "4096");
+    EXPECT_EQ (readInstalled ("info", "midiOut"), "true");
+    EXPECT_EQ (readInstalled ("info", "Version"), "3.5.0");
+    EXPECT_EQ (readInstalled ("inst", "InstDir"), installedMaker + "/QEL/Instrument");
+    EXPECT_EQ (readInstalled ("info", "TabPath"), installedMaker + "/Tabs/Bass");
+
+    // Installing again keeps a user's changed settings.
+    ZnProperty::setKeyIn (installedMaker, "info", "QEL", "BufSize", "8192");
+    ASSERT_TRUE (TestDataRoot::install (root.get()));
+    EXPECT_EQ (readInstalled ("info", "BufSize"), "8192");
+    for (const char* folder : { "Riffs/Bass", "Tabs/Bass", "QEL/Configs", "QEL/Localisation", "QEL/Presets", "QEL/Tune" })
+        EXPECT_TRUE (juce::File (installedMaker + "/" + folder).isDirectory()) << folder;
+    EXPECT_TRUE (juce::File (installedMaker + "/QEL/Localisation/Translation_EN.txt").existsAsFile());
+    EXPECT_TRUE (juce::File (installedMaker + "/QEL/Localisation/Translation_CN.txt").existsAsFile());
+}
+
+TEST_F (SettingsFixture, InstalledFolderValuesKeepXmlSpecialCharacters)
+{
+    ScopedTempDir parent;
+    const auto root = parent.get().getChildFile ("a&b<c>'d\"e");
+    ASSERT_TRUE (TestDataRoot::install (root));
+    const auto maker = root.getFullPathName() + "/Olvar Sound";
+    EXPECT_EQ (ZnProperty::readKeyIn (maker, "inst", "QEL", "InstDir").toString(), maker + "/QEL/Instrument");
+    EXPECT_EQ (ZnProperty::readKeyIn (maker, "info", "QEL", "TabPath").toString(), maker + "/Tabs/Bass");
+}

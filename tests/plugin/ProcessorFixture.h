@@ -3,6 +3,7 @@
 // A processor in the test process's data root, with the small demo
 // instrument written once per process into the instrument folder.
 #include "TestSupport.h"
+#include "realtime/RealTimeDetector.h"
 #include "engine/ZnSamplePool.h"
 #include "foundation/LocalAppInfo.h"
 #include "plugin/PluginProcessor.h"
@@ -43,12 +44,16 @@ inline juce::File installSmallInstrument()
     return folder;
 }
 
-/** Renders one block of `frames` frames with `midi`; returns the peak. */
+/** Renders one block of `frames` frames with `midi`; returns the peak.
+    The processBlock call runs in an audio span of the real-time detector. */
 inline float renderBlock (Qel2AudioProcessor& p, juce::MidiBuffer& midi, int frames = 512)
 {
     juce::AudioBuffer<float> buffer (2, frames);
     buffer.clear();
-    p.processBlock (buffer, midi);
+    {
+        const realtime_check::AudioSpan span;
+        p.processBlock (buffer, midi);
+    }
     float peak = 0.0f;
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < frames; ++i)

@@ -16,11 +16,13 @@
 #if TORVELL_REALTIME_DETECTOR_ON
 
 #include <dlfcn.h>
+#include <execinfo.h>
 #include <fcntl.h>
 #include <pthread.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -49,6 +51,44 @@ std::atomic<Violation> firstKind { Violation::none };
 std::atomic<const char*> firstFunction { nullptr };
 std::atomic<const void*> firstCaller { nullptr };
 
+// With TORVELL_REALTIME_BACKTRACE set, each violation whose call stack was
+// not seen before is written to standard error with its stack: the way to
+// find where an audio span breaks the rules. Runs with the span's flag
+// lowered, so its own allocation and writing are not recorded.
+constexpr int traceSlots = 4096;
+std::atomic<uint64_t> seenStacks[traceSlots] {};
+
+bool backtraceWanted() noexcept
+{
+    static const bool wanted = [] {
+        const char* v = getenv ("TORVELL_REALTIME_BACKTRACE");
+        return v != nullptr && *v != 0 && *v != '0';
+    }();
+    return wanted;
+}
+
+void traceViolation (const char* function) noexcept
+{
+    void* frames[32];
+    const int n = backtrace (frames, 32);
+    uint64_t hash = 1469598103934665603ull;
+    for (int i = 0; i < n; ++i)
+        hash = (hash ^ (uint64_t) (uintptr_t) frames[i]) * 1099511628211ull;
+    if (hash == 0)
+        hash = 1;
+    for (int probe = 0; probe < traceSlots; ++probe)
+    {
+        auto& slot = seenStacks[(hash + (uint64_t) probe) % traceSlots];
+        uint64_t expected = 0;
+        if (slot.compare_exchange_strong (expected, hash))
+            break;            // new stack: write it
+        if (expected == hash)
+            return;           // seen before
+    }
+    dprintf (2, "---- real-time violation: %s\n", function);
+    backtrace_symbols_fd (frames, n, 2);
+}
+
 void record (Violation kind, const char* function, const void* caller) noexcept
 {
     if (count.fetch_add (1, std::memory_order_acq_rel) == 0)
@@ -57,6 +97,8 @@ void record (Violation kind, const char* function, const void* caller) noexcept
         firstCaller.store (caller, std::memory_order_relaxed);
         firstKind.store (kind, std::memory_order_release);
     }
+    if (backtraceWanted())
+        traceViolation (function);
 }
 
 /** Records the call when the thread is inside a span and lowers the flag

@@ -1,5 +1,7 @@
 #include "plugin/ZnMidiKeyboardState.h"
 
+#include <algorithm>
+
 namespace
 {
 constexpr juce::uint8 noteOffStatus = 0x80;
@@ -53,9 +55,21 @@ void ZnMidiKeyboardState::beginBlock (const juce::MidiBuffer& hostMidi, int numS
         ++blockCount;
     if (blockCount == 0)
         return;
-    // Queue times never go backwards, so the first and last events span them.
-    const auto first = blockEvents[0].timeMs;
+    // Queue times never go backwards, so the last event is the newest. Clicks
+    // made long before it waited through stopped or suspended blocks: they
+    // are forgotten, as the framework's keyboard state forgets them.
     const auto last = blockEvents[blockCount - 1].timeMs;
+    size_t stale = 0;
+    while ((juce::int32) (last - blockEvents[stale].timeMs) > staleAfterMs)
+        ++stale;
+    if (stale > 0)
+    {
+        std::copy (blockEvents.begin() + (std::ptrdiff_t) stale, blockEvents.begin() + (std::ptrdiff_t) blockCount,
+                   blockEvents.begin());
+        blockCount -= stale;
+        screenDrops.fetch_add ((juce::uint32) stale, std::memory_order_relaxed);
+    }
+    const auto first = blockEvents[0].timeMs;
     for (size_t i = 0; i < blockCount; ++i)
         blockEvents[i].position = spreadPosition (blockEvents[i].timeMs, first, last, numSamples);
 }

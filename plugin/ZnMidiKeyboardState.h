@@ -39,6 +39,8 @@
       note-on is dropped once fewer than screenReserve are free; note-offs
       may use every slot. A dropped note-on takes its note-off with it, so
       the reserve only holds releases of notes that did reach the engine.
+      Events queued more than staleAfterMs before the newest one a block
+      takes (clicks made while no block ran) are dropped by that block.
     Every dropped event is counted. */
 class ZnMidiKeyboardState : public juce::MidiKeyboardState,
                             private juce::MidiKeyboardState::Listener,
@@ -50,6 +52,9 @@ public:
     static constexpr size_t screenQueueSize = 256;
     static constexpr size_t screenReserve = 64;
     static constexpr int drainIntervalMs = 33;
+    /** A block forgets on-screen events queued more than this before the
+        newest one it takes. */
+    static constexpr int staleAfterMs = 500;
 
     /** Starts the drain timer when a message manager exists. Message thread. */
     ZnMidiKeyboardState();
@@ -60,8 +65,9 @@ public:
 
     /** Queues hostMidi's note events for the display and takes the on-screen
         events queued so far, spread over a block of numSamples samples
-        (spreadPosition). A block without samples takes none: they wait for
-        the next block. Never blocks, never allocates. */
+        (spreadPosition); those older than staleAfterMs before the newest are
+        dropped. A block without samples takes none: they wait for the next
+        block. Never blocks, never allocates. */
     void beginBlock (const juce::MidiBuffer& hostMidi, int numSamples) noexcept;
 
     /** Calls fn (const juce::uint8* data, int numBytes, int samplePosition)
@@ -113,7 +119,7 @@ public:
     /** Host note events the display queue had no room for. */
     juce::uint32 droppedHostEvents() const noexcept { return hostDrops.load (std::memory_order_relaxed); }
     /** On-screen events the audio queue had no room for, with the note-offs
-        of dropped note-ons. */
+        of dropped note-ons, and the stale ones a block forgot. */
     juce::uint32 droppedScreenEvents() const noexcept { return screenDrops.load (std::memory_order_relaxed); }
 
     /** The sample at which an event queued at time lands in a block of

@@ -144,10 +144,9 @@ TEST (ProcessorKeyboard, HostNotesReachTheDisplayOnlyWhenTheMessageThreadDrains)
     EXPECT_FALSE (shown.onOtherThread);
 
     // What the display showed is not played again as on-screen notes.
-    played.events.clear();
     juce::MidiBuffer none;
     renderBlock (*p, none);
-    EXPECT_TRUE (played.events.empty());
+    EXPECT_EQ (played.events, (std::vector<Played::Event> { { 0x90, 40, 10 }, { 0x90, 43, 20 }, { 0x80, 40, 0 }, { 0xB0, 123, 0 } }));
     keys.removeListener (&shown);
 }
 

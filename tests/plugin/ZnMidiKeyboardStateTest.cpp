@@ -73,7 +73,7 @@ TEST (ZnMidiKeyboardState, OnScreenNotesAreSpreadOverTheNextBlockByQueueTime)
         const char* name;
         std::vector<juce::uint32> times;
         int blockLength;
-        std::vector<int> positions;
+        std::vector<int> positions;   // of the notes kept, the last ones queued
     };
     const Case cases[] {
         { "a single note", { 5000 }, 512, { 0 } },
@@ -85,6 +85,7 @@ TEST (ZnMidiKeyboardState, OnScreenNotesAreSpreadOverTheNextBlockByQueueTime)
         { "a one-sample block", { 0, 50, 100 }, 1, { 0, 0, 0 } },
         { "the millisecond counter wraps", { 0xFFFFFFF6u, 0, 10 }, 512, { 0, 244, 488 } },
         { "a time before the previous one counts as it", { 100, 90, 120 }, 210, { 0, 0, 200 } },
+        { "clicks over 500 ms older than the newest are forgotten", { 100, 299, 300, 800 }, 512, { 0, 511 } },
     };
     for (const auto& c : cases)
     {
@@ -93,8 +94,10 @@ TEST (ZnMidiKeyboardState, OnScreenNotesAreSpreadOverTheNextBlockByQueueTime)
             ASSERT_TRUE (state.queueScreenEvent (noteOnKey (40 + (int) i), c.times[i])) << c.name;
         const auto events = runBlock (state, {}, c.blockLength);
         EXPECT_EQ (positionsOf (events), c.positions) << c.name;
+        const size_t forgotten = c.times.size() - events.size();
+        EXPECT_EQ (state.droppedScreenEvents(), forgotten) << c.name;
         for (size_t i = 0; i < events.size(); ++i)
-            EXPECT_EQ (events[i].data1, 40 + (int) i) << c.name << ": queue order kept";
+            EXPECT_EQ (events[i].data1, 40 + (int) (forgotten + i)) << c.name << ": queue order kept";
         EXPECT_TRUE (runBlock (state, {}, c.blockLength).empty()) << c.name << ": the queue is then empty";
     }
 }
@@ -121,33 +124,31 @@ TEST (ZnMidiKeyboardState, AFullScreenQueueDropsNoteOnsWithTheirNoteOffsAndKeeps
     ZnMidiKeyboardState state;
     const int fitting = (int) (ZnMidiKeyboardState::screenQueueSize - ZnMidiKeyboardState::screenReserve);
     const int reserve = (int) ZnMidiKeyboardState::screenReserve;
-    // Clicks on the display state, as the on-screen keyboard makes them.
+    // Every click at the same moment: only the queue's room decides.
+    auto click = [&state] (const juce::MidiMessage& m) { return state.queueScreenEvent (m, 1000); };
     for (int i = 0; i < fitting; ++i)
-        state.noteOn (1 + i / 128, i % 128, 0.8f);
-    EXPECT_EQ (state.droppedScreenEvents(), 0u);
+        EXPECT_TRUE (click (noteOnKey (i))) << i;
 
-    state.noteOn (16, 60, 0.8f);
-    EXPECT_TRUE (state.isNoteOn (16, 60)) << "the display still shows the click";
-    EXPECT_EQ (state.droppedScreenEvents(), 1u);
-    state.noteOff (16, 60, 0.0f);
-    EXPECT_EQ (state.droppedScreenEvents(), 2u) << "its note-off goes with it";
+    EXPECT_FALSE (click (noteOnKey (2000)));
+    EXPECT_FALSE (click (noteOffKey (2000))) << "a dropped note-on takes its note-off with it";
+    EXPECT_EQ (state.droppedScreenEvents(), 2u);
 
     for (int i = 0; i < reserve; ++i)
-        state.noteOff (1 + i / 128, i % 128, 0.0f);
-    EXPECT_EQ (state.droppedScreenEvents(), 2u) << "note-offs use the reserve";
-    state.noteOff (1 + reserve / 128, reserve % 128, 0.0f);
-    EXPECT_EQ (state.droppedScreenEvents(), 3u) << "past the reserve even a note-off is dropped, and counted";
+        EXPECT_TRUE (click (noteOffKey (i))) << "note-offs use the reserve: " << i;
+    EXPECT_FALSE (click (noteOffKey (reserve))) << "past the reserve even a note-off is dropped";
+    EXPECT_EQ (state.droppedScreenEvents(), 3u);
 
     const auto events = runBlock (state, {}, 512);
     ASSERT_EQ (events.size(), (size_t) (fitting + reserve));
     for (int i = 0; i < fitting; ++i)
-        EXPECT_EQ (events[(size_t) i].status, 0x90 + i / 128);
+        EXPECT_EQ (events[(size_t) i], (BlockEvent { 0x90 + i / 128, i % 128, 0 }));
     for (int i = 0; i < reserve; ++i)
-        EXPECT_EQ (events[(size_t) (fitting + i)], (BlockEvent { 0x80 + i / 128, i % 128, events[(size_t) (fitting + i)].position }));
+        EXPECT_EQ (events[(size_t) (fitting + i)], (BlockEvent { 0x80 + i / 128, i % 128, 0 }));
 
-    // Room again: the next click goes through.
-    state.noteOn (16, 61, 0.8f);
-    EXPECT_EQ (runBlock (state, {}, 512), (std::vector<BlockEvent> { { 0x9F, 61, 0 } }));
+    // Room again: the key whose note-on was dropped plays when clicked again.
+    EXPECT_TRUE (click (noteOnKey (2000)));
+    EXPECT_TRUE (click (noteOffKey (2000)));
+    EXPECT_EQ (runBlock (state, {}, 512), (std::vector<BlockEvent> { { 0x9F, 2000 % 128, 0 }, { 0x8F, 2000 % 128, 0 } }));
 }
 
 TEST (ZnMidiKeyboardState, AFullDisplayQueueDropsNoteOnsAndNeverLeavesAKeyLit)
@@ -280,7 +281,8 @@ TEST (ZnMidiKeyboardStateConcurrent, ClicksWhileBlocksRender)
             }
             else
             {
-                paired = paired && lastOnNote == data[1];
+                // A note-off alone: its note-on was forgotten as stale.
+                paired = paired && (lastOnNote < 0 || lastOnNote == data[1]);
                 lastOnNote = -1;
                 ++offs;
             }
@@ -297,7 +299,7 @@ TEST (ZnMidiKeyboardStateConcurrent, ClicksWhileBlocksRender)
     state.drainHostNotes();
 
     EXPECT_EQ (ons + offs + (int) state.droppedScreenEvents(), 2 * clicks);
-    EXPECT_EQ (ons, offs);
+    EXPECT_LE (ons, offs);
     EXPECT_TRUE (paired) << "every note-on is followed by its own note-off";
     EXPECT_EQ (heard.ons - clicks + (int) state.droppedHostEvents(), blocks) << "one host note-on per block";
     state.removeListener (&heard);

@@ -84,6 +84,7 @@ public:
     void setParameterFromGUI (int id, float value, ZnAutomationControl* sender) override;
     void setParameterFromAudio (int id, float value) override;
     bool isHostNonRealtime() const override { return isNonRealtime(); }
+    /** The on-screen keyboard's display state: message thread only. */
     juce::MidiKeyboardState* getKeyboardState() override { return &keyboardState; }
     bool setInstDir (juce::String folder) override;
     void saveStateToFile (juce::String path) override;

@@ -18,7 +18,8 @@ void Qel2AudioProcessor::prepareToPlay (double sampleRate, int)
     ctrlModule.sampleRate = engineRate;
     ctrlModule.msPerSample = 1000.0f / (float) engineRate;
 
-    keyboardState.reset();
+    // Queued on-screen notes are dropped; the display turns every note off.
+    keyboardState.prepare();
 
     parameterList.sampleRate_.store ((double) engineRate);
     parameterList.secondsPerSample_.store (1.0 / engineRate);
@@ -124,16 +125,18 @@ void Qel2AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
         tabPlayer->detectPlayback (numerator, denominator, position, engineFrames * parameterList.qnIncrement_);
     }
 
-    // On-screen keyboard notes join the host's.
-    keyboardState.processNextMidiBuffer (midi, 0, buffer.getNumSamples(), true);
+    // Host notes go to the on-screen keyboard's display; the notes played on
+    // it since the last block join the host's, merged in sample order (midi
+    // itself is left as the host gave it: adding to it could allocate).
+    keyboardState.beginBlock (midi, buffer.getNumSamples());
 
     instrument.midiEvents.clear();
-    for (const auto metadata : midi)
+    keyboardState.forEachBlockEvent (midi, [this] (const juce::uint8* data, int numBytes, int samplePosition)
     {
         ZnMidiEvent event;
-        if (ZnMidiEvent::fromBytes (metadata.data, metadata.numBytes, metadata.samplePosition, true, event))
+        if (ZnMidiEvent::fromBytes (data, numBytes, samplePosition, true, event))
             instrument.addMidiEvent (event);
-    }
+    });
 
     if (srcWrapper != nullptr)
         srcWrapper->processAudio (buffer);

@@ -1,0 +1,129 @@
+#pragma once
+
+// The in-process processor rendering as a real-time host drives it: told it
+// renders in real time, short blocks, a play head the test moves, and every
+// processBlock inside an audio span of the real-time detector. The test's
+// thread plays both the audio thread (inside the spans) and the message
+// thread (between blocks, where it carries out the parameter work left for
+// it).
+#include "tests/plugin/ProcessorFixture.h"
+#include "parameters/XRDDeferredChanges.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace realtime_test
+{
+/** A play head the test moves: it advances by each rendered block while
+    playing. Read on the audio thread, written by the test between blocks. */
+struct MovingPlayHead : juce::AudioPlayHead
+{
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setBpm (bpm);
+        info.setTimeSignature (TimeSignature { 4, 4 });
+        info.setIsPlaying (playing);
+        info.setPpqPosition (ppq);
+        return info;
+    }
+    void advance (int frames, double rate)
+    {
+        if (playing)
+            ppq += frames / rate * bpm / 60.0;
+    }
+    bool playing = false;
+    double bpm = 120.0, ppq = 0.0;
+};
+
+/** MIDI for the first block of a render call: (message, frame in block). */
+using Events = std::vector<std::pair<juce::MidiMessage, int>>;
+
+/** One processor prepared for real-time rendering, its play head and the
+    detector's record cleared. Build and use it on the test's thread. */
+class RealTimeProcessor
+{
+public:
+    static constexpr double rate = 44100.0;
+    static constexpr int blockFrames = 256;
+
+    RealTimeProcessor()
+    {
+        XRDDeferredChanges::markRealtimeThread (false);
+        p = processor_test::makeReady (rate);
+        // A real-time host: streamed voices count an underrun instead of
+        // waiting for the disk (the demo's samples fit in their preloaded heads).
+        p->setNonRealtime (false);
+        p->prepareToPlay (rate, blockFrames);
+        p->setPlayHead (&head);
+        realtime_check::reset();
+    }
+
+    ~RealTimeProcessor()
+    {
+        p->setPlayHead (nullptr);
+        p.reset();
+        // The test's thread is the message thread again for the next test.
+        XRDDeferredChanges::markRealtimeThread (false);
+        realtime_check::reset();
+    }
+    RealTimeProcessor (const RealTimeProcessor&) = delete;
+    RealTimeProcessor& operator= (const RealTimeProcessor&) = delete;
+
+    /** Renders `blocks` blocks, `events` in the first; between blocks the
+        play head moves on and the message thread's share runs. */
+    void render (const Events& events = {}, int blocks = 1)
+    {
+        for (int b = 0; b < blocks; ++b)
+        {
+            juce::MidiBuffer midi;
+            if (b == 0)
+                for (const auto& [message, frame] : events)
+                    midi.addEvent (message, frame);
+            processor_test::renderBlock (*p, midi, blockFrames);
+            head.advance (blockFrames, rate);
+            messageThreadTurn();
+        }
+    }
+
+    /** What the message thread does between two blocks: the parameter work
+        left for it. */
+    void messageThreadTurn()
+    {
+        const bool wasRealtime = XRDDeferredChanges::isRealtimeThread();
+        XRDDeferredChanges::markRealtimeThread (false);
+        p->parameterList.drainDeferredChanges();
+        XRDDeferredChanges::markRealtimeThread (wasRealtime);
+    }
+
+    /** Sets a host parameter from the audio thread as the VST3 wrapper does
+        inside its process call: setValue on the audio thread (our code, in
+        the span), then the framework's own listener notification (outside). */
+    void automate (juce::AudioProcessorParameter& param, float normalised)
+    {
+        XRDDeferredChanges::markRealtimeThread();
+        if (param.getValue() == normalised)
+            return;
+        {
+            const realtime_check::AudioSpan span;
+            param.setValue (normalised);
+        }
+        param.sendValueChangedMessageToListeners (normalised);
+    }
+
+    static juce::MidiMessage on (int note, int velocity = 100) { return juce::MidiMessage::noteOn (1, note, (juce::uint8) velocity); }
+    static juce::MidiMessage off (int note) { return juce::MidiMessage::noteOff (1, note); }
+    static juce::MidiMessage cc (int controller, int value) { return juce::MidiMessage::controllerEvent (1, controller, value); }
+    static juce::MidiMessage bend (int value) { return juce::MidiMessage::pitchWheel (1, value); }
+
+    std::unique_ptr<Qel2AudioProcessor> p;
+    MovingPlayHead head;
+};
+/** Skips the calling test where the detector is compiled out. */
+#define REQUIRE_REALTIME_DETECTOR()  \
+    if (! realtime_check::compiledIn) \
+    GTEST_SKIP() << "the real-time detector is compiled out in this runner"
+} // namespace realtime_test

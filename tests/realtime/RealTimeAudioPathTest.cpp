@@ -39,7 +39,7 @@ const Scenario scenarios[] = {
     { "notes: overlapping, a chord, releases in the same block as starts",
       [] (RealTimeProcessor& f)
       {
-          f.render ({ { f.on (40), 0 }, { f.on (45, 60), 100 } }, 6);
+          EXPECT_GT (f.render ({ { f.on (40), 0 }, { f.on (45, 60), 100 } }, 6), 0.001f) << "the notes sound";
           f.render ({ { f.off (40), 10 }, { f.on (43, 127), 10 }, { f.on (47, 30), 11 }, { f.on (52), 200 } }, 6);
           f.render ({ { f.off (43), 0 }, { f.off (45), 0 }, { f.off (47), 5 }, { f.off (52), 255 }, { f.on (41), 255 } }, 6);
           f.render ({ { f.off (41), 0 } }, 4);
@@ -78,7 +78,8 @@ const Scenario scenarios[] = {
           f.render ({ { f.on (riffToggleKey, 100), 0 } }, 1);
           EXPECT_GT (f.p->parameterList.getParameter (R_Play_Toggle), 0.5f) << "riff play is on";
           // Two measures at 200 BPM: about 2.4 s, played once through and into its repeat.
-          f.render ({}, (int) (3.0 * RealTimeProcessor::rate / RealTimeProcessor::blockFrames));
+          EXPECT_GT (f.render ({}, (int) (3.0 * RealTimeProcessor::rate / RealTimeProcessor::blockFrames)), 0.001f)
+              << "the riff sounds";
           f.render ({ { f.on (riffToggleKey, 20), 0 } }, 4);
           EXPECT_LT (f.p->parameterList.getParameter (R_Play_Toggle), 0.5f) << "riff play is off";
       } },
@@ -132,4 +133,5 @@ TEST (RealTimeAudioPath, TheTabFollowingTheHostThroughJumpsAndLoopsNeverMakesThe
         realtime_check::reset();
     }
     EXPECT_GT (f.p->ctrlModule.getPlayers()->tabPlayer.measureIndex, 0) << "the tab followed the host into the song";
+    EXPECT_GT (f.notesOut, 0) << "the tab played its notes";
 }

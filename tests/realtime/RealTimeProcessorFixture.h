@@ -7,10 +7,12 @@
 // thread (between blocks, where it carries out the parameter work left for
 // it).
 #include "tests/plugin/ProcessorFixture.h"
+#include "engine/ZnDSHelper.h"
 #include "parameters/XRDDeferredChanges.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -54,8 +56,8 @@ public:
     {
         XRDDeferredChanges::markRealtimeThread (false);
         p = processor_test::makeReady (rate);
-        // A real-time host: streamed voices count an underrun instead of
-        // waiting for the disk (the demo's samples fit in their preloaded heads).
+        // A real-time host: streamed voices never wait for the disk (their
+        // refills are done between blocks, see messageThreadTurn).
         p->setNonRealtime (false);
         p->prepareToPlay (rate, blockFrames);
         p->setPlayHead (&head);
@@ -74,28 +76,37 @@ public:
     RealTimeProcessor& operator= (const RealTimeProcessor&) = delete;
 
     /** Renders `blocks` blocks, `events` in the first; between blocks the
-        play head moves on and the message thread's share runs. */
-    void render (const Events& events = {}, int blocks = 1)
+        play head moves on and the other threads' share runs. Returns the
+        largest peak; counts the note-ons sent out. */
+    float render (const Events& events = {}, int blocks = 1)
     {
+        float peak = 0.0f;
         for (int b = 0; b < blocks; ++b)
         {
             juce::MidiBuffer midi;
             if (b == 0)
                 for (const auto& [message, frame] : events)
                     midi.addEvent (message, frame);
-            processor_test::renderBlock (*p, midi, blockFrames);
+            peak = std::max (peak, processor_test::renderBlock (*p, midi, blockFrames));
+            for (const auto m : midi)
+                notesOut += m.getMessage().isNoteOn() ? 1 : 0;
             head.advance (blockFrames, rate);
             messageThreadTurn();
         }
+        return peak;
     }
 
-    /** What the message thread does between two blocks: the parameter work
-        left for it. */
+    /** What the other threads do between two blocks: the message thread
+        carries out the parameter work left for it, and the streaming voices'
+        refills are done, as a disk-streaming thread keeping real-time pace
+        does them before the next block needs them. */
     void messageThreadTurn()
     {
         const bool wasRealtime = XRDDeferredChanges::isRealtimeThread();
         XRDDeferredChanges::markRealtimeThread (false);
         p->parameterList.drainDeferredChanges();
+        if (auto* streaming = p->instrument.dsHelper)
+            streaming->runOnePass();
         XRDDeferredChanges::markRealtimeThread (wasRealtime);
     }
 
@@ -121,6 +132,7 @@ public:
 
     std::unique_ptr<Qel2AudioProcessor> p;
     MovingPlayHead head;
+    int notesOut = 0;   // note-ons the processor sent out (MIDI out) so far
 };
 /** Skips the calling test where the detector is compiled out. */
 #define REQUIRE_REALTIME_DETECTOR()  \

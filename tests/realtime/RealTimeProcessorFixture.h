@@ -66,10 +66,11 @@ public:
 
     ~RealTimeProcessor()
     {
+        // The test's thread is the message thread again, for the processor's
+        // destruction and the next test.
+        XRDDeferredChanges::markRealtimeThread (false);
         p->setPlayHead (nullptr);
         p.reset();
-        // The test's thread is the message thread again for the next test.
-        XRDDeferredChanges::markRealtimeThread (false);
         realtime_check::reset();
     }
     RealTimeProcessor (const RealTimeProcessor&) = delete;

@@ -12,9 +12,12 @@ using namespace realtime_test;
 namespace
 {
 constexpr int sustainPedal = 64;
-// Articulation keys (24 sustain, 25 and 26 held articulations), the riff
-// play toggle key (velocity 64 and up turns it on).
-constexpr int sustainKey = 24, heldKeyA = 25, palmMuteKey = 26, riffToggleKey = 106;
+// Articulation keys: 24 sustain and 26 palm mute are held keys (both held
+// give sustain palm-muted), 25 natural harmonics, 27 slide, 28 legato slide.
+// Effect and replay keys: 80 an effect sound, 83 replays the last note.
+// The riff play toggle key: velocity 64 and up turns riff play on.
+constexpr int sustainKey = 24, harmonicsKey = 25, palmMuteKey = 26, slideKey = 27, legatoKey = 28;
+constexpr int effectKey = 80, replayKey = 83, riffToggleKey = 106;
 
 /** Loads the factory riff into the edited riff and hands it to the player,
     as the editor does; message thread. */
@@ -44,14 +47,19 @@ const Scenario scenarios[] = {
           f.render ({ { f.off (43), 0 }, { f.off (45), 0 }, { f.off (47), 5 }, { f.off (52), 255 }, { f.on (41), 255 } }, 6);
           f.render ({ { f.off (41), 0 } }, 4);
       } },
-    { "key switches: articulation keys and held keys around notes",
+    { "key switches: articulation keys, held keys, effect and replay keys around notes",
       [] (RealTimeProcessor& f)
       {
-          f.render ({ { f.on (heldKeyA), 0 }, { f.on (40), 20 } }, 4);   // held key, then a note
-          f.render ({ { f.off (40), 0 }, { f.off (heldKeyA), 50 } }, 4);
-          f.render ({ { f.on (palmMuteKey), 0 }, { f.on (sustainKey), 1 }, { f.on (45), 2 } }, 4);
+          f.render ({ { f.on (harmonicsKey), 0 }, { f.on (40), 20 } }, 4);
+          f.render ({ { f.off (40), 0 }, { f.off (harmonicsKey), 50 } }, 4);
+          f.render ({ { f.on (palmMuteKey), 0 }, { f.on (sustainKey), 1 }, { f.on (45), 2 } }, 4);   // both held
           f.render ({ { f.off (palmMuteKey), 0 }, { f.on (47), 30 }, { f.off (45), 31 } }, 4);
           f.render ({ { f.off (sustainKey), 0 }, { f.off (47), 0 } }, 4);
+          f.render ({ { f.on (legatoKey), 0 }, { f.on (43), 1 }, { f.on (45), 128 } }, 4);   // a legato slide
+          f.render ({ { f.off (43), 0 }, { f.off (45), 0 }, { f.off (legatoKey), 1 }, { f.on (sustainKey), 2 } }, 4);
+          f.render ({ { f.on (52), 0 }, { f.on (slideKey), 128 } }, 4);   // slides out of a sounding note
+          f.render ({ { f.off (slideKey), 0 }, { f.off (52), 0 }, { f.on (effectKey), 10 }, { f.on (replayKey), 20 } }, 6);
+          f.render ({ { f.off (effectKey), 0 }, { f.off (replayKey), 0 } }, 4);
       } },
     { "pitch bend: sweeps through both thresholds while a note sounds",
       [] (RealTimeProcessor& f)

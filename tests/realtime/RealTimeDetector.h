@@ -15,6 +15,7 @@
 
 #include <dlfcn.h>
 
+#include <array>
 #include <cstdio>
 #include <string>
 
@@ -41,6 +42,8 @@ enum class Violation
     sleep         // nanosleep, clock_nanosleep, usleep, sleep
 };
 
+constexpr int numViolationKinds = (int) Violation::sleep + 1;
+
 /** What was recorded since the last reset: how many calls broke the rules
     and the first of them (kind, interposed function, caller's address). */
 struct Report
@@ -49,6 +52,9 @@ struct Report
     Violation first = Violation::none;
     const char* function = nullptr;   // a string literal, e.g. "malloc"
     const void* caller = nullptr;     // return address of the interposed call
+    std::array<int, numViolationKinds> perKind {};   // count of each kind
+
+    int countOf (Violation kind) const noexcept { return perKind[(size_t) kind]; }
 };
 
 /** True in the runner that carries the interposers. */
@@ -121,13 +127,17 @@ inline std::string describe (const Report& r)
     return text;
 }
 
-/** Success when nothing was recorded, else a failure that describes the
-    record; for EXPECT_TRUE after the spans of a test. */
-inline testing::AssertionResult noViolation()
+/** Success when the record holds nothing, else a failure that describes it. */
+inline testing::AssertionResult noViolation (const Report& r)
 {
-    const auto r = report();
     if (r.count == 0)
         return testing::AssertionSuccess();
     return testing::AssertionFailure() << describe (r);
+}
+
+/** The same for the record so far; for EXPECT_TRUE after the spans of a test. */
+inline testing::AssertionResult noViolation()
+{
+    return noViolation (report());
 }
 } // namespace realtime_check

@@ -158,6 +158,7 @@ TEST_F (RealTimeDetector, CatchesEachPlantedOperationInASpanWithItsKind)
         const auto report = runInSpan (p.run, r);
         EXPECT_EQ (report.count, p.calls) << realtime_check::describe (report);
         EXPECT_EQ (report.first, p.kind) << realtime_check::describe (report);
+        EXPECT_GE (report.countOf (p.kind), 1) << "counted under its own kind";
         EXPECT_STREQ (report.function, p.function);
         EXPECT_NE (report.caller, nullptr);
         EXPECT_FALSE (realtime_check::noViolation());

@@ -50,6 +50,7 @@ std::atomic<int> count { 0 };
 std::atomic<Violation> firstKind { Violation::none };
 std::atomic<const char*> firstFunction { nullptr };
 std::atomic<const void*> firstCaller { nullptr };
+std::atomic<int> kindCount[numViolationKinds] {};
 
 // With TORVELL_REALTIME_BACKTRACE set, each violation whose call stack was
 // not seen before is written to standard error with its stack: the way to
@@ -91,6 +92,7 @@ void traceViolation (const char* function) noexcept
 
 void record (Violation kind, const char* function, const void* caller) noexcept
 {
+    kindCount[(int) kind].fetch_add (1, std::memory_order_relaxed);
     if (count.fetch_add (1, std::memory_order_acq_rel) == 0)
     {
         firstFunction.store (function, std::memory_order_relaxed);
@@ -187,6 +189,8 @@ void reset() noexcept
     firstKind.store (Violation::none, std::memory_order_relaxed);
     firstFunction.store (nullptr, std::memory_order_relaxed);
     firstCaller.store (nullptr, std::memory_order_relaxed);
+    for (auto& n : kindCount)
+        n.store (0, std::memory_order_relaxed);
     count.store (0, std::memory_order_release);
 }
 
@@ -197,6 +201,8 @@ Report report() noexcept
     r.first = firstKind.load (std::memory_order_acquire);
     r.function = firstFunction.load (std::memory_order_relaxed);
     r.caller = firstCaller.load (std::memory_order_relaxed);
+    for (int k = 0; k < numViolationKinds; ++k)
+        r.perKind[(size_t) k] = kindCount[k].load (std::memory_order_relaxed);
     return r;
 }
 } // namespace realtime_check

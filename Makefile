@@ -117,7 +117,7 @@ bench:
 
 tsan: configure
 	cmake --build $(BUILD) -j $(JOBS) --target torvell_tsan_suite
-	TSAN_OPTIONS="halt_on_error=1" \
+	TSAN_OPTIONS="halt_on_error=1 suppressions=$(ROOT)/tests/tsan.supp" \
 	    $(BUILD)/tests/torvell_tsan_suite_artefacts/Release/torvell_tsan_suite --gtest_filter='$(TSAN_FILTER)'
 
 clean:

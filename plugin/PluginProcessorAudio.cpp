@@ -11,6 +11,8 @@ void Qel2AudioProcessor::prepareToPlay (double sampleRate, int)
     // An offline render must hear its first notes: let a running load end.
     if (isNonRealtime())
         waitForLoad();
+    // Whatever a host still calls meanwhile, no block renders half-prepared.
+    const ZnRenderGate::Closure closed (renderGate);
 
     srcWrapper = std::make_unique<SRCWrapper> ((int) sampleRate, &instrument);
     const int engineRate = srcWrapper->engineRate();
@@ -56,9 +58,13 @@ void Qel2AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
     // Parameter work that allocates is left to the message thread from here on.
     XRDDeferredChanges::markRealtimeThread();
     juce::ScopedNoDenormals noDenormals;
-    if (isSuspended())
+    // While a swap, rebuild or restore holds the gate the block is silence,
+    // sends no MIDI and touches no engine state; it never waits.
+    const ZnRenderGate::Entry entry (renderGate);
+    if (! entry.isOpen())
     {
         buffer.clear();
+        midi.clear();
         return;
     }
 
@@ -159,7 +165,9 @@ void Qel2AudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer,
     XRDDeferredChanges::markRealtimeThread();
     for (int c = getMainBusNumInputChannels(); c < getTotalNumOutputChannels(); ++c)
         buffer.clear (c, 0, buffer.getNumSamples());
-    ctrlModule.checkAndUpdateRiff();
+    // The riff a restore sets is taken only once the restore is whole.
+    if (const ZnRenderGate::Entry entry (renderGate); entry.isOpen())
+        ctrlModule.checkAndUpdateRiff();
 }
 
 void Qel2AudioProcessor::setParameterFromGUI (int id, float value, ZnAutomationControl* sender)

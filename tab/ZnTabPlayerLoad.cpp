@@ -68,11 +68,7 @@ bool ZnTabPlayer::install (std::unique_ptr<ZnTabSong> newSong, int playable, con
         newSong->title = "t" + fileName.upToLastOccurrenceOf (".", false, false);
 
     freeRetiredSongs();
-    if (auto* trackParam = parameters.getParam (pTrack))
-    {
-        trackParam->max_ = (float) newSong->tracks.size() - 1.0f;
-        trackParam->default_ = (float) playable;
-    }
+    const auto trackCount = (float) newSong->tracks.size();
 
     // The song goes over whole; the holder of the clock gate swaps it in and
     // gives the old one back.
@@ -83,6 +79,12 @@ bool ZnTabPlayer::install (std::unique_ptr<ZnTabSong> newSong, int playable, con
         return false;
     }
     freeRetiredSongs();   // at once when no block runs, else at the next load
+
+    if (auto* trackParam = parameters.getParam (pTrack))
+    {
+        trackParam->max_ = trackCount - 1.0f;
+        trackParam->default_ = (float) playable;
+    }
     setParam (pTrack, (float) playable);
     return true;
 }

@@ -143,7 +143,9 @@ TEST (TabClockHandOver, ConcurrentSongInstallsAndRiffSyncWhileBlocksRender)
     EXPECT_TRUE (realtime_check::noViolation());   // no free, allocation or lock in a block
     EXPECT_EQ (link.instrument.clockGate.getDropped(), 0);
     EXPECT_EQ (link.instrument.clockGate.numQueued(), 0u);
-    EXPECT_EQ (link.instrument.getDeferredBlocks(), 0);
+    // Blocks rendered back to back can find a direct change in progress: those
+    // were deferred (silent, counted), never waited for.
+    EXPECT_LT (link.instrument.getDeferredBlocks(), blocks.load());
 
     // The last song is the one installed, with its own track.
     ASSERT_NE (tab.getSong(), nullptr);

@@ -6,6 +6,8 @@
 #include "riffbox/XRDRiffbox.h"
 #include "tab/ZnTabPlayer.h"
 
+#include <utility>
+
 void Qel2AudioProcessor::prepareToPlay (double sampleRate, int)
 {
     // An offline render must hear its first notes: let a running load end.
@@ -63,6 +65,27 @@ void Qel2AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
     const ZnRenderGate::Entry entry (renderGate);
     if (! entry.isOpen())
     {
+        buffer.clear();
+        midi.clear();
+        return;
+    }
+
+    // The clock list and the players belong to this block from here on; the
+    // changes other threads handed over run now, before any event.
+    if (! instrument.beginBlock())
+    {
+        // Another thread holds them for a few field writes (it only takes
+        // them while no block runs): this block stays silent and its events
+        // move to the start of the next one.
+        if (! instrument.eventsCarried)
+            instrument.midiEvents.clear();
+        instrument.eventsCarried = true;
+        for (const auto metadata : midi)
+        {
+            ZnMidiEvent event;
+            if (ZnMidiEvent::fromBytes (metadata.data, metadata.numBytes, 0, true, event))
+                instrument.addMidiEvent (event);
+        }
         buffer.clear();
         midi.clear();
         return;
@@ -136,7 +159,8 @@ void Qel2AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
     // itself is left as the host gave it: adding to it could allocate).
     keyboardState.beginBlock (midi, buffer.getNumSamples());
 
-    instrument.midiEvents.clear();
+    if (! std::exchange (instrument.eventsCarried, false))
+        instrument.midiEvents.clear();
     keyboardState.forEachBlockEvent (midi, [this] (const juce::uint8* data, int numBytes, int samplePosition)
     {
         ZnMidiEvent event;
@@ -152,12 +176,16 @@ void Qel2AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
     midi.clear();
     if (! instrument.midiOut.isEmpty())
     {
+        // Copied, not swapped: the instrument keeps its own reserved storage.
+        // The host's buffer is the host's to size (the plug-in wrappers
+        // reserve it before playing).
         if (parameterList.midiOut_.load (std::memory_order_relaxed))
-            midi.swapWith (instrument.midiOut);   // no copy: the buffers trade storage
+            midi.addEvents (instrument.midiOut, 0, -1, 0);
         instrument.midiOut.clear();
     }
 
     controller.processProcUpdate();
+    instrument.endBlock();
 }
 
 void Qel2AudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -166,8 +194,11 @@ void Qel2AudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer,
     for (int c = getMainBusNumInputChannels(); c < getTotalNumOutputChannels(); ++c)
         buffer.clear (c, 0, buffer.getNumSamples());
     // The riff a restore sets is taken only once the restore is whole.
-    if (const ZnRenderGate::Entry entry (renderGate); entry.isOpen())
+    if (const ZnRenderGate::Entry entry (renderGate); entry.isOpen() && instrument.beginBlock())
+    {
         ctrlModule.checkAndUpdateRiff();
+        instrument.endBlock();
+    }
 }
 
 void Qel2AudioProcessor::setParameterFromGUI (int id, float value, ZnAutomationControl* sender)

@@ -100,6 +100,7 @@ void Qel2AudioProcessor::changeDB (std::string name, bool removePrevious)
 
     instrument.currentDbName = name;
     instrument.numComs = ZnSettingValues::numComs();
+    instrument.audioModule.refreshDbNames();   // while no block renders
 
     startThread (juce::Thread::Priority::low);
 }

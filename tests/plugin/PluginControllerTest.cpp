@@ -2,6 +2,8 @@
 // the fretboard, GUI flags and the scroll rule. The tab transport commands
 // are the tab player's (tests/tab/TabPlayerClockTest.cpp).
 #include "engine/ZnInstrument.h"
+#include "parameters/XRDDeferredChanges.h"
+#include "realtime/RealTimeDetector.h"
 #include "plugin/VQLocalPluginController.h"
 #include "engine/ZnControlModule.h"
 #include "plugin/ZnGuiUpdateTarget.h"
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -118,6 +121,51 @@ TEST (PluginController, EventsGoFirstThenCommandsInOrderAndShapedMessagesSkipThe
     rig.log.steps.clear();
     rig.controller.processProcUpdate();
     EXPECT_TRUE (rig.log.steps.empty()) << "the queues were drained";
+}
+
+TEST (PluginController, AudioThreadPostsTakeNoLockAndFollowTheEditorsOfTheirKind)
+{
+    XRDDeferredChanges::markRealtimeThread (false);   // this thread plays the editor
+    Rig rig;
+    rig.controller.postCtrlMsg (message (ZnCtrlMsg::noteOn, 50));
+    rig.controller.postMidiEvent (noteEvent (0x90, 40, 100));
+
+    // The parameter dispatch and the players post during a block.
+    realtime_check::reset();
+    std::thread audio ([&rig]
+    {
+        XRDDeferredChanges::markRealtimeThread();
+        const realtime_check::AudioSpan span;
+        rig.controller.postCtrlMsg (message (ZnCtrlMsg::noteOn, 60));
+        rig.controller.postMidiEvent (noteEvent (0x90, 41, 100));
+        rig.controller.postCtrlMsg (message (ZnCtrlMsg::noteOff, 61, true));
+    });
+    audio.join();
+    EXPECT_TRUE (realtime_check::noViolation());
+
+    rig.controller.processProcUpdate();
+    const std::vector<std::string> expected { "midi 40", "out 40", "voices 40", "midi 41", "out 41", "voices 41",
+                                              "shape 50", "out 50", "voices 50", "shape 60", "out 60", "voices 60",
+                                              "out 61", "voices 61" };
+    EXPECT_EQ (rig.log.steps, expected);
+
+    // The audio side is bounded as the editor's: full, it drops and counts
+    // but keeps room for releases.
+    using C = ZnPluginController;
+    size_t accepted = 0;
+    bool releaseFits = false;
+    std::thread flood ([&]
+    {
+        XRDDeferredChanges::markRealtimeThread();
+        while (rig.controller.postCtrlMsg (message (ZnCtrlMsg::noteOn)))
+            ++accepted;
+        releaseFits = rig.controller.postCtrlMsg (message (ZnCtrlMsg::noteOff));
+    });
+    flood.join();
+    EXPECT_EQ (accepted, C::queueCapacity - C::reservedForReleases);
+    EXPECT_TRUE (releaseFits);
+    EXPECT_EQ (rig.controller.droppedCtrlMsgs.load(), 1u);
+    EXPECT_TRUE (rig.controller.postCtrlMsg (message (ZnCtrlMsg::noteOn))) << "the editor's queue is apart";
 }
 
 TEST (PluginController, CommandTable)

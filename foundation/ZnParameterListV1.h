@@ -47,8 +47,8 @@ public:
 
     /** Asked on the thread that just changed parameter id's host value:
         true when the list takes over telling the host's listeners (later, on
-        the message thread), false when the caller tells them at once. The
-        list without a message thread of its own answers false. Lock-free. */
+        the message thread), false when the caller tells them at once (this
+        base answers false). Lock-free, allocation-free. */
     virtual bool deferHostNotification (int id) noexcept
     {
         juce::ignoreUnused (id);

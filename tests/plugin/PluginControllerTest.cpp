@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -166,6 +167,59 @@ TEST (PluginController, AudioThreadPostsTakeNoLockAndFollowTheEditorsOfTheirKind
     EXPECT_TRUE (releaseFits);
     EXPECT_EQ (rig.controller.droppedCtrlMsgs.load(), 1u);
     EXPECT_TRUE (rig.controller.postCtrlMsg (message (ZnCtrlMsg::noteOn))) << "the editor's queue is apart";
+}
+
+TEST (PluginController, ConcurrentEditorAndAudioPostsAreEachHandledOnceInTheirOrder)
+{
+    // The editor posts while the audio thread posts and drains: each side's
+    // messages arrive once each, in the order posted. (The editor retries
+    // when its queue is full, so drops are counted there.)
+    XRDDeferredChanges::markRealtimeThread (false);
+    Rig rig;
+    constexpr int perSide = 2000;
+    constexpr int audioBase = 10000;
+    std::atomic<bool> editorDone { false };
+    std::thread editor ([&]
+    {
+        for (int i = 0; i < perSide; ++i)
+            while (! rig.controller.postCtrlMsg (message (ZnCtrlMsg::noteOn, i)))
+                std::this_thread::yield();
+        editorDone = true;
+    });
+    std::thread audio ([&]
+    {
+        XRDDeferredChanges::markRealtimeThread();
+        for (int i = 0; i < perSide; ++i)
+        {
+            rig.controller.postCtrlMsg (message (ZnCtrlMsg::noteOn, audioBase + i));
+            if (i % 16 == 15)
+                rig.controller.processProcUpdate();
+        }
+        while (! editorDone)
+        {
+            rig.controller.processProcUpdate();
+            std::this_thread::yield();
+        }
+        rig.controller.processProcUpdate();
+    });
+    editor.join();
+    audio.join();
+
+    std::vector<int> fromEditor, fromAudio;
+    for (const auto& step : rig.log.steps)
+        if (step.rfind ("shape ", 0) == 0)
+        {
+            const int note = std::stoi (step.substr (6));
+            (note >= audioBase ? fromAudio : fromEditor).push_back (note);
+        }
+    std::vector<int> expectedEditor (perSide), expectedAudio (perSide);
+    for (int i = 0; i < perSide; ++i)
+    {
+        expectedEditor[(size_t) i] = i;
+        expectedAudio[(size_t) i] = audioBase + i;
+    }
+    EXPECT_EQ (fromEditor, expectedEditor);
+    EXPECT_EQ (fromAudio, expectedAudio);
 }
 
 TEST (PluginController, CommandTable)

@@ -107,6 +107,7 @@ void Qel2AudioProcessor::changeDB (std::string name, bool removePrevious)
 
     instrument.currentDbName = name;
     instrument.numComs = ZnSettingValues::numComs();
+    instrument.audioModule.refreshDbNames();   // while no block renders
 
     if (! startThread (juce::Thread::Priority::low))
         renderGate.open();   // no load will give the closure back

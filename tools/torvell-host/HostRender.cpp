@@ -5,12 +5,24 @@
 #include <chrono>
 #include <thread>
 
+#include <pthread.h>
+#include <sched.h>
+
 namespace
 {
 /** Room for the plug-in's MIDI out in one block, in bytes. */
 constexpr int midiBufferBytes = 64 * 1024;
 /** Room for MIDI-out events per block in a real-time render (and a floor). */
 constexpr size_t midiOutPerBlock = 16, midiOutFloor = 4096;
+
+/** Gives the calling thread a real-time scheduling class, as a host's audio
+    thread has; where the system refuses it, the thread keeps its own. */
+void raiseToAudioPriority()
+{
+    sched_param param {};
+    param.sched_priority = std::max (sched_get_priority_min (SCHED_FIFO), sched_get_priority_max (SCHED_FIFO) / 2);
+    pthread_setschedparam (pthread_self(), SCHED_FIFO, &param);
+}
 } // namespace
 
 HostRender::HostRender (juce::AudioPluginInstance& pluginIn, HostPlayHead& playHeadIn, int blockSizeIn, double rateIn,
@@ -40,6 +52,7 @@ void HostRender::renderRealtime()
 
     std::thread audio ([this]
     {
+        raiseToAudioPriority();
         using Clock = std::chrono::steady_clock;
         const auto blockDuration = std::chrono::duration_cast<Clock::duration> (
             std::chrono::duration<double> (double (blockSize) / rate));

@@ -44,7 +44,8 @@ struct HostSchedule
     and the plug-in's MIDI out are collected.
 
     Offline, everything runs on the calling thread as fast as the plug-in
-    goes. In real time, an audio thread of its own renders one block every
+    goes. In real time, an audio thread of its own (with a real-time
+    scheduling class where the system grants one) renders one block every
     block duration of a steady clock (sleeping between blocks, never inside
     one) while the calling thread, which must be the message thread, runs the
     message loop until the render ends. The audio thread allocates nothing:

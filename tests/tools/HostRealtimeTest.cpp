@@ -117,7 +117,9 @@ TEST (HostRealtime, PlaysTheLineAtItsSamplesAsOfflineDoes)
     for (int b = 0; b < live.audio.getNumSamples() / blockSize; ++b)
     {
         if (blockPeak (offline.audio, b) > 1.0e-3f)
+        {
             EXPECT_NEAR (blockPeak (live.audio, b) / blockPeak (offline.audio, b), 1.0f, 0.5f) << "block " << b;
+        }
     }
 }
 

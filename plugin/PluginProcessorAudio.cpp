@@ -52,7 +52,14 @@ void Qel2AudioProcessor::updateBpm (double bpm, int denominator)
     parameterList.qnIncrement_ = beatsPerSecond * parameterList.secondsPerSample_.load (std::memory_order_relaxed);
 
     controller.raiseGuiFlag (ZnPluginController::tempoChanged);
-    controller.postHostTempo (bpm, denominator);   // the delay re-times on the message thread
+    // An offline render re-times the delay here, in the block that brings the
+    // tempo (the callback may wait when the host renders offline), so that
+    // the render does not depend on when the message thread runs. In real
+    // time the delay re-times on the message thread (it allocates).
+    if (isNonRealtime())
+        fxModule.updateHostTempo (bpm, denominator);
+    else
+        controller.postHostTempo (bpm, denominator);
 }
 
 void Qel2AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)

@@ -35,7 +35,7 @@ bool ZnClockGate::run (const ZnClockCommand& command)
     }
     // The holder may have left between the try and the push: then nobody
     // would run the command until the next block.
-    if (tryEnter())
+    if (tryEnterBetweenBlocks())
     {
         runQueued();
         leave();

@@ -95,6 +95,7 @@ bool ZnInstrument::beginBlock() noexcept
         ++blockDepth;
         return true;
     }
+    clockGate.noteBlock();
     if (! clockGate.tryEnter())
     {
         deferredBlocks.fetch_add (1, std::memory_order_relaxed);

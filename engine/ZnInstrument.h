@@ -50,7 +50,10 @@ public:
     static constexpr int maxChunkFrames = 512;
     static constexpr int reservedEvents = 1000;
     static constexpr int reservedClocks = 512;
-    static constexpr int reservedMidiOutBytes = 4096;
+    /** The room of midiOut: what the VST3 wrapper reserves for the host's
+        MIDI buffer (2048 bytes, about 220 short events), so copying a full
+        midiOut into it never grows it. */
+    static constexpr int reservedMidiOutBytes = 2048;
 
     /** Level follower of one output channel; `level` is read by meters. */
     struct LevelFollower

@@ -41,7 +41,8 @@ public:
     //==========================================================================
     // Framework callbacks.
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
-    void releaseResources() override {}
+    /** The host stops rendering: the clock gate's other threads may act at once. */
+    void releaseResources() override { instrument.clockGate.noteStopped(); }
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;

@@ -26,7 +26,7 @@ ZnTabPlayer::~ZnTabPlayer()
     {
         // Nothing renders any more: run what is still queued (it may hold a
         // song for this player), then free what came back.
-        const ZnClockGate::Scope drain (link.clockGate());
+        const ZnClockGate::Scope drain (link.clockGate(), true);
     }
     clearModules();
     freeRetiredSongs();

@@ -260,3 +260,37 @@ TEST (ZnClockHandOver, AFullQueueDropsAndCounts)
     f.instrument.endBlock();
     f.instrument.reset();
 }
+
+// While blocks keep coming, another thread never takes the gate between two
+// of them: its changes wait in the queue, so no block is ever deferred.
+TEST (ZnClockHandOverConcurrent, ChangesWhileBlocksKeepComingNeverDeferABlock)
+{
+    Fixture f;
+    std::vector<CountingClock> clocks (64);
+    std::atomic<bool> started { false }, done { false };
+    std::thread audio ([&]
+    {
+        while (! done.load())
+        {
+            f.run (16);
+            started = true;
+        }
+        f.run (16);   // runs what the last changes queued
+    });
+    while (! started.load())
+        std::this_thread::yield();
+    for (int round = 0; round < 200; ++round)
+        for (auto& clock : clocks)
+        {
+            if (round % 2 == 0)
+                f.instrument.addClock (&clock);
+            else
+                f.instrument.removeClock (&clock);
+        }
+    done = true;
+    audio.join();
+    EXPECT_EQ (f.instrument.getDeferredBlocks(), 0);
+    EXPECT_EQ (f.instrument.clockGate.numQueued(), 0u);
+    if (f.instrument.clockGate.getDropped() == 0)
+        EXPECT_TRUE (f.listed().empty());   // every add was taken out again
+}

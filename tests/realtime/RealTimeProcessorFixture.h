@@ -85,6 +85,7 @@ public:
         for (int b = 0; b < blocks; ++b)
         {
             juce::MidiBuffer midi;
+            midi.ensureSize (2048);   // as the VST3 wrapper reserves it
             if (b == 0)
                 for (const auto& [message, frame] : events)
                     midi.addEvent (message, frame);

@@ -139,13 +139,14 @@ TEST (TabClockHandOver, ConcurrentSongInstallsAndRiffSyncWhileBlocksRender)
         std::this_thread::yield();
     done = true;
     audio.join();
+    link.instrument.clockGate.noteStopped();
 
     EXPECT_TRUE (realtime_check::noViolation());   // no free, allocation or lock in a block
     EXPECT_EQ (link.instrument.clockGate.getDropped(), 0);
     EXPECT_EQ (link.instrument.clockGate.numQueued(), 0u);
-    // Blocks rendered back to back can find a direct change in progress: those
-    // were deferred (silent, counted), never waited for.
-    EXPECT_LT (link.instrument.getDeferredBlocks(), blocks.load());
+    // While blocks keep coming the loading thread only queues: no block found
+    // the gate taken.
+    EXPECT_EQ (link.instrument.getDeferredBlocks(), 0);
 
     // The last song is the one installed, with its own track.
     ASSERT_NE (tab.getSong(), nullptr);

@@ -76,6 +76,10 @@ public:
     RealTimeProcessor (const RealTimeProcessor&) = delete;
     RealTimeProcessor& operator= (const RealTimeProcessor&) = delete;
 
+    /** Set by a test that plants violations on purpose: the blocks are then
+        not failed one by one (the test reads the record itself). */
+    bool plantedViolations = false;
+
     /** Renders `blocks` blocks, `events` in the first; between blocks the
         play head moves on and the other threads' share runs. Returns the
         largest peak; counts the note-ons sent out. */
@@ -89,7 +93,7 @@ public:
             if (b == 0)
                 for (const auto& [message, frame] : events)
                     midi.addEvent (message, frame);
-            peak = std::max (peak, processor_test::renderBlock (*p, midi, blockFrames));
+            peak = std::max (peak, processor_test::renderBlock (*p, midi, blockFrames, ! plantedViolations));
             for (const auto m : midi)
                 notesOut += m.getMessage().isNoteOn() ? 1 : 0;
             head.advance (blockFrames, rate);

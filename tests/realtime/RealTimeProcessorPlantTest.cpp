@@ -70,7 +70,9 @@ TEST (RealTimeProcessorPlant, APlantedAllocationOrLockInTheCallbackIsCaughtAndPa
         const auto quiet = realtime_check::report();
         realtime_check::reset();
         planted.armed = true;
+        f.plantedViolations = true;
         f.render (notes);
+        f.plantedViolations = false;
         const auto caught = realtime_check::report();
         realtime_check::reset();
         ASSERT_EQ (planted.seen, 4) << "both blocks reached the plant";

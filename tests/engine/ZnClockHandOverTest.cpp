@@ -292,5 +292,7 @@ TEST (ZnClockHandOverConcurrent, ChangesWhileBlocksKeepComingNeverDeferABlock)
     EXPECT_EQ (f.instrument.getDeferredBlocks(), 0);
     EXPECT_EQ (f.instrument.clockGate.numQueued(), 0u);
     if (f.instrument.clockGate.getDropped() == 0)
+    {
         EXPECT_TRUE (f.listed().empty());   // every add was taken out again
+    }
 }

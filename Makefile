@@ -3,7 +3,7 @@
 #   make test          install packages, build and run every test
 #   make install       plug-in bundle to ~/.vst3, data root to its default place
 #   make install-data  lay out the data root only
-#   make bench         build and run the benchmarks
+#   make bench         build and run the benchmarks, then a real-time demo render (its late blocks)
 #   make tsan          build the concurrency tests with ThreadSanitizer and run them (TSAN_FILTER); make test runs it
 
 SHELL := /bin/bash
@@ -12,6 +12,8 @@ BUILD := $(ROOT)/build
 # The tests that exercise several threads; every name holds "Concurrent".
 TSAN_FILTER ?= *Concurrent*
 JOBS ?= $(shell nproc)
+# Length of make bench's real-time demo render, in seconds.
+BENCH_REALTIME_SECONDS ?= 4
 DEMO_DIR ?= $(ROOT)/demo-out
 DEMO_ROOT ?= $(DEMO_DIR)/data-root
 # The factory riff and the bass tab the demo renders beside the bass line.
@@ -114,10 +116,20 @@ bench:
 	cmake -S $(ROOT) -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTORVELL_BUILD_BENCH=ON
 	cmake --build $(BUILD) -j $(JOBS) --target torvell_bench
 	$(BUILD)/bench/torvell_bench_artefacts/Release/torvell_bench
+	@# A real-time render of the demo bass line: blocks that took longer than they last (goal 0).
+	cmake --build $(BUILD) -j $(JOBS) --target Torvell_VST3 torvell-host torvell-bassline \
+	    torvell-make-demo-instrument torvell-factory-presets
+	mkdir -p $(DEMO_DIR)
+	bash $(ROOT)/tools/install-data.sh "$(DEMO_ROOT)" --instrument-tool $(MAKE_INSTRUMENT) --presets-tool $(MAKE_PRESETS) >/dev/null
+	$(BASSLINE) $(DEMO_DIR)/bassline.mid
+	$(HOST) $(BUNDLE) --data-root "$(DEMO_ROOT)" --midi $(DEMO_DIR)/bassline.mid --tempo 120 --play --seconds $(BENCH_REALTIME_SECONDS) \
+	    --realtime --out $(DEMO_DIR)/bassline-realtime.wav > $(DEMO_DIR)/bassline-realtime.json
+	@late=$$(tail -n 1 $(DEMO_DIR)/bassline-realtime.json | sed -n 's/.*"late_blocks": *\([0-9]*\).*/\1/p'); \
+	echo "bench: real-time demo render ($(BENCH_REALTIME_SECONDS) s of the bass line, 512-sample blocks at 48 kHz): late_blocks $${late:-?} (goal 0)"
 
 tsan: configure
 	cmake --build $(BUILD) -j $(JOBS) --target torvell_tsan_suite
-	TSAN_OPTIONS="halt_on_error=1" \
+	TSAN_OPTIONS="halt_on_error=1 suppressions=$(ROOT)/tests/tsan.supp" \
 	    $(BUILD)/tests/torvell_tsan_suite_artefacts/Release/torvell_tsan_suite --gtest_filter='$(TSAN_FILTER)'
 
 clean:

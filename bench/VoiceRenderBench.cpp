@@ -88,6 +88,7 @@ void BM_RenderVoices (benchmark::State& state)
     ZnSampleLoadOptions options;
     options.diskStreaming = streaming;
     engine.currentDbName = demo.names.front();
+    engine.audioModule.refreshDbNames();
     if (engine.pool.addDB (demo.folder.getChildFile (demo.names.front() + "_DBConfig.cf").getFullPathName().toStdString(),
                            demo.names.front(), 8192, options) != 0 || demo.loopedNotes.empty())
     {
@@ -148,6 +149,7 @@ void BM_EngineRenderRealTimeRatio (benchmark::State& state)
     engine.maxVoices = 64;
     engine.audioModule.reInitVoices();
     engine.currentDbName = demo.names.front();
+    engine.audioModule.refreshDbNames();
     if (engine.pool.addDB (demo.folder.getChildFile (demo.names.front() + "_DBConfig.cf").getFullPathName().toStdString(),
                            demo.names.front(), 8192, ZnSampleLoadOptions()) != 0)
     {

@@ -106,7 +106,7 @@ endfunction()
 # The layers each sanitizer's test runner needs (tests/CMakeLists.txt).
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     set(TORVELL_asan_LAYERS foundation dsp engine riffbox tab presets parameters plugin ui)
-    set(TORVELL_tsan_LAYERS foundation dsp engine riffbox tab presets parameters)
+    set(TORVELL_tsan_LAYERS foundation dsp engine riffbox tab presets parameters plugin)
 endif()
 
 # Bottom to top; tools/check-layers.sh holds the same order.

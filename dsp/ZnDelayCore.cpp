@@ -102,20 +102,32 @@ juce::dsp::IIR::Coefficients<float>::Ptr ZnDelayCore::makeCutCoefficients (bool 
                   : juce::dsp::IIR::Coefficients<float>::makeLowPass (sampleRate, frequency, 0.7071f);
 }
 
-void ZnDelayCore::setLowCutCoefficients (juce::dsp::IIR::Coefficients<float>::Ptr c) noexcept
+void ZnDelayCore::installCut (juce::dsp::IIR::Filter<float>& left, juce::dsp::IIR::Filter<float>& right,
+                              juce::dsp::IIR::Coefficients<float>::Ptr c) noexcept
 {
     if (c == nullptr)
         return;
-    lowCutL_.coefficients = c;
-    lowCutR_.coefficients = c;
+    // A filter whose order changes sizes its state on the next sample it
+    // processes, which allocates: size it here, on the setter's thread. A
+    // new design of the same order keeps the state, so the echoes run on.
+    const bool reorder = left.coefficients == nullptr || left.coefficients->getFilterOrder() != c->getFilterOrder();
+    left.coefficients = c;
+    right.coefficients = c;
+    if (reorder)
+    {
+        left.reset();
+        right.reset();
+    }
+}
+
+void ZnDelayCore::setLowCutCoefficients (juce::dsp::IIR::Coefficients<float>::Ptr c) noexcept
+{
+    installCut (lowCutL_, lowCutR_, std::move (c));
 }
 
 void ZnDelayCore::setHighCutCoefficients (juce::dsp::IIR::Coefficients<float>::Ptr c) noexcept
 {
-    if (c == nullptr)
-        return;
-    highCutL_.coefficients = c;
-    highCutR_.coefficients = c;
+    installCut (highCutL_, highCutR_, std::move (c));
 }
 
 void ZnDelayCore::setFeedbackPercent (float percent) noexcept

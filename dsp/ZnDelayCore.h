@@ -83,6 +83,10 @@ public:
 
 private:
     void install (Lines& lines) noexcept;
+    /** Gives both filters of a cut the design c (owner's lock held; allocates the filters' state
+        when the order changes, so that `process` never does). */
+    static void installCut (juce::dsp::IIR::Filter<float>& left, juce::dsp::IIR::Filter<float>& right,
+                            juce::dsp::IIR::Coefficients<float>::Ptr c) noexcept;
 
     int position_ = 0;
     int length_ = 0;

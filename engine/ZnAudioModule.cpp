@@ -64,14 +64,12 @@ void ZnAudioModule::initVoices (bool diskStreaming)
 
 void ZnAudioModule::refreshDbNames()
 {
-    const int coms = std::clamp (instrument->numComs, 0, ZnInstrument::maxComplements);
-    if (namesFor == instrument->currentDbName && namesComs == coms)
-        return;
-    namesFor = instrument->currentDbName;
-    namesComs = coms;
-    dbNames[0] = namesFor;
+    // The names do not depend on the complement count: a bus beyond it is
+    // never started.
+    const std::string name = instrument->currentDbName;
+    dbNames[0] = name;
     for (int c = 1; c <= ZnInstrument::maxComplements; ++c)
-        dbNames[(size_t) c] = namesFor + "Vaz" + std::to_string (c);
+        dbNames[(size_t) c] = name + "Vaz" + std::to_string (c);
 }
 
 void ZnAudioModule::stopAll()
@@ -267,7 +265,6 @@ ZnSample* ZnAudioModule::noteOnHelper (ZnCtrlExt& ext, int onSide, int complemen
 {
     if (samplePool == nullptr || voiceCount == 0)
         return nullptr;
-    refreshDbNames();
     const auto& dbName = dbNames[(size_t) std::clamp (complementIndex, 0, ZnInstrument::maxComplements)];
 
     ZnGroup* group = nullptr;

@@ -65,6 +65,13 @@ public:
     /** Streaming thread, registry lock held: serves every streaming voice. */
     int serviceStreams();
 
+    /** Builds the database name of each bus (the main name, then the name
+        with "Vaz" and the complement number) from the instrument's
+        currentDbName. Off the audio thread, while no block renders: initVoices
+        calls it, and whoever changes the database or the complement count
+        calls it there. A voice start only reads the names. */
+    void refreshDbNames();
+
     /** Drops voices that are no longer active from the sounding list. */
     void removeInactiveVoices() noexcept;
 
@@ -88,10 +95,7 @@ private:
     bool matches (const ZnVoice* voice, const ZnCtrlExt& ext) const noexcept;
     ZnVoice* chooseVoice();
     void stopAll();
-    void refreshDbNames();
 
     bool streaming = true;
-    std::string namesFor;
-    int namesComs = -1;
     std::array<std::string, 6> dbNames;
 };

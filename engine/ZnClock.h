@@ -4,8 +4,8 @@
 
     The owner arms a clock with turnOn() and then hands it to the instrument's
     addClock(); a member clock is re-armed only once it is out of the list.
-    The instrument calls tick() once per engine frame under its clock lock
-    (audio thread), and drops the clock (calling turnOff(), deleting it when
+    The instrument calls tick() once per engine frame on the holder of its
+    clock gate (the audio thread in its block), and drops the clock (calling turnOff(), deleting it when
     autoDelete is set) when tick() returns true or isOn is false after a tick.
 
     Time is counted in the owner's unit (quarter notes per engine frame for

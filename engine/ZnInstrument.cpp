@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <mutex>
 
 juce::CriticalSection ZnInstrument::instrumentCreateFinishCS_;
 
@@ -26,7 +25,7 @@ ZnInstrument::ZnInstrument (int channels, bool streaming, int framesPerHalf, ZnS
     audioModule.initVoices (diskStreaming);
     midiEvents.reserve (reservedEvents);
     clocks.reserve (reservedClocks);
-    midiOut.ensureSize (4096);
+    midiOut.ensureSize ((size_t) reservedMidiOutBytes);
     for (int b = 0; b <= maxComplements; ++b)
         busPointers[b] = { busBuffers[(size_t) b][0].data(), busBuffers[(size_t) b][1].data() };
 
@@ -42,7 +41,7 @@ ZnInstrument::~ZnInstrument()
     TORVELL_TRACE_LOG ("~ZnInstrument out");
     configurator = nullptr;
     audioModule.destroyVoices();
-    std::lock_guard<ZnRecursiveMutex> guard (clockLock);
+    // Nothing renders any more: what is still queued is dropped with the list.
     for (auto* clock : clocks)
         if (clock != nullptr && clock->autoDelete)
             delete clock;   // never leaked; other clocks belong to their owners
@@ -81,7 +80,47 @@ std::array<int32_t, ZnInstrument::numLayerThresholds> ZnInstrument::getLayerThre
 
 void ZnInstrument::addMidiEvent (const ZnMidiEvent& event)
 {
+    if (midiEvents.size() >= midiEvents.capacity())
+    {
+        droppedEvents.fetch_add (1, std::memory_order_relaxed);
+        return;
+    }
     midiEvents.push_back (event);
+}
+
+bool ZnInstrument::beginBlock() noexcept
+{
+    if (clockGate.isHeld())
+    {
+        ++blockDepth;
+        return true;
+    }
+    clockGate.noteBlock();
+    if (! clockGate.tryEnter())
+    {
+        deferredBlocks.fetch_add (1, std::memory_order_relaxed);
+        return false;
+    }
+    blockDepth = 1;
+    clockGate.runQueued();
+    return true;
+}
+
+void ZnInstrument::endBlock() noexcept
+{
+    if (blockDepth > 0 && --blockDepth == 0)
+        clockGate.leave();
+}
+
+void ZnInstrument::applyClockCommand (const ZnClockCommand& command)
+{
+    switch (command.code)
+    {
+        case addCode:    appendClock (static_cast<ZnClock*> (command.object)); break;
+        case removeCode: takeOutClock (static_cast<ZnClock*> (command.object)); break;
+        case resetCode:  endAllClocks(); break;
+        default:         break;
+    }
 }
 
 void ZnInstrument::endClock (ZnClock* clock)
@@ -93,15 +132,27 @@ void ZnInstrument::endClock (ZnClock* clock)
 
 void ZnInstrument::addClock (ZnClock* clock)
 {
-    if (clock == nullptr)
-        return;
-    std::lock_guard<ZnRecursiveMutex> guard (clockLock);
-    clocks.push_back (clock);
+    if (clock != nullptr)
+        clockGate.run ({ this, addCode, 0, 0, 0.0, clock });
 }
 
 void ZnInstrument::removeClock (ZnClock* clock)
 {
-    std::lock_guard<ZnRecursiveMutex> guard (clockLock);
+    clockGate.run ({ this, removeCode, 0, 0, 0.0, clock });
+}
+
+void ZnInstrument::appendClock (ZnClock* clock) noexcept
+{
+    if (clocks.size() >= clocks.capacity())
+    {
+        droppedClocks.fetch_add (1, std::memory_order_relaxed);
+        return;
+    }
+    clocks.push_back (clock);
+}
+
+void ZnInstrument::takeOutClock (ZnClock* clock)
+{
     auto it = std::find (clocks.begin(), clocks.end(), clock);
     if (it == clocks.end())
         return;
@@ -117,6 +168,13 @@ void ZnInstrument::convertMessageToMidi (const ZnCtrlMsg& message)
     {
         const double frame = (double) chunkStart + (double) currentFrame;
         const auto position = std::min<int64_t> (midiOutLast, midiOutBase + std::llround (frame / eventOffsetScale));
+        // Each stored event takes its position (4 bytes) and size (2 bytes) too.
+        const int bytes = 6 + out->getRawDataSize();
+        if (midiOut.data.size() + bytes > reservedMidiOutBytes)
+        {
+            droppedMidiOut.fetch_add (1, std::memory_order_relaxed);
+            return;
+        }
         midiOut.addEvent (*out, (int) position);
     }
 }
@@ -128,7 +186,11 @@ void ZnInstrument::configVoices (ZnCtrlMsg& message)
 
 void ZnInstrument::reset()
 {
-    std::lock_guard<ZnRecursiveMutex> guard (clockLock);
+    clockGate.run ({ this, resetCode, 0, 0, 0.0, nullptr });
+}
+
+void ZnInstrument::endAllClocks()
+{
     for (auto*& clock : clocks)
         if (clock != nullptr)
         {

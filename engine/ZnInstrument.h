@@ -1,9 +1,10 @@
 #pragma once
 
 #include "engine/ZnAudioModule.h"
+#include "engine/ZnClockCommandTarget.h"
+#include "engine/ZnClockGate.h"
 #include "foundation/ZnCtrlMsg.h"
 #include "foundation/ZnMidiEvent.h"
-#include "foundation/ZnRecursiveMutex.h"
 
 #include <array>
 #include <atomic>
@@ -33,16 +34,26 @@ class ZnSamplePool;
     per frame it hands due events to the control module, ticks the clocks,
     renders and sums the voices into buses and calls the configurator's frame
     hooks; per chunk it runs the bus and output hooks. Audio thread unless a
-    line says otherwise; the render path allocates nothing in the ordinary
-    case. The clock list is guarded by the recursive clock lock, which the
-    render loop takes once per frame for the clock walk. */
-class ZnInstrument
+    line says otherwise; the render path allocates nothing and never waits.
+
+    The clock list (and the players that live in it) belongs to the holder
+    of clockGate: the audio thread from beginBlock to endBlock, another
+    thread only while no block runs. addClock, removeClock and reset act at
+    once for the holder; from any other thread they are handed over and run
+    at the start of the next block. The event list, the clock list and the
+    MIDI-out buffer have room reserved at construction; what does not fit is
+    dropped and counted. */
+class ZnInstrument : private ZnClockCommandTarget
 {
 public:
     static constexpr int maxComplements = 5;
     static constexpr int maxChunkFrames = 512;
     static constexpr int reservedEvents = 1000;
     static constexpr int reservedClocks = 512;
+    /** The room of midiOut: what the VST3 wrapper reserves for the host's
+        MIDI buffer (2048 bytes, about 220 short events), so copying a full
+        midiOut into it never grows it. */
+    static constexpr int reservedMidiOutBytes = 2048;
 
     /** Level follower of one output channel; `level` is read by meters. */
     struct LevelFollower
@@ -63,19 +74,21 @@ public:
         clocks are only dropped). */
     virtual ~ZnInstrument();
 
-    /** Appends an armed clock at the end of the clock list under the clock
-        lock. Any thread; never allocates within the reserved room. */
+    /** Appends an armed clock at the end of the clock list; a clock that
+        finds the list full is dropped (counted, never ticked). Any thread:
+        see the class comment for when it takes effect. */
     virtual void addClock (ZnClock* clock);
 
-    /** Takes the first entry of the clock out of the list under the clock
-        lock, turning it off (an auto-delete clock is deleted). A clock not in
-        the list is left alone. */
+    /** Takes the first entry of the clock out of the list, turning it off
+        (an auto-delete clock is deleted). A clock not in the list is left
+        alone. Any thread, as addClock. */
     virtual void removeClock (ZnClock* clock);
 
     /** Writes a note-on or note-off to midiOut (znMidiOutMessage) at the
         host position of the current frame: midiOutBase + the frame within
         this render call in host frames (divided by eventOffsetScale), at
-        most midiOutLast. */
+        most midiOutLast. An event that does not fit the reserved room is
+        dropped and counted. */
     virtual void convertMessageToMidi (const ZnCtrlMsg& message);
 
     /** Starts, releases or marks voices for the message (voice pool). */
@@ -93,14 +106,37 @@ public:
 
     /** Renders numFrames frames of 1 or 2 channels at the engine rate,
         consuming due events; every event offset drops by numFrames. Other
-        channel counts or frame counts below 1 do nothing. */
+        channel counts or frame counts below 1 do nothing. Opens a block of
+        its own when the caller has none open; renders silence when the gate
+        is taken by another thread at that moment. */
     void processAudio (float* const* channels, int numChannels, int numFrames) noexcept;
 
-    /** Appends an event of the current host block. */
+    /** Audio thread, at the start of a host block, before anything of the
+        block touches the clock list or a player: takes the clock gate and
+        runs the changes other threads handed over. Nests (each true must be
+        matched by endBlock). False when another thread holds the gate for a
+        moment: the caller then defers the block's work (counted). */
+    bool beginBlock() noexcept;
+    /** Audio thread, at the end of the block opened by beginBlock. */
+    void endBlock() noexcept;
+
+    /** Appends an event of the current host block; dropped (counted) when
+        the reserved room is full. Audio thread. */
     void addMidiEvent (const ZnMidiEvent& event);
 
-    /** Ends every clock (auto-delete ones deleted) and releases every voice. */
+    /** Ends every clock (auto-delete ones deleted) and releases every
+        voice. Any thread, as addClock. */
     void reset();
+
+    /** The gate the clock list and the players belong to. */
+    ZnClockGate clockGate;
+
+    /** What was dropped because its reserved room was full, and the blocks
+        deferred because another thread held the gate. Any thread. */
+    int getDroppedClocks() const noexcept { return droppedClocks.load (std::memory_order_relaxed); }
+    int getDroppedEvents() const noexcept { return droppedEvents.load (std::memory_order_relaxed); }
+    int getDroppedMidiOut() const noexcept { return droppedMidiOut.load (std::memory_order_relaxed); }
+    int getDeferredBlocks() const noexcept { return deferredBlocks.load (std::memory_order_relaxed); }
 
     /** Sets the engine rate and the level followers' coefficients. Message
         thread, while audio is not running. */
@@ -156,7 +192,9 @@ public:
     std::atomic<float> pitchBendRatio { 1.0f };
     std::atomic<int32_t> masterTune { 440 };
     std::array<std::atomic<float>, 128> velocityGain;
-    std::vector<ZnMidiEvent> midiEvents;
+    std::vector<ZnMidiEvent> midiEvents;   // reservedEvents; audio thread
+    /** The events of a deferred block wait at the start of the next one. Audio thread. */
+    bool eventsCarried = false;
     std::atomic<int32_t> roundRobinMode { 0 };
     ZnConfigurator* configurator = nullptr;
     ZnPluginExtAPI* extApi = nullptr;
@@ -172,8 +210,7 @@ public:
     const int* midiOutChannels = nullptr;
     std::array<std::array<std::array<float, maxChunkFrames>, 2>, 6> busBuffers {};
     std::vector<ZnClock*> clocks;
-    ZnRecursiveMutex clockLock;
-    juce::MidiBuffer midiOut;
+    juce::MidiBuffer midiOut;   // reservedMidiOutBytes; the processor copies it out, never swaps it
     int32_t currentFrame = 0;   // frame within the chunk being rendered
     int32_t chunkStart = 0;     // first frame of that chunk within the render call
     float eventOffsetScale = 1.0f;
@@ -183,6 +220,12 @@ public:
     int32_t midiOutLast = std::numeric_limits<int32_t>::max();
 
 private:
+    enum ClockCode { addCode = 1, removeCode, resetCode };
+    void applyClockCommand (const ZnClockCommand& command) override;
+    void appendClock (ZnClock* clock) noexcept;
+    void takeOutClock (ZnClock* clock);
+    void endAllClocks();
+
     void processBlock (float* const* channels, int numChannels, int numFrames) noexcept;
     void rebaseSampleCounter (int numFrames) noexcept;
     void tickClocks() noexcept;
@@ -192,6 +235,12 @@ private:
     /** Fixed size and never resized: the audio thread reads it for every
         voice start while other threads write single entries. */
     std::array<std::atomic<int32_t>, numLayerThresholds> layerThresholds {};
+
+    int blockDepth = 0;   // holder only
+    std::atomic<int> droppedClocks { 0 };
+    std::atomic<int> droppedEvents { 0 };
+    std::atomic<int> droppedMidiOut { 0 };
+    std::atomic<int> deferredBlocks { 0 };
 
     std::array<std::array<float, 2>, maxComplements + 1> sums {};
     std::array<float*, 2> busPointers[maxComplements + 1] {};

@@ -10,12 +10,17 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <mutex>
 
 void ZnInstrument::processAudio (float* const* channels, int numChannels, int numFrames) noexcept
 {
     if ((numChannels != 1 && numChannels != 2) || numFrames <= 0 || channels == nullptr)
         return;
+    if (! beginBlock())
+    {
+        for (int ch = 0; ch < numChannels; ++ch)
+            std::fill (channels[ch], channels[ch] + numFrames, 0.0f);
+        return;
+    }
     int done = 0;
     while (done < numFrames)
     {
@@ -28,6 +33,7 @@ void ZnInstrument::processAudio (float* const* channels, int numChannels, int nu
         done += n;
     }
     chunkStart = 0;
+    endBlock();
 }
 
 void ZnInstrument::rebaseSampleCounter (int numFrames) noexcept
@@ -54,7 +60,6 @@ void ZnInstrument::rebaseSampleCounter (int numFrames) noexcept
 
 void ZnInstrument::tickClocks() noexcept
 {
-    std::lock_guard<ZnRecursiveMutex> guard (clockLock);
     // By index: a clock appended during the walk is ticked in it.
     for (size_t i = 0; i < clocks.size(); ++i)
     {

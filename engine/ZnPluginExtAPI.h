@@ -27,8 +27,8 @@ public:
         must be lock-free. */
     virtual bool isHostNonRealtime() const { return false; }
 
-    /** The keyboard state shared by the audio callback and the on-screen
-        keyboard. */
+    /** The on-screen keyboard's display state: message thread only (the
+        audio callback reaches it through note queues). */
     virtual juce::MidiKeyboardState* getKeyboardState() { return nullptr; }
 
     /** Changes the instrument folder and reloads; true when a reload started.

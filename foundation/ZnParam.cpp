@@ -3,6 +3,7 @@
 #include "foundation/ZnParamBool.h"
 #include "foundation/ZnParamFloat.h"
 #include "foundation/ZnParamInt.h"
+#include "foundation/ZnParameterListV1.h"
 
 namespace
 {
@@ -63,5 +64,13 @@ float ZnParam::getValueAsFloat() const noexcept
 void ZnParam::pushToHost (float normalised)
 {
     hostParameter_->setValue (normalised);
+    if (owner_ != nullptr && owner_->deferHostNotification (id_))
+        return;
     hostParameter_->sendValueChangedMessageToListeners (normalised);
+}
+
+void ZnParam::notifyHostListeners()
+{
+    if (hostParameter_ != nullptr)
+        hostParameter_->sendValueChangedMessageToListeners (hostParameter_->getValue());
 }

@@ -67,6 +67,12 @@ public:
         Int and juce::AudioParameterBool for Bool. Message thread, once. */
     virtual void attachHostParameter (juce::RangedAudioParameter* parameter) = 0;
 
+    /** Sends the host parameter's current normalised value to its listeners
+        (the host, which may record it as an edit). Takes the framework's
+        listener locks: never on the audio thread. Does nothing without a
+        host parameter. */
+    void notifyHostListeners();
+
     juce::String name_;
     float min_ = 0.0f;
     float max_ = 0.0f;
@@ -87,8 +93,10 @@ public:
 protected:
     explicit ZnParam (int kind);
 
-    /** Pushes a normalised value to the host parameter: setValue, then the
-        value-changed message to its listeners. */
+    /** Pushes a normalised value to the host parameter: setValue at once
+        (lock-free), then the value-changed message to its listeners, at once
+        unless the owning list defers it (ZnParameterList::
+        deferHostNotification: a change made on the audio thread). */
     void pushToHost (float normalised);
 
     JUCE_DECLARE_NON_COPYABLE (ZnParam)

@@ -45,6 +45,16 @@ public:
     virtual void beginParameterChangeGesture (int id) = 0;
     virtual void endParameterChangeGesture (int id) = 0;
 
+    /** Asked on the thread that just changed parameter id's host value:
+        true when the list takes over telling the host's listeners (later, on
+        the message thread), false when the caller tells them at once (this
+        base answers false). Lock-free, allocation-free. */
+    virtual bool deferHostNotification (int id) noexcept
+    {
+        juce::ignoreUnused (id);
+        return false;
+    }
+
     /** The parameter with that id, or null outside 0..353. */
     ZnParam* getParam (int id) const noexcept
     {

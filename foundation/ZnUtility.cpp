@@ -22,10 +22,30 @@ const std::array<int32_t, 41> ZnUtility::MasterDetuneCents {
 
 namespace
 {
-std::atomic<uint64_t> randX { 123456789ull };
-std::atomic<uint64_t> randY { 362436069ull };
-std::atomic<uint64_t> randZ { 521288629ull };
-std::atomic_flag randBusy = ATOMIC_FLAG_INIT;
+/** Steps taken by the shared generator since its start (or its last reset):
+    the whole shared state. The value of step n depends on n alone. */
+std::atomic<uint64_t> randSteps { 0 };
+
+/** A thread's own copy of the generator, `steps` steps after the seeds. Plain
+    data, so a thread's first call builds nothing. */
+struct RandomCursor
+{
+    uint64_t x, y, z, steps;
+};
+
+constexpr RandomCursor randomStart { 123456789ull, 362436069ull, 521288629ull, 0 };
+thread_local RandomCursor randomCursor = randomStart;
+
+void stepCursor (RandomCursor& c) noexcept
+{
+    uint64_t t = c.x ^ (c.x << 16);
+    t ^= t >> 5;
+    t ^= t << 1;
+    c.x = c.y;
+    c.y = c.z;
+    c.z = t ^ c.x ^ c.y;
+    ++c.steps;
+}
 } // namespace
 
 void ZnUtility::initPowerOf2()
@@ -53,35 +73,22 @@ float ZnUtility::ratioFromSemitones (float semitones) noexcept
 
 uint64_t ZnUtility::nextRandom() noexcept
 {
-    // The generator is stepped from the audio thread and the message thread.
-    // A step is a few instructions, so a flag spun for that long keeps the
-    // three words consistent without ever blocking in the kernel.
-    while (randBusy.test_and_set (std::memory_order_acquire))
-        ;
-    const uint64_t x = randX.load (std::memory_order_relaxed);
-    const uint64_t y = randY.load (std::memory_order_relaxed);
-    const uint64_t z = randZ.load (std::memory_order_relaxed);
-
-    uint64_t t = x ^ (x << 16);
-    t ^= t >> 5;
-    t ^= t << 1;
-    const uint64_t newZ = t ^ y ^ z;
-
-    randX.store (y, std::memory_order_relaxed);
-    randY.store (z, std::memory_order_relaxed);
-    randZ.store (newZ, std::memory_order_relaxed);
-    randBusy.clear (std::memory_order_release);
-    return newZ;
+    // Claiming a step is one atomic increment; its value is worked out on
+    // this thread's copy, which first catches up with the steps that other
+    // threads claimed since its last call. So no caller ever waits for
+    // another, and every step is handed out exactly once.
+    const uint64_t step = randSteps.fetch_add (1, std::memory_order_relaxed) + 1;
+    auto& cursor = randomCursor;
+    if (cursor.steps >= step)
+        cursor = randomStart;   // the generator was reset since this thread's last call
+    while (cursor.steps < step)
+        stepCursor (cursor);
+    return cursor.z;
 }
 
 void ZnUtility::resetRandom() noexcept
 {
-    while (randBusy.test_and_set (std::memory_order_acquire))
-        ;
-    randX.store (seedX, std::memory_order_relaxed);
-    randY.store (seedY, std::memory_order_relaxed);
-    randZ.store (seedZ, std::memory_order_relaxed);
-    randBusy.clear (std::memory_order_release);
+    randSteps.store (0, std::memory_order_relaxed);
 }
 
 int ZnUtility::leadingInteger (const juce::String& text) noexcept

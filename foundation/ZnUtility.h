@@ -33,9 +33,15 @@ public:
     static const std::array<int32_t, 41> MasterDetuneCents;
 
     /** One step of the shared three-word xorshift generator on 64-bit words
-        (shifts 16, 5, 1). The state is shared by every caller in the process;
-        a step is atomic, so callers on different threads never tear it.
-        Real-time safe (lock-free). */
+        (shifts 16, 5, 1), shared by every caller in the process: the n-th
+        call made in the process, on whichever thread, gets the n-th value of
+        the sequence, so a single thread drawing alone sees exactly the
+        sequence from the seeds, and callers on different threads together
+        see every value once. Any thread; lock-free and allocation-free: the
+        shared state is a step count taken by one atomic increment, and the
+        value is stepped on a copy the calling thread keeps. A call costs one
+        step plus one for every value other threads drew since this thread's
+        previous call (all values drawn so far on a thread's first call). */
     static uint64_t nextRandom() noexcept;
 
     /** Puts the shared generator back to its initial state (tests). */
@@ -52,8 +58,4 @@ public:
     /** Number of live processors in the process. */
     static std::atomic<int32_t> instanceCount;
 
-private:
-    static constexpr uint64_t seedX = 123456789ull;
-    static constexpr uint64_t seedY = 362436069ull;
-    static constexpr uint64_t seedZ = 521288629ull;
 };

@@ -220,6 +220,19 @@ public:
         thread (effects rebuilds, voice pool rebuild). Message thread. */
     int drainDeferredChanges() { return deferredChanges_.drain(); }
 
+    /** On a real-time thread: marks parameter id for the message thread,
+        which tells the host's listeners its value (the framework's listener
+        lock is never taken on the audio thread); true. Elsewhere false: the
+        caller tells them at once. The value itself is stored at once either
+        way. Any thread; lock-free. */
+    bool deferHostNotification (int id) noexcept override;
+
+    /** Tells the host's listeners of every parameter marked since the last
+        drain, in ascending id, each once with its host value now. Message
+        thread: the list's timer every few milliseconds, or a test. Returns
+        how many were told. */
+    int drainHostNotifications() { return hostNotifications_.drain(); }
+
     /** The controller's queue and GUI flags; set by the processor, null
         until then (messages and flags are dropped). */
     XRDDispatchTargets* dispatchTargets_ = nullptr;
@@ -252,6 +265,12 @@ private:
     void setConsequent (int id, float value, bool mark);
 
     XRDDeferredChanges deferredChanges_ { [this] (int id, float value) { applyDeferred (id, value); } };
+    /** Host notifications left by a real-time thread; the recorded value is
+        the normalised one reported, but the drain sends the host value as it
+        is then, so that a later change by the host or on the message thread
+        is never overwritten by an older one. */
+    XRDDeferredChanges hostNotifications_ { [this] (int id, float) { notifyHostOf (id); } };
+    void notifyHostOf (int id);
 
 private:
     /** Whether the processor behind api_ runs as a standalone application;

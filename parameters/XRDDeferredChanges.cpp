@@ -7,8 +7,10 @@ thread_local bool realtimeThread = false;
 
 XRDDeferredChanges::XRDDeferredChanges (std::function<void (int, float)> apply) : apply_ (std::move (apply))
 {
-    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
-    if (mm != nullptr && mm->isThisTheMessageThread())
+    // Any thread may build it: in a VST3 host on Linux the processor is built
+    // on the host's thread while the framework's own message thread runs the
+    // timers, and the drain must run there all the same.
+    if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
         startTimer (drainIntervalMs);
 }
 

@@ -26,7 +26,8 @@ public:
     static constexpr int drainIntervalMs = 10;
 
     /** apply runs the deferred action of (id, value) on the draining thread.
-        The timer starts when the object is built on the message thread. */
+        The timer starts when the object is built while a message manager
+        exists (on any thread); its drains run on the message thread. */
     explicit XRDDeferredChanges (std::function<void (int id, float value)> apply);
     ~XRDDeferredChanges() override;
 

@@ -8,15 +8,17 @@
     none, messages and flags are dropped.
 
     Both calls may come from any thread the dispatch runs on (message thread,
-    host threads, the audio thread) and must not block for longer than a
-    queue append. */
+    host threads, the audio thread). On a thread that XRDDeferredChanges
+    marks real-time neither may block, lock or allocate; on other threads
+    they must not block for longer than a queue append. */
 class XRDDispatchTargets
 {
 public:
     virtual ~XRDDispatchTargets() = default;
 
-    /** Appends a copy of message at the back of the control-message queue,
-        which the audio thread drains at the end of its next block. */
+    /** Appends a copy of message at the back of a control-message queue,
+        which the audio thread drains at the end of its next block (of the
+        current block when called during one, on the audio thread). */
     virtual void queueCtrlMsg (const ZnCtrlMsg& message) = 0;
 
     /** Raises GUI update flag index (0..23) when an editor is open; does

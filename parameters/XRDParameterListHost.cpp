@@ -1,5 +1,6 @@
 // XRDParameterList: publishing the host parameters (the list's side of the
-// adapters). Message thread, once, from initParams.
+// adapters; message thread, once, from initParams) and telling the host of
+// values the audio thread changed.
 
 #include "parameters/LocalParameters.h"
 
@@ -67,4 +68,19 @@ void XRDParameterList::showCurrentValueToHost (ZnParam& param, juce::RangedAudio
     param.programSetting_ = true;
     adapter.setValue (normalised);
     param.programSetting_ = false;
+}
+
+bool XRDParameterList::deferHostNotification (int id) noexcept
+{
+    if (! XRDDeferredChanges::isRealtimeThread())
+        return false;
+    const auto* param = getParam (id);
+    hostNotifications_.post (id, param != nullptr && param->hostParameter_ != nullptr ? param->hostParameter_->getValue() : 0.0f);
+    return true;
+}
+
+void XRDParameterList::notifyHostOf (int id)
+{
+    if (auto* param = getParam (id))
+        param->notifyHostListeners();
 }

@@ -3,12 +3,12 @@
 #include "engine/ZnInstrument.h"
 #include "riffbox/XRDRiffbox.h"
 
-#include <mutex>
-
 // The riff parameters (ids 21..39, 336) and the hand-over of the tab
 // parameters (40..45, 337..339) to the tab player's share of the dispatch.
-// Starting and stopping riff play takes the instrument's clock lock; the other
-// cases write the riff player's atomics without a lock.
+// Starting and stopping riff play and the re-timing go through the
+// instrument's clock gate (at once for its holder or while nothing renders,
+// else at the start of the next block); the other cases write the riff
+// player's atomics.
 
 namespace
 {
@@ -31,10 +31,10 @@ void XRDParameterList::dispatchRiff (int id, float value)
         // Re-times and rewinds the riff player on every set, then stores.
         if (riffPlayer_ != nullptr)
         {
-            std::unique_lock<ZnRecursiveMutex> lock;
             if (instrument_ != nullptr)
-                lock = std::unique_lock<ZnRecursiveMutex> (instrument_->clockLock);
-            riffPlayer_->retime (on (value), hostBpm_.load());
+                instrument_->clockGate.run (riffPlayer_->retimeCommand (on (value), hostBpm_.load()));
+            else
+                riffPlayer_->retime (on (value), hostBpm_.load());
         }
         boolParam (id).setParamValue (value);
         return;
@@ -73,9 +73,10 @@ void XRDParameterList::dispatchRiff (int id, float value)
 void XRDParameterList::setRiffPlay (bool wantOn)
 {
     auto* riff = riffPlayer_;
+    bool nowOn = riff != nullptr && riff->isPlaying();
     if (riff != nullptr && instrument_ != nullptr && isLive())
     {
-        const bool wasOn = riff->isOn;
+        const bool wasOn = riff->isPlaying();
         if (wasOn)
             instrument_->removeClock (riff);
 
@@ -93,8 +94,7 @@ void XRDParameterList::setRiffPlay (bool wantOn)
             markForRefresh (T_Play_Toggle, nullptr);
 
             const double factor = riff->stepLengthFactor (boolParam (R_Sync_Toggle).getValue(), hostBpm_.load());
-            const std::lock_guard<ZnRecursiveMutex> lock (instrument_->clockLock);
-            riff->turnOn (factor, riff->getTicksPerStep() / 480.0, &qnIncrement_, hostPosition_.load(), true, false, true);
+            instrument_->clockGate.run (riff->startCommand (factor, &qnIncrement_, hostPosition_.load()));
             instrument_->addClock (riff);
         }
         else if (riffSnapshotTaken_.exchange (false))
@@ -106,7 +106,9 @@ void XRDParameterList::setRiffPlay (bool wantOn)
                 markForRefresh (pid, nullptr);
             }
         }
+        // Handed over to the next block, play is not on yet: show what it will be.
+        nowOn = wantOn;
     }
-    boolParam (R_Play_Toggle).setParamValue (riff != nullptr && riff->isOn ? 1.0f : 0.0f);
+    boolParam (R_Play_Toggle).setParamValue (nowOn ? 1.0f : 0.0f);
     raiseGuiFlag (9);
 }

@@ -4,7 +4,8 @@
 #include "tab/ZnTabPlayer.h"
 
 // The tab player's parameters (ids 40..45, 337..339), after the value was
-// stored. Any thread: the player takes the instrument's clock lock itself.
+// stored. Any thread: the player hands its changes over through the
+// instrument's clock gate itself.
 
 void XRDParameterList::doSetTabParameter (int id, float value)
 {
@@ -29,7 +30,7 @@ void XRDParameterList::doSetTabParameter (int id, float value)
                 store (id, (float) offValueOf (id));
                 return;
             }
-            bool playing = tabPlayer_->isOn;
+            bool playing = tabPlayer_->isPlaying();
             if (live)
                 playing = tabPlayer_->setPlay (on);
             store (id, playing ? 1.0f : (float) offValueOf (id));

@@ -100,6 +100,8 @@ Qel2AudioProcessor::~Qel2AudioProcessor()
 {
     TORVELL_TRACE_LOG ("processor dest");
     controller.stopTimer();
+    // No block renders from here on, whatever the host still calls.
+    renderGate.close();
 
     // A running load stops at its next cancel point and rolls back; the
     // thread is joined, never killed.
@@ -129,6 +131,16 @@ Qel2AudioProcessor::~Qel2AudioProcessor()
     parameterList.tabPlayer_ = nullptr;
     controller.tabPlayer = nullptr;
     instrument.fxModule = nullptr;
+}
+
+void Qel2AudioProcessor::suspendAudioIO (bool suspend)
+{
+    // The render gate, not the framework's suspended flag: the flag is taken
+    // under the framework's callback lock, which the audio thread would wait on.
+    if (suspend && ! apiSuspension.exchange (true))
+        renderGate.close();
+    else if (! suspend && apiSuspension.exchange (false))
+        renderGate.open();
 }
 
 void Qel2AudioProcessor::stopVoices()

@@ -9,6 +9,7 @@
 #include "plugin/LocalCtrlModule.h"
 #include "plugin/VQLocalPluginController.h"
 #include "plugin/ZnMidiKeyboardState.h"
+#include "plugin/ZnRenderGate.h"
 #include "engine/ZnPluginExtAPI.h"
 #include "parameters/ZnAutomationWindowGuard.h"
 
@@ -40,7 +41,8 @@ public:
     //==========================================================================
     // Framework callbacks.
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
-    void releaseResources() override {}
+    /** The host stops rendering: the clock gate's other threads may act at once. */
+    void releaseResources() override { instrument.clockGate.noteStopped(); }
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
@@ -76,7 +78,7 @@ public:
     void getStateInformation (juce::MemoryBlock& destData) override;
     /** Restores a chunk; an empty, truncated or unparsable chunk, or one
         whose root is not "XRD_STATE", changes nothing. Waits for a running
-        load first. */
+        load first; blocks render silence while the state is applied. */
     void setStateInformation (const void* data, int sizeInBytes) override;
 
     //==========================================================================
@@ -84,11 +86,14 @@ public:
     void setParameterFromGUI (int id, float value, ZnAutomationControl* sender) override;
     void setParameterFromAudio (int id, float value) override;
     bool isHostNonRealtime() const override { return isNonRealtime(); }
+    /** The on-screen keyboard's display state: message thread only. */
     juce::MidiKeyboardState* getKeyboardState() override { return &keyboardState; }
     bool setInstDir (juce::String folder) override;
     void saveStateToFile (juce::String path) override;
     bool loadStateFromFile (juce::String path) override;
-    void suspendAudioIO (bool suspend) override { suspendProcessing (suspend); }
+    /** Keeps blocks out (the render gate) from true to false: callers
+        rebuild voices in between. Message thread. */
+    void suspendAudioIO (bool suspend) override;
     void updateBpm (double bpm, int denominator) override;
 
     //==========================================================================
@@ -100,7 +105,8 @@ public:
         when the database set is already loaded by this instance. */
     void changeDB (std::string name, bool removePrevious);
 
-    /** Gives back every database this instance's loads added. */
+    /** Stops the voices and gives back every database this instance's
+        loads added; blocks render silence meanwhile. */
     void unloadInst();
 
     /** Blocks until no load runs (2 ms polls). Not on the audio thread. */
@@ -116,6 +122,10 @@ public:
     /** The names this instance's loads hold in the library. Message thread,
         while no load runs. */
     const std::vector<std::string>& getHeldDatabases() const noexcept { return heldNames; }
+
+    /** Blocks rendered as silence because a swap, rebuild or restore held
+        the render gate. Any thread. */
+    int64_t getSilencedBlocks() const noexcept { return renderGate.silencedBlocks(); }
 
     /** Number of the loading thread's name ("QEL Loading Thread N"). */
     static int loadingThreadNumber (const juce::String& threadName);
@@ -145,6 +155,13 @@ private:
     std::vector<std::string> databaseSet (const std::string& name, bool withCommon, int complements) const;
     int32_t addHeld (const juce::String& folder, const std::string& name);
     void stopVoices();
+
+    /** Kept closed while voices are stopped or rebuilt, databases swapped or
+        a state restored; processBlock renders silence meanwhile. Every start
+        of the loading thread carries one closure, which run() gives back. */
+    ZnRenderGate renderGate;
+    /** suspendAudioIO(true) holds one closure of the gate. */
+    std::atomic<bool> apiSuspension { false };
 
     /** Set by the destructor: the load stops at its next cancel point. */
     std::atomic<bool> cancelLoad { false };

@@ -6,11 +6,15 @@
 #include "riffbox/XRDRiffbox.h"
 #include "tab/ZnTabPlayer.h"
 
+#include <utility>
+
 void Qel2AudioProcessor::prepareToPlay (double sampleRate, int)
 {
     // An offline render must hear its first notes: let a running load end.
     if (isNonRealtime())
         waitForLoad();
+    // Whatever a host still calls meanwhile, no block renders half-prepared.
+    const ZnRenderGate::Closure closed (renderGate);
 
     srcWrapper = std::make_unique<SRCWrapper> ((int) sampleRate, &instrument);
     const int engineRate = srcWrapper->engineRate();
@@ -18,7 +22,8 @@ void Qel2AudioProcessor::prepareToPlay (double sampleRate, int)
     ctrlModule.sampleRate = engineRate;
     ctrlModule.msPerSample = 1000.0f / (float) engineRate;
 
-    keyboardState.reset();
+    // Queued on-screen notes are dropped; the display turns every note off.
+    keyboardState.prepare();
 
     parameterList.sampleRate_.store ((double) engineRate);
     parameterList.secondsPerSample_.store (1.0 / engineRate);
@@ -47,7 +52,14 @@ void Qel2AudioProcessor::updateBpm (double bpm, int denominator)
     parameterList.qnIncrement_ = beatsPerSecond * parameterList.secondsPerSample_.load (std::memory_order_relaxed);
 
     controller.raiseGuiFlag (ZnPluginController::tempoChanged);
-    controller.postHostTempo (bpm, denominator);   // the delay re-times on the message thread
+    // An offline render re-times the delay here, in the block that brings the
+    // tempo (the callback may wait when the host renders offline), so that
+    // the render does not depend on when the message thread runs. In real
+    // time the delay re-times on the message thread (it allocates).
+    if (isNonRealtime())
+        fxModule.updateHostTempo (bpm, denominator);
+    else
+        controller.postHostTempo (bpm, denominator);
 }
 
 void Qel2AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
@@ -55,9 +67,34 @@ void Qel2AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
     // Parameter work that allocates is left to the message thread from here on.
     XRDDeferredChanges::markRealtimeThread();
     juce::ScopedNoDenormals noDenormals;
-    if (isSuspended())
+    // While a swap, rebuild or restore holds the gate the block is silence,
+    // sends no MIDI and touches no engine state; it never waits.
+    const ZnRenderGate::Entry entry (renderGate);
+    if (! entry.isOpen())
     {
         buffer.clear();
+        midi.clear();
+        return;
+    }
+
+    // The clock list and the players belong to this block from here on; the
+    // changes other threads handed over run now, before any event.
+    if (! instrument.beginBlock())
+    {
+        // Another thread holds them for a few field writes (it only takes
+        // them while no block runs): this block stays silent and its events
+        // move to the start of the next one.
+        if (! instrument.eventsCarried)
+            instrument.midiEvents.clear();
+        instrument.eventsCarried = true;
+        for (const auto metadata : midi)
+        {
+            ZnMidiEvent event;
+            if (ZnMidiEvent::fromBytes (metadata.data, metadata.numBytes, 0, true, event))
+                instrument.addMidiEvent (event);
+        }
+        buffer.clear();
+        midi.clear();
         return;
     }
 
@@ -124,16 +161,19 @@ void Qel2AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
         tabPlayer->detectPlayback (numerator, denominator, position, engineFrames * parameterList.qnIncrement_);
     }
 
-    // On-screen keyboard notes join the host's.
-    keyboardState.processNextMidiBuffer (midi, 0, buffer.getNumSamples(), true);
+    // Host notes go to the on-screen keyboard's display; the notes played on
+    // it since the last block join the host's, merged in sample order (midi
+    // itself is left as the host gave it: adding to it could allocate).
+    keyboardState.beginBlock (midi, buffer.getNumSamples());
 
-    instrument.midiEvents.clear();
-    for (const auto metadata : midi)
+    if (! std::exchange (instrument.eventsCarried, false))
+        instrument.midiEvents.clear();
+    keyboardState.forEachBlockEvent (midi, [this] (const juce::uint8* data, int numBytes, int samplePosition)
     {
         ZnMidiEvent event;
-        if (ZnMidiEvent::fromBytes (metadata.data, metadata.numBytes, metadata.samplePosition, true, event))
+        if (ZnMidiEvent::fromBytes (data, numBytes, samplePosition, true, event))
             instrument.addMidiEvent (event);
-    }
+    });
 
     if (srcWrapper != nullptr)
         srcWrapper->processAudio (buffer);
@@ -143,12 +183,16 @@ void Qel2AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
     midi.clear();
     if (! instrument.midiOut.isEmpty())
     {
+        // Copied, not swapped: the instrument keeps its own reserved storage.
+        // The host's buffer is the host's to size (the plug-in wrappers
+        // reserve it before playing).
         if (parameterList.midiOut_.load (std::memory_order_relaxed))
-            midi.swapWith (instrument.midiOut);   // no copy: the buffers trade storage
+            midi.addEvents (instrument.midiOut, 0, -1, 0);
         instrument.midiOut.clear();
     }
 
     controller.processProcUpdate();
+    instrument.endBlock();
 }
 
 void Qel2AudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -156,7 +200,12 @@ void Qel2AudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer,
     XRDDeferredChanges::markRealtimeThread();
     for (int c = getMainBusNumInputChannels(); c < getTotalNumOutputChannels(); ++c)
         buffer.clear (c, 0, buffer.getNumSamples());
-    ctrlModule.checkAndUpdateRiff();
+    // The riff a restore sets is taken only once the restore is whole.
+    if (const ZnRenderGate::Entry entry (renderGate); entry.isOpen() && instrument.beginBlock())
+    {
+        ctrlModule.checkAndUpdateRiff();
+        instrument.endBlock();
+    }
 }
 
 void Qel2AudioProcessor::setParameterFromGUI (int id, float value, ZnAutomationControl* sender)

@@ -74,6 +74,11 @@ void Qel2AudioProcessor::changeDB (std::string name, bool removePrevious)
         name = info().getDefaultDBName();
     }
 
+    // From here blocks stay out: the tuning values are read by voices, and a
+    // switch goes on to stop and rebuild them. The loading thread gives this
+    // closure back when its load ends.
+    renderGate.close();
+
     // Tuning file: kept only when it is a file whose extension names the database.
     const juce::File chosen (parameterList.tuningPath_.isNotEmpty() && juce::File::isAbsolutePath (parameterList.tuningPath_)
                                  ? juce::File (parameterList.tuningPath_)
@@ -83,9 +88,11 @@ void Qel2AudioProcessor::changeDB (std::string name, bool removePrevious)
     samplePool->loadTuning (parameterList.tuningPath_);
 
     if (databaseSetLoaded (name))
+    {
+        renderGate.open();
         return;
+    }
 
-    suspendProcessing (true);
     stopVoices();
 
     if (removePrevious)
@@ -100,8 +107,10 @@ void Qel2AudioProcessor::changeDB (std::string name, bool removePrevious)
 
     instrument.currentDbName = name;
     instrument.numComs = ZnSettingValues::numComs();
+    instrument.audioModule.refreshDbNames();   // while no block renders
 
-    startThread (juce::Thread::Priority::low);
+    if (! startThread (juce::Thread::Priority::low))
+        renderGate.open();   // no load will give the closure back
 }
 
 int32_t Qel2AudioProcessor::addHeld (const juce::String& folder, const std::string& name)
@@ -122,7 +131,6 @@ int32_t Qel2AudioProcessor::addHeld (const juce::String& folder, const std::stri
 
 void Qel2AudioProcessor::run()
 {
-    suspendProcessing (true);
     juce::String status;
 
     auto folder = ZnProperty::readKey ("inst", info().getAppName(), "InstDir").toString();
@@ -165,12 +173,15 @@ void Qel2AudioProcessor::run()
     }
 
     loadStatus = status;
-    suspendProcessing (false);
+    renderGate.open();   // the closure changeDB handed to this load
     sendChangeMessage();
 }
 
 void Qel2AudioProcessor::unloadInst()
 {
+    // No voice may still play from a database being removed.
+    const ZnRenderGate::Closure closed (renderGate);
+    stopVoices();
     for (const auto& name : heldNames)
         samplePool->removeDB (name);
     heldNames.clear();
@@ -200,6 +211,8 @@ bool Qel2AudioProcessor::setInstDir (juce::String folder)
 
     waitForLoad();
     ZnProperty::setKey ("inst", info().getAppName(), "InstDir", folder);
+    // Blocks stay out between the unload and the reload's own closure.
+    const ZnRenderGate::Closure closed (renderGate);
     unloadInst();
     changeDB (instrument.currentDbName, true);
     return true;

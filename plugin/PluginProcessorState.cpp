@@ -42,6 +42,9 @@ bool Qel2AudioProcessor::applyState (const juce::XmlElement& state)
 {
     if (! state.hasTagName (stateRoot))
         return false;
+    // The state lands whole before the next block renders: the riff, tab,
+    // layer boundaries and effects it sets are read by the audio thread.
+    const ZnRenderGate::Closure closed (renderGate);
     parameterList.loadState (state);
     // A state without a usable database name keeps the current database;
     // before any database was chosen, that is the default one.

@@ -30,19 +30,23 @@ VQLocalPluginController::~VQLocalPluginController()
 
 void VQLocalPluginController::processProcUpdate()
 {
+    // Each editor queue before its audio-side twin: what the editor posted
+    // before the block came first, and what this drain posts goes behind.
     ZnMidiEvent event;
-    while (midiEventQueue.pop (event))
-    {
-        if (instrument == nullptr || instrument->controlModule == nullptr)
-            continue;
-        ZnCtrlMsg message;
-        instrument->controlModule->processMidi (event, message);
-        instrument->deliver (message);
-    }
+    for (auto* queue : { &midiEventQueue, &audioMidiEventQueue })
+        while (queue->pop (event))
+        {
+            if (instrument == nullptr || instrument->controlModule == nullptr)
+                continue;
+            ZnCtrlMsg message;
+            instrument->controlModule->processMidi (event, message);
+            instrument->deliver (message);
+        }
 
     ZnCtrlMsg message;
-    while (ctrlMsgQueue.pop (message))
-        runCommand (message);
+    for (auto* queue : { &ctrlMsgQueue, &audioCtrlMsgQueue })
+        while (queue->pop (message))
+            runCommand (message);
 }
 
 void VQLocalPluginController::runCommand (const ZnCtrlMsg& queued)

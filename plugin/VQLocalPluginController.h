@@ -30,7 +30,8 @@ public:
 
     /** Audio thread: every queued MIDI event (with a fresh message through
         the control module, then MIDI out and the voices), then every queued
-        command. No lock, no allocation. */
+        command; of each kind the editor's before the audio side's, each in
+        the order posted. No lock, no allocation. */
     void processProcUpdate() override;
 
     /** Message thread: keeps soundingNotes current from the note queue;
@@ -59,7 +60,8 @@ public:
     ZnTabPlayer* tabPlayer = nullptr;
 
     // XRDDispatchTargets: the parameter dispatch's road to the audio thread
-    // (the control-message queue) and to the editor (the GUI flags).
+    // (the control-message queues, the audio side's on a real-time thread)
+    // and to the editor (the GUI flags).
     void queueCtrlMsg (const ZnCtrlMsg& message) override { postCtrlMsg (message); }
     void raiseGuiFlag (int index) override { ZnPluginController::raiseGuiFlag (index); }
     ZnFxModuleV1* fxModule = nullptr;

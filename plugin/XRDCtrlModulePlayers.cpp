@@ -64,4 +64,4 @@ void XRDCtrlModulePlayers::postMidiEventToAudio (const ZnMidiEvent& event)
         controller->postMidiEvent (event);
 }
 
-ZnRecursiveMutex& XRDCtrlModulePlayers::clockLock() { return instrument.clockLock; }
+ZnClockGate& XRDCtrlModulePlayers::clockGate() { return instrument.clockGate; }

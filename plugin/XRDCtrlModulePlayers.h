@@ -40,7 +40,7 @@ public:
     void raiseGuiUpdateFlag (int flag) override;
     void postCtrlMsgToAudio (const ZnCtrlMsg& message) override;
     void postMidiEventToAudio (const ZnMidiEvent& event) override;
-    ZnRecursiveMutex& clockLock() override;
+    ZnClockGate& clockGate() override;
 
 private:
     ZnControlModule& module;

@@ -1,5 +1,7 @@
 #include "plugin/ZnPluginController.h"
 
+#include "parameters/XRDDeferredChanges.h"
+
 ZnPluginController::ZnPluginController (juce::AudioProcessor* owner) : processor (owner)
 {
     for (auto& flag : guiFlags)
@@ -30,22 +32,39 @@ bool ZnPluginController::isRelease (const ZnMidiEvent& event) noexcept
     return event.status == 0x80 || (event.status == 0x90 && event.numBytes == 3 && event.data2 == 0);
 }
 
+namespace
+{
+/** Pushes value to the audio-side queue on a real-time thread, else to the
+    editor queue under the producers' lock; counts a drop. */
+template <typename Value, typename Queue>
+bool post (const Value& value, Queue& editorQueue, Queue& audioQueue, std::mutex& producerLock,
+           std::atomic<uint64_t>& dropped)
+{
+    const bool urgent = ZnPluginController::isRelease (value);
+    bool stored = false;
+    if (XRDDeferredChanges::isRealtimeThread())
+    {
+        stored = audioQueue.push (value, urgent, ZnPluginController::reservedForReleases);
+    }
+    else
+    {
+        const std::lock_guard<std::mutex> guard (producerLock);
+        stored = editorQueue.push (value, urgent, ZnPluginController::reservedForReleases);
+    }
+    if (! stored)
+        dropped.fetch_add (1, std::memory_order_relaxed);
+    return stored;
+}
+} // namespace
+
 bool ZnPluginController::postMidiEvent (const ZnMidiEvent& event)
 {
-    const std::lock_guard<std::mutex> guard (producerLock);
-    if (midiEventQueue.push (event, isRelease (event), reservedForReleases))
-        return true;
-    droppedMidiEvents.fetch_add (1, std::memory_order_relaxed);
-    return false;
+    return post (event, midiEventQueue, audioMidiEventQueue, producerLock, droppedMidiEvents);
 }
 
 bool ZnPluginController::postCtrlMsg (const ZnCtrlMsg& message)
 {
-    const std::lock_guard<std::mutex> guard (producerLock);
-    if (ctrlMsgQueue.push (message, isRelease (message), reservedForReleases))
-        return true;
-    droppedCtrlMsgs.fetch_add (1, std::memory_order_relaxed);
-    return false;
+    return post (message, ctrlMsgQueue, audioCtrlMsgQueue, producerLock, droppedCtrlMsgs);
 }
 
 void ZnPluginController::notifyUiNoteUpdate (const ZnCtrlMsg& message)

@@ -15,14 +15,20 @@
 namespace juce { class AudioProcessor; }
 
 /** The only road between the editor and the audio thread besides parameter
-    changes: two queues from the editor (and other message-thread producers)
-    to the audio thread, one queue of note messages from the audio thread to
-    the timer, and the GUI update flags.
+    changes: queues from the editor (and other producers) to the audio
+    thread, one queue of note messages from the audio thread to the timer,
+    and the GUI update flags.
 
-    Queues are bounded and lock-free on the audio side: producers of the two
-    editor queues serialise among themselves under a mutex the audio thread
-    never takes; the note queue has one producer (the audio thread). A full
-    queue drops the newest value and counts it, except that the last
+    Queues are bounded and lock-free on the audio side. A MIDI event or
+    message posted on a thread that XRDDeferredChanges marks real-time (the
+    processor marks its audio thread at the start of every block: the
+    parameter dispatch, the riff and tab players posting during a block) goes
+    to an audio-side queue that only that thread fills and drains, without a
+    lock; one real-time thread posts to a controller at a time. Every other
+    thread posts to the editor queues, whose producers serialise among
+    themselves under a mutex, one push per lock; the audio thread never takes
+    it. The note queue has one producer (the audio thread). A full queue
+    drops the newest value and counts it, except that the last
     `reservedForReleases` slots of each queue are kept for note-offs and
     releases (message types 1, 3, 4 and 5; MIDI note-offs), so those are
     never dropped while the reserve lasts. */
@@ -59,8 +65,10 @@ public:
     explicit ZnPluginController (juce::AudioProcessor* processor = nullptr);
     ~ZnPluginController() override;
 
-    /** Any thread but the audio thread: queues a copy for the audio thread.
-        False when the queue was full (the value is dropped and counted). */
+    /** Any thread: queues a copy for the audio thread, which handles it at
+        the end of its next block (at the end of the current one when posted
+        during a block). False when the queue was full (the value is dropped
+        and counted). Never blocks on a real-time thread. */
     bool postMidiEvent (const ZnMidiEvent& event);
     bool postCtrlMsg (const ZnCtrlMsg& message);
 
@@ -108,4 +116,7 @@ protected:
     ZnBoundedQueue<ZnCtrlMsg, queueCapacity> uiNoteQueue;
     /** Serialises the producers of ctrlMsgQueue and midiEventQueue. */
     std::mutex producerLock;
+    /** Filled and drained by the real-time thread only, never locked. */
+    ZnBoundedQueue<ZnCtrlMsg, queueCapacity> audioCtrlMsgQueue;
+    ZnBoundedQueue<ZnMidiEvent, queueCapacity> audioMidiEventQueue;
 };

@@ -10,8 +10,9 @@ class ZnClock;
     plug-in controller. The control module implements it for its riffbox;
     tests implement it with a recorder.
 
-    Unless stated otherwise every call comes from the audio thread inside the
-    instrument's clock walk (clock lock held) and must be real-time safe. */
+    Unless stated otherwise every call comes from the holder of the
+    instrument's clock gate (the audio thread in its block, inside the clock
+    walk) and must be real-time safe. */
 class ZnRiffEngineLink
 {
 public:
@@ -28,7 +29,8 @@ public:
 
     /** Instrument clock list: append an armed clock (ticked from the next
         frame on) / take a clock out, calling its turnOff; a clock not in the
-        list is ignored. Both take the clock lock (recursive). */
+        list is ignored. At once for the holder of the clock gate; from any
+        other thread handed over to the next block. */
     virtual void addClock (ZnClock* clock) = 0;
     virtual void removeClock (ZnClock* clock) = 0;
 

@@ -319,12 +319,15 @@ int ZnRiffbox::getHarmonicNote (int list, int fret, int)
 //==============================================================================
 void ZnRiffbox::setTimeSignature (int index)
 {
+    setTiming (index, editedRiff != nullptr ? (int) editedRiff->measures : 1);
+}
+
+void ZnRiffbox::setTiming (int index, int riffMeasures)
+{
     timeSignature.store (index);
     const int perMeasure = ZnRiffTiming::stepsPerMeasure (index);
     stepsPerMeasure.store (perMeasure);
-    const int measures = editedRiff != nullptr
-                           ? juce::jlimit (ZnRiff::minMeasures, ZnRiff::maxMeasures, (int) editedRiff->measures)
-                           : 1;
+    const int measures = juce::jlimit (ZnRiff::minMeasures, ZnRiff::maxMeasures, riffMeasures);
     totalSteps.store (perMeasure * measures);
     recomputeTicks();
     tickPosition = 0.0;
@@ -347,16 +350,48 @@ void ZnRiffbox::recomputeTicks()
 
 void ZnRiffbox::retime (bool sync, double hostTempo)
 {
-    if (editedRiff != nullptr)
+    applyClockCommand (retimeCommand (sync, hostTempo));
+}
+
+ZnClockCommand ZnRiffbox::retimeCommand (bool sync, double hostTempo) const noexcept
+{
+    ZnClockCommand command;
+    command.target = const_cast<ZnRiffbox*> (this);
+    command.code = retimeCode;
+    command.a = editedRiff != nullptr ? (int) editedRiff->quantize : quantize.load();
+    command.b = editedRiff != nullptr ? (int) editedRiff->timeSignature : timeSignature.load();
+    command.c = editedRiff != nullptr ? (int) editedRiff->measures : 1;
+    command.value = stepLengthFactor (sync, hostTempo);
+    return command;
+}
+
+ZnClockCommand ZnRiffbox::startCommand (double factor, const double* increment, double hostPosition) noexcept
+{
+    ZnClockCommand command;
+    command.target = this;
+    command.code = startCode;
+    command.value = factor;
+    command.value2 = hostPosition;
+    command.object = const_cast<double*> (increment);
+    return command;
+}
+
+void ZnRiffbox::applyClockCommand (const ZnClockCommand& command)
+{
+    switch (command.code)
     {
-        quantize.store (editedRiff->quantize);
-        setTimeSignature (editedRiff->timeSignature);
+        case retimeCode:
+            quantize.store (command.a);
+            setTiming (command.b, command.c);
+            interval = command.value;
+            break;
+        case startCode:
+            turnOn (command.value, getTicksPerStep() / 480.0, static_cast<const double*> (command.object),
+                    command.value2, true, false, true);
+            break;
+        default:
+            break;
     }
-    else
-    {
-        setTimeSignature (timeSignature.load());
-    }
-    interval = stepLengthFactor (sync, hostTempo);
 }
 
 double ZnRiffbox::stepLengthFactor (bool sync, double hostTempo) const noexcept

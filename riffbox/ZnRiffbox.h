@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/ZnClock.h"
+#include "engine/ZnClockCommandTarget.h"
 #include "riffbox/ZnFileExporter.h"
 #include "riffbox/ZnRiff.h"
 #include "riffbox/ZnRiffBendClock.h"
@@ -24,13 +25,15 @@ namespace juce { class MidiMessageSequence; }
     the snapshot queue, the undo history and the note-editing primitives.
 
     Threads: onHit, turnOn, turnOff, checkAndUpdateRiff and the delayed
-    clocks run on the audio thread (or a thread holding the instrument's
-    clock lock). The edited riff, the history and the editing operations
+    clocks run on the holder of the instrument's clock gate (the audio
+    thread in its block, or another thread while no block runs); other
+    threads hand play starts and re-timing over as commands (startCommand,
+    retimeCommand) that the holder applies. The edited riff, the history and the editing operations
     belong to the message thread. The settings written by the parameter
     dispatch are atomics. Abstract: the instrument's subclass supplies key
     switches and FX sound notes. The MIDI export, the MIDI import and the
     dice belong to the message thread too. */
-class ZnRiffbox : public ZnClock, public ZnFileExporter
+class ZnRiffbox : public ZnClock, public ZnFileExporter, public ZnClockCommandTarget
 {
 public:
     static constexpr int numStrings = 4;
@@ -52,7 +55,7 @@ public:
     ~ZnRiffbox() override;
 
     //==============================================================================
-    // Playback (audio thread, clock lock held)
+    // Playback (holder of the clock gate)
 
     /** Arms the riff clock; starts at the play start step, ten frames after
         this call; turns "Auto Legato" off (the riff supplies its own). */
@@ -91,7 +94,7 @@ public:
     virtual juce::String getArticulationAcronym (int articulation) const;
 
     //==============================================================================
-    // Timing (message thread; while the clock may run, under the clock lock)
+    // Timing (the editing thread; the clock part through the clock gate)
 
     /** Stores the signature, recomputes steps per measure, total steps (from
         the edited riff's measures, limited to 1..64), ticks per step and
@@ -100,8 +103,20 @@ public:
     /** Stores the quantize index and recomputes ticks per step and multiplier. */
     void setQuantize (int index);
     /** Takes time signature and quantize from the edited riff, rewinds, and
-        sets the step length factor (the "R-Sync Toggle" dispatch). */
+        sets the step length factor (the "R-Sync Toggle" dispatch): applies
+        retimeCommand at once. Only while the caller holds the clock gate
+        or nothing renders. */
     void retime (bool sync, double hostTempo);
+    /** The re-timing of retime as a command for the holder of the clock
+        gate, with the edited riff's timing read now (editing thread). */
+    ZnClockCommand retimeCommand (bool sync, double hostTempo) const noexcept;
+    /** A command for the holder: arms play (turnOn) with the step length
+        factor from the host position, reading `increment` (quarter notes
+        per engine frame) while it plays. The caller hands the clock to the
+        list next, through the same gate. */
+    ZnClockCommand startCommand (double factor, const double* increment, double hostPosition) noexcept;
+    /** Applies a command made by retimeCommand or startCommand. */
+    void applyClockCommand (const ZnClockCommand& command) override;
     /** 1 with sync, else host tempo / riff tempo (riff tempo limited to a
         positive range; 120 without an edited riff). */
     double stepLengthFactor (bool sync, double hostTempo) const noexcept;
@@ -296,6 +311,8 @@ private:
     void armDelay (ZnRiffDelayClock* clock, double delayInterval, bool fireAtStart, bool follow);
     bool isDueOff (const ZnRiffNote& note, int pos, int prev, int total) const noexcept;
     void recomputeTicks();
+    void setTiming (int index, int measures);
+    enum CommandCode { retimeCode = 1, startCode };
     ZnRiffNote* insertNote (ZnRiff& riff, int step, int lane, int fret, int velocity);
     int diceVelocity() const;
 

@@ -6,9 +6,6 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <mutex>
-
-using ClockGuard = std::lock_guard<ZnRecursiveMutex>;
 
 ZnTabPlayer::ZnTabPlayer (ZnTabEngineLink& engineLink, ZnParameterList& parameterList, ZnRiffbox* riffPlayer)
     : link (engineLink), parameters (parameterList), riffbox (riffPlayer)
@@ -26,7 +23,13 @@ ZnTabPlayer::ZnTabPlayer (ZnTabEngineLink& engineLink, ZnParameterList& paramete
 
 ZnTabPlayer::~ZnTabPlayer()
 {
+    {
+        // Nothing renders any more: run what is still queued (it may hold a
+        // song for this player), then free what came back.
+        const ZnClockGate::Scope drain (link.clockGate(), true);
+    }
     clearModules();
+    freeRetiredSongs();
 }
 
 float ZnTabPlayer::param (int id) const
@@ -125,6 +128,7 @@ void ZnTabPlayer::turnOn (double newInterval, double newMultiplier, const double
     const double savedOffset = stepOffset;
     ZnClock::turnOn (newInterval, newMultiplier, inc, newStart, fireAtStart, deleteWhenDone, followsHost);
     stepOffset = savedOffset;
+    playing.store (true, std::memory_order_relaxed);
     if (hasPendingStart)
     {
         // Start on a boundary found later in this block: the first beat fires there.
@@ -192,6 +196,7 @@ void ZnTabPlayer::turnOff()
     setParam (pAutoLegato, 1.0f);
 
     isOn = false;
+    playing.store (false, std::memory_order_relaxed);
 
     for (int s = 0; s < numStrings; ++s)
     {
@@ -279,6 +284,8 @@ void ZnTabPlayer::placeOn (int m, int b)
     currentBeat = hasBeats (m) && b >= 0 && b < (int) track->measures[(size_t) m].beats.size()
                     ? &track->measures[(size_t) m].beats[(size_t) b]
                     : nullptr;
+    publishedMeasure.store (m, std::memory_order_relaxed);
+    publishedBeat.store (b, std::memory_order_relaxed);
 }
 
 void ZnTabPlayer::advance()
@@ -368,11 +375,26 @@ void ZnTabPlayer::advance()
     placeOn (m, 0);
 }
 
+bool ZnTabPlayer::holdsBeat (const ZnTabTrack* t, int m, int b) noexcept
+{
+    return t != nullptr && m >= 0 && m < (int) t->measures.size() && b >= 0
+        && b < (int) t->measures[(size_t) m].beats.size();
+}
+
 bool ZnTabPlayer::jumpToBeat (int m, int b)
 {
-    const ClockGuard guard (link.clockLock());
-    if (song == nullptr || track == nullptr || m < 0 || m >= (int) track->measures.size() || b < 0
-        || b >= (int) track->measures[(size_t) m].beats.size())
+    {
+        const ZnClockGate::Scope scope (link.clockGate());
+        if (scope.held())
+            return jumpNow (m, b);
+    }
+    handOver (jumpCode, m, b);
+    return holdsBeat (getTrack(), m, b);
+}
+
+bool ZnTabPlayer::jumpNow (int m, int b)
+{
+    if (song == nullptr || ! holdsBeat (track, m, b))
         return false;
 
     if (isOn)
@@ -407,7 +429,17 @@ const ZnTabBeat* ZnTabPlayer::nextBeatInTrack (int m, int b) const noexcept
 
 bool ZnTabPlayer::setPlay (bool on)
 {
-    const ClockGuard guard (link.clockLock());
+    {
+        const ZnClockGate::Scope scope (link.clockGate());
+        if (scope.held())
+            return setPlayNow (on);
+    }
+    handOver (setPlayCode, on ? 1 : 0);
+    return on && (isPlaying() || getTrack() != nullptr);
+}
+
+bool ZnTabPlayer::setPlayNow (bool on)
+{
     if (on)
     {
         if (! isOn && song != nullptr && track != nullptr)
@@ -428,7 +460,16 @@ bool ZnTabPlayer::setPlay (bool on)
 
 void ZnTabPlayer::setSync (bool on)
 {
-    const ClockGuard guard (link.clockLock());
+    {
+        const ZnClockGate::Scope scope (link.clockGate());
+        if (scope.held())
+            return setSyncNow (on);
+    }
+    handOver (setSyncCode, on ? 1 : 0);
+}
+
+void ZnTabPlayer::setSyncNow (bool on)
+{
     interval = tempoRatio (on);
     tickPosition = 0.0;
     start = 0.0;
@@ -443,12 +484,26 @@ bool ZnTabPlayer::isPlayable (const ZnTabTrack& t) noexcept
 
 int ZnTabPlayer::selectTrack (int n)
 {
-    const ClockGuard guard (link.clockLock());
+    {
+        const ZnClockGate::Scope scope (link.clockGate());
+        if (scope.held())
+            return selectTrackNow (n);
+    }
+    handOver (selectTrackCode, n);
+    const auto* s = getSong();
+    if (s == nullptr || n < 0 || n >= (int) s->tracks.size() || ! isPlayable (s->tracks[(size_t) n]))
+        return getTrackIndex();
+    return n;
+}
+
+int ZnTabPlayer::selectTrackNow (int n)
+{
     if (song == nullptr || n < 0 || n >= (int) song->tracks.size() || ! isPlayable (song->tracks[(size_t) n]))
         return trackIndex;
 
     trackIndex = n;
     track = &song->tracks[(size_t) n];
+    publishTrack();
     if (measureIndex < 0 || measureIndex >= (int) track->measures.size())
         measureIndex = 0;
     int m = measureIndex;
@@ -466,7 +521,6 @@ int ZnTabPlayer::selectTrack (int n)
 
 void ZnTabPlayer::processTransportMessage (const ZnCtrlMsg& message)
 {
-    const ClockGuard guard (link.clockLock());
     if (message.type < ZnCtrlMsg::tabTransportFirst || message.type > ZnCtrlMsg::tabTransportLast
         || song == nullptr || track == nullptr)
         return;
@@ -479,33 +533,75 @@ void ZnTabPlayer::processTransportMessage (const ZnCtrlMsg& message)
     {
         case 18: setParam (pTabPlay, 1.0f); break;
         case 19: setParam (pTabPlay, 0.0f); break;
-        case 20: jumpToBeat (message.ext.expression.measure, message.ext.expression.beat); break;
-        case 21: jumpToBeat (0, 0); break;
+        case 20: jumpNow (message.ext.expression.measure, message.ext.expression.beat); break;
+        case 21: jumpNow (0, 0); break;
         case 22:
             for (int m = std::min (c, n) - 1; m >= 0; --m)
                 if (hasMarker (m))
                 {
-                    jumpToBeat (m, 0);
+                    jumpNow (m, 0);
                     break;
                 }
             break;
         case 23:
             if (c >= 1)
-                jumpToBeat (c - 1, 0);
+                jumpNow (c - 1, 0);
             break;
         case 24:
             if (c < n - 1)
-                jumpToBeat (std::max (c + 1, 0), 0);
+                jumpNow (std::max (c + 1, 0), 0);
             break;
         case 25:
             for (int m = std::max (c + 1, 0); m < n; ++m)
                 if (hasMarker (m))
                 {
-                    jumpToBeat (m, 0);
+                    jumpNow (m, 0);
                     break;
                 }
             break;
-        case 26: jumpToBeat (n - 1, 0); break;
+        case 26: jumpNow (n - 1, 0); break;
         default: break;
     }
+}
+
+//==============================================================================
+// Hand-over to the holder of the clock gate
+
+bool ZnTabPlayer::handOver (int code, int a, int b, void* object)
+{
+    return link.clockGate().run ({ this, code, a, b, 0.0, object });
+}
+
+void ZnTabPlayer::applyClockCommand (const ZnClockCommand& command)
+{
+    switch (command.code)
+    {
+        case installCode:
+            installNow (static_cast<ZnTabSong*> (command.object), command.a);
+            break;
+        case selectTrackCode:
+            // The parameter took the answer the caller expected; set it again
+            // when the track chosen here differs.
+            if (selectTrackNow (command.a) != (int) param (pTrack))
+                setParam (pTrack, (float) trackIndex);
+            break;
+        case setSyncCode:
+            setSyncNow (command.a != 0);
+            break;
+        case setPlayCode:
+            if (setPlayNow (command.a != 0) != (param (pTabPlay) > 0.5f))
+                setParam (pTabPlay, isOn ? 1.0f : 0.0f);
+            break;
+        case jumpCode:
+            jumpNow (command.a, command.b);
+            break;
+        default:
+            break;
+    }
+}
+
+void ZnTabPlayer::publishTrack() noexcept
+{
+    publishedTrack.store (track, std::memory_order_release);
+    publishedTrackIndex.store (trackIndex, std::memory_order_relaxed);
 }

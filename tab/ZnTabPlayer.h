@@ -1,6 +1,8 @@
 #pragma once
 
 #include "engine/ZnClock.h"
+#include "engine/ZnClockCommandTarget.h"
+#include "foundation/ZnBoundedQueue.h"
 #include "foundation/ZnBassTables.h"
 #include "riffbox/ZnFileExporter.h"
 #include "tab/ZnTabBendModule.h"
@@ -15,6 +17,7 @@
 #include <bitset>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 class ZnParameterList;
 class ZnRiffbox;
@@ -30,16 +33,21 @@ namespace juce { class MidiMessageSequence; }
     quarter notes per engine frame, stepCount the elapsed tab time in tab
     quarter notes and stepOffset the swing offset of the next beat.
 
-    Threads. tick, onHit, turnOn, turnOff, the transport messages and the
-    host following run on the audio thread with the clock lock held (the
-    instrument's clock walk holds it; the other audio-side entry points take
-    it themselves, it is recursive). load, the track choice and the sync
-    re-timing may run on any other thread: they build everything aside and
-    change the player's fields only under the clock lock, never calling the
-    control module from there. The MIDI export and the riff conversion read
-    the song on the message thread. Nothing on the audio thread allocates:
-    modules come from fixed pools and note copies reuse reserved storage. */
-class ZnTabPlayer : public ZnClock, public ZnFileExporter
+    Threads. The song, the track and the play position belong to the holder
+    of the instrument's clock gate (ZnClockGate): the audio thread in its
+    block, or another thread while no block runs. tick, onHit, turnOn,
+    turnOff, the transport messages and the host following run on the
+    holder. setPlay, setSync, selectTrack and jumpToBeat may be called from
+    any thread: the holder acts at once, any other thread hands the change
+    over to the next block. load builds the whole new song aside and hands
+    it over; the song it replaces comes back through a return queue and is
+    freed by a loading thread (at the next load, or with the player), never
+    by the audio thread. Readers on other threads use getSong, getTrack,
+    isPlaying and the published position, all atomics. The MIDI export and
+    the riff conversion read the song on the message thread. Nothing on the
+    audio thread allocates: modules come from fixed pools and note copies
+    reuse reserved storage. */
+class ZnTabPlayer : public ZnClock, public ZnFileExporter, private ZnClockCommandTarget
 {
 public:
     static constexpr int numStrings = 4;
@@ -70,7 +78,7 @@ public:
     ~ZnTabPlayer() override;
 
     //==========================================================================
-    // Clock (audio thread, clock lock held)
+    // Clock (holder of the clock gate)
 
     /** Ticks the modules, then the player's own clock. */
     bool tick() override;
@@ -89,7 +97,9 @@ public:
     bool onHit() override;
 
     /** Moves the play position; restarts the clock at once when it is on.
-        False (nothing changed) for a position outside the track. */
+        False (nothing changed) for a position outside the track. Any thread:
+        from a thread that does not hold the clock gate the jump is handed
+        over and the answer checks the published track. */
     bool jumpToBeat (int measure, int beat);
 
     //==========================================================================
@@ -110,24 +120,27 @@ public:
     void sendMidi (uint8_t status, int note, int velocity);
 
     //==========================================================================
-    // Parameter dispatch (any thread; takes the clock lock)
+    // Parameter dispatch (any thread; see the class comment)
 
     /** "T-Play Toggle": on starts from the current block's host position
         (only when off and a song is loaded; riff play stops first), off
-        stops. Returns the player's on flag, which the parameter takes. */
+        stops. Returns the player's on flag, which the parameter takes;
+        handed over from another thread, the flag it will have, and the
+        holder sets the parameter again should play turn out otherwise. */
     bool setPlay (bool on);
     /** "T-Sync Toggle": re-times the clock; the next beat comes one tab
         quarter (plus swing) times the new ratio after the change. */
     void setSync (bool on);
     /** "T-Track Index": selects track n when it is playable; returns the
-        selected track index, which the parameter takes. */
+        selected track index, which the parameter takes (handed over: as
+        setPlay). */
     int selectTrack (int n);
     /** The tempo ratio: 1 with sync, else host tempo / song tempo (120 when
         there is no song or its tempo is not positive). */
     double tempoRatio (bool sync) const noexcept;
 
     //==========================================================================
-    // Transport (audio thread, outside the clock walk)
+    // Transport (audio thread in its block, outside the clock walk)
 
     /** Acts on a tab transport message (codes 18..26) drained from the
         controller's queue; other codes and messages without a song do nothing. */
@@ -152,7 +165,8 @@ public:
     // Loading (message thread or state-restore thread; never audio)
 
     /** Reads a Guitar Pro 3/4/5, ".gpx" or ".gp" file and installs it when it
-        has a playable track: true then. A failed load changes nothing. */
+        has a playable track: true then. A failed load changes nothing; so
+        does a hand-over that finds the clock gate's queue full (false). */
     bool load (const juce::String& path);
     /** The same from file bytes already in memory; extension selects ".gpx"
         and ".gp" (case-sensitive), anything else is a binary file. */
@@ -200,13 +214,26 @@ public:
     /** The beat after (measure, beat) in track order, or null. */
     const ZnTabBeat* nextBeatInTrack (int measure, int beat) const noexcept;
 
-    const ZnTabSong* getSong() const noexcept { return song.get(); }
-    const ZnTabTrack* getTrack() const noexcept { return track; }
+    /** The installed song and track, and the play position (measure and
+        beat of the next beat), as the holder last published them. Any
+        thread; a song read here stays valid until the next load on the
+        reading thread or the player's end. */
+    const ZnTabSong* getSong() const noexcept { return publishedSong.load (std::memory_order_acquire); }
+    const ZnTabTrack* getTrack() const noexcept { return publishedTrack.load (std::memory_order_acquire); }
+    int getTrackIndex() const noexcept { return publishedTrackIndex.load (std::memory_order_relaxed); }
+    int getPlayMeasure() const noexcept { return publishedMeasure.load (std::memory_order_relaxed); }
+    int getPlayBeat() const noexcept { return publishedBeat.load (std::memory_order_relaxed); }
+    /** True while tab play is on (any thread). */
+    bool isPlaying() const noexcept { return playing.load (std::memory_order_relaxed); }
+    /** Replaced songs waiting to be freed by a loading thread (any thread). */
+    size_t getRetiredSongCount() const noexcept { return retiredSongs.size(); }
+    /** Frees the replaced songs the holder gave back. Never the audio thread. */
+    void freeRetiredSongs();
     int getModuleCount() const noexcept { return moduleCount; }
     int getDroppedModules() const noexcept { return droppedModules.load(); }
 
     //==========================================================================
-    // State (audio thread while playing; see the class comment)
+    // State (the clock gate's holder; see the class comment)
 
     std::unique_ptr<ZnTabSong> song;
     int trackIndex = 0;
@@ -338,7 +365,20 @@ private:
     bool skipsHarmonic (const ExportPass& pass, const ExportBeat& beat, const ZnTabNote& note) const;
 
     // Loading.
-    void install (std::unique_ptr<ZnTabSong> newSong, int playable, const juce::String& fileName);
+    bool install (std::unique_ptr<ZnTabSong> newSong, int playable, const juce::String& fileName);
+
+    // What other threads hand over to the holder of the clock gate.
+    enum CommandCode { installCode = 1, selectTrackCode, setSyncCode, setPlayCode, jumpCode };
+    void applyClockCommand (const ZnClockCommand& command) override;
+    bool handOver (int code, int a, int b = 0, void* object = nullptr);
+    void installNow (ZnTabSong* newSong, int playable);
+    bool setPlayNow (bool on);
+    void setSyncNow (bool on);
+    int selectTrackNow (int n);
+    bool jumpNow (int measure, int beat);
+    /** Whether (measure, beat) lies in track (any thread; track may be null). */
+    static bool holdsBeat (const ZnTabTrack* track, int measure, int beat) noexcept;
+    void publishTrack() noexcept;
 
     ZnTabEngineLink& link;
     ZnParameterList& parameters;
@@ -358,6 +398,19 @@ private:
 
     // A song swap while playing: the audio thread stops play at its next tick.
     std::atomic<bool> stopRequested { false };
+
+    // What readers on other threads see (written by the holder).
+    std::atomic<const ZnTabSong*> publishedSong { nullptr };
+    std::atomic<const ZnTabTrack*> publishedTrack { nullptr };
+    std::atomic<int> publishedTrackIndex { 0 };
+    std::atomic<int> publishedMeasure { -1 };
+    std::atomic<int> publishedBeat { -1 };
+    std::atomic<bool> playing { false };
+
+    // Songs the holder replaced, for a loading thread to free. At most one
+    // per queued install, so it never fills.
+    ZnBoundedQueue<ZnTabSong*, ZnClockGate::queueCapacity + 2> retiredSongs;
+    std::mutex retireLock;   // loading threads among themselves; never the holder
     // A start found inside a block by detectPlayback: the clock starts there.
     double pendingStart = -1.0;
     bool hasPendingStart = false;

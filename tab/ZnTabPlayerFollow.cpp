@@ -3,13 +3,12 @@
 #include "foundation/ZnParameterListV1.h"
 
 #include <cmath>
-#include <mutex>
 
-// Following the host transport (audio thread, at the start of every block).
+// Following the host transport (audio thread in its block, holding the clock
+// gate, at the start of every block).
 
 bool ZnTabPlayer::followHostTransport (bool hostPlaysNow, double position)
 {
-    const std::lock_guard<ZnRecursiveMutex> guard (link.clockLock());
     const bool wasPlaying = parameters.hostPlaying_.load (std::memory_order_relaxed);
     if (hostPlaysNow)
     {
@@ -24,14 +23,13 @@ bool ZnTabPlayer::followHostTransport (bool hostPlaysNow, double position)
     {
         setParam (pTabPlay, 0.0f);
         if (param (pPlayback) <= 0.5f)
-            jumpToBeat (0, 0);
+            jumpNow (0, 0);
     }
     return true;
 }
 
 void ZnTabPlayer::detectPlayback (int numerator, int denominator, double position, double blockQuarterNotes)
 {
-    const std::lock_guard<ZnRecursiveMutex> guard (link.clockLock());
     if (param (pPlayback) <= 0.5f || param (pTabPlay) > 0.5f || song == nullptr || track == nullptr
         || numerator <= 0 || denominator <= 0 || ! std::isfinite (position))
         return;
@@ -79,7 +77,7 @@ void ZnTabPlayer::detectPlayback (int numerator, int denominator, double positio
     if (bestMeasure < 0)
         return;
 
-    if (jumpToBeat (bestMeasure, bestBeat) && hostPlays)
+    if (jumpNow (bestMeasure, bestBeat) && hostPlays)
     {
         pendingStart = best;
         hasPendingStart = true;

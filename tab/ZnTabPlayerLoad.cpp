@@ -33,8 +33,7 @@ bool ZnTabPlayer::loadFromMemory (const void* data, size_t size, const juce::Str
     const int playable = readSong (data, size, extension, *newSong);
     if (playable < 0)
         return false;
-    install (std::move (newSong), playable, fileName);
-    return true;
+    return install (std::move (newSong), playable, fileName);
 }
 
 int ZnTabPlayer::readSong (const void* data, size_t size, const juce::String& extension, ZnTabSong& song)
@@ -63,43 +62,71 @@ int ZnTabPlayer::findPlayableTrack (const ZnTabSong& s)
     return -1;
 }
 
-void ZnTabPlayer::install (std::unique_ptr<ZnTabSong> newSong, int playable, const juce::String& fileName)
+bool ZnTabPlayer::install (std::unique_ptr<ZnTabSong> newSong, int playable, const juce::String& fileName)
 {
     if (newSong->title.isEmpty())
         newSong->title = "t" + fileName.upToLastOccurrenceOf (".", false, false);
 
-    std::unique_ptr<ZnTabSong> oldSong;
-    {
-        const std::lock_guard<ZnRecursiveMutex> guard (link.clockLock());
-        // Nothing of the old song may be used after the swap: modules are
-        // dropped, beat pointers reset; a running player stops at its next
-        // tick, ending its notes from the record of sounding notes.
-        clearModules();
-        if (isOn)
-            stopRequested.store (true);
-        oldSong = std::move (song);
-        song = std::move (newSong);
-        trackIndex = playable;
-        track = &song->tracks[(size_t) playable];
-        measureIndex = 0;
-        repeatCount = alternateCount = 0;
-        lastBeat = nullptr;
-        lastMeasureIndex = lastBeatIndex = -1;
-        for (int s = 0; s < numStrings; ++s)
-            clearHeld (s);
-        int first = 0;
-        while (first + 1 < (int) track->measures.size() && ! hasBeats (first))
-            ++first;
-        placeOn (first, 0);
-        positioned = true;
-        hasPendingStart = false;
+    freeRetiredSongs();
+    const auto trackCount = (float) newSong->tracks.size();
 
-        if (auto* trackParam = parameters.getParam (pTrack))
-        {
-            trackParam->max_ = (float) song->tracks.size() - 1.0f;
-            trackParam->default_ = (float) playable;
-        }
+    // The song goes over whole; the holder of the clock gate swaps it in and
+    // gives the old one back.
+    auto* incoming = newSong.release();
+    if (! handOver (installCode, playable, 0, incoming))
+    {
+        delete incoming;
+        return false;
     }
-    oldSong.reset();   // off the audio thread, after every reader has moved on
+    freeRetiredSongs();   // at once when no block runs, else at the next load
+
+    if (auto* trackParam = parameters.getParam (pTrack))
+    {
+        trackParam->max_ = trackCount - 1.0f;
+        trackParam->default_ = (float) playable;
+    }
     setParam (pTrack, (float) playable);
+    return true;
+}
+
+void ZnTabPlayer::installNow (ZnTabSong* newSong, int playable)
+{
+    // Nothing of the old song may be used after the swap: modules are
+    // dropped, beat pointers reset; a running player stops at its next tick,
+    // ending its notes from the record of sounding notes.
+    clearModules();
+    if (isOn)
+        stopRequested.store (true);
+    if (auto* old = song.release())
+    {
+        // Room for every install the gate's queue can hold, and one more.
+        const bool returned = retiredSongs.push (old);
+        jassert (returned);
+        juce::ignoreUnused (returned);
+    }
+    song.reset (newSong);
+    publishedSong.store (song.get(), std::memory_order_release);
+    trackIndex = playable;
+    track = &song->tracks[(size_t) playable];
+    publishTrack();
+    measureIndex = 0;
+    repeatCount = alternateCount = 0;
+    lastBeat = nullptr;
+    lastMeasureIndex = lastBeatIndex = -1;
+    for (int s = 0; s < numStrings; ++s)
+        clearHeld (s);
+    int first = 0;
+    while (first + 1 < (int) track->measures.size() && ! hasBeats (first))
+        ++first;
+    placeOn (first, 0);
+    positioned = true;
+    hasPendingStart = false;
+}
+
+void ZnTabPlayer::freeRetiredSongs()
+{
+    const std::lock_guard<std::mutex> guard (retireLock);
+    ZnTabSong* old = nullptr;
+    while (retiredSongs.pop (old))
+        delete old;
 }

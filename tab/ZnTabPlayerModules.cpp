@@ -2,7 +2,8 @@
 
 #include "foundation/ZnParameterListV1.h"
 
-// The player's module pools and list (audio thread, clock lock held).
+// The player's module pools and list (the holder of the clock gate: the audio
+// thread in its block).
 
 ZnTabNote ZnTabPlayer::defaultNote()
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/ZnClock.h"
-#include "foundation/ZnRecursiveMutex.h"
+#include "engine/ZnClockCommandTarget.h"
 #include "tab/ZnTabEngineLink.h"
 
 #include <algorithm>
@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 /** A stand-in for the control module, the instrument's clock list and the
@@ -19,11 +20,13 @@
     GUI flag and every message or event posted to the audio thread.
 
     Frames count from 1, the first frame after a clock was added; a clock
-    added during a frame is ticked from the next frame on. run() walks the
-    clocks under clockLock(), as the instrument does; the records are guarded
-    by a lock of their own, so a test may run frames on a thread of its own
-    while it reads what was recorded before. */
-class PlayerRecordingEngine : public ZnTabEngineLink
+    added during a frame is ticked from the next frame on. The clock list
+    belongs to the holder of clockGate(), as the instrument's does: run()
+    holds it like an audio block (and first runs what other threads handed
+    over); addClock and removeClock from another thread are handed over.
+    The records are guarded by a lock of their own, so a test may run frames
+    on a thread of its own while it reads what was recorded before. */
+class PlayerRecordingEngine : public ZnTabEngineLink, private ZnClockCommandTarget
 {
 public:
     /** What a recorded control message shows after "ctrl t.. s.. f.. v..":
@@ -73,12 +76,20 @@ public:
         ++voiceCalls;
     }
 
-    void addClock (ZnClock* clock) override { pending.push_back (clock); }
+    void addClock (ZnClock* clock) override { gate.run ({ this, addCode, 0, 0, 0.0, clock }); }
 
     /** Takes the clock out of the list (turning it off, deleting it when it
         is autoDelete); a clock not in the list is left alone. */
-    void removeClock (ZnClock* clock) override
+    void removeClock (ZnClock* clock) override { gate.run ({ this, removeCode, 0, 0, 0.0, clock }); }
+
+    void applyClockCommand (const ZnClockCommand& command) override
     {
+        auto* clock = static_cast<ZnClock*> (command.object);
+        if (command.code == addCode)
+        {
+            pending.push_back (clock);
+            return;
+        }
         for (auto* list : { &clocks, &pending })
         {
             auto found = std::find (list->begin(), list->end(), clock);
@@ -117,14 +128,21 @@ public:
         postedEvents.push_back (e);
     }
 
-    ZnRecursiveMutex& clockLock() override { return lock; }
+    ZnClockGate& clockGate() override { return gate; }
 
-    /** Runs n engine frames, ticking every clock once per frame. */
+    /** Runs n engine frames, ticking every clock once per frame. Holds the
+        clock gate throughout; another thread holds it only for a moment. */
     void run (long n)
     {
+        const bool entered = ! gate.isHeld();
+        if (entered)
+        {
+            while (! gate.tryEnter())
+                std::this_thread::yield();
+            gate.runQueued();
+        }
         for (long i = 0; i < n; ++i)
         {
-            const std::lock_guard<ZnRecursiveMutex> guard (lock);
             ++frame;
             clocks.insert (clocks.end(), pending.begin(), pending.end());
             pending.clear();
@@ -138,6 +156,8 @@ public:
                     removeClock (clock);
             }
         }
+        if (entered)
+            gate.leave();
     }
 
     /** True while the clock is in the list or waiting to join it. */
@@ -193,8 +213,10 @@ private:
         calls.push_back (std::to_string (frame.load()) + " " + what);
     }
 
+    enum { addCode = 1, removeCode };
+
     const Detail detail;
     std::mutex recordLock;
-    ZnRecursiveMutex lock;
+    ZnClockGate gate;
     std::vector<ZnClock*> clocks, pending;
 };

@@ -4,6 +4,7 @@
 // sample.
 #include "HostDataRoot.h"
 #include "TestSupport.h"
+#include "tools/HostWav.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -54,16 +55,6 @@ juce::MemoryBlock withValues (const juce::MemoryBlock& chunk, const std::map<juc
     return out;
 }
 
-bool readWav (const juce::File& file, juce::AudioBuffer<float>& buffer)
-{
-    juce::WavAudioFormat format;
-    std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (new juce::FileInputStream (file), true));
-    if (reader == nullptr)
-        return false;
-    buffer.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
-    return reader->read (&buffer, 0, (int) reader->lengthInSamples, 0, true, true);
-}
-
 /** Largest absolute sample difference of two equally shaped renders. */
 float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
 {
@@ -109,7 +100,7 @@ TEST (HostEffectsRack, EachEffectChangesTheSoundAndTheBypassedRackLeavesItDry)
         const auto json = root.run ({ "--seconds", "4", "--note", "0.5:41:110:0.4", "--state-in",
                                       stateFile.getFullPathName(), "--out", wav.getFullPathName() },
                                     result);
-        return result.exitCode == 0 && (int) json["nan_or_inf"] == 0 && readWav (wav, out);
+        return result.exitCode == 0 && (int) json["nan_or_inf"] == 0 && readHostWav (wav, out);
     };
 
     auto switches = [] (float rack, float comp, float eq, float delay, float reverb)

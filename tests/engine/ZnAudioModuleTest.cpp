@@ -1,4 +1,5 @@
 #include "VoiceEngineFixture.h"
+#include "realtime/RealTimeDetector.h"
 #include "engine/ZnConfigurator.h"
 #include "engine/ZnSample.h"
 
@@ -199,4 +200,33 @@ TEST (ZnAudioModule, VoicesOfSoundingListAreNeverHandedOutTwice)
     for (auto* v : f.engine.module->activeVoices)
         found42 = found42 || (v->active.load() && v->config.note == 42);
     EXPECT_TRUE (found42);
+}
+
+TEST (ZnAudioModule, AVoiceStartAfterADatabaseChangeOnlyReadsTheNames)
+{
+    // A name too long for a string's inline buffer: building its names
+    // allocates, which the voice start must leave to the database change.
+    PoolFixture f (8, true);
+    const std::string longName = "AnotherDatabaseWithALongName";
+    SampleDbFixture::Record record;
+    record.pcm.assign (4000, 1000);
+    const auto offsets = f.fx.writeCompactFile ("q.pack", std::vector<SampleDbFixture::Record> (8, record));
+    for (const auto& name : { longName, longName + "Vaz1" })
+    {
+        f.fx.writeDatabase (name, SampleDbFixture::simpleDatabase (name, group, "G", "q.pack", offsets));
+        ASSERT_EQ (f.engine.pool.addDB (f.fx.dbPath (name), name, 256, f.fx.memoryOptions()), 0) << name;
+    }
+
+    f.engine.currentDbName = longName;
+    f.engine.module->refreshDbNames();   // where the database changes, off the audio thread
+
+    realtime_check::reset();
+    {
+        const realtime_check::AudioSpan span;
+        f.play (43);
+    }
+    EXPECT_TRUE (realtime_check::noViolation());
+    ASSERT_EQ (f.engine.module->activeVoices.size(), 2u);
+    EXPECT_EQ (f.listed (0)->sample->info.dbName, longName);
+    EXPECT_EQ (f.listed (1)->sample->info.dbName, longName + "Vaz1");
 }

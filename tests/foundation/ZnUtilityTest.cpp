@@ -1,4 +1,5 @@
 #include "foundation/ZnUtility.h"
+#include "realtime/RealTimeDetector.h"
 
 #include <gtest/gtest.h>
 
@@ -87,6 +88,46 @@ TEST (ZnUtility, RandomStateSurvivesConcurrentCallers)
     std::sort (a.begin(), a.end());
     std::sort (expected.begin(), expected.end());
     EXPECT_EQ (a, expected);
+}
+
+TEST (ZnUtility, RandomStepsAreSharedAcrossThreadsAndRestartAfterAReset)
+{
+    // The first values from the seeds, the same in every run.
+    const uint64_t fromSeeds[] { 0x9a336ada3d7ull, 0x36f89f3a69bcull, 0x1f647711ccd3ull,
+                                 0x1a324287ca583e34ull, 0x43e3e8769e1f1df4ull, 0x797077ab6e624c1full };
+    auto draw = [] (int count)
+    {
+        std::vector<uint64_t> values;
+        for (int i = 0; i < count; ++i)
+            values.push_back (ZnUtility::nextRandom());
+        return values;
+    };
+    auto onOtherThread = [&draw] (int count)
+    {
+        std::vector<uint64_t> values;
+        std::thread ([&] { values = draw (count); }).join();
+        return values;
+    };
+
+    ZnUtility::resetRandom();
+    EXPECT_EQ (draw (2), std::vector<uint64_t> (fromSeeds, fromSeeds + 2));
+    EXPECT_EQ (onOtherThread (2), std::vector<uint64_t> (fromSeeds + 2, fromSeeds + 4))
+        << "a thread drawing for the first time continues where the others stopped";
+    EXPECT_EQ (draw (2), std::vector<uint64_t> (fromSeeds + 4, fromSeeds + 6))
+        << "this thread catches up with the steps drawn elsewhere";
+
+    // This thread's own copy is ahead of the shared state after a reset.
+    ZnUtility::resetRandom();
+    EXPECT_EQ (onOtherThread (1), std::vector<uint64_t> (fromSeeds, fromSeeds + 1));
+    EXPECT_EQ (draw (1), std::vector<uint64_t> (fromSeeds + 1, fromSeeds + 2));
+
+    // A step takes no lock and allocates nothing.
+    realtime_check::reset();
+    {
+        const realtime_check::AudioSpan span;
+        ZnUtility::nextRandom();
+    }
+    EXPECT_TRUE (realtime_check::noViolation());
 }
 
 TEST (ZnUtility, NoteNames)

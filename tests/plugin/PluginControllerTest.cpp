@@ -2,6 +2,8 @@
 // the fretboard, GUI flags and the scroll rule. The tab transport commands
 // are the tab player's (tests/tab/TabPlayerClockTest.cpp).
 #include "engine/ZnInstrument.h"
+#include "parameters/XRDDeferredChanges.h"
+#include "realtime/RealTimeDetector.h"
 #include "plugin/VQLocalPluginController.h"
 #include "engine/ZnControlModule.h"
 #include "plugin/ZnGuiUpdateTarget.h"
@@ -10,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -118,6 +122,104 @@ TEST (PluginController, EventsGoFirstThenCommandsInOrderAndShapedMessagesSkipThe
     rig.log.steps.clear();
     rig.controller.processProcUpdate();
     EXPECT_TRUE (rig.log.steps.empty()) << "the queues were drained";
+}
+
+TEST (PluginController, AudioThreadPostsTakeNoLockAndFollowTheEditorsOfTheirKind)
+{
+    XRDDeferredChanges::markRealtimeThread (false);   // this thread plays the editor
+    Rig rig;
+    rig.controller.postCtrlMsg (message (ZnCtrlMsg::noteOn, 50));
+    rig.controller.postMidiEvent (noteEvent (0x90, 40, 100));
+
+    // The parameter dispatch and the players post during a block.
+    realtime_check::reset();
+    std::thread audio ([&rig]
+    {
+        XRDDeferredChanges::markRealtimeThread();
+        const realtime_check::AudioSpan span;
+        rig.controller.postCtrlMsg (message (ZnCtrlMsg::noteOn, 60));
+        rig.controller.postMidiEvent (noteEvent (0x90, 41, 100));
+        rig.controller.postCtrlMsg (message (ZnCtrlMsg::noteOff, 61, true));
+    });
+    audio.join();
+    EXPECT_TRUE (realtime_check::noViolation());
+
+    rig.controller.processProcUpdate();
+    const std::vector<std::string> expected { "midi 40", "out 40", "voices 40", "midi 41", "out 41", "voices 41",
+                                              "shape 50", "out 50", "voices 50", "shape 60", "out 60", "voices 60",
+                                              "out 61", "voices 61" };
+    EXPECT_EQ (rig.log.steps, expected);
+
+    // The audio side is bounded as the editor's: full, it drops and counts
+    // but keeps room for releases.
+    using C = ZnPluginController;
+    size_t accepted = 0;
+    bool releaseFits = false;
+    std::thread flood ([&]
+    {
+        XRDDeferredChanges::markRealtimeThread();
+        while (rig.controller.postCtrlMsg (message (ZnCtrlMsg::noteOn)))
+            ++accepted;
+        releaseFits = rig.controller.postCtrlMsg (message (ZnCtrlMsg::noteOff));
+    });
+    flood.join();
+    EXPECT_EQ (accepted, C::queueCapacity - C::reservedForReleases);
+    EXPECT_TRUE (releaseFits);
+    EXPECT_EQ (rig.controller.droppedCtrlMsgs.load(), 1u);
+    EXPECT_TRUE (rig.controller.postCtrlMsg (message (ZnCtrlMsg::noteOn))) << "the editor's queue is apart";
+}
+
+TEST (PluginController, ConcurrentEditorAndAudioPostsAreEachHandledOnceInTheirOrder)
+{
+    // The editor posts while the audio thread posts and drains: each side's
+    // messages arrive once each, in the order posted. (The editor retries
+    // when its queue is full, so drops are counted there.)
+    XRDDeferredChanges::markRealtimeThread (false);
+    Rig rig;
+    constexpr int perSide = 2000;
+    constexpr int audioBase = 10000;
+    std::atomic<bool> editorDone { false };
+    std::thread editor ([&]
+    {
+        for (int i = 0; i < perSide; ++i)
+            while (! rig.controller.postCtrlMsg (message (ZnCtrlMsg::noteOn, i)))
+                std::this_thread::yield();
+        editorDone = true;
+    });
+    std::thread audio ([&]
+    {
+        XRDDeferredChanges::markRealtimeThread();
+        for (int i = 0; i < perSide; ++i)
+        {
+            rig.controller.postCtrlMsg (message (ZnCtrlMsg::noteOn, audioBase + i));
+            if (i % 16 == 15)
+                rig.controller.processProcUpdate();
+        }
+        while (! editorDone)
+        {
+            rig.controller.processProcUpdate();
+            std::this_thread::yield();
+        }
+        rig.controller.processProcUpdate();
+    });
+    editor.join();
+    audio.join();
+
+    std::vector<int> fromEditor, fromAudio;
+    for (const auto& step : rig.log.steps)
+        if (step.rfind ("shape ", 0) == 0)
+        {
+            const int note = std::stoi (step.substr (6));
+            (note >= audioBase ? fromAudio : fromEditor).push_back (note);
+        }
+    std::vector<int> expectedEditor (perSide), expectedAudio (perSide);
+    for (int i = 0; i < perSide; ++i)
+    {
+        expectedEditor[(size_t) i] = i;
+        expectedAudio[(size_t) i] = audioBase + i;
+    }
+    EXPECT_EQ (fromEditor, expectedEditor);
+    EXPECT_EQ (fromAudio, expectedAudio);
 }
 
 TEST (PluginController, CommandTable)

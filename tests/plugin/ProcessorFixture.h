@@ -3,6 +3,7 @@
 // A processor in the test process's data root, with the small demo
 // instrument written once per process into the instrument folder.
 #include "TestSupport.h"
+#include "realtime/RealTimeDetector.h"
 #include "engine/ZnSamplePool.h"
 #include "foundation/LocalAppInfo.h"
 #include "plugin/PluginProcessor.h"
@@ -43,12 +44,24 @@ inline juce::File installSmallInstrument()
     return folder;
 }
 
-/** Renders one block of `frames` frames with `midi`; returns the peak. */
-inline float renderBlock (Qel2AudioProcessor& p, juce::MidiBuffer& midi, int frames = 512)
+/** Renders one block of `frames` frames with `midi`; returns the peak.
+    The processBlock call runs in an audio span of the real-time detector;
+    unless the processor renders offline (where a bounded wait is allowed)
+    or the caller plants a violation on purpose (expectClean false), the
+    block must not allocate, lock, sleep or do I/O. midi gets the room the
+    VST3 wrapper reserves for the host's buffer. */
+inline float renderBlock (Qel2AudioProcessor& p, juce::MidiBuffer& midi, int frames = 512, bool expectClean = true)
 {
     juce::AudioBuffer<float> buffer (2, frames);
     buffer.clear();
-    p.processBlock (buffer, midi);
+    midi.ensureSize (2048);
+    const int before = realtime_check::report().count;
+    {
+        const realtime_check::AudioSpan span;
+        p.processBlock (buffer, midi);
+    }
+    if (expectClean && ! p.isNonRealtime() && realtime_check::report().count != before)
+        ADD_FAILURE() << realtime_check::describe (realtime_check::report());
     float peak = 0.0f;
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < frames; ++i)

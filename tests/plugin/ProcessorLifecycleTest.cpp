@@ -117,6 +117,64 @@ TEST (ProcessorLifecycle, AFailedLoadIsRetriedAndALoadedSetIsNotReloaded)
     EXPECT_FALSE (libraryHolds ("QELFgVaz1"));
 }
 
+TEST (ProcessorLifecycle, ABlockDuringALoadIsSilenceSendsNoMidiAndIsCounted)
+{
+    auto p = makeReady();
+    p->setNonRealtime (false);
+    p->unloadInst();   // the set is no longer held: the next switch loads it again
+    {
+        // The load rebuilds the voices under the streaming registry's lock:
+        // while the test holds it, the load cannot end.
+        const std::lock_guard<ZnRecursiveMutex> registry (ZnDSHelper::getInstance().lock);
+        p->changeDB ("QELFg", false);
+        ASSERT_TRUE (p->isThreadRunning());
+        const auto before = p->getSilencedBlocks();
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (1, 40, (juce::uint8) 100), 0);
+        EXPECT_EQ (renderBlock (*p, midi), 0.0f);
+        EXPECT_TRUE (midi.isEmpty()) << "the host's MIDI is not echoed";
+        EXPECT_TRUE (p->instrument.audioModule.activeVoices.empty()) << "the note reached no voice";
+        EXPECT_EQ (p->getSilencedBlocks(), before + 1);
+    }
+    p->waitForLoad();
+    EXPECT_EQ (p->loadStatus, "Success");
+    EXPECT_GT (playNote (*p), 0.001f) << "the load gave the gate back";
+}
+
+TEST (ProcessorLifecycle, AnyHostCallOrderEndsWithTheInstancePlaying)
+{
+    installSmallInstrument();
+    juce::MemoryBlock chunk;
+    makeReady()->getStateInformation (chunk);
+
+    // p prepare, r release, b a block with a note, s restore the chunk,
+    // u unload and switch again (a load). No order may hang, make noise or
+    // leave the instance silent afterwards.
+    for (const std::string order : { "", "b", "bsp", "rbpb", "sbpb", "psrb", "pubsb", "upsub", "ssb", "prprb", "pbubr" })
+    {
+        auto p = std::make_unique<Qel2AudioProcessor>();   // its first load may still run
+        p->setNonRealtime (false);
+        for (const char step : order)
+        {
+            juce::MidiBuffer midi;
+            midi.addEvent (juce::MidiMessage::noteOn (1, 40, (juce::uint8) 100), 0);
+            switch (step)
+            {
+                case 'p': p->prepareToPlay (44100.0, 512); break;
+                case 'r': p->releaseResources(); break;
+                case 'b': EXPECT_LT (renderBlock (*p, midi), 4.0f) << order; break;
+                case 's': p->setStateInformation (chunk.getData(), (int) chunk.getSize()); break;
+                case 'u': p->waitForLoad(); p->unloadInst(); p->changeDB ("QELFg", false); break;
+                default: FAIL() << step;
+            }
+        }
+        p->waitForLoad();
+        p->setNonRealtime (true);
+        p->prepareToPlay (44100.0, 512);
+        EXPECT_GT (playNote (*p), 0.001f) << order;
+    }
+}
+
 TEST (ProcessorLifecycle, TuningPathKeptOnlyWhenItNamesTheDatabase)
 {
     auto p = makeReady();

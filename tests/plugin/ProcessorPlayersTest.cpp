@@ -1,5 +1,10 @@
 // The control module's riff and tab players inside the processor: their
-// links, the controller's tab commands and the host transport steps.
+// links, the controller's tab commands and the host transport steps; then
+// the same under the real-time detector (ProcessorPlayersRealtime): notes
+// while a player runs, the tab following the host through jumps and loops,
+// riff play switched on and off between blocks. Those blocks run in audio
+// spans (renderBlock) of a processor rendering in real time, with the host's
+// MIDI buffers reserved ahead, as a plug-in wrapper's are.
 #include "ProcessorFixture.h"
 
 #include "foundation/XRDParametersEnum.h"
@@ -41,7 +46,7 @@ TEST (ProcessorPlayers, PlayersAreBuiltAndLinked)
     EXPECT_EQ (p->controller.tabPlayer, &players->tabPlayer);
     EXPECT_EQ (p->parameterList.dispatchTargets_, static_cast<XRDDispatchTargets*> (&p->controller));
     EXPECT_EQ (players->tabPlayer.exportChannels, p->parameterList.midiOutChannels);
-    EXPECT_EQ (&players->clockLock(), &p->instrument.clockLock);
+    EXPECT_EQ (&players->clockGate(), &p->instrument.clockGate);
 }
 
 TEST (ProcessorPlayers, TabFilesLoadThroughTheListHook)
@@ -141,4 +146,123 @@ TEST (ProcessorPlayers, DestroyingWhileTheTabPlaysIsClean)
     EXPECT_TRUE (tabOf (*p).isOn);
     p->setPlayHead (nullptr);
     p.reset();
+}
+
+//==============================================================================
+// Under the real-time detector
+
+namespace
+{
+constexpr int blockFrames = 512;
+constexpr double blockQuarters = blockFrames / 44100.0 * 2.0;
+
+/** Renders one block with midi (reserved first) and moves the head on while it plays. */
+void renderStep (Qel2AudioProcessor& p, ScriptedPlayHead& head, juce::MidiBuffer& midi)
+{
+    renderBlock (p, midi, blockFrames);
+    midi.clear();
+    if (head.playing)
+        head.ppq += blockQuarters;
+}
+
+juce::MidiBuffer reservedMidi()
+{
+    juce::MidiBuffer midi;
+    midi.ensureSize (4096);
+    return midi;
+}
+
+ZnRiffbox& riffOf (Qel2AudioProcessor& p) { return p.ctrlModule.getPlayers()->riffPlayer; }
+
+/** A processor with the demo song loaded and a riff of two notes, its head playing. */
+struct PlayingProcessor
+{
+    PlayingProcessor()
+    {
+        p->setNonRealtime (false);   // streamed voices count an underrun instead of waiting
+        p->setPlayHead (&head);
+        EXPECT_TRUE (p->parameterList.loadTabFile_ (demoTab));
+        auto& riff = riffOf (*p);
+        riff.addNote (0, 0, 3, 100);
+        riff.addNote (2, 1, 5, 100);
+        riff.riffModified();
+        head.playing = true;
+        for (int b = 0; b < 4; ++b)
+            renderStep (*p, head, midi);
+    }
+    ~PlayingProcessor() { p->setPlayHead (nullptr); }
+
+    std::unique_ptr<Qel2AudioProcessor> p = makeReady();
+    ScriptedPlayHead head;
+    juce::MidiBuffer midi = reservedMidi();
+};
+} // namespace
+
+TEST (ProcessorPlayersRealtime, NotesPlayedWhileAPlayerRuns)
+{
+    REQUIRE_GUITAR_PRO_FIXTURES();
+    for (const int player : { T_Play_Toggle, R_Play_Toggle })
+    {
+        PlayingProcessor f;
+        f.p->setParameterFromGUI (player, 1.0f, nullptr);
+        realtime_check::reset();
+        for (int b = 0; b < 60; ++b)
+        {
+            if (b % 6 == 0)
+                f.midi.addEvent (juce::MidiMessage::noteOn (1, 40 + b % 12, (juce::uint8) 100), 17);
+            if (b % 6 == 3)
+                f.midi.addEvent (juce::MidiMessage::noteOff (1, 40 + (b - 3) % 12), 300);
+            renderStep (*f.p, f.head, f.midi);
+        }
+        EXPECT_TRUE (realtime_check::noViolation()) << "player " << player;
+        EXPECT_TRUE (player == T_Play_Toggle ? tabOf (*f.p).isPlaying() : riffOf (*f.p).isPlaying()) << player;
+    }
+}
+
+TEST (ProcessorPlayersRealtime, TabFollowsTheHostThroughABackwardJumpAndALoop)
+{
+    REQUIRE_GUITAR_PRO_FIXTURES();
+    PlayingProcessor f;
+    f.p->setParameterFromGUI (T_Playback_Toggle, 1.0f, nullptr);
+    f.p->setParameterFromGUI (T_Loop_Toggle, 1.0f, nullptr);
+    f.head.ppq = 0.0;
+    realtime_check::reset();
+
+    // Play into the third measure, jump back to the start of the second, then
+    // cycle over measures 1..2 as a host loop does.
+    while (f.head.ppq < 9.0)
+        renderStep (*f.p, f.head, f.midi);
+    EXPECT_TRUE (tabOf (*f.p).isPlaying());
+    EXPECT_EQ (tabOf (*f.p).getPlayMeasure(), 2);
+    f.head.ppq = 4.0;
+    for (int cycle = 0; cycle < 3; ++cycle)
+    {
+        while (f.head.ppq < 8.0)
+            renderStep (*f.p, f.head, f.midi);
+        f.head.ppq = 4.0;
+    }
+    renderStep (*f.p, f.head, f.midi);
+    EXPECT_TRUE (realtime_check::noViolation());
+    EXPECT_TRUE (tabOf (*f.p).isPlaying());
+    EXPECT_EQ (tabOf (*f.p).getPlayMeasure(), 1);
+}
+
+TEST (ProcessorPlayersRealtime, RiffPlaySwitchedOnAndOffBetweenBlocks)
+{
+    REQUIRE_GUITAR_PRO_FIXTURES();
+    PlayingProcessor f;
+    realtime_check::reset();
+    for (int round = 0; round < 4; ++round)
+    {
+        f.p->setParameterFromGUI (R_Play_Toggle, 1.0f, nullptr);
+        for (int b = 0; b < 12; ++b)
+            renderStep (*f.p, f.head, f.midi);
+        EXPECT_TRUE (riffOf (*f.p).isPlaying()) << round;
+        f.p->setParameterFromGUI (R_Play_Toggle, 0.0f, nullptr);
+        renderStep (*f.p, f.head, f.midi);
+        EXPECT_FALSE (riffOf (*f.p).isPlaying()) << round;
+    }
+    EXPECT_TRUE (realtime_check::noViolation());
+    EXPECT_EQ (f.p->instrument.getDroppedClocks(), 0);
+    EXPECT_EQ (f.p->instrument.getDroppedMidiOut(), 0);
 }

@@ -16,18 +16,6 @@ bool loadBytes (PlayerFixture& f, const std::vector<uint8_t>& bytes, const juce:
 {
     return f.player.loadFromMemory (bytes.data(), bytes.size(), name);
 }
-
-/** The GP5 file with its title replaced by an empty one. */
-std::vector<uint8_t> withoutTitle (std::vector<uint8_t> bytes)
-{
-    // After the 31-byte version: int32 block size, length byte, characters.
-    const size_t at = 31;
-    const int length = bytes[at + 4];
-    bytes.erase (bytes.begin() + (long) at, bytes.begin() + (long) (at + 5 + (size_t) length));
-    const uint8_t empty[] = { 1, 0, 0, 0, 0 };
-    bytes.insert (bytes.begin() + (long) at, empty, empty + 5);
-    return bytes;
-}
 } // namespace
 
 TEST (TabLoader, TabdumpPrintsTheLoadersPickForEveryFixture)
@@ -139,7 +127,7 @@ TEST (TabLoader, UntitledSongTakesTheFileName)
 {
     TAB_REQUIRE_DATA();
     PlayerFixture f;
-    ASSERT_TRUE (loadBytes (f, withoutTitle (fixtureBytes ("Demo v5.gp5")), "My Song.gp5"));
+    ASSERT_TRUE (loadBytes (f, tabtest::withoutTitle (fixtureBytes ("Demo v5.gp5")), "My Song.gp5"));
     EXPECT_EQ (f.player.getSong()->title, "tMy Song");
 }
 

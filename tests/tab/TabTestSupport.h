@@ -26,6 +26,19 @@ inline std::vector<uint8_t> loadBytes (const juce::String& name)
     return std::vector<uint8_t> (p, p + block.getSize());
 }
 
+/** A GP5 file with its title replaced by an empty one, so that the file
+    name names the song. */
+inline std::vector<uint8_t> withoutTitle (std::vector<uint8_t> bytes)
+{
+    // After the 31-byte version: int32 block size, length byte, characters.
+    const size_t at = 31;
+    const int length = bytes[at + 4];
+    bytes.erase (bytes.begin() + (long) at, bytes.begin() + (long) (at + 5 + (size_t) length));
+    const uint8_t empty[] = { 1, 0, 0, 0, 0 };
+    bytes.insert (bytes.begin() + (long) at, empty, empty + 5);
+    return bytes;
+}
+
 /** Every binary Guitar Pro file of the fixture folder. */
 inline juce::Array<juce::File> binaryFiles()
 {

@@ -57,6 +57,20 @@ TEST (HostOptions, RefusesBadArguments)
         { "p", "--tab" },
         { "p", "--riff" },
         { "p", "--restore" },
+        { "p", "--set-at", "0.5" },
+        { "p", "--set-at", "-0.5:12=0.5" },
+        { "p", "--set-at", "x:12=0.5" },
+        { "p", "--set-at", "0.5:12=1.5" },
+        { "p", "--set-at", "0.5:12" },
+        { "p", "--set-at", "0.5:=0.5" },
+        { "p", "--set-at", ":12=0.5" },
+        { "p", "--set-at" },
+        { "p", "--tempo-at", "1" },
+        { "p", "--tempo-at", "-1:90" },
+        { "p", "--tempo-at", "1:0" },
+        { "p", "--tempo-at", "1:1000" },
+        { "p", "--tempo-at", "1:fast" },
+        { "p", "--tempo-at", "1:90:2" },
     };
     for (const auto& args : bad)
     {
@@ -65,4 +79,33 @@ TEST (HostOptions, RefusesBadArguments)
         EXPECT_FALSE (parseHostOptions (args, o, error)) << args.joinIntoString (" ");
         EXPECT_TRUE (error.isNotEmpty());
     }
+}
+
+TEST (HostOptions, ParsesTimedChangesInTheOrderGiven)
+{
+    HostOptions o;
+    juce::String error;
+    ASSERT_TRUE (parseHostOptions ({ "p", "--set-at", "1.5:51=0", "--realtime", "--set-at", "0:1666 = 1", "--tempo-at",
+                                     "2:60", "--set-at", "0.25:7=0.125", "--tempo-at", "0.5:999" },
+                                   o, error)) << error;
+    EXPECT_TRUE (o.realtime);
+
+    struct Expected { double seconds; const char* id; float value; };
+    const Expected sets[] { { 1.5, "51", 0.0f }, { 0.0, "1666", 1.0f }, { 0.25, "7", 0.125f } };
+    ASSERT_EQ (o.setsAt.size(), std::size (sets));
+    for (size_t i = 0; i < std::size (sets); ++i)
+    {
+        EXPECT_EQ (o.setsAt[i].seconds, sets[i].seconds) << i;
+        EXPECT_EQ (o.setsAt[i].set.id, sets[i].id) << i;
+        EXPECT_EQ (o.setsAt[i].set.value, sets[i].value) << i;
+    }
+    ASSERT_EQ (o.tempoChanges.size(), 2u);
+    EXPECT_EQ (o.tempoChanges[0].seconds, 2.0);
+    EXPECT_EQ (o.tempoChanges[0].bpm, 60.0);
+    EXPECT_EQ (o.tempoChanges[1].seconds, 0.5);
+    EXPECT_EQ (o.tempoChanges[1].bpm, 999.0);
+
+    HostOptions plain;
+    ASSERT_TRUE (parseHostOptions ({ "p" }, plain, error));
+    EXPECT_FALSE (plain.realtime) << "offline unless asked";
 }

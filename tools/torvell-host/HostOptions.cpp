@@ -32,6 +32,35 @@ bool parseNote (const juce::String& text, HostNote& note)
         && parseInteger (parts[2], note.velocity) && note.velocity >= 1 && note.velocity <= 127
         && parseNumber (parts[3], note.lengthSeconds) && note.lengthSeconds > 0.0;
 }
+
+constexpr double minTempo = 1.0, maxTempo = 999.0;
+
+bool parseTempo (const juce::String& text, double& bpm)
+{
+    return parseNumber (text, bpm) && bpm >= minTempo && bpm <= maxTempo;
+}
+
+/** ID=NORMALISED with a value in 0..1. */
+bool parseParameterSet (const juce::String& text, HostParameterSet& set)
+{
+    set.id = text.upToFirstOccurrenceOf ("=", false, false).trim();
+    double number = 0.0;
+    if (! text.contains ("=") || set.id.isEmpty()
+        || ! parseNumber (text.fromFirstOccurrenceOf ("=", false, false), number) || number < 0.0 || number > 1.0)
+        return false;
+    set.value = (float) number;
+    return true;
+}
+
+/** The time before the first ':' of SECONDS:REST, at least zero; rest is
+    what follows it. */
+bool parseTimed (const juce::String& text, double& seconds, juce::String& rest)
+{
+    if (! text.contains (":"))
+        return false;
+    rest = text.fromFirstOccurrenceOf (":", false, false);
+    return parseNumber (text.upToFirstOccurrenceOf (":", false, false), seconds) && seconds >= 0.0;
+}
 } // namespace
 
 juce::String hostUsage()
@@ -41,14 +70,21 @@ juce::String hostUsage()
            "                    [--midi IN.mid] [--note START_S:PITCH:VEL:LEN_S]... [--set ID=NORMALISED]...\n"
            "                    [--state-in FILE] [--state-out FILE] [--out OUT.wav] [--midi-out OUT.mid]\n"
            "                    [--restore FILE] [--list-params] [--list-programs] [--data-root DIR]\n"
-           "                    [--tab FILE] [--riff FILE.briff]\n"
+           "                    [--tab FILE] [--riff FILE.briff] [--realtime]\n"
+           "                    [--set-at SECONDS:ID=NORMALISED]... [--tempo-at SECONDS:BPM]...\n"
            "Loads a VST3 plug-in, plays the MIDI file and notes through it and prints one JSON line last.\n"
            "--state-in is set before the --set values, --restore after them; --list-params then prints\n"
            "ID, name, default, value text and normalised value per parameter; --list-programs prints\n"
            "\"program\", list, index and name per program of the plug-in's program lists.\n"
            "--tab loads a Guitar Pro file into the state with host following on (use --play to start it);\n"
            "--riff loads a riff file into the state with \"R-Play Toggle\" on; a restore before the first\n"
-           "preparation does not start it: key switch 106 (velocity 64 or more) does.\n";
+           "preparation does not start it: key switch 106 (velocity 64 or more) does.\n"
+           "--set-at changes a host parameter as a host's automation does, on the audio thread before\n"
+           "the block that holds the time; --tempo-at changes the tempo the transport reports from the\n"
+           "block that holds the time. --realtime renders on an audio thread at real-time pace (one block\n"
+           "every block duration) while the main thread runs the message loop, and tells the plug-in it\n"
+           "renders in real time. The JSON's \"late_blocks\" counts blocks whose processing took longer\n"
+           "than their duration (measured offline as well).\n";
 }
 
 bool parseHostOptions (const juce::StringArray& args, HostOptions& options, juce::String& error)
@@ -84,6 +120,10 @@ bool parseHostOptions (const juce::StringArray& args, HostOptions& options, juce
         {
             options.listPrograms = true;
         }
+        else if (arg == "--realtime")
+        {
+            options.realtime = true;
+        }
         else if (arg == "--rate" || arg == "--seconds" || arg == "--tempo" || arg == "--from-ppq")
         {
             double number = 0.0;
@@ -114,7 +154,7 @@ bool parseHostOptions (const juce::StringArray& args, HostOptions& options, juce
             }
             else if (arg == "--tempo")
             {
-                if (number < 1.0 || number > 999.0)
+                if (number < minTempo || number > maxTempo)
                 {
                     error = "tempo out of range: " + v;
                     return false;
@@ -158,17 +198,38 @@ bool parseHostOptions (const juce::StringArray& args, HostOptions& options, juce
             if (! value (v))
                 return false;
             HostParameterSet set;
-            set.id = v.upToFirstOccurrenceOf ("=", false, false).trim();
-            double number = 0.0;
-            if (! v.contains ("=") || set.id.isEmpty()
-                || ! parseNumber (v.fromFirstOccurrenceOf ("=", false, false), number)
-                || number < 0.0 || number > 1.0)
+            if (! parseParameterSet (v, set))
             {
                 error = "bad parameter set (ID=NORMALISED, 0..1): " + v;
                 return false;
             }
-            set.value = (float) number;
             options.sets.push_back (set);
+        }
+        else if (arg == "--set-at")
+        {
+            if (! value (v))
+                return false;
+            HostTimedSet timed;
+            juce::String rest;
+            if (! parseTimed (v, timed.seconds, rest) || ! parseParameterSet (rest, timed.set))
+            {
+                error = "bad timed parameter set (SECONDS:ID=NORMALISED, seconds 0 or more, value 0..1): " + v;
+                return false;
+            }
+            options.setsAt.push_back (timed);
+        }
+        else if (arg == "--tempo-at")
+        {
+            if (! value (v))
+                return false;
+            HostTempoChange change;
+            juce::String rest;
+            if (! parseTimed (v, change.seconds, rest) || ! parseTempo (rest, change.bpm))
+            {
+                error = "bad tempo change (SECONDS:BPM, seconds 0 or more, 1..999 BPM): " + v;
+                return false;
+            }
+            options.tempoChanges.push_back (change);
         }
         else if (arg == "--midi" || arg == "--state-in" || arg == "--state-out" || arg == "--out"
                  || arg == "--midi-out" || arg == "--data-root" || arg == "--tab" || arg == "--riff"

@@ -20,6 +20,22 @@ struct HostParameterSet
     float value = 0.0f;
 };
 
+/** One host automation point given as SECONDS:ID=NORMALISED: the parameter
+    takes the value before the block that holds that time. */
+struct HostTimedSet
+{
+    double seconds = 0.0;
+    HostParameterSet set;
+};
+
+/** One tempo change given as SECONDS:BPM: the play head reports the tempo
+    from the block that holds that time. */
+struct HostTempoChange
+{
+    double seconds = 0.0;
+    double bpm = 120.0;
+};
+
 /** Everything torvell-host was asked to do. */
 struct HostOptions
 {
@@ -33,6 +49,9 @@ struct HostOptions
     juce::String midiIn;
     std::vector<HostNote> notes;
     std::vector<HostParameterSet> sets;
+    std::vector<HostTimedSet> setsAt;          // in the order given
+    std::vector<HostTempoChange> tempoChanges;   // in the order given
+    bool realtime = false;   // render on an audio thread at real-time pace
     juce::String stateIn, stateOut, out, midiOut, dataRoot;
     juce::String restore;   // a state set after the --set values, as a host reopening a project does
     juce::String tab, riff;   // files loaded into the state before rendering

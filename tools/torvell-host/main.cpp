@@ -1,5 +1,6 @@
 // torvell-host: a headless VST3 host that renders MIDI through a plug-in.
 #include "HostOptions.h"
+#include "HostRender.h"
 #include "HostStateEdit.h"
 #include "engine/ZnMidiFileSave.h"
 #include "tools/common/TorvellX11.h"
@@ -23,44 +24,6 @@ int fail (const juce::String& message)
     return 2;
 }
 
-/** A transport that reports the tempo, 4/4 and, when playing, a position
-    that runs with the rendered samples. */
-class HostPlayHead : public juce::AudioPlayHead
-{
-public:
-    HostPlayHead (double rateIn, double tempoIn, bool playingIn, double fromPpqIn)
-        : rate (rateIn), tempo (tempoIn), playing (playingIn), fromPpq (fromPpqIn) {}
-
-    void setSamplePosition (juce::int64 samples) { position = samples; }
-
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setBpm (tempo);
-        info.setTimeSignature (TimeSignature { 4, 4 });
-        info.setIsPlaying (playing);
-        const auto seconds = playing ? double (position) / rate : 0.0;
-        const auto ppq = fromPpq + seconds * tempo / 60.0;
-        info.setTimeInSamples (playing ? position : juce::int64 (0));
-        info.setTimeInSeconds (seconds);
-        info.setPpqPosition (ppq);
-        info.setPpqPositionOfLastBarStart (std::floor (ppq / 4.0) * 4.0);
-        return info;
-    }
-
-private:
-    double rate, tempo;
-    bool playing;
-    double fromPpq;
-    juce::int64 position = 0;
-};
-
-struct TimedMessage
-{
-    juce::int64 sample;
-    juce::MidiMessage message;
-};
-
 bool isHiddenParameter (juce::AudioProcessorParameter& parameter)
 {
     return parameter.getName (64).startsWith ("MIDI CC ");
@@ -71,6 +34,16 @@ juce::String parameterId (juce::AudioProcessorParameter& parameter)
     if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (&parameter))
         return hosted->getParameterID();
     return juce::String (parameter.getParameterIndex());
+}
+
+/** The host parameter that torvell-host names id (see parameterId), or null. */
+juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& id)
+{
+    juce::AudioProcessorParameter* found = nullptr;
+    for (auto* parameter : plugin.getParameters())
+        if (! isHiddenParameter (*parameter) && parameterId (*parameter) == id)
+            found = parameter;
+    return found;
 }
 
 /** One program list of a VST3 plug-in: its name and its programs' names
@@ -204,7 +177,8 @@ int run (const HostOptions& options)
         return fail ("no such plug-in: " + options.pluginPath);
 
     // Everything to play, in samples from the start of the render.
-    std::vector<TimedMessage> events;
+    HostSchedule schedule;
+    auto& events = schedule.events;
     juce::String error;
     if (options.midiIn.isNotEmpty()
         && ! readMidiFile (juce::File::getCurrentWorkingDirectory().getChildFile (options.midiIn), options.rate, events, error))
@@ -221,10 +195,24 @@ int run (const HostOptions& options)
     double seconds = options.seconds;
     if (seconds < 0.0)
     {
-        const double lastEvent = events.empty() ? 0.0 : double (events.back().sample) / options.rate;
-        seconds = std::max (1.0, lastEvent + 1.0);
+        double last = events.empty() ? 0.0 : double (events.back().sample) / options.rate;
+        for (const auto& timed : options.setsAt)
+            last = std::max (last, timed.seconds);
+        for (const auto& change : options.tempoChanges)
+            last = std::max (last, change.seconds);
+        seconds = std::max (1.0, last + 1.0);
     }
     const auto totalFrames = juce::int64 (std::llround (seconds * options.rate));
+    for (const auto& change : options.tempoChanges)
+    {
+        const auto sample = juce::int64 (std::llround (change.seconds * options.rate));
+        if (sample >= totalFrames)
+            return fail ("--tempo-at " + juce::String (change.seconds) + " s is past the end of the render ("
+                         + juce::String (seconds) + " s)");
+        schedule.tempoChanges.push_back ({ sample, change.bpm });
+    }
+    std::stable_sort (schedule.tempoChanges.begin(), schedule.tempoChanges.end(),
+                      [] (const auto& a, const auto& b) { return a.sample < b.sample; });
 
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> descriptions;
@@ -265,14 +253,26 @@ int run (const HostOptions& options)
 
     for (const auto& set : options.sets)
     {
-        juce::AudioProcessorParameter* found = nullptr;
-        for (auto* parameter : plugin->getParameters())
-            if (! isHiddenParameter (*parameter) && parameterId (*parameter) == set.id)
-                found = parameter;
+        auto* found = findParameter (*plugin, set.id);
         if (found == nullptr)
             return unloadAndFail ("no parameter with id " + set.id);
         found->setValueNotifyingHost (set.value);
     }
+
+    // The automation, checked before anything is rendered.
+    auto toSample = [&options] (double s) { return juce::int64 (std::llround (s * options.rate)); };
+    for (const auto& timed : options.setsAt)
+    {
+        auto* found = findParameter (*plugin, timed.set.id);
+        if (found == nullptr)
+            return unloadAndFail ("no parameter with id " + timed.set.id);
+        if (toSample (timed.seconds) >= totalFrames)
+            return unloadAndFail ("--set-at " + juce::String (timed.seconds) + " s is past the end of the render ("
+                                  + juce::String (seconds) + " s)");
+        schedule.automation.push_back ({ toSample (timed.seconds), found, timed.set.value });
+    }
+    std::stable_sort (schedule.automation.begin(), schedule.automation.end(),
+                      [] (const auto& a, const auto& b) { return a.sample < b.sample; });
 
     if (options.restore.isNotEmpty() && ! restoreState (options.restore))
         return unloadAndFail ("cannot read state file " + options.restore);
@@ -303,45 +303,22 @@ int run (const HostOptions& options)
 
     HostPlayHead playHead (options.rate, options.tempo, options.play, options.fromPpq);
     plugin->setPlayHead (&playHead);
+    // Prepared as an offline render so that the plug-in ends a running load
+    // first, as a project is loaded before a musician presses play; a real-time
+    // render then tells the plug-in from its first block on.
     plugin->setNonRealtime (true);
     plugin->prepareToPlay (options.rate, options.block);
+    if (options.realtime)
+        plugin->setNonRealtime (false);
 
     const int outChannels = plugin->getTotalNumOutputChannels();
-    const int bufferChannels = std::max (plugin->getTotalNumInputChannels(), outChannels);
-    juce::AudioBuffer<float> block (std::max (1, bufferChannels), options.block);
-    juce::AudioBuffer<float> rendered (std::max (1, outChannels), (int) totalFrames);
-    rendered.clear();
-    juce::MidiBuffer midi;
-    std::vector<TimedMessage> midiOut;
-    int midiOutNotes = 0;
-    size_t nextEvent = 0;
-
-    for (juce::int64 position = 0; position < totalFrames; position += options.block)
-    {
-        const int frames = (int) std::min<juce::int64> (options.block, totalFrames - position);
-        block.setSize (block.getNumChannels(), frames, false, false, true);
-        block.clear();
-        midi.clear();
-        while (nextEvent < events.size() && events[nextEvent].sample < position + frames)
-        {
-            const auto offset = (int) std::max<juce::int64> (0, events[nextEvent].sample - position);
-            midi.addEvent (events[nextEvent].message, offset);
-            ++nextEvent;
-        }
-
-        playHead.setSamplePosition (position);
-        plugin->processBlock (block, midi);
-
-        for (int c = 0; c < outChannels; ++c)
-            rendered.copyFrom (c, (int) position, block, c, 0, frames);
-        for (const auto metadata : midi)
-        {
-            auto message = metadata.getMessage();
-            if (message.isNoteOn())
-                ++midiOutNotes;
-            midiOut.push_back ({ position + metadata.samplePosition, message });
-        }
-    }
+    HostRender render (*plugin, playHead, options.block, options.rate, totalFrames, std::move (schedule));
+    if (options.realtime)
+        render.renderRealtime();
+    else
+        render.renderOffline();
+    const auto& rendered = render.getRendered();
+    const auto& midiOut = render.getMidiOut();
 
     plugin->releaseResources();
 
@@ -353,6 +330,9 @@ int run (const HostOptions& options)
             return unloadAndFail ("cannot write state file " + options.stateOut);
     }
     plugin.reset();
+    if (render.getDroppedMidiOut() > 0)
+        std::cerr << "torvell-host: warning: " << render.getDroppedMidiOut() << " MIDI out events had no room and were dropped"
+                  << std::endl;
 
     double peak = 0.0, sumSquares = 0.0;
     juce::int64 nonFinite = 0, finiteCount = 0;
@@ -390,7 +370,9 @@ int run (const HostOptions& options)
     result->setProperty ("peak", peak);
     result->setProperty ("rms", rms);
     result->setProperty ("nan_or_inf", (juce::int64) nonFinite);
-    result->setProperty ("midi_out_notes", midiOutNotes);
+    result->setProperty ("midi_out_notes", render.getMidiOutNotes());
+    result->setProperty ("late_blocks", render.getLateBlocks());
+    result->setProperty ("realtime", options.realtime);
     if (options.listPrograms)
         result->setProperty ("programs", programs);
     if (options.out.isNotEmpty())

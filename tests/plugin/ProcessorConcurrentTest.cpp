@@ -1,0 +1,186 @@
+// A state restore and a tab load on the message thread while an audio thread
+// renders blocks at real-time pace with notes playing.
+#include "tests/plugin/ProcessorFixture.h"
+#include "foundation/XRDParametersEnum.h"
+#include "plugin/XRDCtrlModulePlayers.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+using namespace processor_test;
+
+namespace
+{
+constexpr double hostRate = 44100.0;
+constexpr int blockFrames = 512;
+
+/** What one block gave: its peak (1e9 when a sample was not finite),
+    whether the render gate refused it, whether it sent MIDI out, and whether
+    it started after the restore had ended. */
+struct BlockRecord
+{
+    float peak = 0.0f;
+    bool silenced = false;
+    bool sentMidi = false;
+    bool afterRestore = false;
+};
+
+/** An audio thread that renders a block, then sleeps a block's duration,
+    until stopped. A note starts every eighth block and ends six blocks later.
+    Each processBlock call runs in an audio span of the real-time detector. */
+class PacedAudioThread
+{
+public:
+    explicit PacedAudioThread (Qel2AudioProcessor& p) : processor (p)
+    {
+        records.reserve (4096);
+        thread = std::thread ([this] { run(); });
+    }
+
+    ~PacedAudioThread() { stop(); }
+
+    void stop()
+    {
+        stopRequested = true;
+        if (thread.joinable())
+            thread.join();
+    }
+
+    /** Test thread: returns once `more` further blocks have been rendered. */
+    void waitForBlocks (int more)
+    {
+        const int target = rendered.load() + more;
+        while (rendered.load() < target)
+            std::this_thread::sleep_for (std::chrono::milliseconds (5));
+    }
+
+    /** Blocks started from now on count as after the restore. */
+    void markRestored() { restored = true; }
+
+    /** After stop(). */
+    const std::vector<BlockRecord>& blocks() const { return records; }
+
+private:
+    void run()
+    {
+        juce::AudioBuffer<float> buffer (2, blockFrames);
+        juce::MidiBuffer midi;
+        midi.ensureSize (1024);
+        const auto blockDuration = std::chrono::microseconds ((int64_t) (1.0e6 * blockFrames / hostRate));
+        for (int block = 0; ! stopRequested.load(); ++block)
+        {
+            midi.clear();
+            const int note = 40;
+            if (block % 8 == 0)
+                midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
+            else if (block % 8 == 6)
+                midi.addEvent (juce::MidiMessage::noteOff (1, note), 0);
+            buffer.clear();
+
+            BlockRecord record;
+            record.afterRestore = restored.load();
+            const auto silencedBefore = processor.getSilencedBlocks();
+            {
+                const realtime_check::AudioSpan span;
+                processor.processBlock (buffer, midi);
+            }
+            record.silenced = processor.getSilencedBlocks() > silencedBefore;
+            record.sentMidi = ! midi.isEmpty();
+            for (int c = 0; c < buffer.getNumChannels(); ++c)
+                for (int i = 0; i < blockFrames; ++i)
+                {
+                    const float s = buffer.getSample (c, i);
+                    record.peak = std::isfinite (s) ? std::max (record.peak, std::abs (s)) : 1.0e9f;
+                }
+            records.push_back (record);
+            ++rendered;
+            std::this_thread::sleep_for (blockDuration);
+        }
+    }
+
+    Qel2AudioProcessor& processor;
+    std::vector<BlockRecord> records;
+    std::atomic<int> rendered { 0 };
+    std::atomic<bool> restored { false };
+    std::atomic<bool> stopRequested { false };
+    std::thread thread;
+};
+
+float loudest (const std::vector<BlockRecord>& blocks, bool afterRestore)
+{
+    float peak = 0.0f;
+    for (const auto& b : blocks)
+        if (b.afterRestore == afterRestore)
+            peak = std::max (peak, b.peak);
+    return peak;
+}
+} // namespace
+
+TEST (ProcessorConcurrent, StateRestoreAndTabLoadWhileBlocksRunAtRealTimePace)
+{
+    installSmallInstrument();
+    SettingsGuard settings;
+    settings.set ("info", "NumComs", "0");
+    auto p = makeReady (hostRate);
+    p->setNonRealtime (false);   // streamed voices never wait for the disk
+    p->prepareToPlay (hostRate, blockFrames);
+
+    // The state to come back to: quiet, with a riff synchronised to the host.
+    p->setParameterFromGUI (M_Master_Vol, 0.2f, nullptr);
+    p->setParameterFromGUI (R_Sync_Toggle, 1.0f, nullptr);
+    juce::MemoryBlock saved;
+    p->getStateInformation (saved);
+    p->setParameterFromGUI (M_Master_Vol, 1.8f, nullptr);
+    p->setParameterFromGUI (R_Sync_Toggle, 0.0f, nullptr);
+    // One complement more in the settings: the restore's switch loads it and
+    // rebuilds the voices while blocks run.
+    settings.set ("info", "NumComs", "1");
+
+    const auto tab = guitarProFixtures().getChildFile ("Demo v5.gp5");
+    realtime_check::reset();
+    PacedAudioThread audio (*p);
+    audio.waitForBlocks (24);
+
+    p->setStateInformation (saved.getData(), (int) saved.getSize());
+    const bool tabLoaded = tab.existsAsFile() && p->parameterList.loadTabFile_ (tab.getFullPathName());
+    p->waitForLoad();
+    audio.markRestored();
+    audio.waitForBlocks (24);
+    audio.stop();
+    EXPECT_TRUE (realtime_check::noViolation());
+
+    const auto& blocks = audio.blocks();
+    int silenced = 0;
+    for (size_t i = 0; i < blocks.size(); ++i)
+    {
+        const auto& b = blocks[i];
+        EXPECT_LT (b.peak, 4.0f) << "block " << i << " is not a bounded signal";
+        if (b.silenced)
+        {
+            ++silenced;
+            EXPECT_EQ (b.peak, 0.0f) << "block " << i << " was refused but not silent";
+            EXPECT_FALSE (b.sentMidi) << "block " << i;
+            EXPECT_FALSE (b.afterRestore) << "block " << i << ": the gate stayed closed after the restore";
+        }
+    }
+    RecordProperty ("silencedBlocks", silenced);
+
+    EXPECT_EQ (p->loadStatus, "Success");
+    const auto& held = p->getHeldDatabases();
+    EXPECT_NE (std::find (held.begin(), held.end(), "QELFgVaz1"), held.end()) << "the restore's switch loaded the complement";
+    EXPECT_FLOAT_EQ (p->parameterList.getParameter (M_Master_Vol), 0.2f);
+    EXPECT_EQ (p->parameterList.getParameter (R_Sync_Toggle), 1.0f);
+    if (tab.existsAsFile())
+    {
+        EXPECT_TRUE (tabLoaded);
+        EXPECT_NE (p->ctrlModule.getPlayers()->tabPlayer.getSong(), nullptr);
+    }
+
+    const float before = loudest (blocks, false);
+    const float after = loudest (blocks, true);
+    EXPECT_GT (before, 0.001f) << "notes were heard before the restore";
+    EXPECT_GT (after, 0.0005f) << "notes are heard after the restore";
+    EXPECT_LT (after, before * 0.5f) << "the restored master volume is heard";
+}

@@ -1,0 +1,125 @@
+#include "HostRender.h"
+
+#include <juce_events/juce_events.h>
+
+#include <chrono>
+#include <thread>
+
+#include <pthread.h>
+#include <sched.h>
+
+namespace
+{
+/** Room for the plug-in's MIDI out in one block, in bytes. */
+constexpr int midiBufferBytes = 64 * 1024;
+/** Room for MIDI-out events per block in a real-time render (and a floor). */
+constexpr size_t midiOutPerBlock = 16, midiOutFloor = 4096;
+
+/** Gives the calling thread a real-time scheduling class, as a host's audio
+    thread has; where the system refuses it, the thread keeps its own. */
+void raiseToAudioPriority()
+{
+    sched_param param {};
+    param.sched_priority = std::max (sched_get_priority_min (SCHED_FIFO), sched_get_priority_max (SCHED_FIFO) / 2);
+    pthread_setschedparam (pthread_self(), SCHED_FIFO, &param);
+}
+} // namespace
+
+HostRender::HostRender (juce::AudioPluginInstance& pluginIn, HostPlayHead& playHeadIn, int blockSizeIn, double rateIn,
+                        juce::int64 totalFramesIn, HostSchedule scheduleIn)
+    : plugin (pluginIn), playHead (playHeadIn), blockSize (blockSizeIn), rate (rateIn), totalFrames (totalFramesIn),
+      schedule (std::move (scheduleIn))
+{
+    outChannels = plugin.getTotalNumOutputChannels();
+    const int bufferChannels = std::max (plugin.getTotalNumInputChannels(), outChannels);
+    block.setSize (std::max (1, bufferChannels), blockSize);
+    rendered.setSize (std::max (1, outChannels), (int) totalFrames);
+    rendered.clear();
+    midi.ensureSize (midiBufferBytes);
+}
+
+void HostRender::renderOffline()
+{
+    for (juce::int64 position = 0; position < totalFrames; position += blockSize)
+        renderBlock (position);
+}
+
+void HostRender::renderRealtime()
+{
+    const auto blocks = (size_t) ((totalFrames + blockSize - 1) / blockSize);
+    midiOut.reserve (std::max (midiOutFloor, blocks * midiOutPerBlock));
+    boundedMidiOut = true;
+
+    std::thread audio ([this]
+    {
+        raiseToAudioPriority();
+        using Clock = std::chrono::steady_clock;
+        const auto blockDuration = std::chrono::duration_cast<Clock::duration> (
+            std::chrono::duration<double> (double (blockSize) / rate));
+        auto due = Clock::now();
+        for (juce::int64 position = 0; position < totalFrames; position += blockSize)
+        {
+            renderBlock (position);
+            // The next block is due one block duration after this one was;
+            // after a late block the schedule starts again from now, as a
+            // sound card that skipped a period would.
+            due += blockDuration;
+            const auto now = Clock::now();
+            if (due < now)
+                due = now;
+            std::this_thread::sleep_until (due);
+        }
+        juce::MessageManager::getInstance()->stopDispatchLoop();
+    });
+    juce::MessageManager::getInstance()->runDispatchLoop();
+    audio.join();
+}
+
+void HostRender::renderBlock (juce::int64 position)
+{
+    const auto started = std::chrono::steady_clock::now();
+    const int frames = (int) std::min<juce::int64> (blockSize, totalFrames - position);
+    const auto end = position + frames;
+
+    while (nextAutomation < schedule.automation.size() && schedule.automation[nextAutomation].sample < end)
+    {
+        // The host side of a hosted parameter hands the value to the
+        // plug-in with the block; the plug-in's wrapper sets it and notifies
+        // its listeners before it calls the processor.
+        const auto& point = schedule.automation[nextAutomation++];
+        point.parameter->setValue (point.value);
+    }
+    while (nextTempo < schedule.tempoChanges.size() && schedule.tempoChanges[nextTempo].sample < end)
+        playHead.setTempo (schedule.tempoChanges[nextTempo++].bpm, position);
+
+    block.setSize (block.getNumChannels(), frames, false, false, true);
+    block.clear();
+    midi.clear();
+    const auto& events = schedule.events;
+    while (nextEvent < events.size() && events[nextEvent].sample < end)
+    {
+        const auto offset = (int) std::max<juce::int64> (0, events[nextEvent].sample - position);
+        midi.addEvent (events[nextEvent].message, offset);
+        ++nextEvent;
+    }
+
+    playHead.setSamplePosition (position);
+    plugin.processBlock (block, midi);
+
+    const auto took = std::chrono::steady_clock::now() - started;
+    if (took > std::chrono::duration<double> (double (frames) / rate))
+        ++lateBlocks;
+
+    for (int c = 0; c < outChannels; ++c)
+        rendered.copyFrom (c, (int) position, block, c, 0, frames);
+    for (const auto metadata : midi)
+    {
+        auto message = metadata.getMessage();
+        if (message.isNoteOn())
+            ++midiOutNotes;
+        if (boundedMidiOut && midiOut.size() == midiOut.capacity())
+            ++droppedMidiOut;
+        else
+            midiOut.push_back ({ position + metadata.samplePosition, message });
+    }
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "HostPlayHead.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <vector>
+
+/** A MIDI message at a sample position from the start of the render. */
+struct TimedMessage
+{
+    juce::int64 sample;
+    juce::MidiMessage message;
+};
+
+/** A host parameter change as a host's automation makes it: the normalised
+    value is set before the block that holds sample. */
+struct HostAutomationPoint
+{
+    juce::int64 sample;
+    juce::AudioProcessorParameter* parameter;
+    float value;
+};
+
+/** A transport tempo change from the block that holds sample on. */
+struct HostTempoPoint
+{
+    juce::int64 sample;
+    double bpm;
+};
+
+/** What a render plays: every list sorted by sample (equal samples keep
+    their order). */
+struct HostSchedule
+{
+    std::vector<TimedMessage> events;
+    std::vector<HostAutomationPoint> automation;
+    std::vector<HostTempoPoint> tempoChanges;
+};
+
+/** Renders a prepared plug-in block by block: before each block, the
+    automation points and tempo changes that fall inside it (or earlier) are
+    applied and its MIDI events are handed over at their offsets; the output
+    and the plug-in's MIDI out are collected.
+
+    Offline, everything runs on the calling thread as fast as the plug-in
+    goes. In real time, an audio thread of its own (with a real-time
+    scheduling class where the system grants one) renders one block every
+    block duration of a steady clock (sleeping between blocks, never inside
+    one) while the calling thread, which must be the message thread, runs the
+    message loop until the render ends. The audio thread allocates nothing:
+    the output, the MIDI buffer and the MIDI-out list are sized beforehand,
+    and MIDI-out events past the list's room are dropped and counted.
+
+    The plug-in, its play head (the one given here) and the parameters of
+    the schedule outlive the render. One render per object. */
+class HostRender
+{
+public:
+    HostRender (juce::AudioPluginInstance& plugin, HostPlayHead& playHead, int blockSize, double rate,
+                juce::int64 totalFrames, HostSchedule schedule);
+
+    /** Renders every block on the calling thread. */
+    void renderOffline();
+
+    /** Renders at real-time pace on an audio thread while the calling thread
+        (the message thread) runs the message loop; returns when the render
+        has ended. */
+    void renderRealtime();
+
+    const juce::AudioBuffer<float>& getRendered() const noexcept { return rendered; }
+    const std::vector<TimedMessage>& getMidiOut() const noexcept { return midiOut; }
+    int getMidiOutNotes() const noexcept { return midiOutNotes; }
+    /** Blocks whose processing (automation, tempo, MIDI in and the plug-in's
+        block) took longer than the block lasts. */
+    int getLateBlocks() const noexcept { return lateBlocks; }
+    /** MIDI-out events a real-time render had no room for. */
+    int getDroppedMidiOut() const noexcept { return droppedMidiOut; }
+
+private:
+    /** The block that starts at position: apply, process, collect, and count
+        it late when it took longer than it lasts. */
+    void renderBlock (juce::int64 position);
+
+    juce::AudioPluginInstance& plugin;
+    HostPlayHead& playHead;
+    const int blockSize;
+    const double rate;
+    const juce::int64 totalFrames;
+    const HostSchedule schedule;
+
+    int outChannels = 0;
+    juce::AudioBuffer<float> block, rendered;
+    juce::MidiBuffer midi;
+    std::vector<TimedMessage> midiOut;
+    bool boundedMidiOut = false;   // real time: midiOut never grows past its reserve
+    size_t nextEvent = 0, nextAutomation = 0, nextTempo = 0;
+    int midiOutNotes = 0, lateBlocks = 0, droppedMidiOut = 0;
+};

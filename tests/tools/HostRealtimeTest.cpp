@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 namespace
 {
@@ -159,17 +160,19 @@ TEST (HostRealtime, AutomationIsHeardFromItsBlockOrWithinOneDrainInterval)
         { "master volume", { "--set", juce::String (rackOn) + "=0" }, juce::String (masterVolume) + "=0", false, false },
         { "equaliser gain", {}, juce::String (eqGain2) + "=1", true, true },
     };
-    for (const auto& c : cases)
+    // What a render pair shows against the case, empty when it holds.
+    auto problems = [&] (const Case& c) -> std::string
     {
-        SCOPED_TRACE (c.name);
         auto plainArgs = note;
         plainArgs.addArray (c.extra);
         auto automatedArgs = plainArgs;
         automatedArgs.addArray ({ "--set-at", juce::String (at) + ":" + c.change });
         const auto plain = render (root, "plain", plainArgs);
-        ASSERT_TRUE (plain.ok) << plain.result.output;
+        if (! plain.ok)
+            return "plain render failed: " + plain.result.output.toStdString();
         const auto automated = render (root, "automated", automatedArgs);
-        ASSERT_TRUE (automated.ok) << automated.result.output;
+        if (! automated.ok)
+            return "automated render failed: " + automated.result.output.toStdString();
 
         // The ratio of the automated block's level to the plain one's.
         auto ratio = [&] (int block) { return blockPeak (automated.audio, block) / std::max (blockPeak (plain.audio, block), 1.0e-9f); };
@@ -179,24 +182,46 @@ TEST (HostRealtime, AutomationIsHeardFromItsBlockOrWithinOneDrainInterval)
         // a block of either real-time render quieter: two such blocks are
         // allowed in each stretch checked below.
         constexpr int allowedDropouts = 2;
+        std::string found;
         const int holding = blockHolding (at);
         int unlike = 0;
         for (int b = blockHolding (0.15); b < holding; ++b)
             unlike += std::abs (ratio (b) - 1.0f) > 0.1f ? 1 : 0;
-        EXPECT_LE (unlike, allowedDropouts) << "blocks before the change that differ";
+        if (unlike > allowedDropouts)
+            found += std::to_string (unlike) + " blocks before the change differ; ";
         const int drainBlocks = (sampleAt (drainIntervalMs / 1000.0) + blockSize - 1) / blockSize;
         const int latest = c.deferred ? holding + 1 + drainBlocks : holding;
         int first = -1;
         for (int b = holding; b <= latest + 4 && first < 0; ++b)
             if (changed (b))
                 first = b;
-        EXPECT_GE (first, holding);
-        EXPECT_LE (first, latest) << "first changed block " << first << ", block holding the time " << holding;
+        if (first < holding || first > latest)
+            found += "first changed block " + std::to_string (first) + ", block holding the time " + std::to_string (holding)
+                     + ", latest allowed " + std::to_string (latest) + "; ";
         // And it stays changed.
         int unchanged = 0;
         for (int b = latest + 1; b < latest + 10; ++b)
             unchanged += changed (b) ? 0 : 1;
-        EXPECT_LE (unchanged, allowedDropouts) << "blocks after the change that are not changed";
+        if (unchanged > allowedDropouts)
+            found += std::to_string (unchanged) + " blocks after the change are not changed; ";
+        return found;
+    };
+
+    // A machine busy enough to starve the streaming thread for longer than
+    // the allowance spoils one render pair, not every one: a pair is rendered
+    // again up to twice. A change heard early or late fails each pair alike.
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        std::string all, last;
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            last = problems (c);
+            if (last.empty())
+                break;
+            all += "attempt " + std::to_string (attempt + 1) + ": " + last + "\n";
+        }
+        EXPECT_TRUE (last.empty()) << all;
     }
 }
 

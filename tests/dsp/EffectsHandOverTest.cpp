@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <thread>
 
@@ -13,13 +14,19 @@ TEST (EffectsHandOver, CompressorTablesSwapUnderLoad)
 {
     ZnCompressorV1 comp;
     std::atomic<bool> done { false };
+    std::atomic<int> adopted { 0 }, lastWritten { 0 };
     std::thread writer ([&]
     {
-        for (int i = 0; i < 300; ++i)
+        // At least 300 writes, and on until the audio side has adopted one
+        // (a busy machine may not schedule it during the first 300).
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds (20);
+        for (int i = 0; i < 300 || (adopted.load() == 0 && std::chrono::steady_clock::now() < giveUp); ++i)
+        {
             comp.setThreshold (-10.0f - (float) (i % 31));
+            lastWritten = i;
+        }
         done = true;
     });
-    int adopted = 0;
     while (! done.load())
     {
         adopted += comp.adoptPendingTable() ? 1 : 0;
@@ -35,8 +42,8 @@ TEST (EffectsHandOver, CompressorTablesSwapUnderLoad)
     }
     writer.join();
     comp.adoptPendingTable();
-    EXPECT_GT (adopted, 0);
-    EXPECT_NEAR (20.0 * std::log10 (comp.staticGain (1.0)), -0.75 * (10.0 + 299 % 31), 1e-3);
+    EXPECT_GT (adopted.load(), 0);
+    EXPECT_NEAR (20.0 * std::log10 (comp.staticGain (1.0)), -0.75 * (10.0 + lastWritten.load() % 31), 1e-3);
 }
 
 TEST (EffectsHandOver, SpectrumFramesArriveWholeAndInOrder)

@@ -21,8 +21,9 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 bench_json="" host="" bundle="" data_root="" midi="" seconds=60 runs=5 work=""
 soundfont=/usr/share/sounds/sf2/FluidR3_GM.sf2
 
-usage() { sed -n '4,5p' "${BASH_SOURCE[0]}" | sed 's/^# *//'; }
+usage() { sed -n '4,5p' "${BASH_SOURCE[0]}" | sed 's/^# //'; }
 while [ $# -gt 0 ]; do
+    case "$1" in --help|-h) usage; exit 0 ;; esac
     [ $# -ge 2 ] || { echo "summary.sh: error: $1 needs a value" >&2; usage >&2; exit 2; }
     case "$1" in
         --bench-json) bench_json=$2 ;;

@@ -16,6 +16,7 @@
 # tool or file missing, a run failed) is printed as n/a; the script then
 # still exits 0. Prints one table; bad arguments exit 2.
 set -u
+export LC_ALL=C   # decimal points in EPOCHREALTIME, printf and sort
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 bench_json="" host="" bundle="" data_root="" midi="" seconds=60 runs=5 work=""

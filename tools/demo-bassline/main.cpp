@@ -1,4 +1,5 @@
-// torvell-bassline: writes the demo's bass line as a standard MIDI file.
+// torvell-bassline: writes the demo's bass line, or make bench's four-part line,
+// as a standard MIDI file.
 #include "engine/ZnMidiFileSave.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -90,7 +91,7 @@ int main (int argc, char** argv)
         std::cout << "usage: torvell-bassline [--bench] OUT.mid\n"
                      "Writes the demo bass line (4 bars, 120 BPM, channel 1).\n"
                      "--bench writes the benchmark's line instead: 60 s (30 bars at 120 BPM), four parts\n"
-                     "that always overlap on channels 1 to 4 (each set to General MIDI program 33,\n"
+                     "that overlap, on channels 1 to 4 (each set to General MIDI program 33,\n"
                      "acoustic bass), notes 40 to 67 only, no key switches.\n";
         return argc == 2 && first == "--help" ? 0 : 2;
     }

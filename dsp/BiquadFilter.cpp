@@ -1,7 +1,5 @@
 #include "dsp/BiquadFilter.h"
 
-#include <juce_core/juce_core.h>
-
 #include <algorithm>
 #include <cmath>
 #include <complex>
@@ -179,15 +177,21 @@ void BiquadFilter::processChain (BiquadFilter* const* filters, int count, int nu
 {
     constexpr int maxSections = 8;
     StereoSection sections[maxSections];
-    for (int first = 0; first < count; first += maxSections)
+    for (int first = 0; first < count;)
     {
-        const int m = std::min (maxSections, count - first);
-        for (int k = 0; k < m; ++k)
+        auto& head = *filters[first];
+        if (head.sections_.size() != 2) // not a stereo filter: it runs on its own
         {
-            auto& f = *filters[first + k];
-            jassert (f.sections_.size() == 2);
+            head.process (numSamples, channels);
+            ++first;
+            continue;
+        }
+        int m = 0;
+        for (; m < maxSections && first + m < count && filters[first + m]->sections_.size() == 2; ++m)
+        {
+            auto& f = *filters[first + m];
             f.takePendingCoefficients();
-            sections[k] = load (f.sections_[0], f.sections_[1]);
+            sections[m] = load (f.sections_[0], f.sections_[1]);
         }
         if (numSamples > 0)
             runSections (sections, m, numSamples, channels[0], channels[1]);
@@ -196,6 +200,7 @@ void BiquadFilter::processChain (BiquadFilter* const* filters, int count, int nu
             auto& f = *filters[first + k];
             store (sections[k], f.sections_[0], f.sections_[1]);
         }
+        first += m;
     }
 }
 

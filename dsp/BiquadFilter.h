@@ -40,9 +40,10 @@ public:
     void reset() noexcept override;
 
     /** Audio side: filters[0] .. filters[count - 1] in turn over two channels in place, with
-        results equal to bit to each filter's own `process` in that order (every output rounded to
+        results equal to the bit to each filter's own `process` in that order (every output rounded to
         float before the next filter). The filters run side by side per sample, both channels at
-        once, so the sections' recursions overlap. Each filter needs two channels. */
+        once, so the sections' recursions overlap. A filter of another channel count runs its own
+        `process` in its place. */
     static void processChain (BiquadFilter* const* filters, int count, int numSamples, float* const* channels) noexcept;
 
     // Writer side: from the last accepted design, in single precision.

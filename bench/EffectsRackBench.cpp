@@ -16,6 +16,7 @@
 #include <cmath>
 #include <memory>
 #include <thread>
+#include <time.h>
 #include <vector>
 
 namespace
@@ -127,11 +128,19 @@ void runRack (benchmark::State& state, Config config)
         renderBlock();
     }
 
+    const auto threadSeconds = []
+    {
+        timespec t {};
+        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+        return (double) t.tv_sec + (double) t.tv_nsec * 1e-9;
+    };
+    const double start = threadSeconds();
     for (auto _ : state)
         renderBlock();
+    const double cpuSeconds = threadSeconds() - start;
 
     const double audioSeconds = (double) state.iterations() * blockSize / sampleRate;
-    state.counters["ms_per_audio_second"] = benchmark::Counter (audioSeconds / 1000.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ms_per_audio_second"] = 1000.0 * cpuSeconds / audioSeconds;
 }
 
 const bool registered = []

@@ -1,4 +1,5 @@
 // torvell-host: a headless VST3 host that renders MIDI through a plug-in.
+#include "HostDescription.h"
 #include "HostOptions.h"
 #include "HostRender.h"
 #include "HostStateEdit.h"
@@ -216,10 +217,20 @@ int run (const HostOptions& options)
 
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> descriptions;
-    format.findAllTypesForFile (descriptions, pluginFile.getFullPathName());
+    // The description from the factory's class list, as a host reads it from
+    // its plug-in cache: the framework's scan would build, initialise and
+    // destroy a whole instance first. The module stays open past the
+    // instance's life.
+    juce::DynamicLibrary module;
+    if (auto described = describeVst3FromFactory (pluginFile, module))
+        descriptions.add (new juce::PluginDescription (*described));
+    else
+        format.findAllTypesForFile (descriptions, pluginFile.getFullPathName());
     if (descriptions.isEmpty())
         return fail ("no VST3 plug-in found in " + pluginFile.getFullPathName());
 
+    // The start-up time runs from here: the factory's createInstance.
+    const auto instantiated = HostRender::Clock::now();
     auto plugin = format.createInstanceFromDescription (*descriptions[0], options.rate, options.block, error);
     if (plugin == nullptr)
         return fail ("could not load " + pluginFile.getFullPathName() + ": " + error);
@@ -312,7 +323,7 @@ int run (const HostOptions& options)
         plugin->setNonRealtime (false);
 
     const int outChannels = plugin->getTotalNumOutputChannels();
-    HostRender render (*plugin, playHead, options.block, options.rate, totalFrames, std::move (schedule));
+    HostRender render (*plugin, playHead, options.block, options.rate, totalFrames, std::move (schedule), instantiated);
     if (options.realtime)
         render.renderRealtime();
     else
@@ -372,6 +383,7 @@ int run (const HostOptions& options)
     result->setProperty ("nan_or_inf", (juce::int64) nonFinite);
     result->setProperty ("midi_out_notes", render.getMidiOutNotes());
     result->setProperty ("late_blocks", render.getLateBlocks());
+    result->setProperty ("first_sound_ms", render.getFirstSoundMs());
     result->setProperty ("realtime", options.realtime);
     if (options.listPrograms)
         result->setProperty ("programs", programs);

@@ -174,7 +174,7 @@ bool ZnDSVoice::headFrame (int32_t block, int64_t frame, float* out) const noexc
 {
     if (block < 0 || block >= headBlocks || frame < 0 || frame >= headFramesPerBlock)
         return false;
-    const std::vector<float>& data = block == 0 ? sample->head : sample->chunks[(size_t) block - 1];
+    const auto& data = block == 0 ? sample->head : sample->chunks[(size_t) block - 1];
     const auto index = (size_t) frame * (size_t) channels;
     if (index + (size_t) channels > data.size())
         return false;

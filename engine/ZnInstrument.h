@@ -229,6 +229,17 @@ private:
     void processBlock (float* const* channels, int numChannels, int numFrames) noexcept;
     void rebaseSampleCounter (int numFrames) noexcept;
     void tickClocks() noexcept;
+    /** Renders the voices for frames from..to - 1 of the chunk, sums them
+        into the buses and runs the bus frame hooks; nothing that changes a
+        voice happens within that span. */
+    void renderVoices (int from, int to, float* const* out, int numChannels, int coms) noexcept;
+    /** One frame, voices interleaved: the per-frame path. */
+    void renderVoiceFrame (int u, float* const* out, int numChannels, int coms) noexcept;
+    /** The span voice by voice, each voice's frames in one run. */
+    void renderVoiceSpan (int from, int to, int coms) noexcept;
+    /** Writes frame u's bus sums (after the bus frame hook) to the buses and
+        the outputs. */
+    void writeBusFrame (int u, float* const* out, int numChannels, int coms) noexcept;
     /** Turns a listed clock off and deletes it when it is auto-delete. */
     static void endClock (ZnClock* clock);
 
@@ -243,5 +254,6 @@ private:
     std::atomic<int> deferredBlocks { 0 };
 
     std::array<std::array<float, 2>, maxComplements + 1> sums {};
+    std::array<float, maxChunkFrames> voiceLeft {}, voiceRight {};   // one voice's frames
     std::array<float*, 2> busPointers[maxComplements + 1] {};
 };

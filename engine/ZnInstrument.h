@@ -31,9 +31,12 @@ class ZnSamplePool;
     level followers.
 
     processAudio renders at the engine rate in chunks of at most 512 frames;
-    per frame it hands due events to the control module, ticks the clocks,
-    renders and sums the voices into buses and calls the configurator's frame
-    hooks; per chunk it runs the bus and output hooks. Audio thread unless a
+    per frame it hands due events to the control module and ticks the
+    clocks; the voices are rendered and summed into buses in spans between
+    the frames where an event is due or clocks run (each voice's frames of a
+    span in one run, the same samples as frame by frame), then the
+    configurator's bus frame hooks run frame by frame; per chunk it runs the
+    bus and output hooks. Audio thread unless a
     line says otherwise; the render path allocates nothing and never waits.
 
     The clock list (and the players that live in it) belongs to the holder

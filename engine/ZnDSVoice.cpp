@@ -300,7 +300,7 @@ bool ZnDSVoice::frameSource (FrameSource& source) noexcept
         const auto block = (int32_t) ((uint64_t) position / frames);
         if (block >= headBlocks)
             return false;
-        const std::vector<float>& data = block == 0 ? sample->head : sample->chunks[(size_t) block - 1];
+        const auto& data = block == 0 ? sample->head : sample->chunks[(size_t) block - 1];
         if (data.size() < frames * (uint64_t) channels)
             return false;
         headBlock = block;

@@ -3,7 +3,8 @@
 #   make test          install packages, build and run every test
 #   make install       plug-in bundle to ~/.vst3, data root to its default place
 #   make install-data  lay out the data root only
-#   make bench         build and run the benchmarks, then a real-time demo render (its late blocks)
+#   make bench         build and run the benchmarks, a real-time demo render (its late blocks), the
+#                      start-up and render timings against fluidsynth, and print the figures side by side
 #   make tsan          build the concurrency tests with ThreadSanitizer and run them (TSAN_FILTER); make test runs it
 
 SHELL := /bin/bash
@@ -14,6 +15,8 @@ TSAN_FILTER ?= *Concurrent*
 JOBS ?= $(shell nproc)
 # Length of make bench's real-time demo render, in seconds.
 BENCH_REALTIME_SECONDS ?= 4
+# How often make bench runs each timed process (start-up, the 60 s renders); the median counts.
+BENCH_RUNS ?= 5
 DEMO_DIR ?= $(ROOT)/demo-out
 DEMO_ROOT ?= $(DEMO_DIR)/data-root
 # The factory riff and the bass tab the demo renders beside the bass line.
@@ -27,7 +30,7 @@ DATA_ROOT ?= $(or $(TORVELL_DATA_ROOT),$(XDG_DATA_HOME),$(HOME)/.local/share)
 PACKAGES := g++ cmake ninja-build pkg-config make ccache juce-modules-source libboost-dev \
             libgtest-dev xvfb xauth fonts-roboto-unhinted fonts-liberation fonts-wqy-microhei \
             libgl-dev libgl1-mesa-dri
-BENCH_PACKAGES := libbenchmark-dev
+BENCH_PACKAGES := libbenchmark-dev fluidsynth fluid-soundfont-gm
 
 export CCACHE_BASEDIR := $(ROOT)
 export CCACHE_SLOPPINESS := time_macros
@@ -115,17 +118,23 @@ bench:
 	$(MAKE) deps EXTRA_PACKAGES="$(BENCH_PACKAGES)"
 	cmake -S $(ROOT) -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTORVELL_BUILD_BENCH=ON
 	cmake --build $(BUILD) -j $(JOBS) --target torvell_bench
-	$(BUILD)/bench/torvell_bench_artefacts/Release/torvell_bench
+	mkdir -p $(DEMO_DIR)
+	$(BUILD)/bench/torvell_bench_artefacts/Release/torvell_bench \
+	    --benchmark_out=$(DEMO_DIR)/bench.json --benchmark_out_format=json
 	@# A real-time render of the demo bass line: blocks that took longer than they last (goal 0).
 	cmake --build $(BUILD) -j $(JOBS) --target Torvell_VST3 torvell-host torvell-bassline \
 	    torvell-make-demo-instrument torvell-factory-presets
-	mkdir -p $(DEMO_DIR)
 	bash $(ROOT)/tools/install-data.sh "$(DEMO_ROOT)" --instrument-tool $(MAKE_INSTRUMENT) --presets-tool $(MAKE_PRESETS) >/dev/null
 	$(BASSLINE) $(DEMO_DIR)/bassline.mid
+	$(BASSLINE) --bench $(DEMO_DIR)/bench-line.mid
 	$(HOST) $(BUNDLE) --data-root "$(DEMO_ROOT)" --midi $(DEMO_DIR)/bassline.mid --tempo 120 --play --seconds $(BENCH_REALTIME_SECONDS) \
 	    --realtime --out $(DEMO_DIR)/bassline-realtime.wav > $(DEMO_DIR)/bassline-realtime.json
 	@late=$$(tail -n 1 $(DEMO_DIR)/bassline-realtime.json | sed -n 's/.*"late_blocks": *\([0-9]*\).*/\1/p'); \
 	echo "bench: real-time demo render ($(BENCH_REALTIME_SECONDS) s of the bass line, 512-sample blocks at 48 kHz): late_blocks $${late:-?} (goal 0)"
+	@# The speed figures side by side (also kept in bench-summary.txt).
+	bash $(ROOT)/tools/bench/summary.sh --bench-json $(DEMO_DIR)/bench.json --host $(HOST) --bundle $(BUNDLE) \
+	    --data-root "$(DEMO_ROOT)" --midi $(DEMO_DIR)/bench-line.mid --runs $(BENCH_RUNS) --work $(DEMO_DIR)/bench-work \
+	    | tee $(DEMO_DIR)/bench-summary.txt
 
 tsan: configure
 	cmake --build $(BUILD) -j $(JOBS) --target torvell_tsan_suite

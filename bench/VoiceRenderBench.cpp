@@ -11,6 +11,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 
 namespace
@@ -70,6 +72,37 @@ struct BenchEngine : ZnInstrument
         audioModule.destroyVoices();
     }
 
+    /** Rebuilds the voices for voiceLimit and loads the demo instrument's
+        first database; false when it failed. */
+    bool loadDemo (const DemoVoicesRoot& demo, const ZnSampleLoadOptions& options, int voiceLimit)
+    {
+        maxVoices = voiceLimit;
+        audioModule.reInitVoices();
+        currentDbName = demo.names.front();
+        audioModule.refreshDbNames();
+        return pool.addDB (demo.folder.getChildFile (demo.names.front() + "_DBConfig.cf").getFullPathName().toStdString(),
+                           demo.names.front(), 8192, options)
+                   == 0
+               && ! demo.loopedNotes.empty();
+    }
+
+    /** Starts looped demo notes, taken in turn from `next`, until `voices`
+        sound (or enough attempts failed). */
+    void fillVoices (const DemoVoicesRoot& demo, int voices, size_t& next, bool followsPitchBend)
+    {
+        for (int attempt = 0; attempt < 512 && (int) audioModule.activeVoices.size() < voices; ++attempt)
+        {
+            ZnCtrlMsg m;
+            m.type = ZnCtrlMsg::noteOn;
+            const auto& [group, note] = demo.loopedNotes[next++ % demo.loopedNotes.size()];
+            m.ext.articulation = group;
+            m.ext.note = note;
+            m.ext.velocity = 100;
+            m.ext.followsPitchBend = followsPitchBend;
+            configVoices (m);
+        }
+    }
+
     ZnDSHelper registry;
     ZnSamplePool pool;
     ZnAudioModule* const module = &audioModule;
@@ -87,10 +120,7 @@ void BM_RenderVoices (benchmark::State& state)
     BenchEngine engine (streaming);
     ZnSampleLoadOptions options;
     options.diskStreaming = streaming;
-    engine.currentDbName = demo.names.front();
-    engine.audioModule.refreshDbNames();
-    if (engine.pool.addDB (demo.folder.getChildFile (demo.names.front() + "_DBConfig.cf").getFullPathName().toStdString(),
-                           demo.names.front(), 8192, options) != 0 || demo.loopedNotes.empty())
+    if (! engine.loadDemo (demo, options, 128))
     {
         state.SkipWithError ("demo instrument did not load");
         return;
@@ -101,17 +131,7 @@ void BM_RenderVoices (benchmark::State& state)
     for (auto _ : state)
     {
         state.PauseTiming();
-        for (int attempt = 0; attempt < 512 && (int) engine.module->activeVoices.size() < voices; ++attempt)
-        {
-            ZnCtrlMsg m;
-            m.type = ZnCtrlMsg::noteOn;
-            const auto& [group, note] = demo.loopedNotes[next++ % demo.loopedNotes.size()];
-            m.ext.articulation = group;
-            m.ext.note = note;
-            m.ext.velocity = 100;
-            m.ext.followsPitchBend = true;
-            engine.configVoices (m);
-        }
+        engine.fillVoices (demo, voices, next, true);
         state.ResumeTiming();
         float sumL = 0.0f, sumR = 0.0f;
         for (int frame = 0; frame < 512; ++frame)
@@ -146,12 +166,7 @@ void BM_EngineRenderRealTimeRatio (benchmark::State& state)
 {
     auto& demo = demoRoot();
     BenchEngine engine (true);
-    engine.maxVoices = 64;
-    engine.audioModule.reInitVoices();
-    engine.currentDbName = demo.names.front();
-    engine.audioModule.refreshDbNames();
-    if (engine.pool.addDB (demo.folder.getChildFile (demo.names.front() + "_DBConfig.cf").getFullPathName().toStdString(),
-                           demo.names.front(), 8192, ZnSampleLoadOptions()) != 0)
+    if (! engine.loadDemo (demo, ZnSampleLoadOptions(), 64))
     {
         state.SkipWithError ("demo instrument did not load");
         return;
@@ -162,16 +177,7 @@ void BM_EngineRenderRealTimeRatio (benchmark::State& state)
     double audioSeconds = 0.0;
     for (auto _ : state)
     {
-        for (int attempt = 0; attempt < 256 && (int) engine.audioModule.activeVoices.size() < 64; ++attempt)
-        {
-            ZnCtrlMsg m;
-            m.type = ZnCtrlMsg::noteOn;
-            const auto& [group, note] = demo.loopedNotes[next++ % demo.loopedNotes.size()];
-            m.ext.articulation = group;
-            m.ext.note = note;
-            m.ext.velocity = 100;
-            engine.configVoices (m);
-        }
+        engine.fillVoices (demo, 64, next, false);
         engine.processAudio (channels, 2, 512);
         audioSeconds += 512.0 / 48000.0;
         benchmark::DoNotOptimize (left[0]);
@@ -183,3 +189,57 @@ void BM_EngineRenderRealTimeRatio (benchmark::State& state)
 } // namespace
 
 BENCHMARK (BM_EngineRenderRealTimeRatio)->Iterations (400)->Unit (benchmark::kMicrosecond)->UseRealTime();
+
+namespace
+{
+/** n streamed voices (heads in memory, the rest from the streaming thread,
+    real time) sounding looped demo notes at 48 kHz, rendered by the engine
+    root in chunks of 512 frames. ns_per_voice_frame: the time spent in the
+    render call divided by the voice-frames it rendered (voices sounding at
+    the chunk's start times 512). underruns should stay 0. */
+void BM_StreamedVoices (benchmark::State& state)
+{
+    auto& demo = demoRoot();
+    const int voices = (int) state.range (0);
+    BenchEngine engine (true);
+    if (! engine.loadDemo (demo, ZnSampleLoadOptions(), std::max (voices, 2)))
+    {
+        state.SkipWithError ("demo instrument did not load");
+        return;
+    }
+
+    std::vector<float> left (512), right (512);
+    float* channels[] { left.data(), right.data() };
+    size_t next = 0;
+    // Past the attacks, so that the timed chunks play the streamed body.
+    engine.fillVoices (demo, voices, next, true);
+    for (int i = 0; i < 20; ++i)
+    {
+        engine.registry.runOnePass();
+        engine.processAudio (channels, 2, 512);
+    }
+
+    double voiceFrames = 0.0, seconds = 0.0;
+    for (auto _ : state)
+    {
+        // The chunks render many times faster than real time: untimed, the
+        // fills asked for so far are made, as the streaming thread has made
+        // them by the next chunk in real time (no underrun silence measured).
+        engine.registry.runOnePass();
+        engine.fillVoices (demo, voices, next, true);
+        const auto sounding = (double) engine.audioModule.activeVoices.size();
+        const auto start = std::chrono::steady_clock::now();
+        engine.processAudio (channels, 2, 512);
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime (elapsed.count());
+        seconds += elapsed.count();
+        voiceFrames += sounding * 512.0;
+        benchmark::DoNotOptimize (left[0] + right[0]);
+    }
+    state.counters["ns_per_voice_frame"] = voiceFrames > 0.0 ? seconds * 1.0e9 / voiceFrames : 0.0;
+    state.counters["voices"] = (double) engine.audioModule.activeVoices.size();
+    state.counters["underruns"] = (double) engine.registry.underruns.load();
+}
+} // namespace
+
+BENCHMARK (BM_StreamedVoices)->Arg (1)->Arg (16)->Arg (128)->Unit (benchmark::kMicrosecond)->UseManualTime();

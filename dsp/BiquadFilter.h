@@ -39,6 +39,13 @@ public:
     void process (int channel, const float* input, float* output, int numSamples) noexcept override;
     void reset() noexcept override;
 
+    /** Audio side: filters[0] .. filters[count - 1] in turn over two channels in place, with
+        results equal to the bit to each filter's own `process` in that order (every output rounded to
+        float before the next filter). The filters run side by side per sample, both channels at
+        once, so the sections' recursions overlap. A filter of another channel count runs its own
+        `process` in its place. */
+    static void processChain (BiquadFilter* const* filters, int count, int numSamples, float* const* channels) noexcept;
+
     // Writer side: from the last accepted design, in single precision.
     void calculateMagnitudeResponse (const std::vector<float>& angularFrequencies, std::vector<float>& magnitudesDb) const override;
     float magnitudeResponse (float angularFrequency) const override;

@@ -97,3 +97,43 @@ double CompCore::processAutoRelRms (double x) noexcept
     updateCrest (x);
     return finish (rmsLevel (x), x, autoReleaseEnvelope.attack(), autoReleaseEnvelope.release());
 }
+
+template <bool rms, bool autoRelease>
+void CompCore::runStereo (float* left, float* right, int numSamples, float* smoothedGains) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float a = left[i], b = right[i];
+        double x;
+        if constexpr (rms)
+        {
+            const float larger = std::abs (a) > std::abs (b) ? a : b;
+            x = (double) larger * (double) larger;
+        }
+        else
+        {
+            x = std::max (std::abs (a), std::abs (b));
+        }
+        double g;
+        if constexpr (rms)
+            g = autoRelease ? processAutoRelRms (x) : processManualRelRms (x);
+        else
+            g = autoRelease ? processAutoRelPeak (x) : processManualRelPeak (x);
+        left[i] = (float) ((double) a * g);
+        right[i] = (float) ((double) b * g);
+        if (smoothedGains != nullptr)
+            smoothedGains[i] = (float) smoothedGain_;
+    }
+}
+
+void CompCore::processStereo (float* left, float* right, int numSamples, bool rms, bool autoRelease, float* smoothedGains) noexcept
+{
+    if (rms && autoRelease)
+        runStereo<true, true> (left, right, numSamples, smoothedGains);
+    else if (rms)
+        runStereo<true, false> (left, right, numSamples, smoothedGains);
+    else if (autoRelease)
+        runStereo<false, true> (left, right, numSamples, smoothedGains);
+    else
+        runStereo<false, false> (left, right, numSamples, smoothedGains);
+}

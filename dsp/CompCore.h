@@ -29,6 +29,13 @@ public:
     double processAutoRelPeak (double x) noexcept;
     double processAutoRelRms (double x) noexcept;
 
+    /** Audio thread: numSamples stereo samples in place, each through the variant that rms and
+        autoRelease choose: the detector value (max(|l|, |r|), or the square of the
+        larger-magnitude sample), that variant's gain, both channels times the gain, exactly as
+        one call of the process operation per sample does. smoothedGains, when not null, receives
+        each sample's smoothed gain (as `getSmoothedGain` after that sample), as floats. */
+    void processStereo (float* left, float* right, int numSamples, bool rms, bool autoRelease, float* smoothedGains = nullptr) noexcept;
+
     /** Audio thread: points the gain computer at table (null: gain 1 everywhere) and its start. */
     void useTable (const ZnLKTable* table) noexcept
     {
@@ -57,6 +64,8 @@ public:
     std::atomic<bool> autoMakeup { false };
 
 private:
+    template <bool rms, bool autoRelease>
+    void runStereo (float* left, float* right, int numSamples, float* smoothedGains) noexcept;
     void updateCrest (double x) noexcept;
     double peakLevel (double x) noexcept;
     double rmsLevel (double x) noexcept;

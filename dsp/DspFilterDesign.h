@@ -4,6 +4,7 @@
 #include "dsp/DspFilterDesignBase.h"
 
 #include <array>
+#include <type_traits>
 
 namespace Dsp
 {
@@ -48,6 +49,11 @@ protected:
     template <typename Sample>
     void processBlock (int numSamples, Sample* const* channels) noexcept
     {
+        if constexpr (Channels == 2 && std::is_same_v<Sample, float>)
+        {
+            states_[0].processStereo (states_[1], this->design_, channels[0], channels[1], numSamples);
+            return;
+        }
         for (int c = 0; c < Channels; ++c)
             this->design_.process (numSamples, channels[c], states_[(size_t) c]);
     }

@@ -73,6 +73,14 @@ private:
                 transitionParams_ = target;
         }
 
+        if constexpr (Channels >= 2)
+        {
+            if (numChannels == 2)
+            {
+                this->states_[0].processStereo (this->states_[1], this->design_, channels[0] + k, channels[1] + k, numSamples - k);
+                return;
+            }
+        }
         for (int c = 0; c < numChannels; ++c)
             this->design_.process (numSamples - k, channels[c] + k, this->states_[(size_t) c]);
     }

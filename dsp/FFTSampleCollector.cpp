@@ -8,6 +8,14 @@ FFTSampleCollector::FFTSampleCollector (int fftSize, float sampleRate, float ana
 {
 }
 
+void FFTSampleCollector::restart (float sampleRate, float analysisRate) noexcept
+{
+    std::fill (buffer_.begin(), buffer_.end(), 0.0f);
+    analysisRate_ = analysisRate;
+    hop_ = std::max (1, (int) (sampleRate / analysisRate_));
+    position_ = 0;
+}
+
 bool FFTSampleCollector::collect (const float* samples, int n) noexcept
 {
     if (n <= 0)

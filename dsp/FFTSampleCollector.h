@@ -16,6 +16,11 @@ public:
         next hop. */
     bool collect (const float* samples, int numSamples) noexcept;
 
+    /** Starts over empty at a new sample rate and analysis rate (the hop follows them), keeping
+        the buffer's memory: the same as a new collector of this FFT size. Not while `collect`
+        may run. */
+    void restart (float sampleRate, float analysisRate) noexcept;
+
     std::vector<float>& buffer() noexcept { return buffer_; }
     int getHop() const noexcept { return hop_; }
     int getPosition() const noexcept { return position_; }

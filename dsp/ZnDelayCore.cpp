@@ -187,3 +187,14 @@ void ZnDelayCore::process (float* left, float* right) noexcept
     if (position_ >= length_)
         position_ = 0;
 }
+
+void ZnDelayCore::processBlock (const float* left, const float* right, float* outLeft, float* outRight, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+    {
+        float l = left[i], r = right[i];
+        process (&l, &r);
+        outLeft[i] = l;
+        outRight[i] = r;
+    }
+}

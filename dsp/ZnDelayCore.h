@@ -58,6 +58,9 @@ public:
 
     /** Audio thread: one stereo sample in place. */
     void process (float* left, float* right) noexcept;
+    /** numSamples stereo samples: inputs read from left and right, this instance's echoes written
+        to outLeft and outRight; the same as `process` on each sample in turn. */
+    void processBlock (const float* left, const float* right, float* outLeft, float* outRight, int numSamples) noexcept;
 
     /** Clears the lines' contents and the filters' states (owner's lock held). */
     void clear() noexcept;

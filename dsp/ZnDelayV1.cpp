@@ -11,7 +11,9 @@ float dbToGain (float db) noexcept
 }
 } // namespace
 
-ZnDelayV1::ZnDelayV1() : gains_ ((size_t) maxBlock, 0.0f), preDelay_ (44100.0f, 0.007f, (int) (0.007 * 192000.0) + 1)
+ZnDelayV1::ZnDelayV1()
+    : gains_ ((size_t) maxBlock, 0.0f), right_ ((size_t) maxBlock), tapL_ ((size_t) maxBlock), tapR_ ((size_t) maxBlock),
+      sumL_ ((size_t) maxBlock), sumR_ ((size_t) maxBlock), preDelay_ (44100.0f, 0.007f, (int) (0.007 * 192000.0) + 1)
 {
     for (auto& p : instances_)
         p = std::make_unique<ZnDelayCore>();
@@ -169,22 +171,32 @@ bool ZnDelayV1::processSection (const float* dryL, const float* dryR, float* ret
     const bool delayRight = enabledCount_.load (std::memory_order_relaxed) >= 2;
     const float send = delaySend_.load (std::memory_order_relaxed);
     const float toReverb = reverbSend_.load (std::memory_order_relaxed);
+    // Instance by instance over the sub-block; the taps are summed in instance order, from 0.
+    const float* right = dryR;
+    if (delayRight)
+    {
+        for (int i = 0; i < n; ++i)
+            right_[(size_t) i] = preDelay_.process (dryR[i]);
+        right = right_.data();
+    }
+    std::fill_n (sumL_.data(), n, 0.0f);
+    std::fill_n (sumR_.data(), n, 0.0f);
+    for (int k = 0; k < count; ++k)
+    {
+        active_[(size_t) k]->processBlock (dryL, right, tapL_.data(), tapR_.data(), n);
+        for (int i = 0; i < n; ++i)
+        {
+            sumL_[(size_t) i] += tapL_[(size_t) i];
+            sumR_[(size_t) i] += tapR_[(size_t) i];
+        }
+    }
     for (int i = 0; i < n; ++i)
     {
-        const float right = delayRight ? preDelay_.process (dryR[i]) : dryR[i];
-        float sumL = 0.0f, sumR = 0.0f;
-        for (int k = 0; k < count; ++k)
-        {
-            float l = dryL[i], r = right;
-            active_[(size_t) k]->process (&l, &r);
-            sumL += l;
-            sumR += r;
-        }
         gains_[(size_t) i] = send;
-        returnL[i] = sumL * send;
-        returnR[i] = sumR * send;
-        sendL[i] = sumL * toReverb;
-        sendR[i] = sumR * toReverb;
+        returnL[i] = sumL_[(size_t) i] * send;
+        returnR[i] = sumR_[(size_t) i] * send;
+        sendL[i] = sumL_[(size_t) i] * toReverb;
+        sendR[i] = sumR_[(size_t) i] * toReverb;
     }
     guard.unlock();
     if (history.watching.load (std::memory_order_relaxed))

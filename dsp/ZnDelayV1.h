@@ -70,6 +70,8 @@ private:
     std::array<ZnDelayCore*, numInstances> active_ {};
     std::atomic<float> countFactor_ { 0.0f };
     std::vector<float> gains_;
+    // Audio thread scratch, maxBlock samples each: the right input, one tap and the sums.
+    std::vector<float> right_, tapL_, tapR_, sumL_, sumR_;
     std::atomic<int> activatedCount_ { 0 }, enabledCount_ { 0 };
     std::atomic<float> delaySend_ { 0.0f }, reverbSend_ { 0.0f };
     CircularBufferMono preDelay_;

@@ -36,7 +36,19 @@ void ZnEQHistory::setHistorySampleRate (float sampleRate)
         interpolator_.setSampleRate (sampleRate);
         interpolator_.reInit();
     }
-    rebuildCollectorsAndQueues();
+    // The collectors start over for the new rate. They and the queues (whose frames hold one
+    // magnitude per bin) are built anew only when the FFT size changed; otherwise their memory is
+    // kept, so a new equaliser builds them once, not again at each re-rating.
+    if (inputCollector_->getFftSize() == interpolator_.getFftSize()
+        && inputQueue_->getPointCount() == interpolator_.getMagnitudeCount())
+    {
+        inputCollector_->restart (sampleRate, analysisRate);
+        outputCollector_->restart (sampleRate, analysisRate);
+    }
+    else
+    {
+        rebuildCollectorsAndQueues();
+    }
     rise_.setSampleRate (sampleRate);
     fall_.setSampleRate (sampleRate);
 }

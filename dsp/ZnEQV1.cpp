@@ -133,12 +133,16 @@ void ZnEQV1::doUpdateWorkingFiltersList_()
 {
     working_.clear();
     workingRaw_.clear();
+    workingBiquads_.clear();
     workingIndices_.clear();
     for (int i = 0; i < numInstances; ++i)
         if (activated_[(size_t) i] && enabled_[(size_t) i])
         {
+            auto* f = filters_[(size_t) i].get();
+            auto* biquad = dynamic_cast<BiquadFilter*> (f);
             working_.push_back (filters_[(size_t) i]);
-            workingRaw_.push_back (filters_[(size_t) i].get());
+            workingRaw_.push_back (f);
+            workingBiquads_.push_back (biquad != nullptr && biquad->getNumChannels() == 2 ? biquad : nullptr);
             workingIndices_.push_back (i);
         }
 }
@@ -506,15 +510,35 @@ void ZnEQV1::calculateAngularFreqsInLog10 (int count, std::vector<float>& w) con
 
 void ZnEQV1::processWorking (int n, int numChannels, float* const* channels, int skipInstance) noexcept
 {
+    if (numChannels == 1)
+    {
+        for (size_t k = 0; k < working_.size(); ++k)
+            if (workingIndices_[k] != skipInstance)
+                working_[k]->processMono (n, channels[0]);
+        return;
+    }
+    // Neighbouring biquads run as one chain; any other filter runs on its own, in list order.
+    std::array<BiquadFilter*, numInstances> chain;
+    int chained = 0;
+    const auto flush = [&]
+    {
+        if (chained > 0)
+            BiquadFilter::processChain (chain.data(), chained, n, channels);
+        chained = 0;
+    };
     for (size_t k = 0; k < working_.size(); ++k)
     {
         if (workingIndices_[k] == skipInstance)
             continue;
-        if (numChannels == 1)
-            working_[k]->processMono (n, channels[0]);
-        else
-            working_[k]->process (n, channels);
+        if (workingBiquads_[k] != nullptr)
+        {
+            chain[(size_t) chained++] = workingBiquads_[k];
+            continue;
+        }
+        flush();
+        working_[k]->process (n, channels);
     }
+    flush();
 }
 
 void ZnEQV1::processFilterSwitchingMono (int n, float* samples) noexcept
@@ -602,7 +626,8 @@ void ZnEQV1::process (juce::dsp::ProcessContextReplacing<float>& context) noexce
                 missedBlocks_.fetch_add (1, std::memory_order_relaxed);
             }
         }
-        chunk.multiplyBy (gain);
+        if (gain != 1.0f) // a factor of 1 leaves every sample as it is
+            chunk.multiplyBy (gain);
         if (watched)
             updateHistory (chunk, false);
     }

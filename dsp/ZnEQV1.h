@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/BiquadFilter.h"
 #include "dsp/FilterFadeIn.h"
 #include "dsp/FilterFadeOut.h"
 #include "dsp/FilterSwitching.h"
@@ -124,6 +125,7 @@ private:
     std::vector<SwitchableFilter*> oldRaw_;
     FilterList working_;
     std::vector<SwitchableFilter*> workingRaw_;
+    std::vector<BiquadFilter*> workingBiquads_; // per working filter: the two-channel biquad it is, or null
     std::vector<int> workingIndices_;
     int soloIndex_ = -1;
     float sampleRate_ = 0.0f;

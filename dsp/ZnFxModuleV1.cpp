@@ -144,27 +144,18 @@ void ZnFxModuleV1::runCompressor (float* l, float* r, int n) noexcept
     const bool rms = compressor.rmsDetection.load (std::memory_order_relaxed);
     const bool autoRelease = compressor.autoRelease.load (std::memory_order_relaxed);
     auto& h = compressor.history;
-    for (int i = 0; i < n; ++i)
+    if (! h.watching.load (std::memory_order_relaxed))
     {
-        const float a = l[i], b = r[i];
-        double x;
-        if (rms)
-        {
-            const float larger = std::abs (a) > std::abs (b) ? a : b;
-            x = (double) larger * (double) larger;
-        }
-        else
-            x = std::max (std::abs (a), std::abs (b));
-        const double g = rms ? (autoRelease ? compressor.processAutoRelRms (x) : compressor.processManualRelRms (x))
-                             : (autoRelease ? compressor.processAutoRelPeak (x) : compressor.processManualRelPeak (x));
-        l[i] = (float) ((double) a * g);
-        r[i] = (float) ((double) b * g);
-        h.inputPairs[(size_t) i] = { std::abs (a), std::abs (b) };
-        h.outputPairs[(size_t) i] = { l[i], r[i] };
-        h.gains[(size_t) i] = (float) compressor.getSmoothedGain();
+        compressor.processStereo (l, r, n, rms, autoRelease);
+        return;
     }
-    if (h.watching.load (std::memory_order_relaxed))
-        h.updateHistoryStereo (n);
+    // The meters are watched: they take the input, the output and the smoothed gains.
+    for (int i = 0; i < n; ++i)
+        h.inputPairs[(size_t) i] = { std::abs (l[i]), std::abs (r[i]) };
+    compressor.processStereo (l, r, n, rms, autoRelease, h.gains.data());
+    for (int i = 0; i < n; ++i)
+        h.outputPairs[(size_t) i] = { l[i], r[i] };
+    h.updateHistoryStereo (n);
 }
 
 void ZnFxModuleV1::processBlock (juce::dsp::ProcessContextReplacing<float>& context) noexcept

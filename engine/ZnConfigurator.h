@@ -25,6 +25,20 @@ public:
     virtual void configuratorInitOrReset() {}
     /** A voice's raw interpolated frame, before envelope and gains. */
     virtual void configVoiceSamples1 (float& left, float& right, ZnSample* sample, ZnVoice* voice) {}
+    /** Whether configVoiceSamples1, for this voice over the frames about to
+        be rendered, shapes every frame alike and changes nothing (no
+        smoothed setting it reads is moving). Then the engine may render the
+        voice's frames in runs and call configVoiceBlock for them instead; it
+        otherwise calls configVoiceSamples1 frame by frame, voices
+        interleaved. By default false. */
+    virtual bool voiceHookIsSteady (ZnVoice* voice) { (void) voice; return false; }
+    /** configVoiceSamples1 over n frames of one voice, in place; only called
+        while voiceHookIsSteady answers true for the voice. */
+    virtual void configVoiceBlock (float* left, float* right, int n, ZnSample* sample, ZnVoice* voice)
+    {
+        for (int i = 0; i < n; ++i)
+            configVoiceSamples1 (left[i], right[i], sample, voice);
+    }
     /** One stereo output frame, after the output effects. */
     virtual void configInstSamples1 (float& left, float& right) {}
     /** The summed output of one chunk. */

@@ -174,7 +174,7 @@ bool ZnDSVoice::headFrame (int32_t block, int64_t frame, float* out) const noexc
 {
     if (block < 0 || block >= headBlocks || frame < 0 || frame >= headFramesPerBlock)
         return false;
-    const std::vector<float>& data = block == 0 ? sample->head : sample->chunks[(size_t) block - 1];
+    const auto& data = block == 0 ? sample->head : sample->chunks[(size_t) block - 1];
     const auto index = (size_t) frame * (size_t) channels;
     if (index + (size_t) channels > data.size())
         return false;
@@ -277,6 +277,43 @@ void ZnDSVoice::processFrameHelper (double p, float* left, float* right) noexcep
         getAudioSamples (offset, left, right);
     else
         resample (offset, (float) fraction, left, right);
+}
+
+bool ZnDSVoice::frameSource (FrameSource& source) noexcept
+{
+    if (sample == nullptr || streamFailed)
+        return false;
+    if (wholeSample)
+    {
+        const uint64_t frames = sample->wavFile.numFrames;
+        if (frames < 4 || frames * (uint64_t) channels > sample->head.size())
+            return false;
+        source = { sample->head.data(), 0, channels, 1.0, (double) (frames - 2) };
+        return true;
+    }
+    if (position < (double) headEnd)
+    {
+        // Inside one head block, short of the stream.
+        const auto frames = (uint64_t) headFramesPerBlock;
+        if (frames < 4)
+            return false;
+        const auto block = (int32_t) ((uint64_t) position / frames);
+        if (block >= headBlocks)
+            return false;
+        const auto& data = block == 0 ? sample->head : sample->chunks[(size_t) block - 1];
+        if (data.size() < frames * (uint64_t) channels)
+            return false;
+        headBlock = block;
+        const uint64_t base = (uint64_t) block * frames;
+        source = { data.data(), base, channels, (double) (base + 1), std::min ((double) (base + frames - 2), (double) headEnd) };
+        return true;
+    }
+    // Inside the current segment once its fill has arrived, short of a switch.
+    if (currentHalf < 0 || bufSize < 4 || ! segmentReady())
+        return false;
+    const uint64_t base = headEnd + (uint64_t) currentSegment * (uint64_t) bufSize;
+    source = { halves[(size_t) currentHalf].data(), base, channels, (double) (base + 1), (double) (base + (uint64_t) bufSize - 2) };
+    return true;
 }
 
 void ZnDSVoice::getAudioSamples (uint64_t offset, float* left, float* right) noexcept

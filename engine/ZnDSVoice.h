@@ -61,6 +61,7 @@ public:
 
 protected:
     void onEnded() noexcept override;
+    bool frameSource (FrameSource& source) noexcept override;
 
 private:
     static constexpr uint64_t endedBit = 1ull << 31;

@@ -31,9 +31,12 @@ class ZnSamplePool;
     level followers.
 
     processAudio renders at the engine rate in chunks of at most 512 frames;
-    per frame it hands due events to the control module, ticks the clocks,
-    renders and sums the voices into buses and calls the configurator's frame
-    hooks; per chunk it runs the bus and output hooks. Audio thread unless a
+    per frame it hands due events to the control module and ticks the
+    clocks; the voices are rendered and summed into buses in spans between
+    the frames where an event is due or clocks run (each voice's frames of a
+    span in one run, the same samples as frame by frame), then the
+    configurator's bus frame hooks run frame by frame; per chunk it runs the
+    bus and output hooks. Audio thread unless a
     line says otherwise; the render path allocates nothing and never waits.
 
     The clock list (and the players that live in it) belongs to the holder
@@ -229,6 +232,17 @@ private:
     void processBlock (float* const* channels, int numChannels, int numFrames) noexcept;
     void rebaseSampleCounter (int numFrames) noexcept;
     void tickClocks() noexcept;
+    /** Renders the voices for frames from..to - 1 of the chunk, sums them
+        into the buses and runs the bus frame hooks; nothing that changes a
+        voice happens within that span. */
+    void renderVoices (int from, int to, float* const* out, int numChannels, int coms) noexcept;
+    /** One frame, voices interleaved: the per-frame path. */
+    void renderVoiceFrame (int u, float* const* out, int numChannels, int coms) noexcept;
+    /** The span voice by voice, each voice's frames in one run. */
+    void renderVoiceSpan (int from, int to, int coms) noexcept;
+    /** Writes frame u's bus sums (after the bus frame hook) to the buses and
+        the outputs. */
+    void writeBusFrame (int u, float* const* out, int numChannels, int coms) noexcept;
     /** Turns a listed clock off and deletes it when it is auto-delete. */
     static void endClock (ZnClock* clock);
 
@@ -243,5 +257,6 @@ private:
     std::atomic<int> deferredBlocks { 0 };
 
     std::array<std::array<float, 2>, maxComplements + 1> sums {};
+    std::array<float, maxChunkFrames> voiceLeft {}, voiceRight {};   // one voice's frames
     std::array<float*, 2> busPointers[maxComplements + 1] {};
 };

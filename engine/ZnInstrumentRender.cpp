@@ -5,6 +5,7 @@
 #include "engine/ZnConfigurator.h"
 #include "engine/ZnModControl.h"
 #include "engine/ZnVoice.h"
+#include "engine/ZnAudioModule.h"
 #include "engine/ZnControlModule.h"
 
 #include <algorithm>
@@ -95,9 +96,20 @@ void ZnInstrument::processBlock (float* const* out, int numChannels, int numFram
     if (controlModule != nullptr && controlModule->modControl != nullptr)
         controlModule->modControl->applyChanges();
 
-    auto& active = audioModule.activeVoices;
+    // Voices are rendered in spans between the frames at which an event is
+    // due or clocks run: those may start, change or stop voices, so the
+    // voices' frames before them are rendered first.
+    int pending = 0;
     for (int u = 0; u < numFrames; ++u)
     {
+        bool due = ! clocks.empty();
+        for (size_t e = 0; e < eventCount && ! due; ++e)
+            due = midiEvents[e].sampleOffset == u;
+        if (! due)
+            continue;
+        renderVoices (pending, u, out, numChannels, coms);
+        pending = u;
+
         currentFrame = u;
         for (size_t e = 0; e < eventCount; ++e)
         {
@@ -111,41 +123,9 @@ void ZnInstrument::processBlock (float* const* out, int numChannels, int numFram
         }
 
         tickClocks();
-
-        for (int b = 0; b <= coms; ++b)
-            sums[(size_t) b] = { 0.0f, 0.0f };
-
-        for (size_t v = 0; v < active.size(); ++v)
-        {
-            auto* voice = active[v];
-            float l = 0.0f, r = 0.0f;
-            if (! voice->processFrame (&l, &r))
-                continue;
-            const int bus = coms == 0 ? 0 : std::clamp (voice->complementIndex, 0, coms);
-            sums[(size_t) bus][0] += l;
-            sums[(size_t) bus][1] += r;
-        }
-
-        if (coms == 0)
-        {
-            out[0][u] = busBuffers[0][0][(size_t) u] = sums[0][0];
-            busBuffers[0][1][(size_t) u] = sums[0][1];
-            if (numChannels == 2)
-                out[1][u] = sums[0][1];
-        }
-        else
-        {
-            for (int b = 0; b <= coms; ++b)
-            {
-                auto& s = sums[(size_t) b];
-                if (configurator != nullptr)
-                    configurator->configComplementInstSamples1 (s[0], s[1], b);
-                busBuffers[(size_t) b][0][(size_t) u] = s[0];
-                busBuffers[(size_t) b][1][(size_t) u] = s[1];
-            }
-        }
-        audioModule.removeInactiveVoices();
     }
+    renderVoices (pending, numFrames, out, numChannels, coms);
+    currentFrame = numFrames - 1;
 
     if (configurator != nullptr)
     {
@@ -190,7 +170,137 @@ void ZnInstrument::processBlock (float* const* out, int numChannels, int numFram
         }
     }
 
-    activeVoiceCount.store ((int32_t) active.size(), std::memory_order_relaxed);
+    activeVoiceCount.store ((int32_t) audioModule.activeVoices.size(), std::memory_order_relaxed);
     if (controlModule != nullptr)
         controlModule->sampleCounter += numFrames;
+}
+
+void ZnInstrument::renderVoices (int from, int to, float* const* out, int numChannels, int coms) noexcept
+{
+    // Spans of a few frames, and voices whose configurator hook is moving
+    // (its smoothers advance once per voice and frame, in that order), take
+    // the per-frame path.
+    constexpr int shortestSpan = 4;
+    bool perFrame = to - from < shortestSpan;
+    if (! perFrame && configurator != nullptr)
+        for (auto* voice : audioModule.activeVoices)
+            if (! configurator->voiceHookIsSteady (voice))
+            {
+                perFrame = true;
+                break;
+            }
+
+    if (perFrame)
+    {
+        for (int u = from; u < to; ++u)
+        {
+            currentFrame = u;
+            renderVoiceFrame (u, out, numChannels, coms);
+        }
+        return;
+    }
+
+    renderVoiceSpan (from, to, coms);
+    for (int u = from; u < to; ++u)
+    {
+        currentFrame = u;
+        for (int b = 0; b <= coms; ++b)
+            sums[(size_t) b] = { busBuffers[(size_t) b][0][(size_t) u], busBuffers[(size_t) b][1][(size_t) u] };
+        writeBusFrame (u, out, numChannels, coms);
+    }
+}
+
+void ZnInstrument::renderVoiceFrame (int u, float* const* out, int numChannels, int coms) noexcept
+{
+    for (int b = 0; b <= coms; ++b)
+        sums[(size_t) b] = { 0.0f, 0.0f };
+
+    auto& active = audioModule.activeVoices;
+    for (size_t v = 0; v < active.size(); ++v)
+    {
+        auto* voice = active[v];
+        float l = 0.0f, r = 0.0f;
+        if (! voice->processFrame (&l, &r))
+            continue;
+        const int bus = coms == 0 ? 0 : std::clamp (voice->complementIndex, 0, coms);
+        sums[(size_t) bus][0] += l;
+        sums[(size_t) bus][1] += r;
+    }
+    writeBusFrame (u, out, numChannels, coms);
+    audioModule.removeInactiveVoices();
+}
+
+void ZnInstrument::writeBusFrame (int u, float* const* out, int numChannels, int coms) noexcept
+{
+    if (coms == 0)
+    {
+        out[0][u] = busBuffers[0][0][(size_t) u] = sums[0][0];
+        busBuffers[0][1][(size_t) u] = sums[0][1];
+        if (numChannels == 2)
+            out[1][u] = sums[0][1];
+        return;
+    }
+    for (int b = 0; b <= coms; ++b)
+    {
+        auto& s = sums[(size_t) b];
+        if (configurator != nullptr)
+            configurator->configComplementInstSamples1 (s[0], s[1], b);
+        busBuffers[(size_t) b][0][(size_t) u] = s[0];
+        busBuffers[(size_t) b][1][(size_t) u] = s[1];
+    }
+}
+
+void ZnInstrument::renderVoiceSpan (int from, int to, int coms) noexcept
+{
+    const auto frames = (size_t) (to - from);
+    for (int b = 0; b <= coms; ++b)
+        for (auto& channel : busBuffers[(size_t) b])
+            std::fill_n (channel.data() + from, frames, 0.0f);
+
+    // Voices restarted on a waiting note within the span, by frame: their
+    // start stamps are renewed in the order frame by frame rendering gives.
+    std::array<std::pair<int, int>, ZnAudioModule::maxVoiceSlots> restarts;
+    size_t restartCount = 0;
+
+    auto& active = audioModule.activeVoices;
+    for (size_t v = 0; v < active.size(); ++v)
+    {
+        auto* voice = active[v];
+        int done = 0;
+        while (done < to - from && voice->active.load (std::memory_order_relaxed))
+        {
+            const int busBefore = coms == 0 ? 0 : std::clamp (voice->complementIndex, 0, coms);
+            const uint32_t resets = voice->resetCount;
+            const int n = voice->renderBlock (voiceLeft.data(), voiceRight.data(), to - from - done);
+            // A frame that reset the voice goes to the bus of the voice as it
+            // is afterwards (a restart may change it); the others to the one before.
+            const int busAfter = coms == 0 ? 0 : std::clamp (voice->complementIndex, 0, coms);
+            auto& before = busBuffers[(size_t) busBefore];
+            float* left = before[0].data() + from + done;
+            float* right = before[1].data() + from + done;
+            const int last = voice->resetCount != resets ? n - 1 : n;
+            for (int j = 0; j < last; ++j)
+            {
+                left[j] += voiceLeft[(size_t) j];
+                right[j] += voiceRight[(size_t) j];
+            }
+            if (last < n)
+            {
+                auto& after = busBuffers[(size_t) busAfter];
+                after[0][(size_t) (from + done + last)] += voiceLeft[(size_t) last];
+                after[1][(size_t) (from + done + last)] += voiceRight[(size_t) last];
+                if (voice->active.load (std::memory_order_relaxed) && restartCount < restarts.size())
+                    restarts[restartCount++] = { done + last, (int) v };
+            }
+            done += n;
+        }
+    }
+
+    if (restartCount > 1)
+    {
+        std::sort (restarts.begin(), restarts.begin() + (ptrdiff_t) restartCount);
+        for (size_t k = 0; k < restartCount; ++k)
+            active[(size_t) restarts[k].second]->startStamp = ZnVoice::nextStamp();
+    }
+    audioModule.removeInactiveVoices();
 }

@@ -2,6 +2,7 @@
 
 #include "engine/ZnSample.h"
 
+#include <algorithm>
 #include <cmath>
 
 uint64_t ZnMemoryVoice::storedFrames() const noexcept
@@ -59,4 +60,18 @@ void ZnMemoryVoice::resample (uint64_t frame, float t, float* left, float* right
     }
     *left = result[0];
     *right = outputs == 2 ? result[1] : result[0];
+}
+
+bool ZnMemoryVoice::frameSource (FrameSource& source) noexcept
+{
+    if (sample == nullptr)
+        return false;
+    const auto channels = (uint64_t) sample->wavFile.numChannels;
+    const uint64_t stored = storedFrames();
+    // The interior of the stored frames: no silence and no linear end case.
+    const uint64_t frames = std::min (stored, sample->wavFile.numFrames);
+    if ((channels != 1 && channels != 2) || frames < 4 || stored * channels > sample->head.size())
+        return false;
+    source = { sample->head.data(), 0, (int) channels, 1.0, (double) (frames - 2) };
+    return true;
 }

@@ -13,6 +13,9 @@ public:
     void getAudioSamples (uint64_t frame, float* left, float* right) noexcept override;
     void resample (uint64_t frame, float fraction, float* left, float* right) noexcept override;
 
+protected:
+    bool frameSource (FrameSource& source) noexcept override;
+
 private:
     /** Frames the head holds: the whole sample, or a streamed sample's head. */
     uint64_t storedFrames() const noexcept;

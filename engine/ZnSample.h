@@ -2,6 +2,7 @@
 
 #include "engine/ZnPackedWavFile.h"
 #include "engine/ZnSampleInfo.h"
+#include "engine/ZnSampleMemory.h"
 
 #include <array>
 #include <atomic>
@@ -35,8 +36,10 @@ public:
         adds them to the library's memory count. */
     void countMemory (int64_t bytes) noexcept;
 
-    std::vector<float> head;
-    std::vector<std::vector<float>> chunks;
+    /** The frames held in memory: in ZnSampleMemory, which the loader
+        fills fast (see there). */
+    ZnSampleFrames head;
+    std::vector<ZnSampleFrames> chunks;
     ZnSampleInfo info;
     bool isLoaded = false;
     bool isStreamed = false;

@@ -162,6 +162,22 @@ public:
         used fails the whole database. */
     int32_t loadSamples (const juce::XmlElement& section)
     {
+        // The job holds a user of every compact file while it reads them, so
+        // the files open once per load, not twice for every sample; they
+        // close again (no user left) when the samples are read.
+        struct HeldOpen
+        {
+            std::vector<std::shared_ptr<ZnDBFile>> held;
+            ~HeldOpen()
+            {
+                for (auto& f : held)
+                    f->releaseUser();
+            }
+        } open;
+        for (auto& f : files)
+            if (f->addUser())
+                open.held.push_back (f);
+
         for (auto* e : section.getChildIterator())
         {
             if (options.cancelRequested != nullptr && options.cancelRequested->load())

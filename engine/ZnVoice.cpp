@@ -81,11 +81,11 @@ bool ZnVoice::prepare (ZnSample* newSample, VoiceConfig& newConfig, ZnEnvelopeCo
     return true;
 }
 
-void ZnVoice::updateStep() noexcept
+double ZnVoice::nextStep() const noexcept
 {
     const float bend = config.followsPitchBend ? instrument->pitchBendRatio.load (std::memory_order_relaxed) : 1.0f;
     const float f = bend * modulator->vibratoRatio;
-    step = (double) f * ((double) pitchRatio * rateRatio);
+    return (double) f * ((double) pitchRatio * rateRatio);
 }
 
 void ZnVoice::updateVoicePos() noexcept
@@ -157,6 +157,7 @@ bool ZnVoice::processFrame (float* left, float* right) noexcept
 void ZnVoice::reset() noexcept
 {
     const bool deferred = hasDeferredStart;
+    ++resetCount;
     onEnded();
     active.store (false, std::memory_order_release);
     position = 0.0;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 
+class ZnConfigurator;
 class ZnInstrument;
 class ZnSample;
 
@@ -80,8 +81,28 @@ public:
     /** Ends an active voice at once, dropping a waiting note. */
     void stop() noexcept;
 
+    /** Renders up to n (at most maxBlockFrames) frames of this voice into
+        left[] and right[], exactly as that many calls of processFrame would,
+        a dropped frame written as 0. Runs of frames that read straight from
+        memory go through tight loops (interpolation, then the configurator's
+        block hook, then envelope and gain); buffer edges, the wait before
+        the start, modulated voices and the frames that end or restart the
+        voice go through processFrame. Only for runs of frames in which
+        nothing outside the voice changes it (no event, no clock) and the
+        configurator's voice hook is steady for it (voiceHookIsSteady).
+        Stops after a frame in which the voice was reset (ended, or
+        restarted on its waiting note); returns the frames written. */
+    int renderBlock (float* left, float* right, int n) noexcept;
+
+    static constexpr int maxBlockFrames = 512;
+
+    /** Counts the voice's resets (ends and restarts on a waiting note). */
+    uint32_t resetCount = 0;
+
     /** Recomputes step from pitch bend, vibrato, pitch and rate ratios. */
-    void updateStep() noexcept;
+    void updateStep() noexcept { step = nextStep(); }
+    /** The step updateStep() would set now. */
+    double nextStep() const noexcept;
 
     /** Derives the five coefficients of an envelope at rate (Hz). */
     static void deriveCoefficients (ZnEnvelopeConfig& envelope, float rate) noexcept;
@@ -140,10 +161,32 @@ public:
     ZnVoice& operator= (const ZnVoice&) = delete;
 
 protected:
+    /** Where the frames from the current position on can be read straight
+        from memory: the frame with index f lies at
+        data[(f - base) * stride] (left; right at + 1 when stride is 2), and
+        every position p with first <= p < limit reads all four points of
+        its interpolation there, through the same reading rules as the
+        per-frame operations. */
+    struct FrameSource
+    {
+        const float* data = nullptr;
+        uint64_t base = 0;
+        int stride = 1;   // 1 mono, 2 stereo
+        double first = 0.0;
+        double limit = 0.0;
+    };
+
+    /** The source of the frames at and after `position`; false when the next
+        frame needs the per-frame path (an edge, a segment not ready). Called
+        once per run of frames, never per frame. */
+    virtual bool frameSource (FrameSource& source) noexcept { (void) source; return false; }
+
     /** Called by reset() before the listener: the streaming voice tells its
         thread that the stream ended. */
     virtual void onEnded() noexcept {}
 
 private:
     void advanceEnvelope() noexcept;
+    /** One run through the tight loops from `source`; 0 when none applies. */
+    int renderRun (const FrameSource& source, float* left, float* right, int maxFrames) noexcept;
 };

@@ -50,50 +50,95 @@ void QELConfigurator::configuratorInitOrReset()
     releasingVoices.clear();
 }
 
-void QELConfigurator::configVoiceSamples1 (float& left, float& right, ZnSample* sample, ZnVoice* voice)
+ZnParamFloat* QELConfigurator::groupGainParameter (int id) const noexcept
+{
+    auto& list = *parameterList;
+    if (isStringBuzz (id))
+        return nullptr;
+    if (isFretNoise (id))
+        return &list.floatParam (M_FA_Gain);
+    if (id == fretReleaseNoise)
+        return &list.floatParam (M_FR_Gain);
+    if (G::isLegato (id))
+        return nullptr;
+    if (isFingerReleaseNoise (id))
+        return &list.floatParam (M_Rel_Gain);
+    if (isScratch (id) || isBodySlap (id) || id == wheelThresholdNoise)
+        return &list.floatParam (M_Fx_Gain);
+    if (isStringSlapNoise (id))
+        return &list.floatParam (M_Acc_Gain);
+    return nullptr;
+}
+
+QELConfigurator::VoiceMix QELConfigurator::readVoiceMix (ZnSample* sample, ZnVoice* voice)
 {
     auto& list = *parameterList;
     const int mode = list.intParam (M_Sound_Mode).getValue();
-    float l = 0.0f, r = 0.0f;
+    VoiceMix mix;
     if (voice->complementIndex != 0)
     {
         if (mode != 1)
-            l = r = left * list.floatParam (M_DI_Vol).nextSmoothed();
+        {
+            mix.route = VoiceMix::direct;
+            mix.first = list.floatParam (M_DI_Vol).nextSmoothed();
+        }
     }
     else
     {
-        const float a = left * list.floatParam (M_Mic_1_Vol).nextSmoothed();
-        const float b = right * list.floatParam (M_Mic_2_Vol).nextSmoothed() * 0.3f;
+        mix.first = list.floatParam (M_Mic_1_Vol).nextSmoothed();
+        mix.second = list.floatParam (M_Mic_2_Vol).nextSmoothed();
         if (mode == 0 || mode == 1)
-        {
-            l = a - b;
-            r = a + b;
-        }
+            mix.route = VoiceMix::microphones;
         else if (mode == 2)
-            l = r = a;
+            mix.route = VoiceMix::firstMicrophone;
     }
 
     const int id = sample->info.groupId;
-    float g = 1.0f;
     if (isStringBuzz (id))
-        g = 0.8f;
-    else if (isFretNoise (id))
-        g = list.floatParam (M_FA_Gain).nextSmoothed();
-    else if (id == fretReleaseNoise)
-        g = list.floatParam (M_FR_Gain).nextSmoothed();
-    else if (G::isLegato (id))
-        g = 0.9f;
-    else if (isFingerReleaseNoise (id))
-        g = list.floatParam (M_Rel_Gain).nextSmoothed() * (voice->complementIndex == 1 ? 0.5f : 1.0f);
-    else if (isScratch (id) || isBodySlap (id))
-        g = list.floatParam (M_Fx_Gain).nextSmoothed();
-    else if (isStringSlapNoise (id))
-        g = list.floatParam (M_Acc_Gain).nextSmoothed();
-    else if (id == wheelThresholdNoise)
-        g = 0.5f * list.floatParam (M_Fx_Gain).nextSmoothed();
+        mix.gain = 0.8f;
+    else if (G::isLegato (id) && ! isFretNoise (id) && id != fretReleaseNoise)
+        mix.gain = 0.9f;
+    else if (auto* p = groupGainParameter (id))
+    {
+        mix.gain = p->nextSmoothed();
+        if (isFingerReleaseNoise (id))
+            mix.gain *= voice->complementIndex == 1 ? 0.5f : 1.0f;
+        else if (id == wheelThresholdNoise)
+            mix.gain = 0.5f * mix.gain;
+    }
+    return mix;
+}
 
-    left = l * g;
-    right = r * g;
+void QELConfigurator::configVoiceSamples1 (float& left, float& right, ZnSample* sample, ZnVoice* voice)
+{
+    readVoiceMix (sample, voice).apply (left, right);
+}
+
+bool QELConfigurator::voiceHookIsSteady (ZnVoice* voice)
+{
+    if (voice->sample == nullptr)
+        return false;
+    // A smoother at rest returns its value again and stays.
+    const auto atRest = [] (const ZnParamFloat& p)
+    { return p.smoothGain_ * p.getValue() - p.smoothFeedback_ * p.smoothed_ == p.smoothed_; };
+    auto& list = *parameterList;
+    const int mode = list.intParam (M_Sound_Mode).getValue();
+    if (voice->complementIndex != 0)
+    {
+        if (mode != 1 && ! atRest (list.floatParam (M_DI_Vol)))
+            return false;
+    }
+    else if (! atRest (list.floatParam (M_Mic_1_Vol)) || ! atRest (list.floatParam (M_Mic_2_Vol)))
+        return false;
+    const auto* gain = groupGainParameter (voice->sample->info.groupId);
+    return gain == nullptr || atRest (*gain);
+}
+
+void QELConfigurator::configVoiceBlock (float* left, float* right, int n, ZnSample* sample, ZnVoice* voice)
+{
+    const VoiceMix mix = readVoiceMix (sample, voice);
+    for (int i = 0; i < n; ++i)
+        mix.apply (left[i], right[i]);
 }
 
 void QELConfigurator::configInstSamples1 (float& left, float& right)

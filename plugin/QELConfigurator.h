@@ -5,6 +5,7 @@
 #include <vector>
 
 class XRDParameterList;
+class ZnParamFloat;
 class ZnInstrument;
 class ZnMixEffects;
 
@@ -29,6 +30,8 @@ public:
 
     void configuratorInitOrReset() override;
     void configVoiceSamples1 (float& left, float& right, ZnSample* sample, ZnVoice* voice) override;
+    bool voiceHookIsSteady (ZnVoice* voice) override;
+    void configVoiceBlock (float* left, float* right, int n, ZnSample* sample, ZnVoice* voice) override;
     void configInstSamples1 (float& left, float& right) override;
     void configInstFX1 (float** channels, int numChannels, int numFrames, ZnFxModuleV1* fx) override;
     void configComplementInstSamples1 (float& left, float& right, int bus) override;
@@ -49,5 +52,44 @@ public:
     std::vector<ZnVoice*> releasingVoices;
 
 private:
+    /** What configVoiceSamples1 does to a voice's frame: the microphone, DI
+        or sound-mode route with its volumes, then the gain of the sample's
+        group. */
+    struct VoiceMix
+    {
+        enum Route { silent, direct, microphones, firstMicrophone };
+        Route route = silent;
+        float first = 0.0f;    // DI volume, or microphone 1
+        float second = 0.0f;   // microphone 2
+        float gain = 1.0f;
+
+        void apply (float& left, float& right) const noexcept
+        {
+            float l = 0.0f, r = 0.0f;
+            if (route == direct)
+                l = r = left * first;
+            else if (route != silent)
+            {
+                const float a = left * first;
+                const float b = right * second * 0.3f;
+                if (route == microphones)
+                {
+                    l = a - b;
+                    r = a + b;
+                }
+                else
+                    l = r = a;
+            }
+            left = l * gain;
+            right = r * gain;
+        }
+    };
+
+    /** Reads the mix of a voice's frame: one smoother step for each smoothed
+        setting the voice's route and group read. */
+    VoiceMix readVoiceMix (ZnSample* sample, ZnVoice* voice);
+    /** The smoothed gain setting of a sample group, or null (fixed gain). */
+    ZnParamFloat* groupGainParameter (int groupId) const noexcept;
+
     ZnMixEffects* mixEffects;
 };

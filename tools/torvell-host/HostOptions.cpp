@@ -84,7 +84,9 @@ juce::String hostUsage()
            "block that holds the time. --realtime renders on an audio thread at real-time pace (one block\n"
            "every block duration) while the main thread runs the message loop, and tells the plug-in it\n"
            "renders in real time. The JSON's \"late_blocks\" counts blocks whose processing took longer\n"
-           "than their duration (measured offline as well).\n";
+           "than their duration (measured offline as well). \"first_sound_ms\" is the time from just\n"
+           "before the plug-in's factory creates the instance to the end of the first block whose output\n"
+           "is not silent (a sample magnitude above 1e-6), in milliseconds; -1 when no block sounded.\n";
 }
 
 bool parseHostOptions (const juce::StringArray& args, HostOptions& options, juce::String& error)

@@ -26,9 +26,9 @@ void raiseToAudioPriority()
 } // namespace
 
 HostRender::HostRender (juce::AudioPluginInstance& pluginIn, HostPlayHead& playHeadIn, int blockSizeIn, double rateIn,
-                        juce::int64 totalFramesIn, HostSchedule scheduleIn)
+                        juce::int64 totalFramesIn, HostSchedule scheduleIn, Clock::time_point instantiatedIn)
     : plugin (pluginIn), playHead (playHeadIn), blockSize (blockSizeIn), rate (rateIn), totalFrames (totalFramesIn),
-      schedule (std::move (scheduleIn))
+      schedule (std::move (scheduleIn)), instantiated (instantiatedIn)
 {
     outChannels = plugin.getTotalNumOutputChannels();
     const int bufferChannels = std::max (plugin.getTotalNumInputChannels(), outChannels);
@@ -53,7 +53,6 @@ void HostRender::renderRealtime()
     std::thread audio ([this]
     {
         raiseToAudioPriority();
-        using Clock = std::chrono::steady_clock;
         const auto blockDuration = std::chrono::duration_cast<Clock::duration> (
             std::chrono::duration<double> (double (blockSize) / rate));
         auto due = Clock::now();
@@ -77,7 +76,7 @@ void HostRender::renderRealtime()
 
 void HostRender::renderBlock (juce::int64 position)
 {
-    const auto started = std::chrono::steady_clock::now();
+    const auto started = Clock::now();
     const int frames = (int) std::min<juce::int64> (blockSize, totalFrames - position);
     const auto end = position + frames;
 
@@ -106,9 +105,19 @@ void HostRender::renderBlock (juce::int64 position)
     playHead.setSamplePosition (position);
     plugin.processBlock (block, midi);
 
-    const auto took = std::chrono::steady_clock::now() - started;
+    const auto ended = Clock::now();
+    const auto took = ended - started;
     if (took > std::chrono::duration<double> (double (frames) / rate))
         ++lateBlocks;
+
+    if (firstSoundMs < 0.0)
+    {
+        bool sounds = false;
+        for (int c = 0; c < outChannels && ! sounds; ++c)
+            sounds = block.getMagnitude (c, 0, frames) > soundThreshold;
+        if (sounds)
+            firstSoundMs = std::chrono::duration<double, std::milli> (ended - instantiated).count();
+    }
 
     for (int c = 0; c < outChannels; ++c)
         rendered.copyFrom (c, (int) position, block, c, 0, frames);

@@ -4,6 +4,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <chrono>
 #include <vector>
 
 /** A MIDI message at a sample position from the start of the render. */
@@ -53,12 +54,22 @@ struct HostSchedule
     and MIDI-out events past the list's room are dropped and counted.
 
     The plug-in, its play head (the one given here) and the parameters of
-    the schedule outlive the render. One render per object. */
+    the schedule outlive the render. One render per object.
+
+    The render also times the start: from `instantiated` (the moment just
+    before the host asked the factory for the instance) to the end of the
+    first block whose output is not silent (any sample magnitude above
+    `soundThreshold`). */
 class HostRender
 {
 public:
+    using Clock = std::chrono::steady_clock;
+
+    /** A block with a sample magnitude above this sounds. */
+    static constexpr float soundThreshold = 1.0e-6f;
+
     HostRender (juce::AudioPluginInstance& plugin, HostPlayHead& playHead, int blockSize, double rate,
-                juce::int64 totalFrames, HostSchedule schedule);
+                juce::int64 totalFrames, HostSchedule schedule, Clock::time_point instantiated);
 
     /** Renders every block on the calling thread. */
     void renderOffline();
@@ -76,6 +87,9 @@ public:
     int getLateBlocks() const noexcept { return lateBlocks; }
     /** MIDI-out events a real-time render had no room for. */
     int getDroppedMidiOut() const noexcept { return droppedMidiOut; }
+    /** Milliseconds from `instantiated` to the end of the first block that
+        sounded; -1 when no block did. */
+    double getFirstSoundMs() const noexcept { return firstSoundMs; }
 
 private:
     /** The block that starts at position: apply, process, collect, and count
@@ -88,6 +102,7 @@ private:
     const double rate;
     const juce::int64 totalFrames;
     const HostSchedule schedule;
+    const Clock::time_point instantiated;
 
     int outChannels = 0;
     juce::AudioBuffer<float> block, rendered;
@@ -96,4 +111,5 @@ private:
     bool boundedMidiOut = false;   // real time: midiOut never grows past its reserve
     size_t nextEvent = 0, nextAutomation = 0, nextTempo = 0;
     int midiOutNotes = 0, lateBlocks = 0, droppedMidiOut = 0;
+    double firstSoundMs = -1.0;
 };

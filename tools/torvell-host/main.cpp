@@ -220,6 +220,8 @@ int run (const HostOptions& options)
     if (descriptions.isEmpty())
         return fail ("no VST3 plug-in found in " + pluginFile.getFullPathName());
 
+    // The start-up time runs from here: the factory's createInstance.
+    const auto instantiated = HostRender::Clock::now();
     auto plugin = format.createInstanceFromDescription (*descriptions[0], options.rate, options.block, error);
     if (plugin == nullptr)
         return fail ("could not load " + pluginFile.getFullPathName() + ": " + error);
@@ -312,7 +314,7 @@ int run (const HostOptions& options)
         plugin->setNonRealtime (false);
 
     const int outChannels = plugin->getTotalNumOutputChannels();
-    HostRender render (*plugin, playHead, options.block, options.rate, totalFrames, std::move (schedule));
+    HostRender render (*plugin, playHead, options.block, options.rate, totalFrames, std::move (schedule), instantiated);
     if (options.realtime)
         render.renderRealtime();
     else
@@ -372,6 +374,7 @@ int run (const HostOptions& options)
     result->setProperty ("nan_or_inf", (juce::int64) nonFinite);
     result->setProperty ("midi_out_notes", render.getMidiOutNotes());
     result->setProperty ("late_blocks", render.getLateBlocks());
+    result->setProperty ("first_sound_ms", render.getFirstSoundMs());
     result->setProperty ("realtime", options.realtime);
     if (options.listPrograms)
         result->setProperty ("programs", programs);

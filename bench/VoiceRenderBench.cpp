@@ -2,12 +2,12 @@
 // played from memory and streamed from disk (the streaming thread running,
 // real time). Reported as nanoseconds per voice-frame: the time of a chunk
 // divided by the voices it rendered times its frames.
+#include "bench/BenchDemoRoot.h"
 #include "engine/ZnAudioModule.h"
 #include "engine/ZnDSHelper.h"
 #include "engine/ZnInstrument.h"
 #include "engine/ZnSamplePool.h"
 #include "foundation/ZnUtility.h"
-#include "tools/demo-instrument/DemoInstrumentWriter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,42 +17,6 @@
 
 namespace
 {
-/** A private data root holding the full demo instrument. */
-struct DemoVoicesRoot
-{
-    juce::File root = juce::File::createTempFile ("torvell-bench-voices");
-    juce::File folder = root.getChildFile ("Instrument");
-    std::vector<std::string> names;
-    std::vector<std::pair<int, int>> loopedNotes;   // group, note
-
-    DemoVoicesRoot()
-    {
-        setenv ("TORVELL_DATA_ROOT", root.getFullPathName().toRawUTF8(), 1);
-        const auto configs = root.getChildFile ("Olvar Sound/QEL/Configs");
-        configs.createDirectory();
-        juce::XmlElement plist ("plist");
-        auto* dict = plist.createNewChildElement ("dict");
-        dict->createNewChildElement ("key")->addTextElement ("InstDir");
-        dict->createNewChildElement ("string")->addTextElement (folder.getFullPathName());
-        plist.writeTo (configs.getChildFile ("var.edivuzovud.QEL.inst.plist"), {});
-        DemoInstrumentWriter writer ({});
-        writer.write (folder);
-        names = writer.databaseNames();
-        for (const auto& g : DemoInstrumentWriter::mainPlan (false))
-            if (g.loop)
-                for (int n : g.notes)
-                    loopedNotes.emplace_back (g.groupId, n);
-    }
-    ~DemoVoicesRoot() { root.deleteRecursively(); }
-};
-
-/** One root per process: the data root is read once. */
-DemoVoicesRoot& demoRoot()
-{
-    static DemoVoicesRoot demo;
-    return demo;
-}
-
 struct BenchEngine : ZnInstrument
 {
     explicit BenchEngine (bool streaming) : ZnInstrument (2, false, 8192, nullptr)
@@ -74,7 +38,7 @@ struct BenchEngine : ZnInstrument
 
     /** Rebuilds the voices for voiceLimit and loads the demo instrument's
         first database; false when it failed. */
-    bool loadDemo (const DemoVoicesRoot& demo, const ZnSampleLoadOptions& options, int voiceLimit)
+    bool loadDemo (const BenchDemoRoot& demo, const ZnSampleLoadOptions& options, int voiceLimit)
     {
         maxVoices = voiceLimit;
         audioModule.reInitVoices();
@@ -88,7 +52,7 @@ struct BenchEngine : ZnInstrument
 
     /** Starts looped demo notes, taken in turn from `next`, until `voices`
         sound (or enough attempts failed). */
-    void fillVoices (const DemoVoicesRoot& demo, int voices, size_t& next, bool followsPitchBend)
+    void fillVoices (const BenchDemoRoot& demo, int voices, size_t& next, bool followsPitchBend)
     {
         for (int attempt = 0; attempt < 512 && (int) audioModule.activeVoices.size() < voices; ++attempt)
         {
@@ -114,7 +78,7 @@ namespace
 {
 void BM_RenderVoices (benchmark::State& state)
 {
-    auto& demo = demoRoot();
+    auto& demo = benchDemoRoot();
     const bool streaming = state.range (0) != 0;
     const int voices = (int) state.range (1);
     BenchEngine engine (streaming);
@@ -164,7 +128,7 @@ namespace
     seconds rendered per second of wall time (the ratio to real time). */
 void BM_EngineRenderRealTimeRatio (benchmark::State& state)
 {
-    auto& demo = demoRoot();
+    auto& demo = benchDemoRoot();
     BenchEngine engine (true);
     if (! engine.loadDemo (demo, ZnSampleLoadOptions(), 64))
     {
@@ -199,7 +163,7 @@ namespace
     the chunk's start times 512). underruns should stay 0. */
 void BM_StreamedVoices (benchmark::State& state)
 {
-    auto& demo = demoRoot();
+    auto& demo = benchDemoRoot();
     const int voices = (int) state.range (0);
     BenchEngine engine (true);
     if (! engine.loadDemo (demo, ZnSampleLoadOptions(), std::max (voices, 2)))

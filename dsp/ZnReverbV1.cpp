@@ -1,6 +1,6 @@
 #include "dsp/ZnReverbV1.h"
 
-#include "BinaryDataWave.h"
+#include "dsp/ZnBuiltInIRs.h"
 #include "foundation/ZnTrace.h"
 
 #include <cmath>
@@ -20,10 +20,7 @@ ZnReverbV1::ZnReverbV1()
       outputL (44100.0f, meterRate, 4, -70.0f, meterFloor), outputR (44100.0f, meterRate, 4, -70.0f, meterFloor)
 {
     for (int i = 0; i < numBuiltIn; ++i)
-    {
-        const auto image = BinaryDataWave::get (i);
-        irs_.push_back (std::make_unique<ZnIRData> (image.data, image.size, preDelaySpaceSamples));
-    }
+        irs_.push_back (ZnBuiltInIRs::make (i));
     updateWetGain();
     prepareToPlay (44100.0f, 512);
 }
@@ -56,7 +53,9 @@ void ZnReverbV1::setSampleRate (float sampleRate)
 {
     fadeOut_.setSampleRate (sampleRate);
     sampleRate_ = sampleRate;
-    convolution_.prepare ({ sampleRate_, (juce::uint32) maxBlockSize_, (juce::uint32) numChannels_ });
+    // Beyond the response: a margin of the convolution's block-sized partitions and the 50 ms
+    // crossfade between an old and a new engine.
+    tailSlack_.store (4 * juce::nextPowerOfTwo (maxBlockSize_) + (int) std::ceil (0.05 * sampleRate_));
     designShelves();
     if (irType_ >= 0 && irType_ < (int) irs_.size())
     {
@@ -67,6 +66,10 @@ void ZnReverbV1::setSampleRate (float sampleRate)
         ir.setFilterStatus (&bassShelf_, bassOn_, &trebleShelf_, trebleOn_);
         loadIRToConvolver (irType_);
     }
+    // Prepared after the load is queued: the preparation takes up every queued response on this
+    // thread and starts with the last, so no load from before is left to switch in (with a
+    // crossfade) at a time that depends on the loader thread once the audio runs.
+    convolution_.prepare ({ sampleRate_, (juce::uint32) maxBlockSize_, (juce::uint32) numChannels_ });
     ready_ = true;
 }
 
@@ -287,6 +290,60 @@ std::shared_ptr<const juce::AudioBuffer<float>> ZnReverbV1::getIRSnapshot() cons
     return copy;
 }
 
+bool ZnReverbV1::isSilent (const float* samples, int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
+        if (samples[i] != 0.0f)
+            return false;
+    return true;
+}
+
+void ZnReverbV1::takeUpLoadedResponse (juce::dsp::AudioBlock<float>& work, juce::dsp::AudioBlock<float>& target) noexcept
+{
+    // A block of no samples lets the convolution take up a response its loader has finished
+    // (it then crossfades to it), without running it.
+    auto none = work.getSubBlock (0, 0), noneOut = target.getSubBlock (0, 0);
+    juce::dsp::ProcessContextNonReplacing<float> idle (none, noneOut);
+    convolution_.process (idle);
+}
+
+void ZnReverbV1::convolve (juce::dsp::AudioBlock<float>& work, juce::dsp::AudioBlock<float>& target, bool silent) noexcept
+{
+    const juce::int64 n = (juce::int64) work.getNumSamples();
+    silentRun_ = silent ? silentRun_ + n : 0;
+    // The convolution's state is all zeros once the silent input has outlasted the response, the
+    // engines' partitions and an engine crossfade: its output would be exact zeros, so it is not run.
+    // The last block it ran must have given exact zeros as well.
+    const bool skip = silent && lastRunSilent_ && silentRun_ > (juce::int64) convolution_.getCurrentIRSize() + tailSlack_.load (std::memory_order_relaxed);
+    if (skip)
+    {
+        target.clear();
+        const int size = convolution_.getCurrentIRSize();
+        takeUpLoadedResponse (work, target);
+        // A crossfade over silence ends at once (the reset clears silent state only), so that a
+        // later response can be taken up as well.
+        if (convolution_.getCurrentIRSize() != size)
+            convolution_.reset();
+        skipping_.store (true, std::memory_order_relaxed);
+        return;
+    }
+    if (skipping_.load (std::memory_order_relaxed))
+    {
+        // Sound again after a skipped stretch. The state is silent; the resets end the crossfades
+        // to a response taken up while idle and to the loader's latest one, so the sound meets the
+        // newest response alone, as if its crossfade had run during the silence.
+        convolution_.reset();
+        takeUpLoadedResponse (work, target);
+        convolution_.reset();
+        skipping_.store (false, std::memory_order_relaxed);
+    }
+    juce::dsp::ProcessContextNonReplacing<float> inner (work, target);
+    convolution_.process (inner);
+    lastRunSilent_ = silent;
+    for (size_t ch = 0; lastRunSilent_ && ch < target.getNumChannels(); ++ch)
+        lastRunSilent_ = isSilent (target.getChannelPointer (ch), (int) n);
+}
+
 void ZnReverbV1::process (juce::dsp::ProcessContextNonReplacing<float>& context) noexcept
 {
     const auto& in = context.getInputBlock();
@@ -298,7 +355,11 @@ void ZnReverbV1::process (juce::dsp::ProcessContextNonReplacing<float>& context)
     if (n > maxBlockSize_)
         prepareToPlay ((float) sampleRate_, n);
     if (resetRequested_.exchange (false))
+    {
         convolution_.reset();
+        silentRun_ = 0;
+        skipping_.store (false, std::memory_order_relaxed);
+    }
     if (fadeStart_.exchange (false))
     {
         fadeOut_.position = 0;
@@ -306,12 +367,16 @@ void ZnReverbV1::process (juce::dsp::ProcessContextNonReplacing<float>& context)
     }
 
     const float gain = wetGain_.load (std::memory_order_relaxed);
+    bool silent = true;
     for (int ch = 0; ch < c; ++ch)
-        juce::FloatVectorOperations::multiply (workBuffer_.getWritePointer (ch), in.getChannelPointer ((size_t) ch), gain, n);
+    {
+        float* w = workBuffer_.getWritePointer (ch);
+        juce::FloatVectorOperations::multiply (w, in.getChannelPointer ((size_t) ch), gain, n);
+        silent = silent && isSilent (w, n);
+    }
     juce::dsp::AudioBlock<float> work (workBuffer_.getArrayOfWritePointers(), (size_t) c, (size_t) n);
     auto target = out.getSubsetChannelBlock (0, (size_t) c).getSubBlock (0, (size_t) n);
-    juce::dsp::ProcessContextNonReplacing<float> inner (work, target);
-    convolution_.process (inner);
+    convolve (work, target, silent);
 
     if (fadeRunning_.load (std::memory_order_relaxed))
     {

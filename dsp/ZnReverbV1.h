@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/BiquadFilter.h"
+#include "dsp/ZnBuiltInIRs.h"
 #include "dsp/ZnFadeOut.h"
 #include "dsp/ZnIRData.h"
 #include "dsp/ZnWaveHistory.h"
@@ -23,9 +24,9 @@
 class ZnReverbV1
 {
 public:
-    static constexpr int numBuiltIn = 4;
+    static constexpr int numBuiltIn = ZnBuiltInIRs::count;
     static constexpr int userType = 4;
-    static constexpr int preDelaySpaceSamples = 96000;
+    static constexpr int preDelaySpaceSamples = ZnBuiltInIRs::preDelaySpace;
     static const std::array<float, 5> irGains;
     static const std::array<const char*, 5> irNames;
 
@@ -39,7 +40,9 @@ public:
     /** Hands a copy of the current processed response of type to the convolution's loader. */
     void loadIRToConvolver (int irType);
 
-    /** Audio thread: input x wet gain, convolved, into the context's output; fade and meters. */
+    /** Audio thread: input x wet gain, convolved, into the context's output; fade and meters.
+        While the convolution's input has been exactly silent for longer than its response
+        (and partitions), the output is exact zeros and the convolution is not run. */
     void process (juce::dsp::ProcessContextNonReplacing<float>& context) noexcept;
 
     // Parameter side (each acts only on a change, as the dispatch rules say).
@@ -82,6 +85,8 @@ public:
     double getSampleRate() const noexcept { return sampleRate_; }
     int getMaxBlockSize() const noexcept { return maxBlockSize_; }
     int getCurrentIRSize() const noexcept { return convolution_.getCurrentIRSize(); }
+    /** True while `process` skips the convolution (its input and tail silent). */
+    bool isConvolutionIdle() const noexcept { return skipping_.load (std::memory_order_relaxed); }
     const ZnIRData* getIR (int type) const noexcept { return type >= 0 && type < (int) irs_.size() ? irs_[(size_t) type].get() : nullptr; }
     juce::String userIRPath;
 
@@ -92,6 +97,11 @@ public:
     std::atomic<bool> sendLock { false };
 
 private:
+    static bool isSilent (const float* samples, int n) noexcept;
+    /** Lets the convolution switch to a response its loader has finished, processing no samples. */
+    void takeUpLoadedResponse (juce::dsp::AudioBlock<float>& work, juce::dsp::AudioBlock<float>& target) noexcept;
+    /** Runs the convolution from work into target, or skips it while input and tail are silent. */
+    void convolve (juce::dsp::AudioBlock<float>& work, juce::dsp::AudioBlock<float>& target, bool silent) noexcept;
     void updateWetGain();
     void designShelves();
     int preDelayFor (const ZnIRData& ir) const noexcept;
@@ -100,6 +110,11 @@ private:
     void reprepare (Steps&& steps);
 
     juce::dsp::Convolution convolution_;
+    // Audio thread: consecutive silent input samples, and whether the last block skipped the work.
+    juce::int64 silentRun_ = 0;
+    std::atomic<bool> skipping_ { false };
+    bool lastRunSilent_ = false;
+    std::atomic<int> tailSlack_ { 0 }; // written with the convolution's preparation
     double sampleRate_ = 0.0;
     int maxBlockSize_ = 512;
     int numChannels_ = 2;

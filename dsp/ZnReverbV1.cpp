@@ -293,7 +293,7 @@ std::shared_ptr<const juce::AudioBuffer<float>> ZnReverbV1::getIRSnapshot() cons
 bool ZnReverbV1::isSilent (const float* samples, int n) noexcept
 {
     for (int i = 0; i < n; ++i)
-        if (samples[i] != 0.0f)
+        if (std::abs (samples[i]) > silenceLevel)
             return false;
     return true;
 }
@@ -311,9 +311,10 @@ void ZnReverbV1::convolve (juce::dsp::AudioBlock<float>& work, juce::dsp::AudioB
 {
     const juce::int64 n = (juce::int64) work.getNumSamples();
     silentRun_ = silent ? silentRun_ + n : 0;
-    // The convolution's state is all zeros once the silent input has outlasted the response, the
-    // engines' partitions and an engine crossfade: its output would be exact zeros, so it is not run.
-    // The last block it ran must have given exact zeros as well.
+    // Once the silent input has outlasted the response, the engine's partitions and an engine
+    // crossfade, the convolution's output would be exact zeros (input exactly zero) or below the
+    // silence level (a filter's denormal guard upstream): it is not run and gives exact zeros.
+    // The last block it ran must have been silent as well.
     const bool skip = silent && lastRunSilent_ && silentRun_ > (juce::int64) convolution_.getCurrentIRSize() + tailSlack_.load (std::memory_order_relaxed);
     if (skip)
     {

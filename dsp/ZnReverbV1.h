@@ -41,8 +41,9 @@ public:
     void loadIRToConvolver (int irType);
 
     /** Audio thread: input x wet gain, convolved, into the context's output; fade and meters.
-        While the convolution's input has been exactly silent for longer than its response
-        (and partitions), the output is exact zeros and the convolution is not run. */
+        While the convolution's input has been silent (no sample above silenceLevel: exact zeros,
+        or the alternating denormal guard of a filter upstream) for longer than its response and
+        partitions, the output is exact zeros and the convolution is not run. */
     void process (juce::dsp::ProcessContextNonReplacing<float>& context) noexcept;
 
     // Parameter side (each acts only on a change, as the dispatch rules say).
@@ -97,6 +98,8 @@ public:
     std::atomic<bool> sendLock { false };
 
 private:
+    /** -140 dBFS: below it a block of the convolution's input counts as silence. */
+    static constexpr float silenceLevel = 1.0e-7f;
     static bool isSilent (const float* samples, int n) noexcept;
     /** Lets the convolution switch to a response its loader has finished, processing no samples. */
     void takeUpLoadedResponse (juce::dsp::AudioBlock<float>& work, juce::dsp::AudioBlock<float>& target) noexcept;

@@ -461,6 +461,16 @@ TEST (Reverb, SilenceSkipsTheConvolutionAndGivesExactZeros)
     EXPECT_EQ (output.getMagnitude (0, 30000, 10000), 0.0f);
     EXPECT_EQ (output.getMagnitude (1, 30000, 10000), 0.0f);
 
+    // A filter's alternating denormal guard (+-1e-8) counts as silence: after a burst, the
+    // convolution goes idle on it and gives exact zeros.
+    auto guarded = bursts (40000, { 0 });
+    for (int i = 1500; i < 40000; ++i)
+        guarded[(size_t) i] = (i % 2 == 0 ? 1.0e-8f : -1.0e-8f);
+    const auto quiet = render (reverb, guarded, 512);
+    EXPECT_LT (errorAgainstDirectConvolution (reverb, guarded, quiet), convolutionToleranceDb);
+    EXPECT_TRUE (reverb.isConvolutionIdle());
+    EXPECT_EQ (quiet.getMagnitude (0, 30000, 10000), 0.0f);
+
     // A silent input at zero wet gain is skipped the same way.
     reverb.setSendDb (-60.0f);
     reverb.setVolumeDb (-60.0f);

@@ -53,6 +53,7 @@ void ZnReverbV1::setSampleRate (float sampleRate)
 {
     fadeOut_.setSampleRate (sampleRate);
     sampleRate_ = sampleRate;
+    convolution_.prepare ({ sampleRate_, (juce::uint32) maxBlockSize_, (juce::uint32) numChannels_ });
     // Beyond the response: a margin of the convolution's block-sized partitions and the 50 ms
     // crossfade between an old and a new engine.
     tailSlack_.store (4 * juce::nextPowerOfTwo (maxBlockSize_) + (int) std::ceil (0.05 * sampleRate_));
@@ -66,10 +67,6 @@ void ZnReverbV1::setSampleRate (float sampleRate)
         ir.setFilterStatus (&bassShelf_, bassOn_, &trebleShelf_, trebleOn_);
         loadIRToConvolver (irType_);
     }
-    // Prepared after the load is queued: the preparation takes up every queued response on this
-    // thread and starts with the last, so no load from before is left to switch in (with a
-    // crossfade) at a time that depends on the loader thread once the audio runs.
-    convolution_.prepare ({ sampleRate_, (juce::uint32) maxBlockSize_, (juce::uint32) numChannels_ });
     ready_ = true;
 }
 

@@ -84,6 +84,23 @@ void reverbSilent (benchmark::State& state)
     reportPerSecond (state);
 }
 
+// A response change (Hall and Large Hall in turn) until the convolution uses the new response:
+// its preparation (resampling to 48 kHz, normalising) and the building of its engine.
+void reverbResponseChange (benchmark::State& state)
+{
+    ReverbRig rig (2);
+    int type = 2;
+    for (auto _ : state)
+    {
+        type = type == 2 ? 3 : 2;
+        const int expected = juce::roundToInt (rig.reverb.getIR (type)->getLength() * rate / 44100.0);
+        rig.reverb.setIRType (type);
+        while (rig.reverb.getCurrentIRSize() != expected)
+            rig.run();
+        rig.run();
+    }
+}
+
 // A new reverb: its four built-in responses (shared after the first) and its convolution.
 void reverbConstruction (benchmark::State& state)
 {
@@ -97,4 +114,5 @@ void reverbConstruction (benchmark::State& state)
 
 BENCHMARK (reverbSounding)->Arg (2)->Arg (3)->Unit (benchmark::kMicrosecond);
 BENCHMARK (reverbSilent)->Arg (2)->Unit (benchmark::kMicrosecond);
+BENCHMARK (reverbResponseChange)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (reverbConstruction)->Unit (benchmark::kMillisecond);

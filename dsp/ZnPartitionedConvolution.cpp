@@ -16,6 +16,42 @@ int blockSizeFor (int maxBlock)
 
 int fftSizeFor (int blockSize) { return blockSize > 128 ? 2 * blockSize : 4 * blockSize; }
 
+/** For bins [0, stride) in runs of chunk bins: acc = sum over i in [0, count) of x_i * h_i, with
+    x_i the spectrum at slot (first + i x step) mod numSlots of the delay line and h_i the i-th
+    spectrum from h; every spectrum is 2 x stride floats (real, then imaginary parts). The sums of a
+    run stay in registers over all the partitions: the memory traffic is the spectra alone. */
+__attribute__ ((target_clones ("avx2", "default")))
+void sumProductsKernel (const float* __restrict history, int first, int step, int numSlots, const float* __restrict h, int count,
+                        int stride, float* __restrict accRe, float* __restrict accIm) noexcept
+{
+    constexpr int chunk = 16;
+    const std::size_t spectrum = 2 * (std::size_t) stride;
+    for (int k0 = 0; k0 < stride; k0 += chunk)
+    {
+        float sr[chunk] {}, si[chunk] {};
+        int slot = first;
+        const float* hp = h + k0;
+        for (int i = 0; i < count; ++i, hp += spectrum)
+        {
+            const float* xp = history + (std::size_t) slot * spectrum + k0;
+            for (int k = 0; k < chunk; ++k)
+            {
+                const float xr = xp[k], xi = xp[stride + k], hr = hp[k], hi = hp[stride + k];
+                sr[k] += xr * hr - xi * hi;
+                si[k] += xr * hi + xi * hr;
+            }
+            slot += step;
+            if (slot >= numSlots)
+                slot -= numSlots;
+        }
+        for (int k = 0; k < chunk; ++k)
+        {
+            accRe[k0 + k] = sr[k];
+            accIm[k0 + k] = si[k];
+        }
+    }
+}
+
 /** acc += x * h over n complex bins in split form. */
 void multiplyAdd (const float* __restrict xr, const float* __restrict xi, const float* __restrict hr, const float* __restrict hi,
                   float* __restrict ar, float* __restrict ai, int n) noexcept
@@ -27,16 +63,6 @@ void multiplyAdd (const float* __restrict xr, const float* __restrict xi, const 
     }
 }
 
-/** acc = x * h over n complex bins in split form. */
-void multiply (const float* __restrict xr, const float* __restrict xi, const float* __restrict hr, const float* __restrict hi,
-               float* __restrict ar, float* __restrict ai, int n) noexcept
-{
-    for (int k = 0; k < n; ++k)
-    {
-        ar[k] = xr[k] * hr[k] - xi[k] * hi[k];
-        ai[k] = xr[k] * hi[k] + xi[k] * hr[k];
-    }
-}
 } // namespace
 
 void ZnPartitionedConvolution::FreeAligned::operator() (float* p) const noexcept
@@ -98,6 +124,7 @@ ZnPartitionedConvolution::ZnPartitionedConvolution (const juce::AudioBuffer<floa
                 re[k] *= scale;
                 re[binStride_ + k] *= scale;
             }
+            clearPadding (re);
         }
     }
     if (response.getNumSamples() == 0) // a unit sample, as prepareResponse gives for no samples
@@ -105,18 +132,28 @@ ZnPartitionedConvolution::ZnPartitionedConvolution (const juce::AudioBuffer<floa
         {
             float* re = responseSpectra + (std::size_t) ch * (std::size_t) numPartitions_ * spectrum;
             for (int i = 0; i < numPartitions_; ++i, re += spectrum)
-                for (int k = 0; k < numBins_; ++k)
+                for (int k = 0; k < binStride_; ++k)
                 {
-                    re[k] = i == 0 ? scale : 0.0f;
+                    re[k] = i == 0 && k < numBins_ ? scale : 0.0f;
                     re[binStride_ + k] = 0.0f;
                 }
         }
     for (auto& c : channels_)
+    {
         std::fill (c.input + blockSize_, c.input + fftSize_, 0.0f); // the zero padding stays
+        for (int slot = 0; slot < numHistory_; ++slot)
+            clearPadding (historySlot (c, slot)); // the transforms write the bins only
+    }
     reset();
 }
 
 ZnPartitionedConvolution::~ZnPartitionedConvolution() = default;
+
+void ZnPartitionedConvolution::clearPadding (float* spectrum) const noexcept
+{
+    std::fill (spectrum + numBins_, spectrum + binStride_, 0.0f);
+    std::fill (spectrum + binStride_ + numBins_, spectrum + 2 * binStride_, 0.0f);
+}
 
 juce::AudioBuffer<float> ZnPartitionedConvolution::prepareResponse (const juce::AudioBuffer<float>& response, double responseRate, double rate)
 {
@@ -178,25 +215,14 @@ void ZnPartitionedConvolution::formTail (Channel& c) noexcept
     const int last = std::min (numPartitions_ - 1, blocksDone_ / historyStep_);
     float* accRe = c.tail;
     float* accIm = c.tail + binStride_;
-    if (last < 1)
+    if (last < 1) // the padding as well: the sums below write it
     {
-        std::fill (accRe, accRe + numBins_, 0.0f);
-        std::fill (accIm, accIm + numBins_, 0.0f);
+        std::fill (accRe, accRe + binStride_, 0.0f);
+        std::fill (accIm, accIm + binStride_, 0.0f);
         return;
     }
-    int slot = currentSlot_;
-    for (int i = 1; i <= last; ++i)
-    {
-        slot += historyStep_;
-        if (slot >= numHistory_)
-            slot -= numHistory_;
-        const float* x = historySlot (c, slot);
-        const float* h = partition (c, i);
-        if (i == 1)
-            multiply (x, x + binStride_, h, h + binStride_, accRe, accIm, numBins_);
-        else
-            multiplyAdd (x, x + binStride_, h, h + binStride_, accRe, accIm, numBins_);
-    }
+    const int first = currentSlot_ + historyStep_ < numHistory_ ? currentSlot_ + historyStep_ : currentSlot_ + historyStep_ - numHistory_;
+    sumProductsKernel (c.history, first, historyStep_, numHistory_, partition (c, 1), last, binStride_, accRe, accIm);
 }
 
 void ZnPartitionedConvolution::processChunk (Channel& c, const float* in, float* out, int count, bool blockComplete) noexcept

@@ -20,7 +20,8 @@
 
     Memory: one contiguous allocation per engine holds the response spectra, the delay line and
     the working buffers; nothing in it is cleared that is written before it is read (the delay
-    line's slots are read only once written since the last reset).
+    line's slots are read only once written since the last reset). Spectra are padded to a
+    multiple of 16 bins with zeros, so that the sum over the partitions runs in whole vectors.
 
     Threads: construction and `prepareResponse` allocate (control side); `process` and `reset`
     allocate nothing and take no lock (audio thread), and must not run concurrently. */
@@ -70,6 +71,8 @@ private:
 
     float* historySlot (const Channel& c, int index) const noexcept { return c.history + (size_t) index * 2 * binStride_; }
     const float* partition (const Channel& c, int index) const noexcept { return c.response + (size_t) index * 2 * binStride_; }
+    /** Zeros the bins past Nyquist of a spectrum (its padding up to binStride_). */
+    void clearPadding (float* spectrum) const noexcept;
     void formTail (Channel& c) noexcept;
     void processChunk (Channel& c, const float* in, float* out, int count, bool blockComplete) noexcept;
 

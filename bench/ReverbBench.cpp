@@ -21,8 +21,8 @@ struct ReverbRig
         reverb.prepareToPlay ((float) rate, blockSize);
         reverb.setIRType (irType);
         reverb.setOn (true);
-        // The loader builds the engine on its own thread: run silence until it is in use and its
-        // crossfade is over.
+        // Run silence until the engine is in use and a crossfade to it is over (the engine is
+        // built when the response is set and taken up at the next block).
         const int expected = juce::roundToInt (reverb.getIR (irType)->getLength() * rate / 44100.0);
         in.clear();
         for (int i = 0; i < 20000 && reverb.getCurrentIRSize() != expected; ++i)

@@ -16,27 +16,28 @@ int blockSizeFor (int maxBlock)
 
 int fftSizeFor (int blockSize) { return blockSize > 128 ? 2 * blockSize : 4 * blockSize; }
 
-/** For bins [0, stride) in runs of chunk bins: acc = sum over i in [0, count) of x_i * h_i, with
-    x_i the spectrum at slot (first + i x step) mod numSlots of the delay line and h_i the i-th
-    spectrum from h; every spectrum is 2 x stride floats (real, then imaginary parts). The sums of a
-    run stay in registers over all the partitions: the memory traffic is the spectra alone. */
+/** acc = sum over the partitions i = 1 .. count of x_i * h_i, x_i being the spectrum in the delay
+    line's slot (first + (i - 1) x step) mod numSlots. Both are stored in runs of `run` bins
+    (real parts, then imaginary parts): for each run, the runs of all slots, then of all partitions,
+    follow each other, so that the sums of a run stay in registers while two streams are read in
+    order. accRe and accIm receive numRuns x run bins each. */
 __attribute__ ((target_clones ("avx2", "default")))
-void sumProductsKernel (const float* __restrict history, int first, int step, int numSlots, const float* __restrict h, int count,
-                        int stride, float* __restrict accRe, float* __restrict accIm) noexcept
+void sumProductsKernel (const float* __restrict history, int numSlots, int first, int step, const float* __restrict response,
+                        int numPartitions, int count, int numRuns, float* __restrict accRe, float* __restrict accIm) noexcept
 {
-    constexpr int chunk = 16;
-    const std::size_t spectrum = 2 * (std::size_t) stride;
-    for (int k0 = 0; k0 < stride; k0 += chunk)
+    constexpr int run = ZnPartitionedConvolution::runLength;
+    for (int r = 0; r < numRuns; ++r)
     {
-        float sr[chunk] {}, si[chunk] {};
+        float sr[run] {}, si[run] {};
+        const float* hp = response + ((std::size_t) r * (std::size_t) numPartitions + 1) * 2 * run;
+        const float* xs = history + (std::size_t) r * (std::size_t) numSlots * 2 * run;
         int slot = first;
-        const float* hp = h + k0;
-        for (int i = 0; i < count; ++i, hp += spectrum)
+        for (int i = 0; i < count; ++i, hp += 2 * run)
         {
-            const float* xp = history + (std::size_t) slot * spectrum + k0;
-            for (int k = 0; k < chunk; ++k)
+            const float* xp = xs + (std::size_t) slot * 2 * run;
+            for (int k = 0; k < run; ++k)
             {
-                const float xr = xp[k], xi = xp[stride + k], hr = hp[k], hi = hp[stride + k];
+                const float xr = xp[k], xi = xp[run + k], hr = hp[k], hi = hp[run + k];
                 sr[k] += xr * hr - xi * hi;
                 si[k] += xr * hi + xi * hr;
             }
@@ -44,10 +45,10 @@ void sumProductsKernel (const float* __restrict history, int first, int step, in
             if (slot >= numSlots)
                 slot -= numSlots;
         }
-        for (int k = 0; k < chunk; ++k)
+        for (int k = 0; k < run; ++k)
         {
-            accRe[k0 + k] = sr[k];
-            accIm[k0 + k] = si[k];
+            accRe[r * run + k] = sr[k];
+            accIm[r * run + k] = si[k];
         }
     }
 }
@@ -76,7 +77,8 @@ ZnPartitionedConvolution::ZnPartitionedConvolution (const juce::AudioBuffer<floa
       fftSize_ (fftSizeFor (blockSize_)),
       partitionLength_ (fftSize_ - blockSize_),
       numBins_ (fftSize_ / 2 + 1),
-      binStride_ ((numBins_ + 15) / 16 * 16),
+      binStride_ ((numBins_ + runLength - 1) / runLength * runLength),
+      numRuns_ (binStride_ / runLength),
       numPartitions_ (responseLength_ / partitionLength_ + 1),
       historyStep_ (partitionLength_ / blockSize_),
       numHistory_ (numPartitions_ * historyStep_),
@@ -84,14 +86,15 @@ ZnPartitionedConvolution::ZnPartitionedConvolution (const juce::AudioBuffer<floa
 {
     const int responseChannels = std::clamp (response.getNumChannels(), 1, maxChannels);
     const std::size_t spectrum = 2 * (std::size_t) binStride_;
+    const std::size_t perResponse = ((std::size_t) numPartitions_ + 1) * spectrum;
     const std::size_t perChannel = (std::size_t) fftSize_ + (std::size_t) partitionLength_ + spectrum + (std::size_t) numHistory_ * spectrum;
-    const std::size_t total = (std::size_t) responseChannels * (std::size_t) numPartitions_ * spectrum + maxChannels * perChannel + spectrum + (std::size_t) fftSize_;
+    const std::size_t total = (std::size_t) responseChannels * perResponse + maxChannels * perChannel + 2 * spectrum + (std::size_t) fftSize_;
     // Uninitialised: every part is written before it is read (see reset and formTail).
     memory_.reset (static_cast<float*> (::operator new[] (total * sizeof (float), std::align_val_t { alignment })));
 
     float* p = memory_.get();
     float* responseSpectra = p;
-    p += (std::size_t) responseChannels * (std::size_t) numPartitions_ * spectrum;
+    p += (std::size_t) responseChannels * perResponse;
     for (auto& c : channels_)
     {
         c.input = p;
@@ -100,51 +103,53 @@ ZnPartitionedConvolution::ZnPartitionedConvolution (const juce::AudioBuffer<floa
         c.history = c.tail + spectrum;
         p = c.history + (std::size_t) numHistory_ * spectrum;
     }
-    spectrum_ = p;
+    current_ = p;
+    spectrum_ = current_ + spectrum;
     output_ = spectrum_ + spectrum;
+    clearPadding (current_); // the transforms write the bins only
 
-    // The partitions' spectra, scaled by 1 / fftSize for the unscaled inverse transform.
+    // The partitions' spectra, scaled by 1 / fftSize for the unscaled inverse transform: the first
+    // in plain split form, all of them in runs.
     const float scale = 1.0f / (float) fftSize_;
+    const float unit = 1.0f; // no samples: a unit sample, as prepareResponse gives
     for (int ch = 0; ch < maxChannels; ++ch)
     {
-        channels_[ch].response = responseSpectra + (std::size_t) std::min (ch, responseChannels - 1) * (std::size_t) numPartitions_ * spectrum;
-        if (ch >= responseChannels || response.getNumSamples() == 0)
+        auto& c = channels_[ch];
+        c.first = responseSpectra + (std::size_t) std::min (ch, responseChannels - 1) * perResponse;
+        c.response = c.first + spectrum;
+        if (ch >= responseChannels)
             continue;
-        const float* samples = response.getReadPointer (ch);
+        const float* samples = response.getNumSamples() > 0 ? response.getReadPointer (ch) : &unit;
         for (int i = 0; i < numPartitions_; ++i)
         {
             const int start = i * partitionLength_;
             const int count = std::max (0, std::min (partitionLength_, responseLength_ - start));
             std::copy (samples + start, samples + start + count, output_);
             std::fill (output_ + count, output_ + fftSize_, 0.0f);
-            float* re = responseSpectra + ((std::size_t) ch * (std::size_t) numPartitions_ + (std::size_t) i) * spectrum;
-            fft_.forward (output_, re, re + binStride_);
+            fft_.forward (output_, current_, current_ + binStride_);
             for (int k = 0; k < numBins_; ++k)
             {
-                re[k] *= scale;
-                re[binStride_ + k] *= scale;
+                current_[k] *= scale;
+                current_[binStride_ + k] *= scale;
             }
-            clearPadding (re);
+            if (i == 0)
+                std::copy (current_, current_ + spectrum, c.first);
+            toRuns (current_, c.response, numPartitions_, i);
         }
     }
-    if (response.getNumSamples() == 0) // a unit sample, as prepareResponse gives for no samples
-        for (int ch = 0; ch < responseChannels; ++ch)
-        {
-            float* re = responseSpectra + (std::size_t) ch * (std::size_t) numPartitions_ * spectrum;
-            for (int i = 0; i < numPartitions_; ++i, re += spectrum)
-                for (int k = 0; k < binStride_; ++k)
-                {
-                    re[k] = i == 0 && k < numBins_ ? scale : 0.0f;
-                    re[binStride_ + k] = 0.0f;
-                }
-        }
     for (auto& c : channels_)
-    {
         std::fill (c.input + blockSize_, c.input + fftSize_, 0.0f); // the zero padding stays
-        for (int slot = 0; slot < numHistory_; ++slot)
-            clearPadding (historySlot (c, slot)); // the transforms write the bins only
-    }
     reset();
+}
+
+void ZnPartitionedConvolution::toRuns (const float* spectrum, float* runs, int count, int index) const noexcept
+{
+    for (int r = 0; r < numRuns_; ++r)
+    {
+        float* to = runs + ((std::size_t) r * (std::size_t) count + (std::size_t) index) * 2 * runLength;
+        std::copy (spectrum + r * runLength, spectrum + (r + 1) * runLength, to);
+        std::copy (spectrum + binStride_ + r * runLength, spectrum + binStride_ + (r + 1) * runLength, to + runLength);
+    }
 }
 
 ZnPartitionedConvolution::~ZnPartitionedConvolution() = default;
@@ -215,29 +220,27 @@ void ZnPartitionedConvolution::formTail (Channel& c) noexcept
     const int last = std::min (numPartitions_ - 1, blocksDone_ / historyStep_);
     float* accRe = c.tail;
     float* accIm = c.tail + binStride_;
-    if (last < 1) // the padding as well: the sums below write it
+    if (last < 1)
     {
         std::fill (accRe, accRe + binStride_, 0.0f);
         std::fill (accIm, accIm + binStride_, 0.0f);
         return;
     }
     const int first = currentSlot_ + historyStep_ < numHistory_ ? currentSlot_ + historyStep_ : currentSlot_ + historyStep_ - numHistory_;
-    sumProductsKernel (c.history, first, historyStep_, numHistory_, partition (c, 1), last, binStride_, accRe, accIm);
+    sumProductsKernel (c.history, numHistory_, first, historyStep_, c.response, numPartitions_, last, numRuns_, accRe, accIm);
 }
 
 void ZnPartitionedConvolution::processChunk (Channel& c, const float* in, float* out, int count, bool blockComplete) noexcept
 {
     std::copy (in, in + count, c.input + position_);
-    float* x = historySlot (c, currentSlot_);
-    fft_.forward (c.input, x, x + binStride_);
+    fft_.forward (c.input, current_, current_ + binStride_);
     if (position_ == 0)
         formTail (c);
 
     // The current block's spectrum times the first partition, plus the older blocks' sum.
     std::copy (c.tail, c.tail + numBins_, spectrum_);
     std::copy (c.tail + binStride_, c.tail + binStride_ + numBins_, spectrum_ + binStride_);
-    const float* h = partition (c, 0);
-    multiplyAdd (x, x + binStride_, h, h + binStride_, spectrum_, spectrum_ + binStride_, numBins_);
+    multiplyAdd (current_, current_ + binStride_, c.first, c.first + binStride_, spectrum_, spectrum_ + binStride_, numBins_);
     fft_.inverse (spectrum_, spectrum_ + binStride_, output_);
 
     for (int i = 0; i < count; ++i)
@@ -245,6 +248,8 @@ void ZnPartitionedConvolution::processChunk (Channel& c, const float* in, float*
 
     if (blockComplete)
     {
+        // The whole block's spectrum goes into the delay line for the blocks to come.
+        toRuns (current_, c.history, numHistory_, currentSlot_);
         std::fill (c.input, c.input + blockSize_, 0.0f);
         // What this block leaves for the following ones, added to what earlier blocks left.
         const int carried = fftSize_ - 2 * blockSize_;

@@ -20,8 +20,10 @@
 
     Memory: one contiguous allocation per engine holds the response spectra, the delay line and
     the working buffers; nothing in it is cleared that is written before it is read (the delay
-    line's slots are read only once written since the last reset). Spectra are padded to a
-    multiple of 16 bins with zeros, so that the sum over the partitions runs in whole vectors.
+    line's slots are read only once written since the last reset). The spectra of the partitions
+    and of the delay line are padded with zeros to whole runs of runLength bins and stored run by
+    run: a run of every slot, then the next run, so that the sum over the partitions reads two
+    streams in order and keeps its sums in registers.
 
     Threads: construction and `prepareResponse` allocate (control side); `process` and `reset`
     allocate nothing and take no lock (audio thread), and must not run concurrently. */
@@ -30,6 +32,8 @@ class ZnPartitionedConvolution
 public:
     static constexpr int maxChannels = 2;
     static constexpr int maxBlockSize = 32768;
+    /** Spectra are stored in runs of this many bins (see the class notes). */
+    static constexpr int runLength = 16;
 
     /** response: 1 or 2 channels of at least one sample (a mono response serves both channels),
         already prepared (see prepareResponse). maxBlock: the largest block `process` will be
@@ -65,19 +69,20 @@ private:
         float* input;    // fftSize: the block in progress, zeros after it
         float* overlap;  // fftSize - blockSize: the later blocks' part of earlier blocks' output
         float* tail;     // 2 x binStride: the older blocks' contribution to the current block
-        float* history;  // numHistory x 2 x binStride: spectra of past blocks (delay line)
-        const float* response; // numPartitions x 2 x binStride: the partitions' spectra / fftSize
+        float* history;  // numHistory x 2 x binStride in runs: spectra of past blocks (delay line)
+        float* first;    // 2 x binStride: the first partition's spectrum / fftSize, split form
+        float* response; // numPartitions x 2 x binStride in runs: the partitions' spectra / fftSize
     };
 
-    float* historySlot (const Channel& c, int index) const noexcept { return c.history + (size_t) index * 2 * binStride_; }
-    const float* partition (const Channel& c, int index) const noexcept { return c.response + (size_t) index * 2 * binStride_; }
+    /** Copies a split-form spectrum into place index of count spectra stored in runs. */
+    void toRuns (const float* spectrum, float* runs, int count, int index) const noexcept;
     /** Zeros the bins past Nyquist of a spectrum (its padding up to binStride_). */
     void clearPadding (float* spectrum) const noexcept;
     void formTail (Channel& c) noexcept;
     void processChunk (Channel& c, const float* in, float* out, int count, bool blockComplete) noexcept;
 
     const int responseLength_;
-    const int blockSize_, fftSize_, partitionLength_, numBins_, binStride_;
+    const int blockSize_, fftSize_, partitionLength_, numBins_, binStride_, numRuns_;
     const int numPartitions_, historyStep_, numHistory_;
     ZnRealFFT fft_;
     struct FreeAligned
@@ -86,6 +91,7 @@ private:
     };
     std::unique_ptr<float[], FreeAligned> memory_;
     Channel channels_[maxChannels];
+    float* current_;  // 2 x binStride: the block in progress's spectrum
     float* spectrum_; // 2 x binStride
     float* output_;   // fftSize
     int position_ = 0;       // samples of the current block received

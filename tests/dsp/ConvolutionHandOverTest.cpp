@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <random>
+#include <thread>
 #include <vector>
 
 namespace
@@ -178,4 +181,31 @@ TEST (ConvolutionHandOver, ReverbMatchesJuceConvolutionWithABuiltInResponse)
     const double db = 20.0 * std::log10 (std::max (worst, 1e-30) / peak);
     std::printf ("reverb against JUCE convolution: %.1f dB\n", db);
     EXPECT_LT (db, -120.0);
+}
+
+// The control side posts engines (with and without crossfade) while the audio side takes them up,
+// fades and lets them go: every output is one of the responses' or a mix of two, never garbage.
+TEST (ConvolutionHandOverConcurrent, PostsWhileTheAudioSideRuns)
+{
+    ZnConvolutionHandOver handOver;
+    handOver.prepare (rate, blockSize);
+    handOver.post (tap (0, 1.0f), false);
+    std::atomic<bool> done { false };
+    std::thread control ([&]
+    {
+        for (int i = 0; i < 200; ++i)
+        {
+            handOver.post (tap (0, i % 2 == 0 ? 0.5f : 1.0f), i % 3 != 0);
+            std::this_thread::sleep_for (std::chrono::microseconds (200));
+        }
+        done = true;
+    });
+    while (! done.load())
+        for (float v : block (handOver, 64))
+        {
+            ASSERT_GE (v, 0.5f - 1e-5f);
+            ASSERT_LE (v, 1.0f + 1e-5f);
+        }
+    control.join();
+    handOver.collectRetired();
 }

@@ -4,6 +4,7 @@
 #include "foundation/ZnTrace.h"
 
 #include <cmath>
+#include <cstring>
 
 const std::array<float, 5> ZnReverbV1::irGains { 1.9952623f, 3.9810717f, 3.5481339f, 3.1622777f, 1.0f };
 const std::array<const char*, 5> ZnReverbV1::irNames { "Room", "Small Hall", "Hall", "Large Hall", "3rd Party" };
@@ -19,8 +20,8 @@ ZnReverbV1::ZnReverbV1()
     : inputL (44100.0f, meterRate, 4, -70.0f, meterFloor), inputR (44100.0f, meterRate, 4, -70.0f, meterFloor),
       outputL (44100.0f, meterRate, 4, -70.0f, meterFloor), outputR (44100.0f, meterRate, 4, -70.0f, meterFloor)
 {
-    for (int i = 0; i < numBuiltIn; ++i)
-        irs_.push_back (ZnBuiltInIRs::make (i));
+    // The built-in responses are made when first used: most instances only ever play one.
+    irs_.resize ((size_t) numBuiltIn);
     updateWetGain();
     prepareToPlay (44100.0f, 512);
 }
@@ -58,9 +59,9 @@ void ZnReverbV1::setSampleRate (float sampleRate)
     // crossfade between an old and a new engine.
     tailSlack_.store (4 * std::max (16, juce::nextPowerOfTwo (maxBlockSize_)) + (int) std::ceil (0.05 * sampleRate_));
     designShelves();
-    if (irType_ >= 0 && irType_ < (int) irs_.size())
+    if (auto* current = responseOf (irType_))
     {
-        auto& ir = *irs_[(size_t) irType_];
+        auto& ir = *current;
         preDelaySamples_ = preDelayFor (ir);
         ir.preDelaySamples = preDelaySamples_;
         ir.setRoomSize (roomSize_);
@@ -77,9 +78,10 @@ void ZnReverbV1::loadIRToConvolver (int type)
 
 void ZnReverbV1::postResponse (int type, bool crossfade)
 {
-    if (type < 0 || type >= (int) irs_.size())
+    auto* response = responseOf (type);
+    if (response == nullptr)
         return;
-    auto& r = *irs_[(size_t) type];
+    auto& r = *response;
     if (r.isEmpty())
         return;
     const auto& source = r.currentBuffer();
@@ -90,25 +92,59 @@ void ZnReverbV1::postResponse (int type, bool crossfade)
     juce::AudioBuffer<float> copy (2, length);
     for (int ch = 0; ch < 2; ++ch)
         copy.copyFrom (ch, 0, source, std::min (ch, source.getNumChannels() - 1), offset, length);
+    // The response, rate and block of the engine last posted: a new engine would only repeat it,
+    // so it is not built again (a post in place would add no more than a clear state).
+    if (isPosted (copy, (double) r.sampleRate))
+    {
+        if (! crossfade)
+            requestReset();
+        return;
+    }
     const auto prepared = ZnPartitionedConvolution::prepareResponse (copy, (double) r.sampleRate, sampleRate_);
     convolution_.post (std::make_unique<ZnPartitionedConvolution> (prepared, maxBlockSize_), crossfade);
+    posted_ = { std::move (copy), (double) r.sampleRate, sampleRate_, maxBlockSize_ };
     TORVELL_TRACE_LOG ("load ir:" + juce::String (type) + ", predelay samples:" + juce::String (r.preDelaySamples));
+}
+
+ZnIRData* ZnReverbV1::responseOf (int type) const
+{
+    if (type < 0 || type >= (int) irs_.size())
+        return nullptr;
+    auto& slot = irs_[(size_t) type];
+    if (slot == nullptr && type < numBuiltIn)
+        slot = ZnBuiltInIRs::make (type);
+    return slot.get();
+}
+
+bool ZnReverbV1::isPosted (const juce::AudioBuffer<float>& response, double responseRate) const noexcept
+{
+    const auto& p = posted_.response;
+    if (posted_.responseRate != responseRate || posted_.engineRate != sampleRate_ || posted_.maxBlock != maxBlockSize_
+        || p.getNumChannels() != response.getNumChannels() || p.getNumSamples() != response.getNumSamples())
+        return false;
+    const auto bytes = sizeof (float) * (size_t) response.getNumSamples();
+    for (int ch = 0; ch < response.getNumChannels(); ++ch)
+        if (std::memcmp (p.getReadPointer (ch), response.getReadPointer (ch), bytes) != 0)
+            return false;
+    return true;
 }
 
 template <typename Steps>
 void ZnReverbV1::reprepare (Steps&& steps)
 {
-    if (! ready_ || irType_ < 0 || irType_ >= (int) irs_.size())
+    auto* current = responseOf (irType_);
+    if (! ready_ || current == nullptr)
         return;
-    steps (*irs_[(size_t) irType_]);
+    steps (*current);
     loadIRToConvolver (irType_);
 }
 
 void ZnReverbV1::reprepareCurrent()
 {
-    if (irType_ < 0 || irType_ >= (int) irs_.size())
+    auto* current = responseOf (irType_);
+    if (current == nullptr)
         return;
-    auto& ir = *irs_[(size_t) irType_];
+    auto& ir = *current;
     preDelaySamples_ = preDelayFor (ir);
     ir.preDelaySamples = preDelaySamples_;
     ir.setRoomSize (roomSize_);

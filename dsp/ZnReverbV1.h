@@ -95,7 +95,8 @@ public:
     int getCurrentIRSize() const noexcept { return convolution_.getLatestResponseLength(); }
     /** True while `process` skips the convolution (its input and tail silent). */
     bool isConvolutionIdle() const noexcept { return skipping_.load (std::memory_order_relaxed); }
-    const ZnIRData* getIR (int type) const noexcept { return type >= 0 && type < (int) irs_.size() ? irs_[(size_t) type].get() : nullptr; }
+    /** The response of type (a built-in one is made on first use), or null. Control side. */
+    const ZnIRData* getIR (int type) const { return responseOf (type); }
     juce::String userIRPath;
 
     ZnWaveHistory inputL, inputR, outputL, outputR;
@@ -110,6 +111,12 @@ private:
     static bool isSilent (const float* samples, int n) noexcept;
     /** Builds the engine for type's current response and posts it (crossfade or in place at once). */
     void postResponse (int type, bool crossfade);
+    /** The response of type, a built-in one made when first asked for; null for a type without
+        one. Control side. */
+    ZnIRData* responseOf (int type) const;
+    /** Whether response at responseRate is what the engine last posted was built from, at the
+        current engine rate and block. */
+    bool isPosted (const juce::AudioBuffer<float>& response, double responseRate) const noexcept;
     /** Runs the convolution from work into target, or skips it while input and tail are silent. */
     void convolve (juce::dsp::AudioBlock<float>& work, juce::dsp::AudioBlock<float>& target, bool silent) noexcept;
     /** One piece of at most maxBlockSize_ samples of `process`. */
@@ -133,7 +140,14 @@ private:
     std::atomic<float> wetGain_ { 0.0f };
     BiquadFilter bassShelf_ { 2 }, trebleShelf_ { 2 };
     int preDelaySamples_ = 0;
-    std::vector<std::unique_ptr<ZnIRData>> irs_;
+    mutable std::vector<std::unique_ptr<ZnIRData>> irs_; // built-in slots filled on first use
+    /** What the engine last posted was built from (control side). */
+    struct PostedResponse
+    {
+        juce::AudioBuffer<float> response;
+        double responseRate = 0.0, engineRate = 0.0;
+        int maxBlock = 0;
+    } posted_;
     bool ready_ = false;
     juce::AudioBuffer<float> workBuffer_;
     ZnFadeOut fadeOut_ { 0.1f, 44100.0f };

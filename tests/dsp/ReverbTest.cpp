@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -493,4 +494,45 @@ TEST (Reverb, ResponseTakenUpWhileIdleIsUsedWholeWhenSoundResumes)
     const auto input = bursts (8000, { 0 });
     const auto output = render (reverb, input, 512);
     EXPECT_LT (errorAgainstDirectConvolution (reverb, input, output), convolutionToleranceDb);
+}
+
+// A response posted again unchanged (the same settings re-prepared, the same rate prepared again)
+// builds no new engine: the ringing tail goes on exactly as without the call. A changed room size
+// does build one, and the tail is crossfaded to it.
+TEST (Reverb, UnchangedResponseIsNotRebuiltAndItsTailRingsOn)
+{
+    ScopedTempDir dir;
+    const auto input = bursts (12000, { 0 });
+    const std::vector<float> first (input.begin(), input.begin() + 4096), rest (input.begin() + 4096, input.end());
+
+    const auto tailAfter = [&] (const std::function<void (ZnReverbV1&)>& between)
+    {
+        ZnReverbV1 reverb;
+        reverb.setOn (true);
+        useUserResponse (reverb, decayingNoise (6000, 9u), dir, "ring.wav");
+        render (reverb, first, 512);
+        between (reverb);
+        return render (reverb, rest, 512);
+    };
+    const auto untouched = tailAfter ([] (ZnReverbV1&) {});
+    ASSERT_GT (untouched.getMagnitude (0, 512), 1.0e-3f); // the tail is ringing
+
+    struct Case { const char* what; std::function<void (ZnReverbV1&)> change; bool same; };
+    const std::vector<Case> cases {
+        { "re-prepared with the same settings", [] (ZnReverbV1& r) { r.reprepareCurrent(); }, true },
+        { "the same rate and block prepared again", [] (ZnReverbV1& r) { r.setSampleRate ((float) r.getSampleRate()); }, false },
+        { "a smaller room", [] (ZnReverbV1& r) { r.setRoomSize (60); }, false },
+    };
+    for (const auto& c : cases)
+    {
+        const auto tail = tailAfter (c.change);
+        float diff = 0.0f;
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < tail.getNumSamples(); ++i)
+                diff = std::max (diff, std::abs (tail.getSample (ch, i) - untouched.getSample (ch, i)));
+        if (c.same)
+            EXPECT_EQ (diff, 0.0f) << c.what;
+        else
+            EXPECT_GT (diff, 1.0e-4f) << c.what;
+    }
 }

@@ -119,12 +119,21 @@ public:
         input (z-form), single precision. */
     static float interpolate (float ym1, float y0, float y1, float y2, float t) noexcept
     {
-        const float z = t - 0.5f;
-        const float e1 = y0 + y1, o1 = y1 - y0, e2 = ym1 + y2, o2 = y2 - ym1;
-        const float c0 = 0.458689719f * e1 + 0.0413140208f * e2;
-        const float c1 = 0.480680257f * o1 + 0.175779253f * o2;
-        const float c2 = -0.246185005f * e1 + 0.246140271f * e2;
-        const float c3 = -0.360309243f * o1 + 0.10174986f * o2;
+        return interpolateLanes (ym1, y0, y1, y2, t);
+    }
+
+    /** interpolate for any V with +, - and * that is built from a float
+        (a float, or SIMD lanes of floats): the same operations in the same
+        order, so every lane gives the single-float result exactly. */
+    template <typename V>
+    static V interpolateLanes (V ym1, V y0, V y1, V y2, V t) noexcept
+    {
+        const V z = t - V (0.5f);
+        const V e1 = y0 + y1, o1 = y1 - y0, e2 = ym1 + y2, o2 = y2 - ym1;
+        const V c0 = V (0.458689719f) * e1 + V (0.0413140208f) * e2;
+        const V c1 = V (0.480680257f) * o1 + V (0.175779253f) * o2;
+        const V c2 = V (-0.246185005f) * e1 + V (0.246140271f) * e2;
+        const V c3 = V (-0.360309243f) * o1 + V (0.10174986f) * o2;
         return ((c3 * z + c2) * z + c1) * z + c0;
     }
 

@@ -7,6 +7,7 @@
 #include "engine/ZnSample.h"
 
 #include <algorithm>
+#include <climits>
 
 #if defined(__SSE2__)
  #include <emmintrin.h>
@@ -27,45 +28,36 @@ struct EnvelopeRun
     int attackEnd = -1;  // frame of the run in which the attack ended
 };
 
-#if defined(__SSE2__)
-/** Two floats (left, right) from p into the low lanes. */
-inline __m128 loadPair (const float* p) noexcept
-{
-    return _mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (p)));
-}
+/** How a planned frame is read: fractions[j] holds the fraction of its
+    position as a float, or readFrameItself where the reading rules take the
+    frame itself (a fraction below 2^-52). */
+constexpr float readFrameItself = -1.0f;
 
-/** ZnVoice::interpolate on two lanes at once: the same operations in the
-    same order, so each lane gives the scalar result exactly. */
-inline __m128 interpolatePair (__m128 ym1, __m128 y0, __m128 y1, __m128 y2, float t) noexcept
-{
-    const auto k = [] (float v) { return _mm_set1_ps (v); };
-    const __m128 z = _mm_sub_ps (k (t), k (0.5f));
-    const __m128 e1 = _mm_add_ps (y0, y1), o1 = _mm_sub_ps (y1, y0);
-    const __m128 e2 = _mm_add_ps (ym1, y2), o2 = _mm_sub_ps (y2, ym1);
-    const __m128 c0 = _mm_add_ps (_mm_mul_ps (k (0.458689719f), e1), _mm_mul_ps (k (0.0413140208f), e2));
-    const __m128 c1 = _mm_add_ps (_mm_mul_ps (k (0.480680257f), o1), _mm_mul_ps (k (0.175779253f), o2));
-    const __m128 c2 = _mm_add_ps (_mm_mul_ps (k (-0.246185005f), e1), _mm_mul_ps (k (0.246140271f), e2));
-    const __m128 c3 = _mm_add_ps (_mm_mul_ps (k (-0.360309243f), o1), _mm_mul_ps (k (0.10174986f), o2));
-    return _mm_add_ps (_mm_mul_ps (_mm_add_ps (_mm_mul_ps (_mm_add_ps (_mm_mul_ps (c3, z), c2), z), c1), z), c0);
-}
-#endif
-
-/** The frames of a run while the next position stays below limit and the
-    envelope keeps the voice alive: the envelope level, then the frame by
-    the reading rules of processFrameHelper (a fraction below 2^-52 reads
-    the frame itself), every point inside data, whose frame `base` is
-    data[0]. The first frame advances by step0, the others by step1, as
-    processFrame recomputes the step after each advance. Returns the frames
-    written; `position` and `env` end after them. */
-template <int Stride>
-int readRun (const float* data, uint64_t base, double limit, double& position, double step0, double step1,
-             EnvelopeRun& env, int maxFrames, float* left, float* right, float* levels) noexcept
+/** A run's frames while the next position stays below limit and the
+    envelope keeps the voice alive: for each, the envelope level (the same
+    serial steps as processFrame, the attack handing over on the frame that
+    passes 1), where its frame lies in the data (offsets, in floats, of the
+    frame with index `origin` at 0) and its fraction. The first frame
+    advances by step0, the others by step1, as processFrame recomputes the
+    step after each advance. Returns the frames planned; `position` and
+    `env` end after them. */
+int planRun (double limit, double& position, double step0, double step1, int64_t origin, int stride,
+             EnvelopeRun& env, int maxFrames, float* levels, int32_t* offsets, float* fractions) noexcept
 {
     double p = position;
     double step = step0;
     float level = env.level, target = env.target, coef = env.coef;
     bool attacking = env.attacking;
-    const auto origin = (int64_t) base;
+    bool settled = false;
+    const auto place = [&] (int j) noexcept
+    {
+        // Positions stay far below 2^63: the signed conversions are the cheap ones.
+        const auto frame = (int64_t) p;
+        const double fraction = p - (double) frame;
+        offsets[j] = (int32_t) ((frame - origin) * stride);
+        fractions[j] = fraction < 0x1p-52 ? readFrameItself : (float) fraction;
+    };
+
     int j = 0;
     for (; j < maxFrames; ++j)
     {
@@ -83,40 +75,107 @@ int readRun (const float* data, uint64_t base, double limit, double& position, d
         }
         else if (advanced <= 0.0f)
             break;
+        else if (advanced == level)
+        {
+            // The step rounds to nothing: the level stays for the rest of the stage.
+            settled = true;
+            break;
+        }
         level = levels[j] = advanced;
-
-        // Positions stay far below 2^63: the signed conversions are the cheap ones.
-        const auto frame = (int64_t) p;
-        const double fraction = p - (double) frame;
-        const float* y = data + (frame - origin) * Stride;
-        if (fraction < 0x1p-52)
-        {
-            left[j] = y[0];
-            right[j] = y[Stride - 1];
-        }
-        else
-        {
-            const auto t = (float) fraction;
-#if defined(__SSE2__)
-            if constexpr (Stride == 2)
-            {
-                const __m128 r = interpolatePair (loadPair (y - 2), loadPair (y), loadPair (y + 2), loadPair (y + 4), t);
-                left[j] = _mm_cvtss_f32 (r);
-                right[j] = _mm_cvtss_f32 (_mm_shuffle_ps (r, r, 1));
-            }
-            else
-#endif
-            {
-                left[j] = ZnVoice::interpolate (y[-Stride], y[0], y[Stride], y[2 * Stride], t);
-                right[j] = Stride == 2 ? ZnVoice::interpolate (y[-1], y[1], y[3], y[5], t) : left[j];
-            }
-        }
+        place (j);
         p = next;
         step = step1;
     }
+    if (settled)
+        for (; j < maxFrames; ++j)
+        {
+            const double next = p + step;
+            if (! (next < limit))
+                break;
+            levels[j] = level;
+            place (j);
+            p = next;
+            step = step1;
+        }
     position = p;
     env.level = level;
     return j;
+}
+
+/** One planned frame, either channel (y points at its frame's sample of
+    that channel, stride floats a frame). */
+inline float readPlanned (const float* y, int stride, float fraction) noexcept
+{
+    if (fraction == readFrameItself)
+        return y[0];
+    return ZnVoice::interpolate (y[-stride], y[0], y[stride], y[2 * stride], fraction);
+}
+
+#if defined(__SSE2__)
+/** Four float lanes for ZnVoice::interpolateLanes. */
+struct Lanes
+{
+    Lanes (__m128 x) noexcept : v (x) {}
+    explicit Lanes (float x) noexcept : v (_mm_set1_ps (x)) {}
+    __m128 v;
+};
+inline Lanes operator+ (Lanes a, Lanes b) noexcept { return _mm_add_ps (a.v, b.v); }
+inline Lanes operator- (Lanes a, Lanes b) noexcept { return _mm_sub_ps (a.v, b.v); }
+inline Lanes operator* (Lanes a, Lanes b) noexcept { return _mm_mul_ps (a.v, b.v); }
+
+/** The interpolated lanes, or y0 where the fraction asks for the frame itself. */
+inline __m128 interpolateOrFrame (__m128 ym1, __m128 y0, __m128 y1, __m128 y2, __m128 t) noexcept
+{
+    const __m128 r = ZnVoice::interpolateLanes<Lanes> (ym1, y0, y1, y2, t).v;
+    const __m128 itself = _mm_cmplt_ps (t, _mm_setzero_ps());
+    return _mm_or_ps (_mm_and_ps (itself, y0), _mm_andnot_ps (itself, r));
+}
+
+/** Two stereo frames at y and z: [left y, right y, left z, right z]. */
+inline __m128 readPairOfFrames (const float* y, const float* z, __m128 t) noexcept
+{
+    const __m128 a = _mm_loadu_ps (y - 2), b = _mm_loadu_ps (y + 2);   // frames -1, 0 and 1, 2 of y
+    const __m128 c = _mm_loadu_ps (z - 2), d = _mm_loadu_ps (z + 2);
+    return interpolateOrFrame (_mm_movelh_ps (a, c), _mm_movehl_ps (c, a), _mm_movelh_ps (b, d),
+                               _mm_movehl_ps (d, b), t);
+}
+#endif
+
+/** The planned frames into left[] and right[] (mono: the same in both).
+    Four frames at a time in SIMD lanes, giving the per-frame results
+    exactly. */
+void readPlannedFrames (const float* data, int stride, const int32_t* offsets, const float* fractions, int n,
+                        float* left, float* right) noexcept
+{
+    int j = 0;
+#if defined(__SSE2__)
+    if (stride == 2)
+        for (; j + 4 <= n; j += 4)
+        {
+            const __m128 t = _mm_loadu_ps (fractions + j);
+            const __m128 first = readPairOfFrames (data + offsets[j], data + offsets[j + 1], _mm_unpacklo_ps (t, t));
+            const __m128 second = readPairOfFrames (data + offsets[j + 2], data + offsets[j + 3], _mm_unpackhi_ps (t, t));
+            _mm_storeu_ps (left + j, _mm_shuffle_ps (first, second, _MM_SHUFFLE (2, 0, 2, 0)));
+            _mm_storeu_ps (right + j, _mm_shuffle_ps (first, second, _MM_SHUFFLE (3, 1, 3, 1)));
+        }
+    else
+        for (; j + 4 <= n; j += 4)
+        {
+            // Each load holds one frame's four points; transposed, a point of four frames.
+            __m128 ym1 = _mm_loadu_ps (data + offsets[j] - 1), y0 = _mm_loadu_ps (data + offsets[j + 1] - 1);
+            __m128 y1 = _mm_loadu_ps (data + offsets[j + 2] - 1), y2 = _mm_loadu_ps (data + offsets[j + 3] - 1);
+            _MM_TRANSPOSE4_PS (ym1, y0, y1, y2);
+            const __m128 r = interpolateOrFrame (ym1, y0, y1, y2, _mm_loadu_ps (fractions + j));
+            _mm_storeu_ps (left + j, r);
+            _mm_storeu_ps (right + j, r);
+        }
+#endif
+    for (; j < n; ++j)
+    {
+        const float* y = data + offsets[j];
+        left[j] = readPlanned (y, stride, fractions[j]);
+        right[j] = stride == 2 ? readPlanned (y + 1, 2, fractions[j]) : left[j];
+    }
 }
 } // namespace
 
@@ -129,6 +188,9 @@ int ZnVoice::renderRun (const FrameSource& source, float* left, float* right, in
     if (sample->info.useLoop == 0)
         limit = std::min (limit, (double) config.endFrame);
     if (! (position + step < limit))
+        return 0;
+    // The planned offsets are 32-bit.
+    if (! ((limit - (double) source.base + 4.0) * source.stride < (double) INT32_MAX))
         return 0;
 
     // The stage tests of advanceEnvelope, once for the run.
@@ -147,13 +209,15 @@ int ZnVoice::renderRun (const FrameSource& source, float* left, float* right, in
     }
 
     float levels[maxBlockFrames];
+    int32_t offsets[maxBlockFrames];
+    float fractions[maxBlockFrames];
     maxFrames = std::min (maxFrames, maxBlockFrames);
     double p = position;
-    const int n = source.stride == 2
-                      ? readRun<2> (source.data, source.base, limit, p, step, step1, env, maxFrames, left, right, levels)
-                      : readRun<1> (source.data, source.base, limit, p, step, step1, env, maxFrames, left, right, levels);
+    const int n = planRun (limit, p, step, step1, (int64_t) source.base, source.stride, env, maxFrames, levels,
+                           offsets, fractions);
     if (n == 0)
         return 0;
+    readPlannedFrames (source.data, source.stride, offsets, fractions, n, left, right);
 
     if (auto* hook = instrument->configurator)
         hook->configVoiceBlock (left, right, n, sample, this);

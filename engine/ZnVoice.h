@@ -96,6 +96,23 @@ public:
 
     static constexpr int maxBlockFrames = 512;
 
+    /** Voices whose envelopes planEnvelopes steps side by side. */
+    static constexpr int envelopePlanLanes = 8;
+
+    /** Plans the next `steps` (at most maxBlockFrames) envelope levels of
+        up to envelopePlanLanes voices at once, each lane taking exactly the
+        serial steps of the voice's own envelope, into levels: rows of
+        maxBlockFrames floats, envelopePlanLanes rows whatever the count
+        (voice k in row k, the rest scratch), owned by the caller, who keeps
+        them until dropEnvelopePlan. renderBlock then reads
+        a voice's levels from its row instead of stepping the envelope
+        itself, as long as the voice's envelope is where the plan has it
+        (nothing outside the voice changed it). Audio thread. */
+    static void planEnvelopes (ZnVoice* const* voices, int count, int steps, float* levels) noexcept;
+
+    /** Forgets the plan of planEnvelopes (its levels are about to go). */
+    void dropEnvelopePlan() noexcept { envelopePlan.levels = nullptr; }
+
     /** Counts the voice's resets (ends and restarts on a waiting note). */
     uint32_t resetCount = 0;
 
@@ -195,6 +212,40 @@ protected:
     virtual void onEnded() noexcept {}
 
 private:
+    /** An envelope's stage as advanceEnvelope applies it: level += (target -
+        level) x coef; while attacking, the frame that passes 1 sets it to 1
+        and hands over to the decay. */
+    struct EnvelopeStage
+    {
+        float target = 0.0f;
+        float coef = 0.0f;
+        bool attacking = false;   // in the attack, not releasing
+        float decayTarget = 0.0f;
+        float decayCoef = 0.0f;
+
+        bool operator== (const EnvelopeStage&) const = default;
+    };
+
+    /** The levels planEnvelopes left for this voice: levels[k] after step k
+        from startLevel in stage `start`; the voice has taken `used` steps
+        since (per frame or in runs). */
+    struct EnvelopePlan
+    {
+        const float* levels = nullptr;   // none when null
+        int steps = 0;
+        int used = 0;
+        int attackEnd = -1;              // step on which the attack handed over
+        float startLevel = 0.0f;
+        EnvelopeStage start;
+    };
+
+    EnvelopeStage envelopeStage() const noexcept;
+    /** The planned levels from the current step on, and how many; none
+        (null) when the voice's envelope is not where the plan has it. */
+    const float* plannedLevels (int& count, int& attackEnd) const noexcept;
+
+    EnvelopePlan envelopePlan;
+
     void advanceEnvelope() noexcept;
     /** One run through the tight loops from `source`; 0 when none applies. */
     int renderRun (const FrameSource& source, float* left, float* right, int maxFrames) noexcept;

@@ -15,14 +15,13 @@
 
 namespace
 {
-/** The envelope as a run advances it: every stage is level += (target -
-    level) x coef; the attack hands over to the decay when it passes 1. */
+/** The envelope as a run advances it (ZnVoice's stage, with the level). */
 struct EnvelopeRun
 {
     float level;
     float target;
     float coef;
-    bool attacking;      // in the attack, not releasing
+    bool attacking;
     float decayTarget;
     float decayCoef;
     int attackEnd = -1;  // frame of the run in which the attack ended
@@ -33,37 +32,45 @@ struct EnvelopeRun
     frame itself (a fraction below 2^-52). */
 constexpr float readFrameItself = -1.0f;
 
-/** A run's frames while the next position stays below limit and the
-    envelope keeps the voice alive: for each, the envelope level (the same
-    serial steps as processFrame, the attack handing over on the frame that
-    passes 1), where its frame lies in the data (offsets, in floats, of the
-    frame with index `origin` at 0) and its fraction. The first frame
-    advances by step0, the others by step1, as processFrame recomputes the
-    step after each advance. Returns the frames planned; `position` and
-    `env` end after them. */
-int planRun (double limit, double& position, double step0, double step1, int64_t origin, int stride,
-             EnvelopeRun& env, int maxFrames, float* levels, int32_t* offsets, float* fractions) noexcept
+/** Places a run's frames one after the other: where each frame lies in the
+    data (offsets, in floats, of the frame with index `origin` at 0) and its
+    fraction. The first frame advances by the voice's step, the others by
+    step1, as processFrame recomputes the step after each advance. */
+struct FramePlacer
 {
-    double p = position;
-    double step = step0;
+    double position, step, step1, limit;
+    int64_t origin;
+    int stride;
+    int32_t* offsets;
+    float* fractions;
+
+    /** The next frame's position advances below limit. */
+    bool fits() const noexcept { return position + step < limit; }
+
+    void place (int j) noexcept
+    {
+        // Positions stay far below 2^63: the signed conversions are the cheap ones.
+        const auto frame = (int64_t) position;
+        const double fraction = position - (double) frame;
+        offsets[j] = (int32_t) ((frame - origin) * stride);
+        fractions[j] = fraction < 0x1p-52 ? readFrameItself : (float) fraction;
+        position += step;
+        step = step1;
+    }
+};
+
+/** A run's frames while they fit and the envelope keeps the voice alive,
+    the envelope stepped here: the same serial steps as processFrame, the
+    attack handing over on the frame that passes 1. Returns the frames
+    placed, their levels in levels[]; `env` ends after them. */
+int placeWithEnvelope (FramePlacer& placer, EnvelopeRun& env, int maxFrames, float* levels) noexcept
+{
     float level = env.level, target = env.target, coef = env.coef;
     bool attacking = env.attacking;
     bool settled = false;
-    const auto place = [&] (int j) noexcept
-    {
-        // Positions stay far below 2^63: the signed conversions are the cheap ones.
-        const auto frame = (int64_t) p;
-        const double fraction = p - (double) frame;
-        offsets[j] = (int32_t) ((frame - origin) * stride);
-        fractions[j] = fraction < 0x1p-52 ? readFrameItself : (float) fraction;
-    };
-
     int j = 0;
-    for (; j < maxFrames; ++j)
+    for (; j < maxFrames && placer.fits(); ++j)
     {
-        const double next = p + step;
-        if (! (next < limit))
-            break;
         float advanced = level + (target - level) * coef;
         if (attacking && advanced > 1.0f)
         {
@@ -82,23 +89,25 @@ int planRun (double limit, double& position, double step0, double step1, int64_t
             break;
         }
         level = levels[j] = advanced;
-        place (j);
-        p = next;
-        step = step1;
+        placer.place (j);
     }
     if (settled)
-        for (; j < maxFrames; ++j)
+        for (; j < maxFrames && placer.fits(); ++j)
         {
-            const double next = p + step;
-            if (! (next < limit))
-                break;
             levels[j] = level;
-            place (j);
-            p = next;
-            step = step1;
+            placer.place (j);
         }
-    position = p;
     env.level = level;
+    return j;
+}
+
+/** A run's frames while they fit and the planned levels keep the voice
+    alive. Returns the frames placed. */
+int placeWithPlan (FramePlacer& placer, const float* planned, int maxFrames) noexcept
+{
+    int j = 0;
+    for (; j < maxFrames && placer.fits() && planned[j] > 0.0f; ++j)
+        placer.place (j);
     return j;
 }
 
@@ -179,6 +188,145 @@ void readPlannedFrames (const float* data, int stride, const int32_t* offsets, c
 }
 } // namespace
 
+ZnVoice::EnvelopeStage ZnVoice::envelopeStage() const noexcept
+{
+    // The stage tests of advanceEnvelope.
+    EnvelopeStage stage { envelope.sustainGain, envelope.decayCoef, false, envelope.sustainGain, envelope.decayCoef };
+    if (releasing)
+    {
+        stage.target = releaseTarget;
+        stage.coef = envelope.releaseCoef;
+    }
+    else if (attacking)
+    {
+        stage.target = attackTarget;
+        stage.coef = envelope.attackCoef;
+        stage.attacking = true;
+    }
+    return stage;
+}
+
+const float* ZnVoice::plannedLevels (int& count, int& attackEnd) const noexcept
+{
+    const auto& plan = envelopePlan;
+    if (plan.levels == nullptr || plan.used >= plan.steps)
+        return nullptr;
+    const int u = plan.used;
+    auto expected = plan.start;
+    if (plan.attackEnd >= 0 && u > plan.attackEnd)
+    {
+        expected.target = expected.decayTarget;
+        expected.coef = expected.decayCoef;
+        expected.attacking = false;
+    }
+    const float level = u == 0 ? plan.startLevel : plan.levels[u - 1];
+    if (! (envelopeLevel == level) || ! (envelopeStage() == expected))
+        return nullptr;
+    count = plan.steps - u;
+    attackEnd = plan.attackEnd >= u ? plan.attackEnd - u : -1;
+    return plan.levels + u;
+}
+
+void ZnVoice::planEnvelopes (ZnVoice* const* voices, int count, int steps, float* levels) noexcept
+{
+    constexpr int lanes = envelopePlanLanes;
+    count = std::clamp (count, 0, lanes);
+    steps = std::clamp (steps, 0, maxBlockFrames);
+    if (count == 0 || steps == 0)
+        return;
+
+    // Unused lanes step a silent envelope that stays at 0.
+    alignas (16) float level[lanes] {}, target[lanes] {}, coef[lanes] {}, decayTarget[lanes] {}, decayCoef[lanes] {};
+    int attackEnd[lanes];
+    bool attacking[lanes] {};
+    std::fill_n (attackEnd, lanes, -1);
+    for (int k = 0; k < count; ++k)
+    {
+        const auto stage = voices[k]->envelopeStage();
+        level[k] = voices[k]->envelopeLevel;
+        target[k] = stage.target;
+        coef[k] = stage.coef;
+        attacking[k] = stage.attacking;
+        decayTarget[k] = stage.decayTarget;
+        decayCoef[k] = stage.decayCoef;
+        voices[k]->envelopePlan = { levels + (size_t) k * maxBlockFrames, steps, 0, -1, level[k], stage };
+    }
+
+#if defined(__SSE2__)
+    // Two vectors of four lanes, stepped four steps at a time; each group of
+    // four steps is transposed into the lanes' rows.
+    constexpr int vectors = lanes / 4;
+    __m128 l[vectors], t[vectors], c[vectors], dt[vectors], dc[vectors], a[vectors];
+    for (int v = 0; v < vectors; ++v)
+    {
+        l[v] = _mm_load_ps (level + 4 * v);
+        t[v] = _mm_load_ps (target + 4 * v);
+        c[v] = _mm_load_ps (coef + 4 * v);
+        dt[v] = _mm_load_ps (decayTarget + 4 * v);
+        dc[v] = _mm_load_ps (decayCoef + 4 * v);
+        const auto lane = [&] (int k) { return attacking[4 * v + k] ? -1 : 0; };
+        a[v] = _mm_castsi128_ps (_mm_set_epi32 (lane (3), lane (2), lane (1), lane (0)));
+    }
+    const __m128 one = _mm_set1_ps (1.0f);
+    bool anyAttacking = std::find (attacking, attacking + lanes, true) != attacking + lanes;
+    for (int s = 0; s < steps; s += 4)
+    {
+        __m128 out[vectors][4];
+        for (int q = 0; q < 4; ++q)
+            for (int v = 0; v < vectors; ++v)
+            {
+                __m128 advanced = _mm_add_ps (l[v], _mm_mul_ps (_mm_sub_ps (t[v], l[v]), c[v]));
+                if (anyAttacking)
+                {
+                    const __m128 passes = _mm_and_ps (a[v], _mm_cmpgt_ps (advanced, one));
+                    if (const int m = _mm_movemask_ps (passes); m != 0)
+                    {
+                        for (int k = 0; k < 4; ++k)
+                            if ((m & (1 << k)) != 0)
+                                attackEnd[4 * v + k] = s + q;
+                        const auto pick = [passes] (__m128 x, __m128 y)
+                        { return _mm_or_ps (_mm_and_ps (passes, x), _mm_andnot_ps (passes, y)); };
+                        advanced = pick (one, advanced);
+                        t[v] = pick (dt[v], t[v]);
+                        c[v] = pick (dc[v], c[v]);
+                        a[v] = _mm_andnot_ps (passes, a[v]);
+                        anyAttacking = (_mm_movemask_ps (a[0]) | _mm_movemask_ps (a[vectors - 1])) != 0;
+                    }
+                }
+                l[v] = out[v][q] = advanced;
+            }
+        for (int v = 0; v < vectors; ++v)
+        {
+            _MM_TRANSPOSE4_PS (out[v][0], out[v][1], out[v][2], out[v][3]);
+            for (int k = 0; k < 4; ++k)
+                _mm_storeu_ps (levels + (size_t) (4 * v + k) * maxBlockFrames + s, out[v][k]);
+        }
+    }
+#else
+    for (int k = 0; k < count; ++k)
+    {
+        float x = level[k], tk = target[k], ck = coef[k];
+        bool ak = attacking[k];
+        float* row = levels + (size_t) k * maxBlockFrames;
+        for (int s = 0; s < steps; ++s)
+        {
+            x += (tk - x) * ck;
+            if (ak && x > 1.0f)
+            {
+                x = 1.0f;
+                ak = false;
+                tk = decayTarget[k];
+                ck = decayCoef[k];
+                attackEnd[k] = s;
+            }
+            row[s] = x;
+        }
+    }
+#endif
+    for (int k = 0; k < count; ++k)
+        voices[k]->envelopePlan.attackEnd = attackEnd[k];
+}
+
 int ZnVoice::renderRun (const FrameSource& source, float* left, float* right, int maxFrames) noexcept
 {
     const double step1 = nextStep();
@@ -189,32 +337,32 @@ int ZnVoice::renderRun (const FrameSource& source, float* left, float* right, in
         limit = std::min (limit, (double) config.endFrame);
     if (! (position + step < limit))
         return 0;
-    // The planned offsets are 32-bit.
+    // The placed offsets are 32-bit.
     if (! ((limit - (double) source.base + 4.0) * source.stride < (double) INT32_MAX))
         return 0;
 
-    // The stage tests of advanceEnvelope, once for the run.
-    EnvelopeRun env { envelopeLevel, envelope.sustainGain, envelope.decayCoef, false,
-                      envelope.sustainGain, envelope.decayCoef };
-    if (releasing)
-    {
-        env.target = releaseTarget;
-        env.coef = envelope.releaseCoef;
-    }
-    else if (attacking)
-    {
-        env.target = attackTarget;
-        env.coef = envelope.attackCoef;
-        env.attacking = true;
-    }
-
-    float levels[maxBlockFrames];
     int32_t offsets[maxBlockFrames];
     float fractions[maxBlockFrames];
     maxFrames = std::min (maxFrames, maxBlockFrames);
-    double p = position;
-    const int n = planRun (limit, p, step, step1, (int64_t) source.base, source.stride, env, maxFrames, levels,
-                           offsets, fractions);
+    FramePlacer placer { position, step, step1, limit, (int64_t) source.base, source.stride, offsets, fractions };
+
+    const auto stage = envelopeStage();
+    EnvelopeRun env { envelopeLevel, stage.target, stage.coef, stage.attacking, stage.decayTarget, stage.decayCoef };
+    float steppedLevels[maxBlockFrames];
+    const float* levels = steppedLevels;
+    int plannedCount = 0, plannedAttackEnd = -1;
+    int n = 0;
+    if (const float* planned = plannedLevels (plannedCount, plannedAttackEnd))
+    {
+        n = placeWithPlan (placer, planned, std::min (maxFrames, plannedCount));
+        levels = planned;
+        if (n > 0)
+            env.level = planned[n - 1];
+        if (plannedAttackEnd >= 0 && plannedAttackEnd < n)
+            env.attackEnd = plannedAttackEnd;
+    }
+    else
+        n = placeWithEnvelope (placer, env, maxFrames, steppedLevels);
     if (n == 0)
         return 0;
     readPlannedFrames (source.data, source.stride, offsets, fractions, n, left, right);
@@ -230,9 +378,10 @@ int ZnVoice::renderRun (const FrameSource& source, float* left, float* right, in
         right[j] *= g;
     }
 
-    position = p;
+    position = placer.position;
     step = step1;
     envelopeLevel = env.level;
+    envelopePlan.used += n;
     if (env.attackEnd >= 0)
         attacking = false;
     return n;

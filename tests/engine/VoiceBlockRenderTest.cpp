@@ -325,12 +325,17 @@ TEST (VoiceBlockRender, EnvelopeStagesLandOnTheSameFramesAsFrameByFrame)
           { { 0, play (42, -3) }, { 701, play (42, -3, off) } }, 2000 },
         { "decay toward silence, levels near the voice-off threshold", 0.001f, 0.002f, -99.0f, 0.02f, true, 1, 4,
           { { 0, play (41, 4) } }, 20000 },
+        { "eleven voices in every stage, more than one group of lanes", 0.006f, 0.04f, -4.0f, 0.004f, true, 2, 0,
+          { { 0, play (40, 0) }, { 0, play (41, 2) }, { 0, play (42, -2) }, { 0, play (40, 7) }, { 0, play (41, -5) },
+            { 0, play (42, 3) }, { 0, play (40, -9) }, { 0, play (41, 9) }, { 0, play (42, 12) },
+            { 130, play (40, 4) }, { 130, play (41, 0, off) }, { 401, play (42, -7) }, { 700, play (40, 0, off) },
+            { 1100, play (42, 3, off) } }, 3000 },
     };
 
     for (const auto& e : cases)
     {
         SCOPED_TRACE (e.name);
-        const Case c { e.name, e.streamed, e.channels, 3000, true, e.pitchShift, 0.0, 8, false, e.steps, e.length };
+        const Case c { e.name, e.streamed, e.channels, 3000, true, e.pitchShift, 0.0, 16, false, e.steps, e.length };
         ThreeNotes notes (c.channels, c.frames, c.loop);
         CaseEngine runs (c, notes), reference (c, notes);
         ASSERT_TRUE (runs.loaded && reference.loaded);

@@ -32,15 +32,17 @@ struct EnvelopeRun
     frame itself (a fraction below 2^-52). */
 constexpr float readFrameItself = -1.0f;
 
-/** Places a run's frames one after the other: where each frame lies in the
-    data (offsets, in floats, of the frame with index `origin` at 0) and its
-    fraction. The first frame advances by the voice's step, the others by
-    step1, as processFrame recomputes the step after each advance. */
+/** Places a run's frames one after the other: their positions first (the
+    first frame advances by the voice's step, the others by step1, as
+    processFrame recomputes the step after each advance), then split() says
+    where each frame lies in the data (offsets, in floats, of the frame with
+    index `origin` at 0) and gives its fraction. */
 struct FramePlacer
 {
     double position, step, step1, limit;
     int64_t origin;
     int stride;
+    double* positions;
     int32_t* offsets;
     float* fractions;
 
@@ -49,13 +51,47 @@ struct FramePlacer
 
     void place (int j) noexcept
     {
-        // Positions stay far below 2^63: the signed conversions are the cheap ones.
-        const auto frame = (int64_t) position;
-        const double fraction = position - (double) frame;
-        offsets[j] = (int32_t) ((frame - origin) * stride);
-        fractions[j] = fraction < 0x1p-52 ? readFrameItself : (float) fraction;
+        positions[j] = position;
         position += step;
         step = step1;
+    }
+
+    /** Offsets and fractions of the first n frames placed. */
+    void split (int n) const noexcept
+    {
+        int j = 0;
+#if defined(__SSE2__)
+        // Two frames at a time where every position converts to 32 bits.
+        if (limit < 0x1p31 && origin < INT32_MAX)
+        {
+            const __m128i base = _mm_set1_epi32 ((int32_t) origin);
+            const __m128d tiny = _mm_set1_pd (0x1p-52);
+            const __m128 itself = _mm_set1_ps (readFrameItself);
+            for (; j + 2 <= n; j += 2)
+            {
+                const __m128d p = _mm_loadu_pd (positions + j);
+                const __m128i frame = _mm_cvttpd_epi32 (p);
+                const __m128d fraction = _mm_sub_pd (p, _mm_cvtepi32_pd (frame));
+                const __m128 small = _mm_castpd_ps (_mm_cmplt_pd (fraction, tiny));
+                const __m128 isSmall = _mm_shuffle_ps (small, small, _MM_SHUFFLE (2, 0, 2, 0));
+                const __m128 f = _mm_cvtpd_ps (fraction);
+                const __m128 picked = _mm_or_ps (_mm_and_ps (isSmall, itself), _mm_andnot_ps (isSmall, f));
+                __m128i offset = _mm_sub_epi32 (frame, base);
+                if (stride == 2)
+                    offset = _mm_slli_epi32 (offset, 1);
+                _mm_storel_epi64 (reinterpret_cast<__m128i*> (offsets + j), offset);
+                _mm_storel_pi (reinterpret_cast<__m64*> (fractions + j), picked);
+            }
+        }
+#endif
+        for (; j < n; ++j)
+        {
+            // Positions stay far below 2^63: the signed conversions are the cheap ones.
+            const auto frame = (int64_t) positions[j];
+            const double fraction = positions[j] - (double) frame;
+            offsets[j] = (int32_t) ((frame - origin) * stride);
+            fractions[j] = fraction < 0x1p-52 ? readFrameItself : (float) fraction;
+        }
     }
 };
 
@@ -341,10 +377,12 @@ int ZnVoice::renderRun (const FrameSource& source, float* left, float* right, in
     if (! ((limit - (double) source.base + 4.0) * source.stride < (double) INT32_MAX))
         return 0;
 
+    double positions[maxBlockFrames];
     int32_t offsets[maxBlockFrames];
     float fractions[maxBlockFrames];
     maxFrames = std::min (maxFrames, maxBlockFrames);
-    FramePlacer placer { position, step, step1, limit, (int64_t) source.base, source.stride, offsets, fractions };
+    FramePlacer placer { position, step, step1, limit, (int64_t) source.base, source.stride,
+                         positions, offsets, fractions };
 
     const auto stage = envelopeStage();
     EnvelopeRun env { envelopeLevel, stage.target, stage.coef, stage.attacking, stage.decayTarget, stage.decayCoef };
@@ -365,6 +403,7 @@ int ZnVoice::renderRun (const FrameSource& source, float* left, float* right, in
         n = placeWithEnvelope (placer, env, maxFrames, steppedLevels);
     if (n == 0)
         return 0;
+    placer.split (n);
     readPlannedFrames (source.data, source.stride, offsets, fractions, n, left, right);
 
     if (auto* hook = instrument->configurator)

@@ -84,8 +84,9 @@ public:
     /** Renders up to n (at most maxBlockFrames) frames of this voice into
         left[] and right[], exactly as that many calls of processFrame would,
         a dropped frame written as 0. Runs of frames that read straight from
-        memory go through tight loops (interpolation, then the configurator's
-        block hook, then envelope and gain); buffer edges, the wait before
+        memory go through tight loops (positions and envelope levels, unless
+        planned by planEnvelopes; interpolation, four frames at a time; the
+        configurator's block hook; gain); buffer edges, the wait before
         the start, modulated voices and the frames that end or restart the
         voice go through processFrame. Only for runs of frames in which
         nothing outside the voice changes it (no event, no clock) and the
@@ -104,10 +105,10 @@ public:
         serial steps of the voice's own envelope, into levels: rows of
         maxBlockFrames floats, envelopePlanLanes rows whatever the count
         (voice k in row k, the rest scratch), owned by the caller, who keeps
-        them until dropEnvelopePlan. renderBlock then reads
-        a voice's levels from its row instead of stepping the envelope
-        itself, as long as the voice's envelope is where the plan has it
-        (nothing outside the voice changed it). Audio thread. */
+        them until dropEnvelopePlan. renderBlock then reads a voice's levels
+        from its row instead of stepping the envelope itself, as long as the
+        voice's envelope is where the plan has it (nothing outside the voice
+        changed it). Audio thread. */
     static void planEnvelopes (ZnVoice* const* voices, int count, int steps, float* levels) noexcept;
 
     /** Forgets the plan of planEnvelopes (its levels are about to go). */

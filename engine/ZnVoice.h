@@ -101,7 +101,8 @@ public:
     static constexpr int envelopePlanLanes = 8;
 
     /** Plans the next `steps` (at most maxBlockFrames) envelope levels of
-        up to envelopePlanLanes voices at once, each lane taking exactly the
+        2 to envelopePlanLanes voices at once (a single voice is left
+        without a plan), each lane taking exactly the
         serial steps of the voice's own envelope, into levels: rows of
         maxBlockFrames floats, envelopePlanLanes rows whatever the count
         (voice k in row k, the rest scratch), owned by the caller, who keeps

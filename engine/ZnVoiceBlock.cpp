@@ -268,7 +268,8 @@ void ZnVoice::planEnvelopes (ZnVoice* const* voices, int count, int steps, float
     constexpr int lanes = envelopePlanLanes;
     count = std::clamp (count, 0, lanes);
     steps = std::clamp (steps, 0, maxBlockFrames);
-    if (count == 0 || steps == 0)
+    // A lone voice steps its envelope beside its positions for less.
+    if (count < 2 || steps == 0)
         return;
 
     // Unused lanes step a silent envelope that stays at 0.

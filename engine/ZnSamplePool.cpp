@@ -20,6 +20,13 @@ struct ZnSamplePool::GroupList
     std::vector<ZnGroup*> groups;
 };
 
+namespace
+{
+// Built with the library, not at a first lookup: a function's static would register its
+// destructor (an allocation) on whichever thread looks first, the audio thread among them.
+const std::vector<ZnGroup*> none;
+} // namespace
+
 /** Marks a lookup in progress for as long as it lives and gives it the
     published group list. Lock-free; real-time safe. */
 class ZnSamplePool::ReadGuard
@@ -34,7 +41,6 @@ public:
 
     const std::vector<ZnGroup*>& groups() const noexcept
     {
-        static const std::vector<ZnGroup*> none;
         return list != nullptr ? list->groups : none;
     }
 

@@ -1,0 +1,54 @@
+#include "editor/ChannelEQPanel.h"
+
+#include "foundation/LocalAppInfo.h"
+#include "foundation/ZnProperty.h"
+#include "ui/ZnLookAndFeelV1.h"
+
+namespace
+{
+bool readOpenGLSetting()
+{
+    const auto value = ZnProperty::readKey ("info", LocalAppInfo::getInstance().getAppName(), "GLEnabled").toString();
+    return ! value.equalsIgnoreCase ("false");
+}
+}
+
+ChannelEQPanel::ChannelEQPanel (ZnPluginExtAPI* api, XRDParameterList* list, int channelIn, const juce::String& name)
+    : juce::DocumentWindow ("ChannelEQ", juce::Colours::white.withAlpha (0.0f), 0, true),
+      channel (channelIn),
+      openGLEnabled (readOpenGLSetting()),
+      content (api, list, channelIn, name)
+{
+    content.onClose = [this] { closeButtonPressed(); };
+    setContentNonOwned (&content, false);
+    const int extra = openGLEnabled ? 2 : 0;
+    setSize (content.getWidth() + extra, content.getHeight() + extra);
+    if (openGLEnabled)
+        startTimer (100);
+    setResizable (false, false);
+    setAlwaysOnTop (true);
+    setOpaque (true);
+    setLookAndFeel (&ZnLookAndFeelV1::getDefault());
+    setTitleBarHeight (0);
+    setDropShadowEnabled (true);
+}
+
+ChannelEQPanel::~ChannelEQPanel()
+{
+    stopTimer();
+    clearContentComponent();
+    setLookAndFeel (nullptr);
+}
+
+void ChannelEQPanel::closeButtonPressed()
+{
+    exitModalState (0);
+    setVisible (false);
+    sendActionMessage ("eqClose" + juce::String (channel));
+}
+
+void ChannelEQPanel::timerCallback()
+{
+    stopTimer();
+    content.enableOpenGL();
+}

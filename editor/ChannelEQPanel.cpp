@@ -20,16 +20,17 @@ ChannelEQPanel::ChannelEQPanel (ZnPluginExtAPI* api, XRDParameterList* list, int
       content (api, list, channelIn, name)
 {
     content.onClose = [this] { closeButtonPressed(); };
-    setContentNonOwned (&content, false);
     const int extra = openGLEnabled ? 2 : 0;
-    setSize (content.getWidth() + extra, content.getHeight() + extra);
+    const int width = content.getWidth() + extra, height = content.getHeight() + extra;
+    setContentNonOwned (&content, false);
+    setTitleBarHeight (0);
+    setSize (width, height);
     if (openGLEnabled)
         startTimer (100);
     setResizable (false, false);
     setAlwaysOnTop (true);
     setOpaque (true);
     setLookAndFeel (&ZnLookAndFeelV1::getDefault());
-    setTitleBarHeight (0);
     setDropShadowEnabled (true);
 }
 

@@ -1,6 +1,7 @@
 #include "editor/PluginEditor.h"
 
-#include "editor/PluginEditorNeighbours.h"
+#include "editor/XRDFretBoard.h"
+#include "editor/XRDMainPanel.h"
 #include "editor/ZnEmptySlot.h"
 #include "editor/ZnFXPageStandIn.h"
 #include "editor/ZnSampleEditorWindowStandIn.h"

@@ -130,7 +130,7 @@ TEST (EditorLifetime, TwoInstancesEditorsWorkIndependently)
     EXPECT_EQ (p2->getActiveEditor(), e2.get());
 }
 
-TEST (EditorGuiFlags, EveryFlagIsServedAndClearedOnAnOpenEditor)
+TEST (EditorFlagWork, EveryFlagIsServedAndClearedOnAnOpenEditor)
 {
     SKIP_WITHOUT_DISPLAY();
     auto p = processor_test::makeReady();
@@ -146,7 +146,7 @@ TEST (EditorGuiFlags, EveryFlagIsServedAndClearedOnAnOpenEditor)
     EXPECT_EQ (editor->getPage (Page::main), nullptr) << "no flag builds a page";
 }
 
-TEST (EditorGuiFlags, WithoutAnEditorFlagsWaitForTheNextOne)
+TEST (EditorFlagWork, WithoutAnEditorFlagsWaitForTheNextOne)
 {
     SKIP_WITHOUT_DISPLAY();
     auto p = processor_test::makeReady();
@@ -161,7 +161,7 @@ TEST (EditorGuiFlags, WithoutAnEditorFlagsWaitForTheNextOne)
     p->parameterList.forcedString.store (-1);
 }
 
-TEST (EditorGuiFlags, DialogsOnTopFollowsTheDisplayFlag)
+TEST (EditorFlagWork, DialogsOnTopFollowsTheDisplayFlag)
 {
     SKIP_WITHOUT_DISPLAY();
     auto p = processor_test::makeReady();

@@ -46,9 +46,22 @@ private:
 };
 } // namespace
 
+TEST (EditorLifetime, TheProcessorHandsOutTheEditorOnceRegistered)
+{
+    SKIP_WITHOUT_DISPLAY();
+    auto p = processor_test::makeReady();
+    EXPECT_FALSE (p->hasEditor());
+    ScopedEditorRegistration registration;
+    EXPECT_TRUE (p->hasEditor());
+    std::unique_ptr<juce::AudioProcessorEditor> editor (p->createEditor());
+    ASSERT_NE (dynamic_cast<Qel2AudioProcessorEditor*> (editor.get()), nullptr);
+    EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (0, 0, 1250, 580));
+}
+
 TEST (EditorLifetime, OpenAndCloseFiftyTimesWithAudioRunningAndWindowsOpen)
 {
     SKIP_WITHOUT_DISPLAY();
+    ScopedEditorRegistration registration;
     auto p = processor_test::makeReady();
     DisplayFlagsGuard flags (p->parameterList);
     p->parameterList.animationDisabled_ = false;
@@ -87,6 +100,7 @@ TEST (EditorLifetime, OpenAndCloseFiftyTimesWithAudioRunningAndWindowsOpen)
 TEST (EditorLifetime, TwoInstancesEditorsWorkIndependently)
 {
     SKIP_WITHOUT_DISPLAY();
+    ScopedEditorRegistration registration;
     auto p1 = processor_test::makeReady();
     auto p2 = processor_test::makeReady();
     DisplayFlagsGuard flags1 (p1->parameterList), flags2 (p2->parameterList);
@@ -133,6 +147,7 @@ TEST (EditorLifetime, TwoInstancesEditorsWorkIndependently)
 TEST (EditorFlagWork, EveryFlagIsServedAndClearedOnAnOpenEditor)
 {
     SKIP_WITHOUT_DISPLAY();
+    ScopedEditorRegistration registration;
     auto p = processor_test::makeReady();
     DisplayFlagsGuard flags (p->parameterList);
     p->parameterList.currentPage_ = "fx";
@@ -149,6 +164,7 @@ TEST (EditorFlagWork, EveryFlagIsServedAndClearedOnAnOpenEditor)
 TEST (EditorFlagWork, WithoutAnEditorFlagsWaitForTheNextOne)
 {
     SKIP_WITHOUT_DISPLAY();
+    ScopedEditorRegistration registration;
     auto p = processor_test::makeReady();
     p->parameterList.forcedString.store (0);
     p->controller.raiseGuiFlag (ZnPluginController::forcedStringChanged);
@@ -164,6 +180,7 @@ TEST (EditorFlagWork, WithoutAnEditorFlagsWaitForTheNextOne)
 TEST (EditorFlagWork, DialogsOnTopFollowsTheDisplayFlag)
 {
     SKIP_WITHOUT_DISPLAY();
+    ScopedEditorRegistration registration;
     auto p = processor_test::makeReady();
     DisplayFlagsGuard flags (p->parameterList);
     p->parameterList.dialogsOnTop_ = false;

@@ -151,14 +151,6 @@ juce::Component* Qel2AudioProcessorEditor::getPage (Page page) const noexcept
     return nullptr;
 }
 
-Qel2AudioProcessorEditor::Page Qel2AudioProcessorEditor::pageOf (const juce::Component* c) const noexcept
-{
-    for (auto page : { Page::main, Page::riff, Page::tab, Page::fx })
-        if (c != nullptr && getPage (page) == c)
-            return page;
-    return Page::main;
-}
-
 juce::Component* Qel2AudioProcessorEditor::buildPage (Page page)
 {
     switch (page)

@@ -107,8 +107,6 @@ public:
     juce::Component* buildPage (Page page);
     /** The page if built, else null. */
     juce::Component* getPage (Page page) const noexcept;
-    /** Which page c is; c must be one of the built pages. */
-    Page pageOf (const juce::Component* c) const noexcept;
     /** The button of a page. */
     ZnStateButton* pageButton (Page page) const noexcept;
     /** The page of a stored name; "main" for any unknown name. */

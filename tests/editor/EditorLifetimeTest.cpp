@@ -112,6 +112,8 @@ TEST (EditorLifetime, TwoInstancesEditorsWorkIndependently)
     ASSERT_NE (e2, nullptr);
     showOnDesktop (*e1, 0, 0);
     showOnDesktop (*e2, 0, 400);
+    EXPECT_EQ (e1->background_.getPixelData(), e2->background_.getPixelData()) << "decoded once, shared";
+    EXPECT_EQ (e1->headImage_.getImage().getPixelData(), e2->headImage_.getImage().getPixelData());
 
     clickChild (*e1, *e1->riffboxButton_);
     clickChild (*e2, *e2->tabButton_);

@@ -50,7 +50,8 @@ void HostEditorSession::timerCallback()
     switch (phase)
     {
         case Phase::showing:
-            if (window.windowId() != 0 && display.isViewable (window.windowId()))
+            // The plug-in's window sits in the host's embedding window.
+            if (window.windowId() != 0 && display.showsWindowAtDepth (window.windowId(), 2))
             {
                 // The pointer starts where the server put it, likely over
                 // the editor: away with it before any picture.

@@ -158,22 +158,24 @@ std::vector<HostXDisplay::TopLevel> HostXDisplay::processWindows() const
     return windows;
 }
 
-bool HostXDisplay::isViewable (WindowId window) const
+bool HostXDisplay::showsWindowAtDepth (WindowId window, int depth) const
 {
     XWindowAttributes attributes {};
     if (XGetWindowAttributes (impl->display, window, &attributes) == 0 || attributes.map_state != IsViewable)
         return false;
+    if (depth <= 0)
+        return true;
     ::Window rootReturn = 0, parent = 0;
     ::Window* children = nullptr;
     unsigned int count = 0;
     if (XQueryTree (impl->display, window, &rootReturn, &parent, &children, &count) == 0)
         return false;
-    bool viewable = true;
-    for (unsigned int i = 0; i < count && viewable; ++i)
-        viewable = isViewable (children[i]);
+    bool shows = false;
+    for (unsigned int i = 0; i < count && ! shows; ++i)
+        shows = showsWindowAtDepth (children[i], depth - 1);
     if (children != nullptr)
         XFree (children);
-    return viewable;
+    return shows;
 }
 
 juce::Rectangle<int> HostXDisplay::screenBounds (WindowId window) const

@@ -35,9 +35,10 @@ public:
         stacking order, bottom first. */
     std::vector<TopLevel> processWindows() const;
 
-    /** Whether window and every window it contains are mapped (its contents
-        can be seen). */
-    bool isViewable (WindowId window) const;
+    /** Whether window is viewable and so is a window depth levels inside it
+        (depth 0: window itself). A hosted editor shows once the plug-in's
+        own window, inside the host's embedding window, is mapped. */
+    bool showsWindowAtDepth (WindowId window, int depth) const;
 
     /** Where window is on the screen; empty when it is gone. */
     juce::Rectangle<int> screenBounds (WindowId window) const;

@@ -175,10 +175,14 @@ juce::String showEditor (juce::AudioPluginInstance& plugin, HostXDisplay& displa
 {
     if (! plugin.hasEditor())
         return "the plug-in has no editor";
+    // The audio runs before the editor opens, as in a host that plays.
+    render.startLoop();
     std::unique_ptr<juce::AudioProcessorEditor> editor (plugin.createEditorIfNeeded());
     if (editor == nullptr)
+    {
+        render.stopLoop();
         return "the plug-in made no editor";
-    render.startLoop();
+    }
     juce::String error;
     {
         HostEditorWindow window (std::move (editor));

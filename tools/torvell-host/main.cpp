@@ -3,8 +3,8 @@
 #include "HostEditorWindow.h"
 #include "HostOptions.h"
 #include "HostRender.h"
-#include "HostXDisplay.h"
 #include "HostStateEdit.h"
+#include "HostXDisplay.h"
 #include "engine/ZnMidiFileSave.h"
 #include "tools/common/TorvellX11.h"
 

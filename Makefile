@@ -29,7 +29,7 @@ DATA_ROOT ?= $(or $(TORVELL_DATA_ROOT),$(XDG_DATA_HOME),$(HOME)/.local/share)
 
 PACKAGES := g++ cmake ninja-build pkg-config make ccache juce-modules-source libboost-dev \
             libgtest-dev xvfb xauth fonts-roboto-unhinted fonts-liberation fonts-wqy-microhei \
-            libgl-dev libgl1-mesa-dri
+            libgl-dev libgl1-mesa-dri libxtst-dev
 BENCH_PACKAGES := libbenchmark-dev fluidsynth fluid-soundfont-gm
 
 export CCACHE_BASEDIR := $(ROOT)
@@ -114,7 +114,12 @@ demo: build
 	        --out $(DEMO_DIR)/tab.wav --midi-out $(DEMO_DIR)/tab-out.mid | tee $(DEMO_DIR)/tab.json && \
 	    $(WAVE_PICTURE) $(DEMO_DIR)/tab.wav $(DEMO_DIR)/tab.png; \
 	else echo "demo: no tab file at $(DEMO_TAB); tab render skipped"; fi
-	@echo "demo: bassline, riff and tab renders (.wav, .png) in $(DEMO_DIR)"
+	@# The editor on a virtual screen: silent, then with the bass line looping.
+	set -o pipefail; $(XVFB) $(HOST) $(BUNDLE) --data-root "$(DEMO_ROOT)" --editor-png $(DEMO_DIR)/editor \
+	    | tee $(DEMO_DIR)/editor.json
+	set -o pipefail; $(XVFB) $(HOST) $(BUNDLE) --data-root "$(DEMO_ROOT)" --midi $(DEMO_DIR)/bassline.mid --tempo 120 --play \
+	    --editor-png $(DEMO_DIR)/editor/playing | tee $(DEMO_DIR)/editor-playing.json
+	@echo "demo: bassline, riff and tab renders (.wav, .png) in $(DEMO_DIR), editor pictures in $(DEMO_DIR)/editor"
 
 bench:
 	$(MAKE) deps EXTRA_PACKAGES="$(BENCH_PACKAGES)"

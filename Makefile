@@ -48,11 +48,12 @@ MAKE_PRESETS := $(BUILD)/tools/factory-presets/torvell-factory-presets_artefacts
 ASAN_TESTS := $(BUILD)/tests/torvell_asan_suite_artefacts/Release/torvell_asan_suite
 # The GL host component built and destroyed 50 times on Mesa's software
 # renderer under Xvfb, and the editor's tests (50 open/close cycles with
-# audio running, open windows, questions answered after the editor is gone);
+# audio running, open windows, questions answered after the editor is gone;
+# the main page and the fretboard view);
 # leaks inside Mesa and Xlib are suppressed by name in tests/lsan.supp, never
 # by switching leak detection off. The GL test itself asks for the software
 # renderer (LIBGL_ALWAYS_SOFTWARE=1).
-SANITIZED_GL_TESTS = OpenGLComponent.RepeatedCreateAndDestroyIsClean:Editor*
+SANITIZED_GL_TESTS = OpenGLComponent.RepeatedCreateAndDestroyIsClean:Editor*:MainPanel*:XRDFretBoard*
 XVFB := xvfb-run -a -s "-screen 0 1280x1024x24 +extension GLX"
 
 .PHONY: all deps bench-deps configure build test demo install install-data bench tsan clean
@@ -80,7 +81,7 @@ test: build
 	cd $(BUILD) && $(XVFB) ctest --output-on-failure -j $(JOBS)
 	cmake --build $(BUILD) -j $(JOBS) --target torvell_asan_suite
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
-	    $(ASAN_TESTS) --gtest_filter='-OpenGLComponent.*:Editor*' --gtest_brief=1
+	    $(ASAN_TESTS) --gtest_filter='-OpenGLComponent.*:Editor*:MainPanel*:XRDFretBoard*' --gtest_brief=1
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
 	    LSAN_OPTIONS=suppressions=$(ROOT)/tests/lsan.supp:print_suppressions=0 \
 	    $(XVFB) $(ASAN_TESTS) --gtest_filter='$(SANITIZED_GL_TESTS)' --gtest_brief=1

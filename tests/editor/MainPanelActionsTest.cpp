@@ -63,6 +63,11 @@ TEST (MainPanelActions, EachArticulationButtonQueuesItsKeySwitch)
         }
     }
     EXPECT_TRUE (f.processor->log.empty());   // key switches are no parameter writes
+
+    // Two clicks are two key switches.
+    click (*f.page().articulationButtons[5].get());
+    click (*f.page().articulationButtons[5].get());
+    EXPECT_EQ (QueuedEvents::take (f.processor->controller).size(), 4u);
 }
 
 TEST (MainPanelActions, ButtonsAndKeyboardFollowTheArticulationAfterTheAudioBlock)
@@ -108,6 +113,14 @@ TEST (MainPanelActions, ButtonsAndKeyboardFollowTheArticulationAfterTheAudioBloc
     f.blockAndPoll (choose);
     EXPECT_EQ (keys.displayState, 0);
     EXPECT_EQ (litButtons (page), only ({ 0, 2 }));
+
+    // A click on the lit button toggles its look, but once the block has
+    // run the buttons show what the control module reports again.
+    click (*page.articulationButtons[0].get());
+    EXPECT_FALSE (page.articulationButtons[0]->getToggleState());
+    f.blockAndPoll();
+    EXPECT_EQ (f.list().currentArticulation.load(), 83);
+    EXPECT_EQ (litButtons (page), only ({ 0 }));
 
     // A value outside 83..90 lights nothing.
     f.list().currentArticulation.store (91);

@@ -131,6 +131,21 @@ TEST (MainPanelChannelEQ, SizeFollowsTheOpenGLSetting)
     }
 }
 
+TEST (MainPanelChannelEQ, StaysOnTopOnlyWhenDialogsAre)
+{
+    SKIP_WITHOUT_DISPLAY();
+    MainPanelFixture f;
+    auto& page = f.page();
+    for (bool onTop : { false, true })
+    {
+        f.list().dialogsOnTop_ = onTop;
+        click (*page.channelEQButtons[0].get());
+        ASSERT_NE (page.getChannelEQWindow (0), nullptr);
+        EXPECT_EQ (page.getChannelEQWindow (0)->isAlwaysOnTop(), onTop);
+        click (*page.channelEQButtons[0].get());
+    }
+}
+
 TEST (MainPanelChannelEQ, APageWithOpenWindowsGoesCleanly)
 {
     SKIP_WITHOUT_DISPLAY();

@@ -126,7 +126,8 @@ bench:
 	cmake -S $(ROOT) -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTORVELL_BUILD_BENCH=ON
 	cmake --build $(BUILD) -j $(JOBS) --target torvell_bench
 	mkdir -p $(DEMO_DIR)
-	$(BUILD)/bench/torvell_bench_artefacts/Release/torvell_bench \
+	@# Under Xvfb: the editor's benchmarks draw it.
+	$(XVFB) $(BUILD)/bench/torvell_bench_artefacts/Release/torvell_bench \
 	    --benchmark_out=$(DEMO_DIR)/bench.json --benchmark_out_format=json
 	@# A real-time render of the demo bass line: blocks that took longer than they last (goal 0).
 	cmake --build $(BUILD) -j $(JOBS) --target Torvell_VST3 torvell-host torvell-bassline \

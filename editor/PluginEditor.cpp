@@ -1,6 +1,7 @@
 #include "editor/PluginEditor.h"
 
-#include "editor/PluginEditorNeighbours.h"
+#include "editor/XRDFretBoard.h"
+#include "editor/XRDMainPanel.h"
 #include "editor/ZnEmptySlot.h"
 #include "editor/ZnFXPageStandIn.h"
 #include "editor/ZnSampleEditorWindowStandIn.h"
@@ -148,14 +149,6 @@ juce::Component* Qel2AudioProcessorEditor::getPage (Page page) const noexcept
         case Page::fx: return fxPanel_.get();
     }
     return nullptr;
-}
-
-Qel2AudioProcessorEditor::Page Qel2AudioProcessorEditor::pageOf (const juce::Component* c) const noexcept
-{
-    for (auto page : { Page::main, Page::riff, Page::tab, Page::fx })
-        if (c != nullptr && getPage (page) == c)
-            return page;
-    return Page::main;
 }
 
 juce::Component* Qel2AudioProcessorEditor::buildPage (Page page)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/XRDFretTables.h"
+#include "editor/XRDMainPanelEditor.h"
 #include "plugin/ZnGuiUpdateTarget.h"
 #include "ui/ZnLabel.h"
 #include "ui/ZnSpinner.h"
@@ -52,7 +54,8 @@ class Qel2AudioProcessorEditor : public juce::AudioProcessorEditor,
                                  public juce::Button::Listener,
                                  public juce::Slider::Listener,
                                  public juce::Timer,
-                                 public ZnGuiUpdateTarget
+                                 public ZnGuiUpdateTarget,
+                                 public XRDMainPanelEditor
 {
 public:
     static constexpr int editorWidth = 1250;
@@ -93,6 +96,10 @@ public:
     /** ZnGuiUpdateTarget: the work of one raised GUI update flag. */
     void guiFlagRaised (int flag, const std::vector<ZnCtrlExt>& soundingNotes) override;
 
+    /** XRDMainPanelEditor: the main page's capo controls move the
+        fretboard's capo. */
+    void setFretBoardCapo (int capo) override;
+
     //==========================================================================
     // Pages.
 
@@ -100,8 +107,6 @@ public:
     juce::Component* buildPage (Page page);
     /** The page if built, else null. */
     juce::Component* getPage (Page page) const noexcept;
-    /** Which page c is; c must be one of the built pages. */
-    Page pageOf (const juce::Component* c) const noexcept;
     /** The button of a page. */
     ZnStateButton* pageButton (Page page) const noexcept;
     /** The page of a stored name; "main" for any unknown name. */
@@ -116,7 +121,7 @@ public:
 
     //==========================================================================
     // Header (tables in editor coordinates).
-    static inline const juce::Rectangle<int> fretBoardBound_ { 205, 140, 962, 135 };
+    static inline const juce::Rectangle<int> fretBoardBound_ = XRDFretTables::fretBoardBound();
     static inline const juce::Rectangle<int> presetBarBound_ { 504, 11, 241, 26 };
     static inline const juce::Rectangle<int> spinnerBound_ { 600, 167, 50, 50 };
     static inline const juce::Rectangle<int> failureBand_ { 290, 85, 650, 60 };
@@ -127,9 +132,10 @@ public:
     static const std::array<const char*, 12> tunerTexts2_;
     static constexpr std::array<int, 4> strManX_ { 1215, 1215, 1215, 1215 };
     static constexpr std::array<int, 4> strManY_ { 172, 193, 214, 235 };
-    static const int fretY_[5][23];
-    static const int fretXL_[23];
-    static const int fretXR_[23];
+    /** The neck's geometry, shared with the fretboard view. */
+    static constexpr const auto& fretY_ = XRDFretTables::fretY_;
+    static constexpr const auto& fretXL_ = XRDFretTables::fretXL_;
+    static constexpr const auto& fretXR_ = XRDFretTables::fretXR_;
 
     /** The caption row of tuner slot for value (clamped to -2..0): 3 slot - value. */
     static int tunerTextIndex (int slot, int value) noexcept;
@@ -182,9 +188,12 @@ public:
     void forcedStringChanged();
     /** Flag 18: the main page re-reads the keyboard state. */
     void positionSelectChanged();
-    /** Flag 19: after a state load: the open sample editor closes without a
-        question; the preset bar shows the loaded preset. */
-    void stateLoaded() {}
+    /** Flag 19, after a state load: the main page's channel-equaliser
+        buttons show parameters 193 and 250; then stateLoadedByLaterParts. */
+    void stateLoaded();
+    /** Flag 19, the later parts' step: the open sample editor closes
+        without a question; the preset bar shows the loaded preset. */
+    void stateLoadedByLaterParts() {}
     /** Flag 23: the riff page repaints with the new note display. */
     void riffNoteDisplayChanged() {}
     /** Whenever a tuner changed: the riff note map repaints and re-checks
@@ -251,6 +260,7 @@ private:
     void buildFretBoard();
     void mainPanelCheckKeyboardState();
     void mainPanelSetKeyboardSkin (int skin);
+    void mainPanelUpdateChannelEQButtons();
     void fretBoardShowSounding (const std::vector<ZnCtrlExt>& soundingNotes);
     void fretBoardCapoChanged();
     void repaintFretBoard();

@@ -70,6 +70,13 @@ void Qel2AudioProcessorEditor::playingPositionChanged()
     repaintFretBoard();
 }
 
+void Qel2AudioProcessorEditor::stateLoaded()
+{
+    if (mainPanel_ != nullptr)
+        mainPanelUpdateChannelEQButtons();
+    stateLoadedByLaterParts();
+}
+
 void Qel2AudioProcessorEditor::forcedStringChanged()
 {
     placeForcedStringMarker (paramList_->forcedString.load());

@@ -1,6 +1,6 @@
 #include "editor/ZnSettingsPanelStandIn.h"
 
-ZnSettingsPanelStandIn::ZnSettingsPanelStandIn() : ZnStandInPanel ("settings pages", width, height)
+ZnSettingsPanelStandIn::ZnSettingsPanelStandIn() : ZnStandInPanel ("settings window", width, height)
 {
     juce::Path cross;
     cross.addLineSegment ({ 0.0f, 0.0f, 1.0f, 1.0f }, 0.15f);
@@ -8,6 +8,7 @@ ZnSettingsPanelStandIn::ZnSettingsPanelStandIn() : ZnStandInPanel ("settings pag
     closeButton.setShape (cross, true, true, false);
     closeButton.onClick = [this] { closeRequested(); };
     addAndMakeVisible (closeButton);
+    resized();   // the base took its size before the button existed
 }
 
 ZnSettingsPanelStandIn::~ZnSettingsPanelStandIn() = default;

@@ -51,6 +51,14 @@ TEST_F (EditorBusyState, TheBandShowsWheneverIdleAndTheStatusIsNotExactlySuccess
     }
 }
 
+TEST_F (EditorBusyState, TheBandMatchesTheGoldenImage)
+{
+    open (false);
+    setStatus ("InstDir Read Error; ");
+    const auto band = UiTest::render (*editor).getClippedImage (Qel2AudioProcessorEditor::failureBand_.expanded (10));
+    EXPECT_TRUE (UiTest::matchesGolden (band, "editor-failure-band"));
+}
+
 TEST_F (EditorBusyState, AnEditorShownDuringALoadIsDisabledWithTheSpinnerUntilTheLoadEnds)
 {
     p->unloadInst();   // the next switch loads the set again

@@ -4,16 +4,25 @@
 // clicks and moves sent through the editor's window as the desktop sends
 // them (hit testing, hover and button state included).
 #include "editor/PluginEditor.h"
+#include "plugin/TorvellEditorFactory.h"
 #include "plugin/ProcessorFixture.h"
 #include "ui/UiTestSupport.h"
 #include "ui/WidgetTestSupport.h"
 
 namespace editor_test
 {
-/** The editor the processor made (and made active), as the host gets it. */
+/** Registers the editor with the processor, as the plug-in's entry point
+    does, for the object's life; then no editor is registered again. */
+struct ScopedEditorRegistration
+{
+    ScopedEditorRegistration() { Qel2AudioProcessorEditor::registerWithProcessor(); }
+    ~ScopedEditorRegistration() { TorvellEditorFactory::set (nullptr); }
+};
+
+/** The editor the processor made (and made active), as the host gets it.
+    The editor must be registered (ScopedEditorRegistration). */
 inline std::unique_ptr<Qel2AudioProcessorEditor> openEditor (Qel2AudioProcessor& p)
 {
-    Qel2AudioProcessorEditor::registerWithProcessor();
     auto* made = p.createEditorIfNeeded();
     auto* editor = dynamic_cast<Qel2AudioProcessorEditor*> (made);
     if (editor == nullptr)
@@ -123,6 +132,7 @@ struct EditorTest : ::testing::Test
     /** The controller's timer work, as its 100 ms tick runs it. */
     void poll() { p->controller.processGuiUpdate(); }
 
+    ScopedEditorRegistration registration;
     std::unique_ptr<Qel2AudioProcessor> p;
     std::unique_ptr<DisplayFlagsGuard> flags;
     std::unique_ptr<Qel2AudioProcessorEditor> editor;

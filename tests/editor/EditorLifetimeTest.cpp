@@ -46,9 +46,22 @@ private:
 };
 } // namespace
 
+TEST (EditorLifetime, TheProcessorHandsOutTheEditorOnceRegistered)
+{
+    SKIP_WITHOUT_DISPLAY();
+    auto p = processor_test::makeReady();
+    EXPECT_FALSE (p->hasEditor());
+    ScopedEditorRegistration registration;
+    EXPECT_TRUE (p->hasEditor());
+    std::unique_ptr<juce::AudioProcessorEditor> editor (p->createEditor());
+    ASSERT_NE (dynamic_cast<Qel2AudioProcessorEditor*> (editor.get()), nullptr);
+    EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (0, 0, 1250, 580));
+}
+
 TEST (EditorLifetime, OpenAndCloseFiftyTimesWithAudioRunningAndWindowsOpen)
 {
     SKIP_WITHOUT_DISPLAY();
+    ScopedEditorRegistration registration;
     auto p = processor_test::makeReady();
     DisplayFlagsGuard flags (p->parameterList);
     p->parameterList.animationDisabled_ = false;
@@ -87,6 +100,7 @@ TEST (EditorLifetime, OpenAndCloseFiftyTimesWithAudioRunningAndWindowsOpen)
 TEST (EditorLifetime, TwoInstancesEditorsWorkIndependently)
 {
     SKIP_WITHOUT_DISPLAY();
+    ScopedEditorRegistration registration;
     auto p1 = processor_test::makeReady();
     auto p2 = processor_test::makeReady();
     DisplayFlagsGuard flags1 (p1->parameterList), flags2 (p2->parameterList);
@@ -98,6 +112,8 @@ TEST (EditorLifetime, TwoInstancesEditorsWorkIndependently)
     ASSERT_NE (e2, nullptr);
     showOnDesktop (*e1, 0, 0);
     showOnDesktop (*e2, 0, 400);
+    EXPECT_EQ (e1->background_.getPixelData(), e2->background_.getPixelData()) << "decoded once, shared";
+    EXPECT_EQ (e1->headImage_.getImage().getPixelData(), e2->headImage_.getImage().getPixelData());
 
     clickChild (*e1, *e1->riffboxButton_);
     clickChild (*e2, *e2->tabButton_);
@@ -130,9 +146,10 @@ TEST (EditorLifetime, TwoInstancesEditorsWorkIndependently)
     EXPECT_EQ (p2->getActiveEditor(), e2.get());
 }
 
-TEST (EditorGuiFlags, EveryFlagIsServedAndClearedOnAnOpenEditor)
+TEST (EditorFlagWork, EveryFlagIsServedAndClearedOnAnOpenEditor)
 {
     SKIP_WITHOUT_DISPLAY();
+    ScopedEditorRegistration registration;
     auto p = processor_test::makeReady();
     DisplayFlagsGuard flags (p->parameterList);
     p->parameterList.currentPage_ = "fx";
@@ -146,9 +163,10 @@ TEST (EditorGuiFlags, EveryFlagIsServedAndClearedOnAnOpenEditor)
     EXPECT_EQ (editor->getPage (Page::main), nullptr) << "no flag builds a page";
 }
 
-TEST (EditorGuiFlags, WithoutAnEditorFlagsWaitForTheNextOne)
+TEST (EditorFlagWork, WithoutAnEditorFlagsWaitForTheNextOne)
 {
     SKIP_WITHOUT_DISPLAY();
+    ScopedEditorRegistration registration;
     auto p = processor_test::makeReady();
     p->parameterList.forcedString.store (0);
     p->controller.raiseGuiFlag (ZnPluginController::forcedStringChanged);
@@ -161,9 +179,10 @@ TEST (EditorGuiFlags, WithoutAnEditorFlagsWaitForTheNextOne)
     p->parameterList.forcedString.store (-1);
 }
 
-TEST (EditorGuiFlags, DialogsOnTopFollowsTheDisplayFlag)
+TEST (EditorFlagWork, DialogsOnTopFollowsTheDisplayFlag)
 {
     SKIP_WITHOUT_DISPLAY();
+    ScopedEditorRegistration registration;
     auto p = processor_test::makeReady();
     DisplayFlagsGuard flags (p->parameterList);
     p->parameterList.dialogsOnTop_ = false;

@@ -54,6 +54,7 @@ TEST_F (EditorWindows, TheSettingsWindowsOwnCloseButtonSwitchesTheButtonOff)
     clickSettings();
     auto* panel = editor->settingsPanel_.get();
     ASSERT_NE (panel, nullptr);
+    EXPECT_EQ (panel->closeButton.getBounds(), juce::Rectangle<int> (590, 10, 20, 20));
     clickChild (*panel, panel->closeButton);
     EXPECT_FALSE (panel->isVisible());
     ASSERT_TRUE (UiTest::pumpUntil ([this] { return editor->settingsPanel_ == nullptr; }));

@@ -61,6 +61,13 @@ bool writeBusyLine (const juce::File& file, double seconds)
     return stream.openedOk() && midi.writeTo (stream);
 }
 
+/** Adds the factory presets to root as an installation has them, so that
+    the plug-in starts from the "Default" preset, as make demo's does. */
+bool addFactoryPresets (const HostDataRoot& root)
+{
+    return runCommand ({ TORVELL_FACTORY_PRESETS_PATH, root.dir.path() }).exitCode == 0;
+}
+
 /** Runs torvell-host on the built bundle in root with the extra arguments,
     on a screen of its own; the JSON of its last line (void when none). */
 juce::var runOnOwnScreen (const ScopedXvfb& screen, const HostDataRoot& root, const juce::StringArray& extra,
@@ -88,6 +95,7 @@ TEST (HostEditorPng, WritesTheMainPageAndTheSettingsWindow)
     REQUIRE_SCREEN (screen);
     HostDataRoot root;
     ASSERT_TRUE (root.ok);
+    ASSERT_TRUE (addFactoryPresets (root));
     const auto folder = root.file ("pictures/editor");
     CommandResult result;
     const auto json = runOnOwnScreen (screen, root, { "--editor-png", folder.getFullPathName() }, result);
@@ -128,8 +136,9 @@ TEST (HostEditorPng, WritesTheMainPageAndTheSettingsWindow)
 TEST (HostEditorPng, MeterShowsTheLevelOfTheMidiPlaying)
 {
     REQUIRE_SCREEN (screen);
-    HostDataRoot root;
+    HostDataRoot root (DemoInstrument::full, HostDataRoot::defaultTimeoutMs, { 40, 41, 42 });
     ASSERT_TRUE (root.ok);
+    ASSERT_TRUE (addFactoryPresets (root));
     const auto midi = root.file ("busy.mid");
     ASSERT_TRUE (writeBusyLine (midi, 2.0));
     const auto folder = root.file ("pictures");

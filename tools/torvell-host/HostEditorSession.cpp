@@ -133,12 +133,18 @@ void HostEditorSession::settle()
 
 std::vector<HostEditorSession::Shot> HostEditorSession::grabAll() const
 {
+    // A window partly off the screen is grabbed, and reported, as far as
+    // the screen shows it.
     std::vector<Shot> shots;
-    const auto editorBounds = display.screenBounds (window.windowId());
-    shots.push_back ({ "editor", editorBounds, display.grabScreenArea (editorBounds) });
+    auto shoot = [this, &shots] (const juce::String& name, juce::Rectangle<int> bounds)
+    {
+        const auto shown = bounds.getIntersection (display.screenArea());
+        shots.push_back ({ name, shown, display.grabScreenArea (shown) });
+    };
+    shoot ("editor", display.screenBounds (window.windowId()));
     for (const auto& w : display.processWindows())
         if (w.id != window.windowId())
-            shots.push_back ({ w.title, w.bounds, display.grabScreenArea (w.bounds) });
+            shoot (w.title, w.bounds);
     return shots;
 }
 

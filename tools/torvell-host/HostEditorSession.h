@@ -35,7 +35,7 @@ public:
         juce::String name;     // file name without ".png"
         juce::File file;
         juce::String window;   // "editor", else the window's title
-        juce::Rectangle<int> bounds;   // on the screen
+        juce::Rectangle<int> bounds;   // on the screen, as far as the screen shows the window
         bool settled = false;
         int settleMs = 0;      // from the first grab of the step to the one written
     };
@@ -55,7 +55,7 @@ private:
     struct Shot
     {
         juce::String window;
-        juce::Rectangle<int> bounds;
+        juce::Rectangle<int> bounds;   // what the screen shows of it
         juce::Image image;
     };
 

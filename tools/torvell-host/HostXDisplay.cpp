@@ -190,9 +190,11 @@ juce::Rectangle<int> HostXDisplay::screenBounds (WindowId window) const
     return { x, y, attributes.width, attributes.height };
 }
 
+juce::Rectangle<int> HostXDisplay::screenArea() const { return { 0, 0, impl->screenWidth, impl->screenHeight }; }
+
 juce::Image HostXDisplay::grabScreenArea (juce::Rectangle<int> area) const
 {
-    area = area.getIntersection ({ 0, 0, impl->screenWidth, impl->screenHeight });
+    area = area.getIntersection (screenArea());
     if (area.isEmpty())
         return {};
     XImage* shot = XGetImage (impl->display, impl->root, area.getX(), area.getY(), (unsigned int) area.getWidth(),

@@ -43,6 +43,9 @@ public:
     /** Where window is on the screen; empty when it is gone. */
     juce::Rectangle<int> screenBounds (WindowId window) const;
 
+    /** The screen's area, from (0, 0). */
+    juce::Rectangle<int> screenArea() const;
+
     /** What the screen shows of area (clipped to the screen), read from the
         root window as an RGB image: child windows of any depth and OpenGL
         drawing included, overlapping windows as they lie on top. Invalid

@@ -20,6 +20,14 @@ struct ZnSamplePool::GroupList
     std::vector<ZnGroup*> groups;
 };
 
+namespace
+{
+// Built with the program, not on first use: a function-local static would be
+// built (and its destruction registered, which may allocate) on the first
+// call, on the audio thread.
+const std::vector<ZnGroup*> noGroups;
+} // namespace
+
 /** Marks a lookup in progress for as long as it lives and gives it the
     published group list. Lock-free; real-time safe. */
 class ZnSamplePool::ReadGuard
@@ -34,8 +42,7 @@ public:
 
     const std::vector<ZnGroup*>& groups() const noexcept
     {
-        static const std::vector<ZnGroup*> none;
-        return list != nullptr ? list->groups : none;
+        return list != nullptr ? list->groups : noGroups;
     }
 
 private:

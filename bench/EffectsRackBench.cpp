@@ -118,8 +118,8 @@ void runRack (benchmark::State& state, Config config)
         benchmark::DoNotOptimize (r.data());
     };
 
-    // Past the start-up crossfades and fades of the switched-off effects; the reverb's response
-    // reaches the convolution from its loader thread (waited for, at most about 2 s).
+    // Past the start-up crossfades and fades of the switched-off effects; the reverb's response is
+    // in place from the first block (the wait below is for builds that hand it over later).
     for (int i = 0; i < (int) (2.0 * sampleRate) / blockSize; ++i)
         renderBlock();
     for (int tries = 0; tries < 100 && rack.reverb.isOn() && rack.reverb.getCurrentIRSize() == 0; ++tries)

@@ -6,6 +6,17 @@ ZnIRData::ZnIRData (int space) : preDelaySpace (std::max (0, space))
 {
 }
 
+ZnIRData::ZnIRData (std::shared_ptr<const juce::AudioBuffer<float>> decoded, float rate, int space) : ZnIRData (space)
+{
+    if (decoded == nullptr || decoded->getNumChannels() != 2 || decoded->getNumSamples() <= preDelaySpace || ! (rate > 0.0f))
+        return;
+    sharedRaw_ = std::move (decoded);
+    for (int ch = 0; ch < 2; ++ch)
+        rawChannels_[ch] = const_cast<float*> (sharedRaw_->getReadPointer (ch));
+    rawIR.setDataToReferTo (rawChannels_, 2, sharedRaw_->getNumSamples());
+    sampleRate = rate;
+}
+
 ZnIRData::ZnIRData (const char* data, int numBytes, int space) : ZnIRData (space)
 {
     if (data == nullptr || numBytes <= 0)
@@ -24,23 +35,29 @@ bool ZnIRData::init (juce::AudioFormatReader* reader)
         return false;
     const int length = (int) reader->lengthInSamples;
     const int total = preDelaySpace + length;
-    juce::AudioBuffer<float> raw (2, total);
-    raw.clear();
+    juce::AudioBuffer<float> raw (2, total); // the reader writes every sample after the pre-delay space
+    raw.clear (0, preDelaySpace);
     const bool stereo = reader->numChannels >= 2;
     if (! reader->read (&raw, preDelaySpace, length, 0, true, stereo))
         return false;
     if (! stereo)
         raw.copyFrom (1, preDelaySpace, raw, 0, preDelaySpace, length);
     rawIR = std::move (raw);
+    sharedRaw_.reset();
     sampleRate = (float) reader->sampleRate;
     for (auto* b : { &lowShelfIR, &highShelfIR, &sizedIR })
-    {
-        b->setSize (2, total);
-        b->clear (0, preDelaySpace);
-    }
+        b->setSize (0, 0); // sized again by the first pass that writes it
     lowShelfApplied = highShelfApplied = false;
     lastShelf = 0;
     return true;
+}
+
+void ZnIRData::allocateLikeRaw (juce::AudioBuffer<float>& buffer)
+{
+    if (buffer.getNumChannels() == 2 && buffer.getNumSamples() == rawIR.getNumSamples())
+        return;
+    buffer.setSize (2, rawIR.getNumSamples());
+    buffer.clear (0, std::min (preDelaySpace, rawIR.getNumSamples()));
 }
 
 void ZnIRData::setRoomSize (int percent)
@@ -54,16 +71,19 @@ void ZnIRData::applyRoomSizing()
     const int n = getLength();
     if (n <= 0)
         return;
+    if (roomSize == 100)
+    {
+        // The sized form is the raw response itself (see unshelved): no copy is kept.
+        sizedIR.setSize (0, 0);
+        return;
+    }
     const float low = 0.063095726f;
+    allocateLikeRaw (sizedIR);
     for (int ch = 0; ch < 2; ++ch)
     {
         const float* in = rawIR.getReadPointer (ch, preDelaySpace);
         float* out = sizedIR.getWritePointer (ch, preDelaySpace);
-        if (roomSize == 100)
-        {
-            std::copy (in, in + n, out);
-        }
-        else if (roomSize < 75)
+        if (roomSize < 75)
         {
             int L = (int) ((double) n * (0.05 + 0.95 * (double) roomSize / 75.0));
             L = std::max (L, 2);
@@ -98,8 +118,14 @@ void ZnIRData::runShelf (BiquadFilter* filter, const juce::AudioBuffer<float>& s
         return;
     filter->reset();
     const int n = getLength();
-    if (n <= 0 || source.getNumChannels() != filter->getNumChannels())
+    if (n <= 0)
         return;
+    allocateLikeRaw (target);
+    if (source.getNumChannels() != filter->getNumChannels() || source.getNumSamples() != rawIR.getNumSamples())
+    {
+        target.clear();
+        return;
+    }
     for (int ch = 0; ch < source.getNumChannels() && ch < target.getNumChannels(); ++ch)
         filter->process (ch, source.getReadPointer (ch, preDelaySpace), target.getWritePointer (ch, preDelaySpace), n);
 }
@@ -190,6 +216,13 @@ void ZnIRData::setFilterCoeff (BiquadFilter* ls, BiquadFilter* hs, bool lowChang
 }
 
 const juce::AudioBuffer<float>& ZnIRData::currentBuffer() const noexcept
+{
+    const auto& chosen = chosenBuffer();
+    // A processed form not written since init (a pass still to come) reads as the raw response.
+    return chosen.getNumSamples() == rawIR.getNumSamples() ? chosen : rawIR;
+}
+
+const juce::AudioBuffer<float>& ZnIRData::chosenBuffer() const noexcept
 {
     if (! lowShelfApplied && ! highShelfApplied)
         return unshelved();

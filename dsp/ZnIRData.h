@@ -4,9 +4,16 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <memory>
+
 /** One impulse response of the reverb with its processed forms: raw, room-sized, and the outputs of
     the bass (low-shelf) and treble (high-shelf) passes. Every buffer is 2 channels x
     (preDelaySpace + length) samples with preDelaySpace leading zeros.
+
+    The raw form is either owned (read from a WAV) or refers to decoded data shared read-only with
+    other responses (the built-in ones, see ZnBuiltInIRs); it is never written after `init`. The
+    processed forms belong to this object and are allocated by the first pass that writes them, so
+    a response used unprocessed (room size 100, no shelf) costs no buffer of its own.
 
     Threads: no locks; every operation runs on the reverb's control side (parameter dispatch,
     preset loader). The audio thread never reads it: the reverb hands copies to its convolution. */
@@ -17,12 +24,17 @@ public:
     ZnIRData (const char* data, int numBytes, int preDelaySpace);
     /** An empty response (filled later by `init`). */
     explicit ZnIRData (int preDelaySpace);
+    /** A response whose raw form refers, without copying, to decoded: 2 channels x
+        (preDelaySpace + length) samples, the first preDelaySpace of them zeros, at sampleRate.
+        Keeps decoded alive; never writes it. A null or malformed decoded gives an empty response. */
+    ZnIRData (std::shared_ptr<const juce::AudioBuffer<float>> decoded, float sampleRate, int preDelaySpace);
 
     /** Reads the whole response from reader (mono fills both channels). Returns false, leaving the
         response as it was, when the reader gives no samples or more than maxFrames. */
     bool init (juce::AudioFormatReader* reader);
 
-    /** Stores the room size (percent) and rebuilds the sized response. */
+    /** Stores the room size (percent) and rebuilds the sized response; at 100 the sized response
+        is the raw one and sizedIR is released. */
     void setRoomSize (int percent);
     void applyLSFilter (BiquadFilter* lowShelf);
     void applyHSFilter (BiquadFilter* highShelf);
@@ -32,7 +44,8 @@ public:
     void setFilterCoeff (BiquadFilter* lowShelf, BiquadFilter* highShelf, bool lowShelfChanged);
 
     /** Makes view refer, without copying, to both channels of the current processed response from
-        max(startSample, 0) on. Valid until the next processing call on this object. */
+        max(startSample, 0) on; read-only (the raw form may be shared). Valid until the next
+        processing call on this object. */
     void getProcessedAudioBuffer (juce::AudioBuffer<float>& view, int startSample);
     /** The current processed response (read-only). */
     const juce::AudioBuffer<float>& currentBuffer() const noexcept;
@@ -55,7 +68,13 @@ public:
 private:
     void applyRoomSizing();
     void runShelf (BiquadFilter* filter, const juce::AudioBuffer<float>& source, juce::AudioBuffer<float>& target);
+    /** Sizes a processed buffer like rawIR on its first use, clearing only the pre-delay space:
+        the pass that follows writes the rest. */
+    void allocateLikeRaw (juce::AudioBuffer<float>& buffer);
+    const juce::AudioBuffer<float>& chosenBuffer() const noexcept;
     const juce::AudioBuffer<float>& unshelved() const noexcept { return roomSize == 100 ? rawIR : sizedIR; }
 
+    std::shared_ptr<const juce::AudioBuffer<float>> sharedRaw_;
     float* viewChannels_[2] {};
+    float* rawChannels_[2] {};
 };

@@ -1,9 +1,10 @@
 #include "dsp/ZnReverbV1.h"
 
-#include "BinaryDataWave.h"
+#include "dsp/ZnBuiltInIRs.h"
 #include "foundation/ZnTrace.h"
 
 #include <cmath>
+#include <cstring>
 
 const std::array<float, 5> ZnReverbV1::irGains { 1.9952623f, 3.9810717f, 3.5481339f, 3.1622777f, 1.0f };
 const std::array<const char*, 5> ZnReverbV1::irNames { "Room", "Small Hall", "Hall", "Large Hall", "3rd Party" };
@@ -19,11 +20,8 @@ ZnReverbV1::ZnReverbV1()
     : inputL (44100.0f, meterRate, 4, -70.0f, meterFloor), inputR (44100.0f, meterRate, 4, -70.0f, meterFloor),
       outputL (44100.0f, meterRate, 4, -70.0f, meterFloor), outputR (44100.0f, meterRate, 4, -70.0f, meterFloor)
 {
-    for (int i = 0; i < numBuiltIn; ++i)
-    {
-        const auto image = BinaryDataWave::get (i);
-        irs_.push_back (std::make_unique<ZnIRData> (image.data, image.size, preDelaySpaceSamples));
-    }
+    // The built-in responses are made when first used: most instances only ever play one.
+    irs_.resize ((size_t) numBuiltIn);
     updateWetGain();
     prepareToPlay (44100.0f, 512);
 }
@@ -56,25 +54,34 @@ void ZnReverbV1::setSampleRate (float sampleRate)
 {
     fadeOut_.setSampleRate (sampleRate);
     sampleRate_ = sampleRate;
-    convolution_.prepare ({ sampleRate_, (juce::uint32) maxBlockSize_, (juce::uint32) numChannels_ });
+    convolution_.prepare (sampleRate_, maxBlockSize_);
+    // Beyond the response: a margin of the convolution's block-sized partitions and the 50 ms
+    // crossfade between an old and a new engine.
+    tailSlack_.store (4 * std::max (16, juce::nextPowerOfTwo (maxBlockSize_)) + (int) std::ceil (0.05 * sampleRate_));
     designShelves();
-    if (irType_ >= 0 && irType_ < (int) irs_.size())
+    if (auto* current = responseOf (irType_))
     {
-        auto& ir = *irs_[(size_t) irType_];
+        auto& ir = *current;
         preDelaySamples_ = preDelayFor (ir);
         ir.preDelaySamples = preDelaySamples_;
         ir.setRoomSize (roomSize_);
         ir.setFilterStatus (&bassShelf_, bassOn_, &trebleShelf_, trebleOn_);
-        loadIRToConvolver (irType_);
+        postResponse (irType_, false);
     }
     ready_ = true;
 }
 
 void ZnReverbV1::loadIRToConvolver (int type)
 {
-    if (type < 0 || type >= (int) irs_.size())
+    postResponse (type, true);
+}
+
+void ZnReverbV1::postResponse (int type, bool crossfade)
+{
+    auto* response = responseOf (type);
+    if (response == nullptr)
         return;
-    auto& r = *irs_[(size_t) type];
+    auto& r = *response;
     if (r.isEmpty())
         return;
     const auto& source = r.currentBuffer();
@@ -85,25 +92,59 @@ void ZnReverbV1::loadIRToConvolver (int type)
     juce::AudioBuffer<float> copy (2, length);
     for (int ch = 0; ch < 2; ++ch)
         copy.copyFrom (ch, 0, source, std::min (ch, source.getNumChannels() - 1), offset, length);
-    convolution_.loadImpulseResponse (std::move (copy), (double) r.sampleRate, juce::dsp::Convolution::Stereo::yes,
-                                      juce::dsp::Convolution::Trim::no, juce::dsp::Convolution::Normalise::yes);
+    // The response, rate and block of the engine last posted: a new engine would only repeat it,
+    // so it is not built again (a post in place would add no more than a clear state).
+    if (isPosted (copy, (double) r.sampleRate))
+    {
+        if (! crossfade)
+            requestReset();
+        return;
+    }
+    const auto prepared = ZnPartitionedConvolution::prepareResponse (copy, (double) r.sampleRate, sampleRate_);
+    convolution_.post (std::make_unique<ZnPartitionedConvolution> (prepared, maxBlockSize_), crossfade);
+    posted_ = { std::move (copy), (double) r.sampleRate, sampleRate_, maxBlockSize_ };
     TORVELL_TRACE_LOG ("load ir:" + juce::String (type) + ", predelay samples:" + juce::String (r.preDelaySamples));
+}
+
+ZnIRData* ZnReverbV1::responseOf (int type) const
+{
+    if (type < 0 || type >= (int) irs_.size())
+        return nullptr;
+    auto& slot = irs_[(size_t) type];
+    if (slot == nullptr && type < numBuiltIn)
+        slot = ZnBuiltInIRs::make (type);
+    return slot.get();
+}
+
+bool ZnReverbV1::isPosted (const juce::AudioBuffer<float>& response, double responseRate) const noexcept
+{
+    const auto& p = posted_.response;
+    if (posted_.responseRate != responseRate || posted_.engineRate != sampleRate_ || posted_.maxBlock != maxBlockSize_
+        || p.getNumChannels() != response.getNumChannels() || p.getNumSamples() != response.getNumSamples())
+        return false;
+    const auto bytes = sizeof (float) * (size_t) response.getNumSamples();
+    for (int ch = 0; ch < response.getNumChannels(); ++ch)
+        if (std::memcmp (p.getReadPointer (ch), response.getReadPointer (ch), bytes) != 0)
+            return false;
+    return true;
 }
 
 template <typename Steps>
 void ZnReverbV1::reprepare (Steps&& steps)
 {
-    if (! ready_ || irType_ < 0 || irType_ >= (int) irs_.size())
+    auto* current = responseOf (irType_);
+    if (! ready_ || current == nullptr)
         return;
-    steps (*irs_[(size_t) irType_]);
+    steps (*current);
     loadIRToConvolver (irType_);
 }
 
 void ZnReverbV1::reprepareCurrent()
 {
-    if (irType_ < 0 || irType_ >= (int) irs_.size())
+    auto* current = responseOf (irType_);
+    if (current == nullptr)
         return;
-    auto& ir = *irs_[(size_t) irType_];
+    auto& ir = *current;
     preDelaySamples_ = preDelayFor (ir);
     ir.preDelaySamples = preDelaySamples_;
     ir.setRoomSize (roomSize_);
@@ -287,31 +328,62 @@ std::shared_ptr<const juce::AudioBuffer<float>> ZnReverbV1::getIRSnapshot() cons
     return copy;
 }
 
-void ZnReverbV1::process (juce::dsp::ProcessContextNonReplacing<float>& context) noexcept
+bool ZnReverbV1::isSilent (const float* samples, int n) noexcept
 {
-    const auto& in = context.getInputBlock();
-    auto& out = context.getOutputBlock();
-    const int n = (int) std::min (in.getNumSamples(), out.getNumSamples());
-    const int c = (int) std::min ({ in.getNumChannels(), out.getNumChannels(), (size_t) 2 });
-    if (n <= 0 || c <= 0)
-        return;
-    if (n > maxBlockSize_)
-        prepareToPlay ((float) sampleRate_, n);
-    if (resetRequested_.exchange (false))
-        convolution_.reset();
-    if (fadeStart_.exchange (false))
-    {
-        fadeOut_.position = 0;
-        fadeRunning_ = true;
-    }
+    for (int i = 0; i < n; ++i)
+        if (std::abs (samples[i]) > silenceLevel)
+            return false;
+    return true;
+}
 
+void ZnReverbV1::convolve (juce::dsp::AudioBlock<float>& work, juce::dsp::AudioBlock<float>& target, bool silent) noexcept
+{
+    const int n = (int) work.getNumSamples();
+    const int c = (int) work.getNumChannels();
+    silentRun_ = silent ? silentRun_ + n : 0;
+    // Once the silent input has outlasted the responses in use, the engine's partitions and an
+    // engine crossfade, the convolution's output would be exact zeros (input exactly zero) or below
+    // the silence level (a filter's denormal guard upstream): it is not run and gives exact zeros.
+    // The last block it ran must have been silent as well.
+    const bool skip = silent && lastRunSilent_ && silentRun_ > (juce::int64) convolution_.getTailLength() + tailSlack_.load (std::memory_order_relaxed);
+    if (skip)
+    {
+        target.clear();
+        // Over silence a new response is taken up at once and a crossfade ends.
+        convolution_.beginBlock (false);
+        skipping_.store (true, std::memory_order_relaxed);
+        return;
+    }
+    if (skipping_.load (std::memory_order_relaxed))
+    {
+        // Sound again after a skipped stretch: the newest response alone, from a clear state, as if
+        // its crossfade had run during the silence.
+        convolution_.beginBlock (false);
+        convolution_.reset();
+        skipping_.store (false, std::memory_order_relaxed);
+    }
+    else
+        convolution_.beginBlock (true);
+    float* in[2] { work.getChannelPointer (0), c > 1 ? work.getChannelPointer (1) : nullptr };
+    float* out[2] { target.getChannelPointer (0), c > 1 ? target.getChannelPointer (1) : nullptr };
+    convolution_.process (in, out, c, n);
+    lastRunSilent_ = silent;
+    for (int ch = 0; lastRunSilent_ && ch < c; ++ch)
+        lastRunSilent_ = isSilent (target.getChannelPointer ((size_t) ch), n);
+}
+
+void ZnReverbV1::processPiece (const juce::dsp::AudioBlock<const float>& in, juce::dsp::AudioBlock<float>& target, int c, int n) noexcept
+{
     const float gain = wetGain_.load (std::memory_order_relaxed);
+    bool silent = true;
     for (int ch = 0; ch < c; ++ch)
-        juce::FloatVectorOperations::multiply (workBuffer_.getWritePointer (ch), in.getChannelPointer ((size_t) ch), gain, n);
+    {
+        float* w = workBuffer_.getWritePointer (ch);
+        juce::FloatVectorOperations::multiply (w, in.getChannelPointer ((size_t) ch), gain, n);
+        silent = silent && isSilent (w, n);
+    }
     juce::dsp::AudioBlock<float> work (workBuffer_.getArrayOfWritePointers(), (size_t) c, (size_t) n);
-    auto target = out.getSubsetChannelBlock (0, (size_t) c).getSubBlock (0, (size_t) n);
-    juce::dsp::ProcessContextNonReplacing<float> inner (work, target);
-    convolution_.process (inner);
+    convolve (work, target, silent);
 
     if (fadeRunning_.load (std::memory_order_relaxed))
     {
@@ -332,6 +404,36 @@ void ZnReverbV1::process (juce::dsp::ProcessContextNonReplacing<float>& context)
         }
         else
             fadeOut_.position = start;
+    }
+}
+
+void ZnReverbV1::process (juce::dsp::ProcessContextNonReplacing<float>& context) noexcept
+{
+    const auto& in = context.getInputBlock();
+    auto& out = context.getOutputBlock();
+    const int n = (int) std::min (in.getNumSamples(), out.getNumSamples());
+    const int c = (int) std::min ({ in.getNumChannels(), out.getNumChannels(), (size_t) 2 });
+    if (n <= 0 || c <= 0)
+        return;
+    if (resetRequested_.exchange (false))
+    {
+        convolution_.reset();
+        silentRun_ = 0;
+        skipping_.store (false, std::memory_order_relaxed);
+    }
+    if (fadeStart_.exchange (false))
+    {
+        fadeOut_.position = 0;
+        fadeRunning_ = true;
+    }
+
+    auto target = out.getSubsetChannelBlock (0, (size_t) c).getSubBlock (0, (size_t) n);
+    for (int start = 0; start < n; start += maxBlockSize_)
+    {
+        const int count = std::min (maxBlockSize_, n - start);
+        auto pieceIn = in.getSubBlock ((size_t) start, (size_t) count);
+        auto pieceOut = target.getSubBlock ((size_t) start, (size_t) count);
+        processPiece (pieceIn, pieceOut, c, count);
     }
 
     if (watching.load (std::memory_order_relaxed))

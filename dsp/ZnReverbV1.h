@@ -1,6 +1,8 @@
 #pragma once
 
 #include "dsp/BiquadFilter.h"
+#include "dsp/ZnBuiltInIRs.h"
+#include "dsp/ZnConvolutionHandOver.h"
 #include "dsp/ZnFadeOut.h"
 #include "dsp/ZnIRData.h"
 #include "dsp/ZnWaveHistory.h"
@@ -12,34 +14,41 @@
 #include <memory>
 #include <vector>
 
-/** The rack's convolution reverb send: input x wet gain through `juce::dsp::Convolution` with one of
-    four built-in impulse responses or a user WAV file, shaped by pre-delay, room size and two
-    shelves before it reaches the convolution.
+/** The rack's convolution reverb send: input x wet gain through a zero-latency partitioned
+    convolution with one of four built-in impulse responses or a user WAV file, shaped by pre-delay,
+    room size and two shelves before it reaches the convolution.
 
     Threads: the setters and the impulse-response work run on the control side (parameter dispatch,
-    preset loader); the new response reaches the audio thread only through the convolution's own
-    background loader. `process` runs on the audio thread: no allocation for blocks up to the
-    prepared size, no lock; a reset asked for by the control side is done there. */
+    preset loader). A changed response is prepared and its convolution engine built there, at once,
+    and handed to the audio thread, which takes it up at the start of its next block: crossfaded in
+    over 50 ms from the engine in use, or in place at once after a change of rate or block size.
+    `process` runs on the audio thread: no allocation, no lock, any block size; a reset asked for by
+    the control side is done there. */
 class ZnReverbV1
 {
 public:
-    static constexpr int numBuiltIn = 4;
+    static constexpr int numBuiltIn = ZnBuiltInIRs::count;
     static constexpr int userType = 4;
-    static constexpr int preDelaySpaceSamples = 96000;
+    static constexpr int preDelaySpaceSamples = ZnBuiltInIRs::preDelaySpace;
     static const std::array<float, 5> irGains;
     static const std::array<const char*, 5> irNames;
 
     ZnReverbV1();
     ~ZnReverbV1();
 
-    /** Re-prepares when the rate changes or the block grows (control side, or the audio thread for
-        a block longer than prepared). */
+    /** Re-prepares when the rate changes or the block grows (control side, while the audio thread
+        is not processing); the current response is in place, with a clear state, at the next block. */
     void prepareToPlay (float sampleRate, int maxBlock);
     void setSampleRate (float sampleRate);
-    /** Hands a copy of the current processed response of type to the convolution's loader. */
+    /** Builds the convolution engine for the current processed response of type and hands it to
+        the audio thread, which crossfades to it from its next block. Control side. */
     void loadIRToConvolver (int irType);
 
-    /** Audio thread: input x wet gain, convolved, into the context's output; fade and meters. */
+    /** Audio thread: input x wet gain, convolved, into the context's output; fade and meters. A
+        block longer than the prepared size is run in pieces of that size.
+        While the convolution's input has been silent (no sample above silenceLevel: exact zeros,
+        or the alternating denormal guard of a filter upstream) for longer than its response and
+        partitions, the output is exact zeros and the convolution is not run. */
     void process (juce::dsp::ProcessContextNonReplacing<float>& context) noexcept;
 
     // Parameter side (each acts only on a change, as the dispatch rules say).
@@ -81,8 +90,13 @@ public:
     int getIRType() const noexcept { return irType_; }
     double getSampleRate() const noexcept { return sampleRate_; }
     int getMaxBlockSize() const noexcept { return maxBlockSize_; }
-    int getCurrentIRSize() const noexcept { return convolution_.getCurrentIRSize(); }
-    const ZnIRData* getIR (int type) const noexcept { return type >= 0 && type < (int) irs_.size() ? irs_[(size_t) type].get() : nullptr; }
+    /** The length of the newest response handed to the convolution (in use from the next block),
+        in samples at the engine's rate. */
+    int getCurrentIRSize() const noexcept { return convolution_.getLatestResponseLength(); }
+    /** True while `process` skips the convolution (its input and tail silent). */
+    bool isConvolutionIdle() const noexcept { return skipping_.load (std::memory_order_relaxed); }
+    /** The response of type (a built-in one is made on first use), or null. Control side. */
+    const ZnIRData* getIR (int type) const { return responseOf (type); }
     juce::String userIRPath;
 
     ZnWaveHistory inputL, inputR, outputL, outputR;
@@ -92,6 +106,21 @@ public:
     std::atomic<bool> sendLock { false };
 
 private:
+    /** -140 dBFS: below it a block of the convolution's input counts as silence. */
+    static constexpr float silenceLevel = 1.0e-7f;
+    static bool isSilent (const float* samples, int n) noexcept;
+    /** Builds the engine for type's current response and posts it (crossfade or in place at once). */
+    void postResponse (int type, bool crossfade);
+    /** The response of type, a built-in one made when first asked for; null for a type without
+        one. Control side. */
+    ZnIRData* responseOf (int type) const;
+    /** Whether response at responseRate is what the engine last posted was built from, at the
+        current engine rate and block. */
+    bool isPosted (const juce::AudioBuffer<float>& response, double responseRate) const noexcept;
+    /** Runs the convolution from work into target, or skips it while input and tail are silent. */
+    void convolve (juce::dsp::AudioBlock<float>& work, juce::dsp::AudioBlock<float>& target, bool silent) noexcept;
+    /** One piece of at most maxBlockSize_ samples of `process`. */
+    void processPiece (const juce::dsp::AudioBlock<const float>& in, juce::dsp::AudioBlock<float>& target, int c, int n) noexcept;
     void updateWetGain();
     void designShelves();
     int preDelayFor (const ZnIRData& ir) const noexcept;
@@ -99,14 +128,26 @@ private:
     template <typename Steps>
     void reprepare (Steps&& steps);
 
-    juce::dsp::Convolution convolution_;
+    ZnConvolutionHandOver convolution_;
+    // Audio thread: consecutive silent input samples, and whether the last block skipped the work.
+    juce::int64 silentRun_ = 0;
+    std::atomic<bool> skipping_ { false };
+    bool lastRunSilent_ = false;
+    std::atomic<int> tailSlack_ { 0 }; // written with the convolution's preparation
     double sampleRate_ = 0.0;
     int maxBlockSize_ = 512;
     int numChannels_ = 2;
     std::atomic<float> wetGain_ { 0.0f };
     BiquadFilter bassShelf_ { 2 }, trebleShelf_ { 2 };
     int preDelaySamples_ = 0;
-    std::vector<std::unique_ptr<ZnIRData>> irs_;
+    mutable std::vector<std::unique_ptr<ZnIRData>> irs_; // built-in slots filled on first use
+    /** What the engine last posted was built from (control side). */
+    struct PostedResponse
+    {
+        juce::AudioBuffer<float> response;
+        double responseRate = 0.0, engineRate = 0.0;
+        int maxBlock = 0;
+    } posted_;
     bool ready_ = false;
     juce::AudioBuffer<float> workBuffer_;
     ZnFadeOut fadeOut_ { 0.1f, 44100.0f };

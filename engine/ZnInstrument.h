@@ -258,5 +258,7 @@ private:
 
     std::array<std::array<float, 2>, maxComplements + 1> sums {};
     std::array<float, maxChunkFrames> voiceLeft {}, voiceRight {};   // one voice's frames
+    /** Planned envelope levels of a group of voices (ZnVoice::planEnvelopes). */
+    std::array<float, (size_t) ZnVoice::envelopePlanLanes * ZnVoice::maxBlockFrames> envelopePlanLevels {};
     std::array<float*, 2> busPointers[maxComplements + 1] {};
 };

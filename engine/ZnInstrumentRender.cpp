@@ -262,9 +262,17 @@ void ZnInstrument::renderVoiceSpan (int from, int to, int coms) noexcept
     std::array<std::pair<int, int>, ZnAudioModule::maxVoiceSlots> restarts;
     size_t restartCount = 0;
 
+    // The envelopes of a group of voices are stepped side by side before
+    // the group renders (each voice's own steps, exactly).
+    constexpr auto planLanes = (size_t) ZnVoice::envelopePlanLanes;
+    const int planSteps = std::min (to - from, ZnVoice::maxBlockFrames);
+
     auto& active = audioModule.activeVoices;
     for (size_t v = 0; v < active.size(); ++v)
     {
+        if (v % planLanes == 0)
+            ZnVoice::planEnvelopes (active.data() + v, (int) std::min (active.size() - v, planLanes), planSteps,
+                                    envelopePlanLevels.data());
         auto* voice = active[v];
         int done = 0;
         while (done < to - from && voice->active.load (std::memory_order_relaxed))
@@ -294,6 +302,7 @@ void ZnInstrument::renderVoiceSpan (int from, int to, int coms) noexcept
             }
             done += n;
         }
+        voice->dropEnvelopePlan();
     }
 
     if (restartCount > 1)

@@ -22,10 +22,9 @@ struct ZnSamplePool::GroupList
 
 namespace
 {
-// Built with the program, not on first use: a function-local static would be
-// built (and its destruction registered, which may allocate) on the first
-// call, on the audio thread.
-const std::vector<ZnGroup*> noGroups;
+// Built with the library, not at a first lookup: a function's static would register its
+// destructor (an allocation) on whichever thread looks first, the audio thread among them.
+const std::vector<ZnGroup*> none;
 } // namespace
 
 /** Marks a lookup in progress for as long as it lives and gives it the
@@ -42,7 +41,7 @@ public:
 
     const std::vector<ZnGroup*>& groups() const noexcept
     {
-        return list != nullptr ? list->groups : noGroups;
+        return list != nullptr ? list->groups : none;
     }
 
 private:

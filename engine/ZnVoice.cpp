@@ -51,6 +51,7 @@ bool ZnVoice::prepare (ZnSample* newSample, VoiceConfig& newConfig, ZnEnvelopeCo
     const float tuneRatio = ZnUtility::ratioFromSemitones ((float) newSample->info.tune.load (std::memory_order_relaxed) / 100.0f);
 
     config = newConfig;
+    dropEnvelopePlan();
     envelopeLevel = 0.0f;
     releasing = false;
     attacking = true;
@@ -95,6 +96,7 @@ void ZnVoice::updateVoicePos() noexcept
 
 void ZnVoice::advanceEnvelope() noexcept
 {
+    ++envelopePlan.used;
     if (releasing)
         envelopeLevel += (releaseTarget - envelopeLevel) * envelope.releaseCoef;
     else if (attacking)
@@ -160,6 +162,7 @@ void ZnVoice::reset() noexcept
     ++resetCount;
     onEnded();
     active.store (false, std::memory_order_release);
+    dropEnvelopePlan();
     position = 0.0;
     step = 0.0;
     if (listener != nullptr)

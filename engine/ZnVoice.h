@@ -84,8 +84,9 @@ public:
     /** Renders up to n (at most maxBlockFrames) frames of this voice into
         left[] and right[], exactly as that many calls of processFrame would,
         a dropped frame written as 0. Runs of frames that read straight from
-        memory go through tight loops (interpolation, then the configurator's
-        block hook, then envelope and gain); buffer edges, the wait before
+        memory go through tight loops (positions and envelope levels, unless
+        planned by planEnvelopes; interpolation, four frames at a time; the
+        configurator's block hook; gain); buffer edges, the wait before
         the start, modulated voices and the frames that end or restart the
         voice go through processFrame. Only for runs of frames in which
         nothing outside the voice changes it (no event, no clock) and the
@@ -95,6 +96,24 @@ public:
     int renderBlock (float* left, float* right, int n) noexcept;
 
     static constexpr int maxBlockFrames = 512;
+
+    /** Voices whose envelopes planEnvelopes steps side by side. */
+    static constexpr int envelopePlanLanes = 8;
+
+    /** Plans the next `steps` (at most maxBlockFrames) envelope levels of
+        2 to envelopePlanLanes voices at once (a single voice is left
+        without a plan), each lane taking exactly the
+        serial steps of the voice's own envelope, into levels: rows of
+        maxBlockFrames floats, envelopePlanLanes rows whatever the count
+        (voice k in row k, the rest scratch), owned by the caller, who keeps
+        them until dropEnvelopePlan. renderBlock then reads a voice's levels
+        from its row instead of stepping the envelope itself, as long as the
+        voice's envelope is where the plan has it (nothing outside the voice
+        changed it). Audio thread. */
+    static void planEnvelopes (ZnVoice* const* voices, int count, int steps, float* levels) noexcept;
+
+    /** Forgets the plan of planEnvelopes (its levels are about to go). */
+    void dropEnvelopePlan() noexcept { envelopePlan.levels = nullptr; }
 
     /** Counts the voice's resets (ends and restarts on a waiting note). */
     uint32_t resetCount = 0;
@@ -119,12 +138,21 @@ public:
         input (z-form), single precision. */
     static float interpolate (float ym1, float y0, float y1, float y2, float t) noexcept
     {
-        const float z = t - 0.5f;
-        const float e1 = y0 + y1, o1 = y1 - y0, e2 = ym1 + y2, o2 = y2 - ym1;
-        const float c0 = 0.458689719f * e1 + 0.0413140208f * e2;
-        const float c1 = 0.480680257f * o1 + 0.175779253f * o2;
-        const float c2 = -0.246185005f * e1 + 0.246140271f * e2;
-        const float c3 = -0.360309243f * o1 + 0.10174986f * o2;
+        return interpolateLanes (ym1, y0, y1, y2, t);
+    }
+
+    /** interpolate for any V with +, - and * that is built from a float
+        (a float, or SIMD lanes of floats): the same operations in the same
+        order, so every lane gives the single-float result exactly. */
+    template <typename V>
+    static V interpolateLanes (V ym1, V y0, V y1, V y2, V t) noexcept
+    {
+        const V z = t - V (0.5f);
+        const V e1 = y0 + y1, o1 = y1 - y0, e2 = ym1 + y2, o2 = y2 - ym1;
+        const V c0 = V (0.458689719f) * e1 + V (0.0413140208f) * e2;
+        const V c1 = V (0.480680257f) * o1 + V (0.175779253f) * o2;
+        const V c2 = V (-0.246185005f) * e1 + V (0.246140271f) * e2;
+        const V c3 = V (-0.360309243f) * o1 + V (0.10174986f) * o2;
         return ((c3 * z + c2) * z + c1) * z + c0;
     }
 
@@ -186,6 +214,40 @@ protected:
     virtual void onEnded() noexcept {}
 
 private:
+    /** An envelope's stage as advanceEnvelope applies it: level += (target -
+        level) x coef; while attacking, the frame that passes 1 sets it to 1
+        and hands over to the decay. */
+    struct EnvelopeStage
+    {
+        float target = 0.0f;
+        float coef = 0.0f;
+        bool attacking = false;   // in the attack, not releasing
+        float decayTarget = 0.0f;
+        float decayCoef = 0.0f;
+
+        bool operator== (const EnvelopeStage&) const = default;
+    };
+
+    /** The levels planEnvelopes left for this voice: levels[k] after step k
+        from startLevel in stage `start`; the voice has taken `used` steps
+        since (per frame or in runs). */
+    struct EnvelopePlan
+    {
+        const float* levels = nullptr;   // none when null
+        int steps = 0;
+        int used = 0;
+        int attackEnd = -1;              // step on which the attack handed over
+        float startLevel = 0.0f;
+        EnvelopeStage start;
+    };
+
+    EnvelopeStage envelopeStage() const noexcept;
+    /** The planned levels from the current step on, and how many; none
+        (null) when the voice's envelope is not where the plan has it. */
+    const float* plannedLevels (int& count, int& attackEnd) const noexcept;
+
+    EnvelopePlan envelopePlan;
+
     void advanceEnvelope() noexcept;
     /** One run through the tight loops from `source`; 0 when none applies. */
     int renderRun (const FrameSource& source, float* left, float* right, int maxFrames) noexcept;

@@ -1,3 +1,4 @@
+#include "dsp/ZnBuiltInIRs.h"
 #include "dsp/ZnIRData.h"
 #include "dsp/ZnReverbV1.h"
 #include "tests/TestSupport.h"
@@ -5,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <random>
 #include <vector>
 
 namespace
@@ -56,14 +59,14 @@ void waitForResponse (ZnReverbV1& reverb, int size)
     }
 }
 
-/** The reverb's output for a unit impulse at sample 0, blockSize at a time. */
-std::vector<float> impulseResponse (ZnReverbV1& reverb, int length, int blockSize)
+/** The reverb's output for input (both channels), blockSize samples per call. */
+juce::AudioBuffer<float> render (ZnReverbV1& reverb, const std::vector<float>& input, int blockSize)
 {
+    const int length = (int) input.size();
     juce::AudioBuffer<float> in (2, length), out (2, length);
-    in.clear();
+    for (int ch = 0; ch < 2; ++ch)
+        std::copy (input.begin(), input.end(), in.getWritePointer (ch));
     out.clear();
-    in.setSample (0, 0, 1.0f);
-    in.setSample (1, 0, 1.0f);
     for (int s = 0; s < length; s += blockSize)
     {
         const int n = std::min (blockSize, length - s);
@@ -73,8 +76,94 @@ std::vector<float> impulseResponse (ZnReverbV1& reverb, int length, int blockSiz
         juce::dsp::ProcessContextNonReplacing<float> ctx (ia, ob);
         reverb.process (ctx);
     }
+    return out;
+}
+
+/** The reverb's output for a unit impulse at sample 0, blockSize at a time. */
+std::vector<float> impulseResponse (ZnReverbV1& reverb, int length, int blockSize)
+{
+    std::vector<float> unit ((size_t) length, 0.0f);
+    unit[0] = 1.0f;
+    const auto out = render (reverb, unit, blockSize);
     return { out.getReadPointer (0), out.getReadPointer (0) + length };
 }
+
+/** A decaying noise response, different per channel (seeded). */
+juce::AudioBuffer<float> decayingNoise (int length, unsigned seed)
+{
+    std::mt19937 rng (seed);
+    std::uniform_real_distribution<float> u (-1.0f, 1.0f);
+    juce::AudioBuffer<float> b (2, length);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < length; ++i)
+            b.setSample (ch, i, 0.9f * u (rng) * std::exp (-5.0f * (float) i / (float) length));
+    return b;
+}
+
+/** Loads response as the reverb's user response at unit wet gain and waits until it is in use. */
+void useUserResponse (ZnReverbV1& reverb, const juce::AudioBuffer<float>& response, const ScopedTempDir& dir, const char* name)
+{
+    const juce::File file = dir.get().getChildFile (name);
+    const auto bytes = wavBytes (response, 44100.0);
+    ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+    juce::String error;
+    ASSERT_TRUE (reverb.loadUserIR (file, error)) << error;
+    reverb.setSendDb (0.0f);
+    reverb.setVolumeDb (0.0f);
+    reverb.setIRType (4);
+    waitForResponse (reverb, response.getNumSamples());
+}
+
+/** Bursts of noise (the same on both channels) starting at the given samples, silence elsewhere. */
+std::vector<float> bursts (int length, std::initializer_list<int> starts, int burstLength = 1500)
+{
+    std::mt19937 rng (7);
+    std::uniform_real_distribution<float> u (-0.5f, 0.5f);
+    std::vector<float> x ((size_t) length, 0.0f);
+    for (int start : starts)
+        for (int i = start; i < std::min (length, start + burstLength); ++i)
+            x[(size_t) i] = u (rng);
+    return x;
+}
+
+/** The largest difference between output and the direct (time-domain, double) convolution of
+    input with the user response of reverb as its convolution normalises it (0.125 over the root of
+    the larger channel energy; same rate, no pre-delay), in dB relative to the direct output's peak. */
+double errorAgainstDirectConvolution (const ZnReverbV1& reverb, const std::vector<float>& input, const juce::AudioBuffer<float>& output)
+{
+    const ZnIRData* ir = reverb.getIR (ZnReverbV1::userType);
+    const int n = ir->getLength();
+    const auto& h = ir->currentBuffer();
+    // The energy summed in single precision, sample by sample, as the convolution's normalisation
+    // does: the gain then matches to the last bit and the comparison sees the convolution alone.
+    float energy = 0.0f;
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        float e = 0.0f;
+        for (int k = 0; k < n; ++k)
+            e += h.getSample (ch, ir->preDelaySpace + k) * h.getSample (ch, ir->preDelaySpace + k);
+        energy = std::max (energy, e);
+    }
+    const double scale = (double) (0.125f / std::sqrt (energy)) * reverb.getWetGain();
+    double peak = 0.0, worst = 0.0;
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        const float* hk = h.getReadPointer (ch, ir->preDelaySpace);
+        for (int i = 0; i < (int) input.size(); ++i)
+        {
+            double y = 0.0;
+            for (int k = 0; k < n && k <= i; ++k)
+                y += (double) input[(size_t) (i - k)] * hk[k];
+            y *= scale;
+            peak = std::max (peak, std::abs (y));
+            worst = std::max (worst, std::abs (y - (double) output.getSample (ch, i)));
+        }
+    }
+    return 20.0 * std::log10 (std::max (worst, 1e-30) / peak);
+}
+
+/** The stated accuracy of the FFT convolution against a direct convolution. */
+constexpr double convolutionToleranceDb = -120.0;
 } // namespace
 
 TEST (ImpulseResponseData, BuiltInImagesHaveTheirLengths)
@@ -113,8 +202,7 @@ TEST (ImpulseResponseData, RoomSizing)
 
     ir.setRoomSize (100);
     EXPECT_EQ (&ir.currentBuffer(), &ir.rawIR);
-    for (int i = 100; i < 1100; ++i)
-        ASSERT_EQ (ir.sizedIR.getSample (0, i), ir.rawIR.getSample (0, i));
+    EXPECT_EQ (ir.sizedIR.getNumSamples(), 0) << "at 100 % the sized form is the raw one: no copy kept";
 
     ir.setRoomSize (1);
     const int L = (int) (1000 * (0.05 + 0.95 / 75.0));
@@ -295,5 +383,156 @@ TEST (Reverb, BadUserFilesAreRefusedAndThePreviousResponseKept)
         EXPECT_FALSE (error.isEmpty());
         EXPECT_EQ (reverb.getIR (4), before);
         EXPECT_EQ (reverb.userIRPath, good.getFullPathName());
+    }
+}
+
+TEST (ImpulseResponseData, BuiltInResponsesAreSharedAndProcessedPerReverb)
+{
+    ZnReverbV1 a, b;
+    for (int t = 0; t < ZnBuiltInIRs::count; ++t)
+    {
+        ASSERT_FALSE (a.getIR (t)->isEmpty());
+        EXPECT_EQ (a.getIR (t)->rawIR.getReadPointer (1), b.getIR (t)->rawIR.getReadPointer (1)) << ZnReverbV1::irNames[(size_t) t];
+        EXPECT_EQ (a.getIR (t)->rawIR.getReadPointer (0), ZnBuiltInIRs::decoded (t)->getReadPointer (0));
+    }
+
+    // One reverb's room size and shelves give it its own processed copy; the other reverb and the
+    // shared samples stay as they were.
+    const auto* shared = ZnBuiltInIRs::decoded (2).get();
+    const double before = shared->getRMSLevel (0, 0, shared->getNumSamples());
+    a.setRoomSize (40);
+    a.setBassGainDb (9.0f);
+    a.setBassOn (true);
+    const auto& processed = a.getIR (2)->currentBuffer();
+    EXPECT_NE (processed.getReadPointer (0), shared->getReadPointer (0));
+    EXPECT_EQ (processed.getNumSamples(), shared->getNumSamples());
+    EXPECT_EQ (processed.getMagnitude (0, 0, ZnBuiltInIRs::preDelaySpace), 0.0f) << "pre-delay space cleared";
+    EXPECT_NE (processed.getSample (0, ZnBuiltInIRs::preDelaySpace + 50000), shared->getSample (0, ZnBuiltInIRs::preDelaySpace + 50000));
+    EXPECT_EQ (&b.getIR (2)->currentBuffer(), &b.getIR (2)->rawIR);
+    EXPECT_EQ (shared->getRMSLevel (0, 0, shared->getNumSamples()), before);
+
+    // Back to the plain response: the shared samples again.
+    a.setBassOn (false);
+    a.setRoomSize (100);
+    EXPECT_EQ (a.getIR (2)->currentBuffer().getReadPointer (0), shared->getReadPointer (0));
+    EXPECT_EQ (ZnBuiltInIRs::decoded (-1), nullptr);
+    EXPECT_TRUE (ZnBuiltInIRs::make (ZnBuiltInIRs::count)->isEmpty());
+}
+
+TEST (Reverb, FastConvolutionStaysWithinToleranceOfDirectConvolution)
+{
+    struct Case
+    {
+        const char* what;
+        int responseLength, blockSize, length;
+        std::initializer_list<int> burstStarts;
+    };
+    // The long silence is well past the response and the engine's partitions, so the convolution
+    // is skipped there and must come back with nothing of its past lost or left over.
+    const Case cases[] = {
+        { "short response, whole blocks", 300, 512, 6000, { 0 } },
+        { "response past the head partition, odd blocks", 6000, 77, 16000, { 100 } },
+        { "long response, one-sample blocks", 20000, 1, 30000, { 0 } },
+        { "two bursts around a skipped silence", 3000, 512, 52000, { 0, 40000 } },
+        { "a burst within the tail of the last, odd blocks", 3000, 301, 52000, { 0, 3500, 45000 } },
+    };
+    ScopedTempDir dir;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ZnReverbV1 reverb;
+        useUserResponse (reverb, decayingNoise (c.responseLength, 11u + (unsigned) c.responseLength), dir, "noise.wav");
+        const auto input = bursts (c.length, c.burstStarts);
+        const auto output = render (reverb, input, c.blockSize);
+        EXPECT_LT (errorAgainstDirectConvolution (reverb, input, output), convolutionToleranceDb);
+    }
+}
+
+TEST (Reverb, SilenceSkipsTheConvolutionAndGivesExactZeros)
+{
+    ScopedTempDir dir;
+    ZnReverbV1 reverb;
+    useUserResponse (reverb, decayingNoise (3000, 3u), dir, "a.wav");
+    EXPECT_TRUE (reverb.isConvolutionIdle()) << "long silence while waiting for the response";
+
+    const auto input = bursts (40000, { 0 });
+    const auto output = render (reverb, input, 512);
+    EXPECT_FALSE (output.getMagnitude (0, 0, 4000) == 0.0f);
+    EXPECT_TRUE (reverb.isConvolutionIdle());
+    EXPECT_EQ (output.getMagnitude (0, 30000, 10000), 0.0f);
+    EXPECT_EQ (output.getMagnitude (1, 30000, 10000), 0.0f);
+
+    // A filter's alternating denormal guard (+-1e-8) counts as silence: after a burst, the
+    // convolution goes idle on it and gives exact zeros.
+    auto guarded = bursts (40000, { 0 });
+    for (int i = 1500; i < 40000; ++i)
+        guarded[(size_t) i] = (i % 2 == 0 ? 1.0e-8f : -1.0e-8f);
+    const auto quiet = render (reverb, guarded, 512);
+    EXPECT_LT (errorAgainstDirectConvolution (reverb, guarded, quiet), convolutionToleranceDb);
+    EXPECT_TRUE (reverb.isConvolutionIdle());
+    EXPECT_EQ (quiet.getMagnitude (0, 30000, 10000), 0.0f);
+
+    // A silent input at zero wet gain is skipped the same way.
+    reverb.setSendDb (-60.0f);
+    reverb.setVolumeDb (-60.0f);
+    const auto muted = render (reverb, bursts (40000, { 0 }), 512);
+    EXPECT_EQ (muted.getMagnitude (0, 0, 40000), 0.0f);
+    EXPECT_TRUE (reverb.isConvolutionIdle());
+}
+
+TEST (Reverb, ResponseTakenUpWhileIdleIsUsedWholeWhenSoundResumes)
+{
+    ScopedTempDir dir;
+    ZnReverbV1 reverb;
+    useUserResponse (reverb, decayingNoise (2000, 5u), dir, "first.wav");
+    ASSERT_TRUE (reverb.isConvolutionIdle());
+    // Two more responses arrive while the convolution is idle: the sound that follows must be the
+    // last one's response alone, with no crossfade from an earlier one.
+    useUserResponse (reverb, decayingNoise (2500, 6u), dir, "second.wav");
+    useUserResponse (reverb, decayingNoise (2200, 8u), dir, "third.wav");
+    ASSERT_TRUE (reverb.isConvolutionIdle());
+    const auto input = bursts (8000, { 0 });
+    const auto output = render (reverb, input, 512);
+    EXPECT_LT (errorAgainstDirectConvolution (reverb, input, output), convolutionToleranceDb);
+}
+
+// A response posted again unchanged (the same settings re-prepared, the same rate prepared again)
+// builds no new engine: the ringing tail goes on exactly as without the call. A changed room size
+// does build one, and the tail is crossfaded to it.
+TEST (Reverb, UnchangedResponseIsNotRebuiltAndItsTailRingsOn)
+{
+    ScopedTempDir dir;
+    const auto input = bursts (12000, { 0 });
+    const std::vector<float> first (input.begin(), input.begin() + 4096), rest (input.begin() + 4096, input.end());
+
+    const auto tailAfter = [&] (const std::function<void (ZnReverbV1&)>& between)
+    {
+        ZnReverbV1 reverb;
+        reverb.setOn (true);
+        useUserResponse (reverb, decayingNoise (6000, 9u), dir, "ring.wav");
+        render (reverb, first, 512);
+        between (reverb);
+        return render (reverb, rest, 512);
+    };
+    const auto untouched = tailAfter ([] (ZnReverbV1&) {});
+    ASSERT_GT (untouched.getMagnitude (0, 512), 1.0e-3f); // the tail is ringing
+
+    struct Case { const char* what; std::function<void (ZnReverbV1&)> change; bool same; };
+    const std::vector<Case> cases {
+        { "re-prepared with the same settings", [] (ZnReverbV1& r) { r.reprepareCurrent(); }, true },
+        { "the same rate and block prepared again", [] (ZnReverbV1& r) { r.setSampleRate ((float) r.getSampleRate()); }, false },
+        { "a smaller room", [] (ZnReverbV1& r) { r.setRoomSize (60); }, false },
+    };
+    for (const auto& c : cases)
+    {
+        const auto tail = tailAfter (c.change);
+        float diff = 0.0f;
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < tail.getNumSamples(); ++i)
+                diff = std::max (diff, std::abs (tail.getSample (ch, i) - untouched.getSample (ch, i)));
+        if (c.same)
+            EXPECT_EQ (diff, 0.0f) << c.what;
+        else
+            EXPECT_GT (diff, 1.0e-4f) << c.what;
     }
 }

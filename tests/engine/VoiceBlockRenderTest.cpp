@@ -217,6 +217,18 @@ Rendered renderFrameByFrame (const Case& c, VoiceEngine& e)
     }
     return out;
 }
+/** Both renders equal, frame for frame, and not silent. */
+void expectIdentical (const Rendered& a, const Rendered& b, int length)
+{
+    double energy = 0.0;
+    for (int i = 0; i < length; ++i)
+    {
+        ASSERT_EQ (a.left[(size_t) i], b.left[(size_t) i]) << "frame " << i;
+        ASSERT_EQ (a.right[(size_t) i], b.right[(size_t) i]) << "frame " << i;
+        energy += (double) b.left[(size_t) i] * b.left[(size_t) i];
+    }
+    EXPECT_GT (energy, 1.0);
+}
 } // namespace
 
 TEST (VoiceBlockRender, RunsOfFramesEqualFrameByFrameRendering)
@@ -266,14 +278,7 @@ TEST (VoiceBlockRender, RunsOfFramesEqualFrameByFrameRendering)
         const auto a = renderInRuns (c, runs.engine);
         const auto b = renderFrameByFrame (c, reference.engine);
 
-        double energy = 0.0;
-        for (int i = 0; i < c.length; ++i)
-        {
-            ASSERT_EQ (a.left[(size_t) i], b.left[(size_t) i]) << "frame " << i;
-            ASSERT_EQ (a.right[(size_t) i], b.right[(size_t) i]) << "frame " << i;
-            energy += (double) b.left[(size_t) i] * b.left[(size_t) i];
-        }
-        EXPECT_GT (energy, 1.0);
+        expectIdentical (a, b, c.length);
         EXPECT_EQ (runs.engine.module->activeVoices.size(), reference.engine.module->activeVoices.size());
         EXPECT_EQ (runs.engine.registry.underruns.load(), 0u);
         // The runs path did the work, except where it must not.
@@ -287,5 +292,65 @@ TEST (VoiceBlockRender, RunsOfFramesEqualFrameByFrameRendering)
         }
         else
             EXPECT_EQ (share, 0.0);
+    }
+}
+
+// The envelope of a run is planned ahead of its frames: every stage edge must
+// land on the frame where processFrame puts it, wherever it falls in a run.
+TEST (VoiceBlockRender, EnvelopeStagesLandOnTheSameFramesAsFrameByFrame)
+{
+    constexpr int off = ZnCtrlMsg::noteOff;
+    struct EnvelopeCase
+    {
+        const char* name;
+        float attack, decay, sustainDb, release;   // seconds, dB
+        bool streamed;
+        int channels;
+        int pitchShift;
+        std::vector<Step> steps;
+        int length;
+    };
+    const EnvelopeCase cases[] {
+        { "runs end inside a long attack", 0.2f, 0.03f, -6.0f, 0.02f, true, 2, 3, { { 0, play (40, 3) } }, 6000 },
+        { "attack passes 1 mid-run (1 ms)", 0.001f, 0.03f, -6.0f, 0.02f, false, 1, -2, { { 0, play (41, -2) } }, 3000 },
+        { "attack passes 1 mid-run (3.7 ms), whole frames", 0.0037f, 0.05f, -3.0f, 0.02f, true, 2, 0,
+          { { 0, play (40, 0) } }, 3000 },
+        { "attack passes 1 mid-run (11 ms), sustain at full level", 0.011f, 0.05f, 0.0f, 0.02f, true, 1, 5,
+          { { 0, play (42, 5) } }, 3000 },
+        { "decay settles where its step rounds away", 0.001f, 0.02f, -6.0f, 0.02f, true, 2, 1,
+          { { 0, play (40, 1) } }, 24000 },
+        { "release mid-run, down to the voice-off frame", 0.001f, 0.03f, -6.0f, 0.013f, true, 2, 2,
+          { { 0, play (40, 2) }, { 0, play (41, -1) }, { 1777, play (40, 2, off) }, { 2301, play (41, -1, off) } }, 6000 },
+        { "release during the attack, ending mid-run", 0.03f, 0.03f, -6.0f, 0.001f, false, 2, -3,
+          { { 0, play (42, -3) }, { 701, play (42, -3, off) } }, 2000 },
+        { "decay toward silence, levels near the voice-off threshold", 0.001f, 0.002f, -99.0f, 0.02f, true, 1, 4,
+          { { 0, play (41, 4) } }, 20000 },
+        { "eleven voices in every stage, more than one group of lanes", 0.006f, 0.04f, -4.0f, 0.004f, true, 2, 0,
+          { { 0, play (40, 0) }, { 0, play (41, 2) }, { 0, play (42, -2) }, { 0, play (40, 7) }, { 0, play (41, -5) },
+            { 0, play (42, 3) }, { 0, play (40, -9) }, { 0, play (41, 9) }, { 0, play (42, 12) },
+            { 130, play (40, 4) }, { 130, play (41, 0, off) }, { 401, play (42, -7) }, { 700, play (40, 0, off) },
+            { 1100, play (42, 3, off) } }, 3000 },
+    };
+
+    for (const auto& e : cases)
+    {
+        SCOPED_TRACE (e.name);
+        const Case c { e.name, e.streamed, e.channels, 3000, true, e.pitchShift, 0.0, 16, false, e.steps, e.length };
+        ThreeNotes notes (c.channels, c.frames, c.loop);
+        CaseEngine runs (c, notes), reference (c, notes);
+        ASSERT_TRUE (runs.loaded && reference.loaded);
+        for (auto* configurator : { &runs.configurator, &reference.configurator })
+        {
+            configurator->attack = e.attack;
+            configurator->decay = e.decay;
+            configurator->sustainDb = e.sustainDb;
+            configurator->release = e.release;
+        }
+
+        const auto a = renderInRuns (c, runs.engine);
+        const auto b = renderFrameByFrame (c, reference.engine);
+        expectIdentical (a, b, c.length);
+        EXPECT_EQ (runs.engine.module->activeVoices.size(), reference.engine.module->activeVoices.size());
+        EXPECT_GT ((double) runs.configurator.framesInRuns / (double) reference.configurator.frameCalls, 0.9);
     }
 }

@@ -1,4 +1,5 @@
 // torvell-host: a headless VST3 host that renders MIDI through a plug-in.
+#include "HostDescription.h"
 #include "HostEditorSession.h"
 #include "HostEditorWindow.h"
 #include "HostOptions.h"
@@ -283,7 +284,15 @@ int run (const HostOptions& options)
 
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> descriptions;
-    format.findAllTypesForFile (descriptions, pluginFile.getFullPathName());
+    // The description from the factory's class list, as a host reads it from
+    // its plug-in cache: the framework's scan would build, initialise and
+    // destroy a whole instance first. The module stays open past the
+    // instance's life.
+    juce::DynamicLibrary module;
+    if (auto described = describeVst3FromFactory (pluginFile, module))
+        descriptions.add (new juce::PluginDescription (*described));
+    else
+        format.findAllTypesForFile (descriptions, pluginFile.getFullPathName());
     if (descriptions.isEmpty())
         return fail ("no VST3 plug-in found in " + pluginFile.getFullPathName());
 

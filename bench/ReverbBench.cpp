@@ -1,0 +1,118 @@
+// The convolution reverb alone: stereo blocks of 512 samples at 48 kHz through a built-in response,
+// sounding (noise) and silent (skipped), and the cost of building a reverb.
+#include "dsp/ZnReverbV1.h"
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+namespace
+{
+constexpr int blockSize = 512;
+constexpr double rate = 48000.0;
+
+struct ReverbRig
+{
+    ZnReverbV1 reverb;
+    juce::AudioBuffer<float> in { 2, blockSize }, out { 2, blockSize };
+
+    explicit ReverbRig (int irType)
+    {
+        reverb.prepareToPlay ((float) rate, blockSize);
+        reverb.setIRType (irType);
+        reverb.setOn (true);
+        // Run silence until the engine is in use and a crossfade to it is over (the engine is
+        // built when the response is set and taken up at the next block).
+        const int expected = juce::roundToInt (reverb.getIR (irType)->getLength() * rate / 44100.0);
+        in.clear();
+        for (int i = 0; i < 20000 && reverb.getCurrentIRSize() != expected; ++i)
+        {
+            run();
+            juce::Thread::sleep (1);
+        }
+        for (int i = 0; i < 20; ++i)
+            run();
+    }
+
+    void fillNoise()
+    {
+        std::mt19937 rng (1);
+        std::uniform_real_distribution<float> u (-0.3f, 0.3f);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < blockSize; ++i)
+                in.setSample (ch, i, u (rng));
+    }
+
+    void run()
+    {
+        juce::dsp::AudioBlock<float> a (in), b (out);
+        juce::dsp::ProcessContextNonReplacing<float> ctx (a, b);
+        reverb.process (ctx);
+    }
+};
+
+// Counter "ms_per_audio_s": processing time per second of stereo audio.
+void reportPerSecond (benchmark::State& state)
+{
+    state.SetItemsProcessed (state.iterations() * blockSize);
+    state.counters["ms_per_audio_s"] = benchmark::Counter ((double) state.iterations() * blockSize / rate * 1.0e-3,
+                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void reverbSounding (benchmark::State& state)
+{
+    ReverbRig rig ((int) state.range (0));
+    rig.fillNoise();
+    for (auto _ : state)
+    {
+        rig.run();
+        benchmark::DoNotOptimize (rig.out.getReadPointer (0));
+    }
+    reportPerSecond (state);
+}
+
+void reverbSilent (benchmark::State& state)
+{
+    ReverbRig rig ((int) state.range (0));
+    for (int i = 0; i < 1000; ++i) // past the response's tail
+        rig.run();
+    for (auto _ : state)
+    {
+        rig.run();
+        benchmark::DoNotOptimize (rig.out.getReadPointer (0));
+    }
+    reportPerSecond (state);
+}
+
+// A response change (Hall and Large Hall in turn) until the convolution uses the new response:
+// its preparation (resampling to 48 kHz, normalising) and the building of its engine.
+void reverbResponseChange (benchmark::State& state)
+{
+    ReverbRig rig (2);
+    int type = 2;
+    for (auto _ : state)
+    {
+        type = type == 2 ? 3 : 2;
+        const int expected = juce::roundToInt (rig.reverb.getIR (type)->getLength() * rate / 44100.0);
+        rig.reverb.setIRType (type);
+        while (rig.reverb.getCurrentIRSize() != expected)
+            rig.run();
+        rig.run();
+    }
+}
+
+// A new reverb: its four built-in responses (shared after the first) and its convolution.
+void reverbConstruction (benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        ZnReverbV1 reverb;
+        benchmark::DoNotOptimize (&reverb);
+    }
+}
+} // namespace
+
+BENCHMARK (reverbSounding)->Arg (2)->Arg (3)->Unit (benchmark::kMicrosecond);
+BENCHMARK (reverbSilent)->Arg (2)->Unit (benchmark::kMicrosecond);
+BENCHMARK (reverbResponseChange)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (reverbConstruction)->Unit (benchmark::kMillisecond);

@@ -29,7 +29,7 @@ DATA_ROOT ?= $(or $(TORVELL_DATA_ROOT),$(XDG_DATA_HOME),$(HOME)/.local/share)
 
 PACKAGES := g++ cmake ninja-build pkg-config make ccache juce-modules-source libboost-dev \
             libgtest-dev xvfb xauth fonts-roboto-unhinted fonts-liberation fonts-wqy-microhei \
-            libgl-dev libgl1-mesa-dri
+            libgl-dev libgl1-mesa-dri libxtst-dev
 BENCH_PACKAGES := libbenchmark-dev fluidsynth fluid-soundfont-gm
 
 export CCACHE_BASEDIR := $(ROOT)
@@ -47,10 +47,13 @@ MAKE_PRESETS := $(BUILD)/tools/factory-presets/torvell-factory-presets_artefacts
 # builds (cmake/TorvellLayers.cmake).
 ASAN_TESTS := $(BUILD)/tests/torvell_asan_suite_artefacts/Release/torvell_asan_suite
 # The GL host component built and destroyed 50 times on Mesa's software
-# renderer under Xvfb; leaks inside Mesa and Xlib are suppressed by name in
-# tests/lsan.supp, never by switching leak detection off. The test itself
-# asks for the software renderer (LIBGL_ALWAYS_SOFTWARE=1).
-SANITIZED_GL_TESTS = OpenGLComponent.RepeatedCreateAndDestroyIsClean
+# renderer under Xvfb, and the editor's tests (50 open/close cycles with
+# audio running, open windows, questions answered after the editor is gone;
+# the main page and the fretboard view);
+# leaks inside Mesa and Xlib are suppressed by name in tests/lsan.supp, never
+# by switching leak detection off. The GL test itself asks for the software
+# renderer (LIBGL_ALWAYS_SOFTWARE=1).
+SANITIZED_GL_TESTS = OpenGLComponent.RepeatedCreateAndDestroyIsClean:Editor*:MainPanel*:XRDFretBoard*
 XVFB := xvfb-run -a -s "-screen 0 1280x1024x24 +extension GLX"
 
 .PHONY: all deps bench-deps configure build test demo install install-data bench tsan clean
@@ -78,7 +81,7 @@ test: build
 	cd $(BUILD) && $(XVFB) ctest --output-on-failure -j $(JOBS)
 	cmake --build $(BUILD) -j $(JOBS) --target torvell_asan_suite
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
-	    $(ASAN_TESTS) --gtest_filter='-OpenGLComponent.*' --gtest_brief=1
+	    $(ASAN_TESTS) --gtest_filter='-OpenGLComponent.*:Editor*:MainPanel*:XRDFretBoard*' --gtest_brief=1
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
 	    LSAN_OPTIONS=suppressions=$(ROOT)/tests/lsan.supp:print_suppressions=0 \
 	    $(XVFB) $(ASAN_TESTS) --gtest_filter='$(SANITIZED_GL_TESTS)' --gtest_brief=1
@@ -112,14 +115,20 @@ demo: build
 	        --out $(DEMO_DIR)/tab.wav --midi-out $(DEMO_DIR)/tab-out.mid | tee $(DEMO_DIR)/tab.json && \
 	    $(WAVE_PICTURE) $(DEMO_DIR)/tab.wav $(DEMO_DIR)/tab.png; \
 	else echo "demo: no tab file at $(DEMO_TAB); tab render skipped"; fi
-	@echo "demo: bassline, riff and tab renders (.wav, .png) in $(DEMO_DIR)"
+	@# The editor on a virtual screen: silent, then with the bass line looping.
+	set -o pipefail; $(XVFB) $(HOST) $(BUNDLE) --data-root "$(DEMO_ROOT)" --editor-png $(DEMO_DIR)/editor \
+	    | tee $(DEMO_DIR)/editor.json
+	set -o pipefail; $(XVFB) $(HOST) $(BUNDLE) --data-root "$(DEMO_ROOT)" --midi $(DEMO_DIR)/bassline.mid --tempo 120 --play \
+	    --editor-png $(DEMO_DIR)/editor/playing | tee $(DEMO_DIR)/editor-playing.json
+	@echo "demo: bassline, riff and tab renders (.wav, .png) in $(DEMO_DIR), editor pictures in $(DEMO_DIR)/editor"
 
 bench:
 	$(MAKE) deps EXTRA_PACKAGES="$(BENCH_PACKAGES)"
 	cmake -S $(ROOT) -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTORVELL_BUILD_BENCH=ON
 	cmake --build $(BUILD) -j $(JOBS) --target torvell_bench
 	mkdir -p $(DEMO_DIR)
-	$(BUILD)/bench/torvell_bench_artefacts/Release/torvell_bench \
+	@# Under Xvfb: the editor's benchmarks draw it.
+	$(XVFB) $(BUILD)/bench/torvell_bench_artefacts/Release/torvell_bench \
 	    --benchmark_out=$(DEMO_DIR)/bench.json --benchmark_out_format=json
 	@# A real-time render of the demo bass line: blocks that took longer than they last (goal 0).
 	cmake --build $(BUILD) -j $(JOBS) --target Torvell_VST3 torvell-host torvell-bassline \

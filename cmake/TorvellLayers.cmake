@@ -87,6 +87,12 @@ function(torvell_layer_variant folder variant sources uses)
     foreach(use IN LISTS uses)
         if(use MATCHES "^torvell_(foundation|dsp|engine|riffbox|tab|presets|parameters|plugin|ui)$")
             list(APPEND variant_uses ${use}_${variant})
+        elseif(use MATCHES "^torvell_(fxui|settings)$")
+            # A layer with no sources yet has no sanitizer build; what it
+            # would bring in, the user names itself.
+            if(TARGET ${use}_${variant})
+                list(APPEND variant_uses ${use}_${variant})
+            endif()
         else()
             list(APPEND variant_uses ${use})
         endif()
@@ -105,7 +111,7 @@ endfunction()
 
 # The layers each sanitizer's test runner needs (tests/CMakeLists.txt).
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    set(TORVELL_asan_LAYERS foundation dsp engine riffbox tab presets parameters plugin ui)
+    set(TORVELL_asan_LAYERS foundation dsp engine riffbox tab presets parameters plugin ui fxui settings editor)
     set(TORVELL_tsan_LAYERS foundation dsp engine riffbox tab presets parameters plugin)
 endif()
 

@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -127,12 +128,19 @@ public:
         the render gate. Any thread. */
     int64_t getSilencedBlocks() const noexcept { return renderGate.silencedBlocks(); }
 
+    /** A copy of loadStatus taken under its lock: the loading thread may
+        replace it meanwhile. Any thread but the audio thread. */
+    juce::String getLoadStatus() const;
+
     /** Number of the loading thread's name ("QEL Loading Thread N"). */
     static int loadingThreadNumber (const juce::String& threadName);
 
     //==========================================================================
     // Members, in construction order.
+    /** The last load's status text; written by the loading thread under
+        loadStatusLock (read it through getLoadStatus). */
     juce::String loadStatus;
+    mutable std::mutex loadStatusLock;
     ZnMidiKeyboardState keyboardState;
     int bufSize = 0;
     ZnSamplePool* samplePool = nullptr;

@@ -172,9 +172,18 @@ void Qel2AudioProcessor::run()
         samplePool->loadTuning (parameterList.tuningPath_);
     }
 
-    loadStatus = status;
+    {
+        const std::lock_guard<std::mutex> lock (loadStatusLock);
+        loadStatus = status;
+    }
     renderGate.open();   // the closure changeDB handed to this load
     sendChangeMessage();
+}
+
+juce::String Qel2AudioProcessor::getLoadStatus() const
+{
+    const std::lock_guard<std::mutex> lock (loadStatusLock);
+    return loadStatus;
 }
 
 void Qel2AudioProcessor::unloadInst()

@@ -109,3 +109,29 @@ TEST (HostOptions, ParsesTimedChangesInTheOrderGiven)
     ASSERT_TRUE (parseHostOptions ({ "p" }, plain, error));
     EXPECT_FALSE (plain.realtime) << "offline unless asked";
 }
+
+// --editor-png takes a folder and writes pictures, not audio: an empty
+// folder or an audio or MIDI output beside it is refused.
+TEST (HostOptions, EditorPicturesTakeAFolderAndNoOutputs)
+{
+    HostOptions o;
+    juce::String error;
+    ASSERT_TRUE (parseHostOptions ({ "p", "--editor-png", "out/editor", "--midi", "in.mid" }, o, error)) << error;
+    EXPECT_EQ (o.editorPng, "out/editor");
+    EXPECT_EQ (o.midiIn, "in.mid");
+
+    const juce::StringArray bad[] = {
+        { "p", "--editor-png" },
+        { "p", "--editor-png", "" },
+        { "p", "--editor-png", " " },
+        { "p", "--editor-png", "d", "--out", "o.wav" },
+        { "p", "--out", "o.wav", "--editor-png", "d" },
+        { "p", "--editor-png", "d", "--midi-out", "o.mid" },
+    };
+    for (const auto& args : bad)
+    {
+        HostOptions refused;
+        EXPECT_FALSE (parseHostOptions (args, refused, error)) << args.joinIntoString (" ");
+        EXPECT_TRUE (error.isNotEmpty());
+    }
+}

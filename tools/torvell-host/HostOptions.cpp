@@ -72,6 +72,7 @@ juce::String hostUsage()
            "                    [--restore FILE] [--list-params] [--list-programs] [--data-root DIR]\n"
            "                    [--tab FILE] [--riff FILE.briff] [--realtime]\n"
            "                    [--set-at SECONDS:ID=NORMALISED]... [--tempo-at SECONDS:BPM]...\n"
+           "                    [--editor-png DIR]\n"
            "Loads a VST3 plug-in, plays the MIDI file and notes through it and prints one JSON line last.\n"
            "--state-in is set before the --set values, --restore after them; --list-params then prints\n"
            "ID, name, default, value text and normalised value per parameter; --list-programs prints\n"
@@ -86,7 +87,14 @@ juce::String hostUsage()
            "renders in real time. The JSON's \"late_blocks\" counts blocks whose processing took longer\n"
            "than their duration (measured offline as well). \"first_sound_ms\" is the time from just\n"
            "before the plug-in's factory creates the instance to the end of the first block whose output\n"
-           "is not silent (a sample magnitude above 1e-6), in milliseconds; -1 when no block sounded.\n";
+           "is not silent (a sample magnitude above 1e-6), in milliseconds; -1 when no block sounded.\n"
+           "--editor-png DIR (needs an X display) shows the plug-in's editor in a window, renders the MIDI\n"
+           "and notes in real time over and over (no --out, no --midi-out) while it clicks through the\n"
+           "editor with XTest and writes a PNG of every window of the plug-in per step into DIR (created\n"
+           "when missing): main.png, settings.png and settings-window1.png, .... Before each picture it\n"
+           "grabs every 200 ms until two grabs agree or 3 s have passed; the JSON's \"pictures\" lists\n"
+           "each file with its window, bounds, \"settled\" and \"settle_ms\"; its \"peak\" is over the\n"
+           "whole run.\n";
 }
 
 bool parseHostOptions (const juce::StringArray& args, HostOptions& options, juce::String& error)
@@ -235,10 +243,15 @@ bool parseHostOptions (const juce::StringArray& args, HostOptions& options, juce
         }
         else if (arg == "--midi" || arg == "--state-in" || arg == "--state-out" || arg == "--out"
                  || arg == "--midi-out" || arg == "--data-root" || arg == "--tab" || arg == "--riff"
-                 || arg == "--restore")
+                 || arg == "--restore" || arg == "--editor-png")
         {
             if (! value (v))
                 return false;
+            if (arg == "--editor-png" && v.trim().isEmpty())
+            {
+                error = "empty folder for --editor-png";
+                return false;
+            }
             if (arg == "--midi") options.midiIn = v;
             else if (arg == "--state-in") options.stateIn = v;
             else if (arg == "--state-out") options.stateOut = v;
@@ -247,6 +260,7 @@ bool parseHostOptions (const juce::StringArray& args, HostOptions& options, juce
             else if (arg == "--tab") options.tab = v;
             else if (arg == "--riff") options.riff = v;
             else if (arg == "--restore") options.restore = v;
+            else if (arg == "--editor-png") options.editorPng = v;
             else options.dataRoot = v;
         }
         else if (arg.startsWith ("-"))
@@ -268,6 +282,11 @@ bool parseHostOptions (const juce::StringArray& args, HostOptions& options, juce
     if (! options.help && options.pluginPath.isEmpty())
     {
         error = "no plug-in given";
+        return false;
+    }
+    if (options.editorPng.isNotEmpty() && (options.out.isNotEmpty() || options.midiOut.isNotEmpty()))
+    {
+        error = "--editor-png renders in a loop and writes no audio or MIDI: leave out --out and --midi-out";
         return false;
     }
     return true;

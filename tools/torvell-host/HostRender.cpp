@@ -38,6 +38,11 @@ HostRender::HostRender (juce::AudioPluginInstance& pluginIn, HostPlayHead& playH
     midi.ensureSize (midiBufferBytes);
 }
 
+HostRender::~HostRender()
+{
+    stopLoop();
+}
+
 void HostRender::renderOffline()
 {
     for (juce::int64 position = 0; position < totalFrames; position += blockSize)
@@ -52,26 +57,57 @@ void HostRender::renderRealtime()
 
     std::thread audio ([this]
     {
-        raiseToAudioPriority();
-        const auto blockDuration = std::chrono::duration_cast<Clock::duration> (
-            std::chrono::duration<double> (double (blockSize) / rate));
-        auto due = Clock::now();
-        for (juce::int64 position = 0; position < totalFrames; position += blockSize)
-        {
-            renderBlock (position);
-            // The next block is due one block duration after this one was;
-            // after a late block the schedule starts again from now, as a
-            // sound card that skipped a period would.
-            due += blockDuration;
-            const auto now = Clock::now();
-            if (due < now)
-                due = now;
-            std::this_thread::sleep_until (due);
-        }
+        paceBlocks (false);
         juce::MessageManager::getInstance()->stopDispatchLoop();
     });
     juce::MessageManager::getInstance()->runDispatchLoop();
     audio.join();
+}
+
+void HostRender::startLoop()
+{
+    if (audioThread.joinable())
+        return;
+    keepMidiOut = false;
+    stopRequested = false;
+    audioThread = std::thread ([this] { paceBlocks (true); });
+}
+
+void HostRender::stopLoop()
+{
+    stopRequested = true;
+    if (audioThread.joinable())
+        audioThread.join();
+}
+
+void HostRender::paceBlocks (bool loop)
+{
+    raiseToAudioPriority();
+    const auto blockDuration = std::chrono::duration_cast<Clock::duration> (
+        std::chrono::duration<double> (double (blockSize) / rate));
+    auto due = Clock::now();
+    juce::int64 position = 0;
+    while (loop ? ! stopRequested.load() : position < totalFrames)
+    {
+        renderBlock (position);
+        position += blockSize;
+        if (loop && position >= totalFrames)
+        {
+            // The next pass: the schedule from its start, the transport on.
+            position = 0;
+            transportOffset += totalFrames;
+            nextEvent = 0;
+            nextAutomation = 0;
+        }
+        // The next block is due one block duration after this one was;
+        // after a late block the schedule starts again from now, as a
+        // sound card that skipped a period would.
+        due += blockDuration;
+        const auto now = Clock::now();
+        if (due < now)
+            due = now;
+        std::this_thread::sleep_until (due);
+    }
 }
 
 void HostRender::renderBlock (juce::int64 position)
@@ -89,7 +125,7 @@ void HostRender::renderBlock (juce::int64 position)
         point.parameter->setValue (point.value);
     }
     while (nextTempo < schedule.tempoChanges.size() && schedule.tempoChanges[nextTempo].sample < end)
-        playHead.setTempo (schedule.tempoChanges[nextTempo++].bpm, position);
+        playHead.setTempo (schedule.tempoChanges[nextTempo++].bpm, transportOffset + position);
 
     block.setSize (block.getNumChannels(), frames, false, false, true);
     block.clear();
@@ -102,7 +138,7 @@ void HostRender::renderBlock (juce::int64 position)
         ++nextEvent;
     }
 
-    playHead.setSamplePosition (position);
+    playHead.setSamplePosition (transportOffset + position);
     plugin.processBlock (block, midi);
 
     const auto ended = Clock::now();
@@ -110,17 +146,17 @@ void HostRender::renderBlock (juce::int64 position)
     if (took > std::chrono::duration<double> (double (frames) / rate))
         ++lateBlocks;
 
-    if (firstSoundMs < 0.0)
-    {
-        bool sounds = false;
-        for (int c = 0; c < outChannels && ! sounds; ++c)
-            sounds = block.getMagnitude (c, 0, frames) > soundThreshold;
-        if (sounds)
-            firstSoundMs = std::chrono::duration<double, std::milli> (ended - instantiated).count();
-    }
+    float blockPeak = 0.0f;
+    for (int c = 0; c < outChannels; ++c)
+        blockPeak = std::max (blockPeak, block.getMagnitude (c, 0, frames));
+    peakSeen = std::max (peakSeen, blockPeak);
+    if (firstSoundMs < 0.0 && blockPeak > soundThreshold)
+        firstSoundMs = std::chrono::duration<double, std::milli> (ended - instantiated).count();
 
     for (int c = 0; c < outChannels; ++c)
         rendered.copyFrom (c, (int) position, block, c, 0, frames);
+    if (! keepMidiOut)
+        return;
     for (const auto metadata : midi)
     {
         auto message = metadata.getMessage();

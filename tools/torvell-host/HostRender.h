@@ -4,7 +4,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <atomic>
 #include <chrono>
+#include <thread>
 #include <vector>
 
 /** A MIDI message at a sample position from the start of the render. */
@@ -53,6 +55,12 @@ struct HostSchedule
     the output, the MIDI buffer and the MIDI-out list are sized beforehand,
     and MIDI-out events past the list's room are dropped and counted.
 
+    Looped, the same audio thread renders the schedule over and over (the
+    events and automation again from the start of each pass, the transport
+    running on without a jump, tempo changes kept once made) from
+    startLoop() until stopLoop(), while the caller runs the message loop as
+    it needs; the output holds the latest pass and no MIDI out is kept.
+
     The plug-in, its play head (the one given here) and the parameters of
     the schedule outlive the render. One render per object.
 
@@ -71,6 +79,9 @@ public:
     HostRender (juce::AudioPluginInstance& plugin, HostPlayHead& playHead, int blockSize, double rate,
                 juce::int64 totalFrames, HostSchedule schedule, Clock::time_point instantiated);
 
+    /** Stops a looped render that still runs. */
+    ~HostRender();
+
     /** Renders every block on the calling thread. */
     void renderOffline();
 
@@ -78,6 +89,14 @@ public:
         (the message thread) runs the message loop; returns when the render
         has ended. */
     void renderRealtime();
+
+    /** Starts the looped real-time render on its audio thread and returns at
+        once. Message thread; at most once per object. */
+    void startLoop();
+
+    /** Ends the looped render after the block in progress and joins its
+        thread; nothing when no loop runs. Message thread. */
+    void stopLoop();
 
     const juce::AudioBuffer<float>& getRendered() const noexcept { return rendered; }
     const std::vector<TimedMessage>& getMidiOut() const noexcept { return midiOut; }
@@ -90,11 +109,18 @@ public:
     /** Milliseconds from `instantiated` to the end of the first block that
         sounded; -1 when no block did. */
     double getFirstSoundMs() const noexcept { return firstSoundMs; }
+    /** The largest sample magnitude of every block rendered so far (read it
+        once the render has ended). */
+    float getPeak() const noexcept { return peakSeen; }
 
 private:
     /** The block that starts at position: apply, process, collect, and count
         it late when it took longer than it lasts. */
     void renderBlock (juce::int64 position);
+
+    /** The audio thread's body: blocks at real-time pace, once through the
+        schedule or, looped, until a stop is asked. */
+    void paceBlocks (bool loop);
 
     juce::AudioPluginInstance& plugin;
     HostPlayHead& playHead;
@@ -109,6 +135,11 @@ private:
     juce::MidiBuffer midi;
     std::vector<TimedMessage> midiOut;
     bool boundedMidiOut = false;   // real time: midiOut never grows past its reserve
+    bool keepMidiOut = true;       // false when looped
+    juce::int64 transportOffset = 0;   // samples of the passes before this one
+    std::thread audioThread;           // the looped render's
+    std::atomic<bool> stopRequested { false };
+    float peakSeen = 0.0f;
     size_t nextEvent = 0, nextAutomation = 0, nextTempo = 0;
     int midiOutNotes = 0, lateBlocks = 0, droppedMidiOut = 0;
     double firstSoundMs = -1.0;

@@ -1,8 +1,11 @@
 // torvell-host: a headless VST3 host that renders MIDI through a plug-in.
 #include "HostDescription.h"
+#include "HostEditorSession.h"
+#include "HostEditorWindow.h"
 #include "HostOptions.h"
 #include "HostRender.h"
 #include "HostStateEdit.h"
+#include "HostXDisplay.h"
 #include "engine/ZnMidiFileSave.h"
 #include "tools/common/TorvellX11.h"
 
@@ -165,6 +168,49 @@ bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, do
     return temp.overwriteTargetFileWithTemporary();
 }
 
+/** Shows the plug-in's editor in a window of its own and runs the editor
+    steps while render loops on its audio thread; an empty string, else a
+    one-line reason. Message thread; the plug-in is prepared. */
+juce::String showEditor (juce::AudioPluginInstance& plugin, HostXDisplay& display, const juce::File& folder,
+                         HostRender& render, std::vector<HostEditorSession::Picture>& pictures)
+{
+    if (! plugin.hasEditor())
+        return "the plug-in has no editor";
+    // The audio runs before the editor opens, as in a host that plays.
+    render.startLoop();
+    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin.createEditorIfNeeded());
+    if (editor == nullptr)
+    {
+        render.stopLoop();
+        return "the plug-in made no editor";
+    }
+    juce::String error;
+    {
+        HostEditorWindow window (std::move (editor));
+        HostEditorSession session (display, window, folder, hostEditorSteps);
+        session.run (error);
+        pictures = session.getPictures();
+    }
+    render.stopLoop();
+    return error;
+}
+
+/** The JSON entry of a picture. */
+juce::var pictureJson (const HostEditorSession::Picture& picture)
+{
+    auto* entry = new juce::DynamicObject();
+    entry->setProperty ("name", picture.name);
+    entry->setProperty ("file", picture.file.getFullPathName());
+    entry->setProperty ("window", picture.window);
+    entry->setProperty ("x", picture.bounds.getX());
+    entry->setProperty ("y", picture.bounds.getY());
+    entry->setProperty ("width", picture.bounds.getWidth());
+    entry->setProperty ("height", picture.bounds.getHeight());
+    entry->setProperty ("settled", picture.settled);
+    entry->setProperty ("settle_ms", picture.settleMs);
+    return juce::var (entry);
+}
+
 int run (const HostOptions& options)
 {
     if (options.dataRoot.isNotEmpty())
@@ -177,10 +223,31 @@ int run (const HostOptions& options)
     if (! pluginFile.exists())
         return fail ("no such plug-in: " + options.pluginPath);
 
+    // The editor's pictures need a display and a folder, both checked before
+    // anything is loaded.
+    const bool editorMode = options.editorPng.isNotEmpty();
+    const auto pictureFolder = juce::File::getCurrentWorkingDirectory().getChildFile (options.editorPng);
+    std::unique_ptr<HostXDisplay> display;
+    juce::String error;
+    if (editorMode)
+    {
+        if (pictureFolder.existsAsFile())
+            return fail ("--editor-png: " + pictureFolder.getFullPathName() + " is a file, not a folder");
+        display = HostXDisplay::open (error);
+        if (display == nullptr)
+            return fail (error);
+        if (! pictureFolder.isDirectory())
+        {
+            const auto created = pictureFolder.createDirectory();
+            if (created.failed())
+                return fail ("--editor-png: cannot create " + pictureFolder.getFullPathName() + ": "
+                             + created.getErrorMessage());
+        }
+    }
+
     // Everything to play, in samples from the start of the render.
     HostSchedule schedule;
     auto& events = schedule.events;
-    juce::String error;
     if (options.midiIn.isNotEmpty()
         && ! readMidiFile (juce::File::getCurrentWorkingDirectory().getChildFile (options.midiIn), options.rate, events, error))
         return fail (error);
@@ -319,15 +386,29 @@ int run (const HostOptions& options)
     // render then tells the plug-in from its first block on.
     plugin->setNonRealtime (true);
     plugin->prepareToPlay (options.rate, options.block);
-    if (options.realtime)
+    if (options.realtime || editorMode)
         plugin->setNonRealtime (false);
 
     const int outChannels = plugin->getTotalNumOutputChannels();
     HostRender render (*plugin, playHead, options.block, options.rate, totalFrames, std::move (schedule), instantiated);
-    if (options.realtime)
+    std::vector<HostEditorSession::Picture> pictures;
+    if (editorMode)
+    {
+        error = showEditor (*plugin, *display, pictureFolder, render, pictures);
+        if (error.isNotEmpty())
+        {
+            plugin->releaseResources();
+            return unloadAndFail (error);
+        }
+    }
+    else if (options.realtime)
+    {
         render.renderRealtime();
+    }
     else
+    {
         render.renderOffline();
+    }
     const auto& rendered = render.getRendered();
     const auto& midiOut = render.getMidiOut();
 
@@ -377,14 +458,31 @@ int run (const HostOptions& options)
     result->setProperty ("out_channels", outChannels);
     result->setProperty ("rate", options.rate);
     result->setProperty ("block", options.block);
-    result->setProperty ("frames", (juce::int64) totalFrames);
-    result->setProperty ("peak", peak);
-    result->setProperty ("rms", rms);
-    result->setProperty ("nan_or_inf", (juce::int64) nonFinite);
-    result->setProperty ("midi_out_notes", render.getMidiOutNotes());
+    if (editorMode)
+    {
+        // The render looped: its audio figure is the whole run's peak; the
+        // pictures are what it is for.
+        juce::Array<juce::var> written;
+        for (const auto& picture : pictures)
+            written.add (pictureJson (picture));
+        result->setProperty ("loop_seconds", seconds);
+        result->setProperty ("peak", render.getPeak());
+        result->setProperty ("editor_png", pictureFolder.getFullPathName());
+        result->setProperty ("settle_interval_ms", HostEditorSession::settleIntervalMs);
+        result->setProperty ("settle_timeout_ms", HostEditorSession::settleTimeoutMs);
+        result->setProperty ("pictures", written);
+    }
+    else
+    {
+        result->setProperty ("frames", (juce::int64) totalFrames);
+        result->setProperty ("peak", peak);
+        result->setProperty ("rms", rms);
+        result->setProperty ("nan_or_inf", (juce::int64) nonFinite);
+        result->setProperty ("midi_out_notes", render.getMidiOutNotes());
+    }
     result->setProperty ("late_blocks", render.getLateBlocks());
     result->setProperty ("first_sound_ms", render.getFirstSoundMs());
-    result->setProperty ("realtime", options.realtime);
+    result->setProperty ("realtime", options.realtime || editorMode);
     if (options.listPrograms)
         result->setProperty ("programs", programs);
     if (options.out.isNotEmpty())

@@ -1,0 +1,89 @@
+// The editor's share of the controller's GUI update: one action per flag.
+#include "editor/PluginEditor.h"
+
+#include "parameters/LocalParameters.h"
+#include "plugin/ZnPluginController.h"
+#include "ui/ZnLookAndFeelV2.h"
+
+void Qel2AudioProcessorEditor::guiFlagRaised (int flag, const std::vector<ZnCtrlExt>& soundingNotes)
+{
+    switch (flag)
+    {
+        case ZnPluginController::tempoChanged:           tempoChanged(); break;
+        case ZnPluginController::keyboardSkinChanged:    keyboardSkinChanged(); break;
+        case ZnPluginController::riffPositionChanged:    riffPositionChanged(); break;
+        case ZnPluginController::riffChanged:            riffChanged(); break;
+        case ZnPluginController::diceKeyChanged:         diceKeyChanged(); break;
+        case ZnPluginController::riffPlayChanged:        riffPlayChanged(); break;
+        case ZnPluginController::beatChanged:            beatChanged(); break;
+        case ZnPluginController::tabLoaded:              tabLoaded(); break;
+        case ZnPluginController::dialogsOnTopChanged:    dialogsOnTopChanged(); break;
+        case ZnPluginController::tooltipsChanged:        tooltipsChanged(); break;
+        case ZnPluginController::fretboardNotesChanged:  fretboardNotesChanged (soundingNotes); break;
+        case ZnPluginController::articulationChanged:    articulationChanged(); break;
+        case ZnPluginController::playingPositionChanged: playingPositionChanged(); break;
+        case ZnPluginController::forcedStringChanged:    forcedStringChanged(); break;
+        case ZnPluginController::positionSelectChanged:  positionSelectChanged(); break;
+        case ZnPluginController::stateLoaded:            stateLoaded(); break;
+        case ZnPluginController::riffNoteDisplayChanged: riffNoteDisplayChanged(); break;
+        default: break;
+    }
+}
+
+void Qel2AudioProcessorEditor::keyboardSkinChanged()
+{
+    if (mainPanel_ != nullptr)
+        mainPanelSetKeyboardSkin (paramList_->keyboardSkin_);
+}
+
+void Qel2AudioProcessorEditor::tooltipsChanged()
+{
+    if (paramList_->tooltipsDisabled_)
+    {
+        tooltipWindow_.reset();
+        return;
+    }
+    if (tooltipWindow_ != nullptr)
+        return;
+    tooltipWindow_ = std::make_unique<juce::TooltipWindow> (this, tooltipDelayMs);
+    tooltipWindow_->setLookAndFeel (&ZnLookAndFeelWhite::getDefault());
+    tooltipWindow_->setOpaque (false);
+}
+
+void Qel2AudioProcessorEditor::fretboardNotesChanged (const std::vector<ZnCtrlExt>& soundingNotes)
+{
+    fretBoardShowSounding (soundingNotes);
+    if (sampleEditorWindow_ != nullptr)
+        selectPlayingSampleRow();
+}
+
+void Qel2AudioProcessorEditor::articulationChanged()
+{
+    if (mainPanel_ != nullptr)
+        mainPanelCheckKeyboardState();
+    repaintFretBoard();
+}
+
+void Qel2AudioProcessorEditor::playingPositionChanged()
+{
+    fretBoardCapoChanged();
+    repaintFretBoard();
+}
+
+void Qel2AudioProcessorEditor::stateLoaded()
+{
+    if (mainPanel_ != nullptr)
+        mainPanelUpdateChannelEQButtons();
+    stateLoadedByLaterParts();
+}
+
+void Qel2AudioProcessorEditor::forcedStringChanged()
+{
+    placeForcedStringMarker (paramList_->forcedString.load());
+}
+
+void Qel2AudioProcessorEditor::positionSelectChanged()
+{
+    if (mainPanel_ != nullptr)
+        mainPanelCheckKeyboardState();
+}

@@ -1,0 +1,198 @@
+// torvell-host --editor-png through the built bundle: the editor shown in a
+// window on a virtual screen of the test's own, reached by XTest clicks and
+// grabbed from the screen while the audio runs in real time.
+#include "TestSupport.h"
+#include "e2e/HostDataRoot.h"
+#include "tools/ScopedXvfb.h"
+#include "ui/UiTestSupport.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+constexpr int editorWidth = 1250, editorHeight = 580;
+/** The main page's peak meter in editor pixels: the page sits at y 290,
+    the meter's two 12-pixel channels at x 1183 and 1201, 97 high. */
+const juce::Rectangle<int> meterChannels[] = { { 1183, 325, 12, 97 }, { 1201, 325, 12, 97 } };
+
+/** The picture of the JSON's "pictures" list with that name, void if none. */
+juce::var picture (const juce::var& json, const juce::String& name)
+{
+    if (auto* list = json["pictures"].getArray())
+        for (const auto& p : *list)
+            if (p["name"].toString() == name)
+                return p;
+    return {};
+}
+
+/** Pixels of area where a and b differ by more than tolerance in a channel. */
+int differingPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area, int tolerance = 40)
+{
+    int count = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+            if (std::abs (p.getRed() - q.getRed()) > tolerance || std::abs (p.getGreen() - q.getGreen()) > tolerance
+                || std::abs (p.getBlue() - q.getBlue()) > tolerance)
+                ++count;
+        }
+    return count;
+}
+
+/** A MIDI file of notes 40 to 42 (the small demo instrument's), one every
+    0.2 s and each held 0.4 s, for seconds: always something sounding. */
+bool writeBusyLine (const juce::File& file, double seconds)
+{
+    juce::MidiMessageSequence track;
+    int n = 0;
+    for (double t = 0.0; t + 0.4 <= seconds; t += 0.2, ++n)
+    {
+        track.addEvent (juce::MidiMessage::noteOn (1, 40 + n % 3, (juce::uint8) 110), t * 2.0 * 960.0);
+        track.addEvent (juce::MidiMessage::noteOff (1, 40 + n % 3), (t + 0.4) * 2.0 * 960.0);
+    }
+    juce::MidiFile midi;
+    midi.setTicksPerQuarterNote (960);   // 120 BPM by default: 1920 ticks a second
+    midi.addTrack (track);
+    file.deleteFile();
+    juce::FileOutputStream stream (file);
+    return stream.openedOk() && midi.writeTo (stream);
+}
+
+/** Adds the factory presets to root as an installation has them, so that
+    the plug-in starts from the "Default" preset, as make demo's does. */
+bool addFactoryPresets (const HostDataRoot& root)
+{
+    return runCommand ({ TORVELL_FACTORY_PRESETS_PATH, root.dir.path() }).exitCode == 0;
+}
+
+/** Runs torvell-host on the built bundle in root with the extra arguments,
+    on a screen of its own; the JSON of its last line (void when none). */
+juce::var runOnOwnScreen (const ScopedXvfb& screen, const HostDataRoot& root, const juce::StringArray& extra,
+                          CommandResult& result)
+{
+    auto args = screen.envPrefix();
+    args.addArray ({ TORVELL_HOST_PATH, TORVELL_VST3_PATH, "--data-root", root.dir.path() });
+    args.addArray (extra);
+    result = runCommand (args, HostDataRoot::defaultTimeoutMs);
+    return juce::JSON::parse (result.lastLine());
+}
+
+#define REQUIRE_SCREEN(screen) \
+    ScopedXvfb screen;         \
+    if (! screen.ok)           \
+    GTEST_SKIP() << "needs Xvfb"
+} // namespace
+
+// Without MIDI the editor opens on the main page: main.png is the whole
+// editor, settled, as the golden image; the Settings button's click opens a
+// second top-level window, grabbed beside the editor. The picture folder is
+// created, parents included.
+TEST (HostEditorPng, WritesTheMainPageAndTheSettingsWindow)
+{
+    REQUIRE_SCREEN (screen);
+    HostDataRoot root;
+    ASSERT_TRUE (root.ok);
+    ASSERT_TRUE (addFactoryPresets (root));
+    const auto folder = root.file ("pictures/editor");
+    CommandResult result;
+    const auto json = runOnOwnScreen (screen, root, { "--editor-png", folder.getFullPathName() }, result);
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+    ASSERT_TRUE (json.isObject()) << result.output;
+    EXPECT_EQ ((int) json["settle_interval_ms"], 200);
+    EXPECT_GT ((int) json["settle_timeout_ms"], 0);
+
+    const auto main = picture (json, "main");
+    ASSERT_TRUE (main.isObject()) << result.output;
+    EXPECT_EQ (main["window"].toString(), "editor");
+    EXPECT_TRUE ((bool) main["settled"]) << "the editor without audio comes to rest";
+    EXPECT_LT ((int) main["settle_ms"], (int) json["settle_timeout_ms"]);
+    EXPECT_EQ (main["file"].toString(), folder.getChildFile ("main.png").getFullPathName());
+    const auto image = juce::ImageFileFormat::loadFrom (folder.getChildFile ("main.png"));
+    ASSERT_TRUE (image.isValid());
+    EXPECT_EQ (image.getWidth(), editorWidth);
+    EXPECT_EQ (image.getHeight(), editorHeight);
+    EXPECT_TRUE (UiTest::matchesGolden (image, "host-editor-main"));
+
+    // After the click: the editor again and one more window of the plug-in.
+    const auto settingsEditor = picture (json, "settings");
+    const auto settingsWindow = picture (json, "settings-window1");
+    ASSERT_TRUE (settingsEditor.isObject()) << result.output;
+    ASSERT_TRUE (settingsWindow.isObject()) << "the Settings click opened no window: " << result.output;
+    EXPECT_FALSE (picture (json, "settings-window2").isObject()) << result.output;
+    EXPECT_NE (settingsWindow["window"].toString(), "editor");
+    const auto second = juce::ImageFileFormat::loadFrom (folder.getChildFile ("settings-window1.png"));
+    ASSERT_TRUE (second.isValid());
+    EXPECT_EQ (second.getWidth(), (int) settingsWindow["width"]);
+    EXPECT_EQ (second.getHeight(), (int) settingsWindow["height"]);
+    EXPECT_GT (second.getWidth() * second.getHeight(), 100 * 100);
+}
+
+// With MIDI playing in a loop the grabbed meter shows a level where the
+// silent editor's (the golden image's) shows its unlit track: the audio
+// really ran through the plug-in while the editor was on the screen.
+TEST (HostEditorPng, MeterShowsTheLevelOfTheMidiPlaying)
+{
+    REQUIRE_SCREEN (screen);
+    HostDataRoot root (DemoInstrument::full, HostDataRoot::defaultTimeoutMs, { 40, 41, 42 });
+    ASSERT_TRUE (root.ok);
+    ASSERT_TRUE (addFactoryPresets (root));
+    const auto midi = root.file ("busy.mid");
+    ASSERT_TRUE (writeBusyLine (midi, 2.0));
+    const auto folder = root.file ("pictures");
+    CommandResult result;
+    const auto json = runOnOwnScreen (
+        screen, root, { "--editor-png", folder.getFullPathName(), "--midi", midi.getFullPathName(), "--seconds", "2" }, result);
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+    ASSERT_TRUE (json.isObject()) << result.output;
+    EXPECT_GT ((double) json["peak"], 0.01);
+
+    const auto image = juce::ImageFileFormat::loadFrom (folder.getChildFile ("main.png"));
+    const auto silent = juce::ImageFileFormat::loadFrom (
+        juce::File (TORVELL_SOURCE_DIR).getChildFile ("tests/ui/golden/host-editor-main.png"));
+    ASSERT_TRUE (image.isValid());
+    ASSERT_TRUE (silent.isValid());
+    ASSERT_EQ (image.getBounds(), silent.getBounds());
+    for (const auto& channel : meterChannels)
+        EXPECT_GE (differingPixels (image, silent, channel), channel.getWidth() * 3)
+            << "no level in the meter channel at x " << channel.getX();
+}
+
+// Bad input stops the host before it loads anything, with one line that
+// says why: a file where the folder should be, no display.
+TEST (HostEditorPng, RefusesAFileAsFolderAndAMissingDisplay)
+{
+    ScopedTempDir dir;
+    const auto file = dir.get().getChildFile ("taken");
+    ASSERT_TRUE (file.replaceWithText ("not a folder"));
+    const auto fresh = dir.get().getChildFile ("fresh");
+
+    struct Case
+    {
+        const char* name;
+        juce::StringArray prefix;   // before the host
+        juce::File folder;
+        const char* error;
+    };
+    const Case cases[] = {
+        { "a file as folder", {}, file, "is a file, not a folder" },
+        { "no display", { "env", "-u", "DISPLAY" }, fresh, "no X display" },
+        { "an empty display", { "env", "DISPLAY=" }, fresh, "no X display" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto args = c.prefix;
+        args.addArray ({ TORVELL_HOST_PATH, TORVELL_VST3_PATH, "--data-root", dir.path(), "--editor-png",
+                         c.folder.getFullPathName() });
+        const auto result = runCommand (args, 60000);
+        EXPECT_NE (result.exitCode, 0);
+        EXPECT_TRUE (result.lastLine().startsWith ("torvell-host: error:")) << result.output;
+        EXPECT_TRUE (result.lastLine().contains (c.error)) << result.output;
+    }
+    EXPECT_TRUE (file.existsAsFile()) << "the file is left as it was";
+    EXPECT_EQ (file.loadFileAsString(), "not a folder");
+    EXPECT_FALSE (fresh.exists()) << "no folder is made for a run that cannot show the editor";
+}

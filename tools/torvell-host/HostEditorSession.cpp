@@ -1,0 +1,219 @@
+#include "HostEditorSession.h"
+
+#include "HostEditorWindow.h"
+
+#include <cstring>
+
+namespace
+{
+double nowMs() { return juce::Time::getMillisecondCounterHiRes(); }
+
+bool writePng (const juce::Image& image, const juce::File& file)
+{
+    juce::TemporaryFile temp (file);
+    {
+        juce::FileOutputStream stream (temp.getFile());
+        juce::PNGImageFormat png;
+        if (! stream.openedOk() || ! png.writeImageToStream (image, stream))
+            return false;
+        stream.flush();
+        if (stream.getStatus().failed())
+            return false;
+    }
+    return temp.overwriteTargetFileWithTemporary();
+}
+} // namespace
+
+HostEditorSession::HostEditorSession (HostXDisplay& displayIn, const HostEditorWindow& windowIn, juce::File folderIn,
+                                      std::span<const HostEditorStep> stepsIn)
+    : display (displayIn), window (windowIn), folder (std::move (folderIn)), steps (stepsIn)
+{
+}
+
+HostEditorSession::~HostEditorSession() { stopTimer(); }
+
+bool HostEditorSession::run (juce::String& error)
+{
+    phase = Phase::showing;
+    phaseStart = nowMs();
+    startTimer (50);
+    juce::MessageManager::getInstance()->runDispatchLoop();
+    stopTimer();
+    error = failure;
+    return failure.isEmpty();
+}
+
+double HostEditorSession::elapsedMs (double since) const { return nowMs() - since; }
+
+void HostEditorSession::timerCallback()
+{
+    switch (phase)
+    {
+        case Phase::showing:
+            // The plug-in's window sits in the host's embedding window.
+            if (window.windowId() != 0 && display.showsWindowAtDepth (window.windowId(), 2))
+            {
+                // The pointer starts where the server put it, likely over
+                // the editor: away with it before any picture.
+                display.parkPointer();
+                beginStep (0);
+            }
+            else if (elapsedMs (phaseStart) > showTimeoutMs)
+            {
+                fail ("the editor's window did not show within " + juce::String (showTimeoutMs / 1000) + " s");
+            }
+            break;
+        case Phase::waiting:
+            if (steps[current].grab != nullptr)
+                beginSettle();
+            else
+                beginStep (current + 1);
+            break;
+        case Phase::settling:
+            settle();
+            break;
+        case Phase::done:
+            break;
+    }
+}
+
+void HostEditorSession::beginStep (size_t index)
+{
+    current = index;
+    if (current >= steps.size())
+    {
+        finish();
+        return;
+    }
+    const auto& step = steps[current];
+    if (step.x >= 0)
+    {
+        const juce::String title (juce::CharPointer_UTF8 (step.window));
+        HostXDisplay::WindowId target = title.isEmpty() ? window.windowId() : 0;
+        if (target == 0)
+            for (const auto& w : display.processWindows())
+                if (w.id != window.windowId() && w.title == title)
+                    target = w.id;
+        if (target == 0 || ! display.click (target, step.x, step.y))
+        {
+            fail ("step " + juce::String ((int) current + 1) + ": no window \"" + title + "\" to click in");
+            return;
+        }
+        phase = Phase::waiting;
+        startTimer (std::max (1, step.waitMs));
+        return;
+    }
+    if (step.grab != nullptr)
+        beginSettle();
+    else
+        beginStep (current + 1);
+}
+
+void HostEditorSession::beginSettle()
+{
+    phase = Phase::settling;
+    phaseStart = nowMs();
+    previous = grabAll();
+    startTimer (settleIntervalMs);
+}
+
+void HostEditorSession::settle()
+{
+    auto shots = grabAll();
+    const auto waited = elapsedMs (phaseStart);
+    const bool settled = ! shots.empty() && ! isSingleColour (shots.front().image) && sameShots (previous, shots);
+    if (! settled && waited < settleTimeoutMs)
+    {
+        previous = std::move (shots);
+        return;
+    }
+    if (write (shots, settled, (int) std::lround (waited)))
+        beginStep (current + 1);
+}
+
+std::vector<HostEditorSession::Shot> HostEditorSession::grabAll() const
+{
+    // A window partly off the screen is grabbed, and reported, as far as
+    // the screen shows it.
+    std::vector<Shot> shots;
+    auto shoot = [this, &shots] (const juce::String& name, juce::Rectangle<int> bounds)
+    {
+        const auto shown = bounds.getIntersection (display.screenArea());
+        shots.push_back ({ name, shown, display.grabScreenArea (shown) });
+    };
+    shoot ("editor", display.screenBounds (window.windowId()));
+    for (const auto& w : display.processWindows())
+        if (w.id != window.windowId())
+            shoot (w.title, w.bounds);
+    return shots;
+}
+
+bool HostEditorSession::sameShots (const std::vector<Shot>& a, const std::vector<Shot>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+    {
+        const auto& x = a[i].image;
+        const auto& y = b[i].image;
+        if (a[i].bounds != b[i].bounds || x.isValid() != y.isValid())
+            return false;
+        if (! x.isValid())
+            continue;
+        if (x.getBounds() != y.getBounds() || x.getFormat() != y.getFormat())
+            return false;
+        const juce::Image::BitmapData dx (x, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData dy (y, juce::Image::BitmapData::readOnly);
+        const auto rowBytes = (size_t) (dx.width * dx.pixelStride);
+        for (int row = 0; row < dx.height; ++row)
+            if (std::memcmp (dx.getLinePointer (row), dy.getLinePointer (row), rowBytes) != 0)
+                return false;
+    }
+    return true;
+}
+
+bool HostEditorSession::isSingleColour (const juce::Image& image)
+{
+    if (! image.isValid())
+        return true;
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+    const auto first = data.getPixelColour (0, 0);
+    for (int y = 0; y < data.height; ++y)
+        for (int x = 0; x < data.width; ++x)
+            if (data.getPixelColour (x, y) != first)
+                return false;
+    return true;
+}
+
+bool HostEditorSession::write (const std::vector<Shot>& shots, bool settled, int settleMs)
+{
+    const juce::String stem (juce::CharPointer_UTF8 (steps[current].grab));
+    int others = 0;
+    for (size_t i = 0; i < shots.size(); ++i)
+    {
+        if (! shots[i].image.isValid())
+            continue;   // off the screen
+        const auto name = i == 0 ? stem : stem + "-window" + juce::String (++others);
+        const auto file = folder.getChildFile (name + ".png");
+        if (! writePng (shots[i].image, file))
+        {
+            fail ("cannot write " + file.getFullPathName());
+            return false;
+        }
+        pictures.push_back ({ name, file, shots[i].window, shots[i].bounds, settled, settleMs });
+    }
+    return true;
+}
+
+void HostEditorSession::fail (const juce::String& reason)
+{
+    failure = reason;
+    finish();
+}
+
+void HostEditorSession::finish()
+{
+    phase = Phase::done;
+    stopTimer();
+    juce::MessageManager::getInstance()->stopDispatchLoop();
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "HostEditorSteps.h"
+#include "HostXDisplay.h"
+
+#include <juce_events/juce_events.h>
+
+#include <span>
+#include <vector>
+
+class HostEditorWindow;
+
+/** Runs torvell-host's editor steps against a plug-in editor shown in its
+    window: waits until the window shows, then per step clicks (XTest), waits
+    and grabs every top-level window of the plug-in into PNG files.
+
+    Before each grab the windows are grabbed every settleIntervalMs until two
+    grabs in a row are equal (the editor's own picture not a single colour,
+    as it is before its first paint) or settleTimeoutMs has passed; each
+    picture records whether it settled and when.
+
+    The display, the window and the folder outlive the session. Message
+    thread only: run() runs the message loop until the steps end. */
+class HostEditorSession : private juce::Timer
+{
+public:
+    static constexpr int settleIntervalMs = 200;
+    static constexpr int settleTimeoutMs = 3000;
+    /** How long the editor's window may take to show. */
+    static constexpr int showTimeoutMs = 10000;
+
+    /** One PNG written. */
+    struct Picture
+    {
+        juce::String name;     // file name without ".png"
+        juce::File file;
+        juce::String window;   // "editor", else the window's title
+        juce::Rectangle<int> bounds;   // on the screen, as far as the screen shows the window
+        bool settled = false;
+        int settleMs = 0;      // from the first grab of the step to the one written
+    };
+
+    HostEditorSession (HostXDisplay& display, const HostEditorWindow& window, juce::File folder,
+                       std::span<const HostEditorStep> steps);
+    ~HostEditorSession() override;
+
+    /** Runs the message loop until every step has run or one failed; false
+        with a one-line reason on failure (the pictures written so far stay). */
+    bool run (juce::String& error);
+
+    const std::vector<Picture>& getPictures() const noexcept { return pictures; }
+
+private:
+    /** What one window showed at one grab. */
+    struct Shot
+    {
+        juce::String window;
+        juce::Rectangle<int> bounds;   // what the screen shows of it
+        juce::Image image;
+    };
+
+    void timerCallback() override;
+    void beginStep (size_t index);
+    void beginSettle();
+    void settle();
+    std::vector<Shot> grabAll() const;
+    static bool sameShots (const std::vector<Shot>& a, const std::vector<Shot>& b);
+    static bool isSingleColour (const juce::Image& image);
+    bool write (const std::vector<Shot>& shots, bool settled, int settleMs);
+    void fail (const juce::String& reason);
+    void finish();
+    double elapsedMs (double since) const;
+
+    enum class Phase { showing, waiting, settling, done };
+
+    HostXDisplay& display;
+    const HostEditorWindow& window;
+    const juce::File folder;
+    const std::span<const HostEditorStep> steps;
+    Phase phase = Phase::showing;
+    size_t current = 0;
+    double phaseStart = 0.0;
+    std::vector<Shot> previous;
+    std::vector<Picture> pictures;
+    juce::String failure;
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+/** One step of torvell-host's editor pictures: a click at (x, y) of a
+    window, a wait, then a grab of every top-level window of the plug-in.
+    Later pages and windows are reached by adding rows. */
+struct HostEditorStep
+{
+    /** The window clicked: "" is the editor's own window, anything else the
+        title of another top-level window the plug-in opened. */
+    const char* window;
+    /** Where to click, in that window's pixels; x < 0: no click. */
+    int x, y;
+    /** Milliseconds after the click before the grab (or the next step). */
+    int waitMs;
+    /** The pictures' file name stem (NAME.png for the editor's window,
+        NAME-window1.png ... for the others); null: no grab. */
+    const char* grab;
+};
+
+/** The steps torvell-host --editor-png runs, in order. Header buttons are
+    27 x 27 at y 11; a click goes to their middle. */
+inline constexpr HostEditorStep hostEditorSteps[] = {
+    { "", -1, -1, 0, "main" },            // the editor as it opens
+    { "", 201 + 13, 11 + 13, 300, "settings" },   // Settings: the settings window opens
+    { "", 201 + 13, 11 + 13, 300, nullptr },      // Settings again: it closes
+};

@@ -33,6 +33,7 @@ inline std::unique_ptr<Qel2AudioProcessorEditor> openEditor (Qel2AudioProcessor&
 /** Puts c on the desktop at (x, y) so that it gets a window; needs a display. */
 inline void showOnDesktop (juce::Component& c, int x = 10, int y = 10)
 {
+    WidgetTest::parkPointer();
     c.setTopLeftPosition (x, y);
     c.addToDesktop (0);
     c.setVisible (true);

@@ -119,6 +119,7 @@ struct MainPanelFixture
         TorvellEditorFactory::set (&makePageEditor);
         editor = dynamic_cast<PageEditor*> (processor->createEditorIfNeeded());
         TorvellEditorFactory::set (nullptr);
+        WidgetTest::parkPointer();
         editor->addToDesktop (0);
         editor->setVisible (true);
         processor->log.clear();

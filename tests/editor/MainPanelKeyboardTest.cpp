@@ -14,6 +14,7 @@ struct KeyboardPage
     /** Keys are found under the mouse only in a component on screen. */
     void putOnScreen()
     {
+        WidgetTest::parkPointer();
         page.addToDesktop (0);
         page.setVisible (true);
     }

@@ -39,6 +39,14 @@ inline juce::MouseEvent press (juce::Component& c, juce::ModifierKeys mods, floa
 {
     return UiTest::mouseEvent (c, { x, y }, mods, { x, y });
 }
+/** Moves the real pointer to the screen's bottom-right corner, where no test puts a window. A
+    window mapped under the pointer gets the X server's enter and motion events, without buttons,
+    at whatever moment they arrive; in the middle of a synthesised drag they would end it. */
+inline void parkPointer()
+{
+    if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+        juce::Desktop::setMousePosition (display->totalArea.getBottomRight() - juce::Point<int> (1, 1));
+}
 } // namespace WidgetTest
 
 #define SKIP_WITHOUT_DISPLAY() \

@@ -122,11 +122,23 @@ TEST_F (EditorBusyState, TooltipsShowAfterTheirDelayOnlyWhileEnabledAndSwitchAtO
     // Rest the pointer on the Tab button (the display's own pointer: the
     // window's enter and motion events follow it).
     const auto overTab = editor->localPointToGlobal (editor->getLocalPoint (editor->tabButton_.get(), juce::Point<int> (13, 13)));
-    juce::Desktop::setMousePosition (overTab);
-    sendMouse (*editor, editor->getLocalPoint (nullptr, overTab), {});
+    // The pointer is the display's, shared with tests running beside this one, which park it when
+    // they show a window: while waiting, it is put back whenever it was moved away.
+    const auto restOn = [this] (juce::Point<int> at)
+    {
+        if (juce::Desktop::getMousePosition() == at)
+            return;
+        juce::Desktop::setMousePosition (at);
+        sendMouse (*editor, editor->getLocalPoint (nullptr, at), {});
+    };
+    const auto tipShownWhileResting = [&] (juce::Point<int> at)
+    {
+        return UiTest::pumpUntil ([&] { restOn (at); return editor->tooltipWindow_->isVisible(); }, 10000);
+    };
+    restOn (overTab);
     UiTest::pumpMessages (500);
     EXPECT_FALSE (editor->tooltipWindow_->isVisible()) << "not before the delay";
-    ASSERT_TRUE (UiTest::pumpUntil ([this] { return editor->tooltipWindow_->isVisible(); }, 3000));
+    ASSERT_TRUE (tipShownWhileResting (overTab));
 
     // Switched off by the settings: the window goes at once.
     p->parameterList.tooltipsDisabled_ = true;
@@ -142,12 +154,9 @@ TEST_F (EditorBusyState, TooltipsShowAfterTheirDelayOnlyWhileEnabledAndSwitchAtO
     p->controller.raiseGuiFlag (ZnPluginController::tooltipsChanged);
     p->controller.processGuiUpdate();
     ASSERT_NE (editor->tooltipWindow_, nullptr);
-    juce::Desktop::setMousePosition (overTab.translated (20, 0));
-    sendMouse (*editor, editor->getLocalPoint (nullptr, overTab.translated (20, 0)), {});
+    restOn (overTab.translated (20, 0));
     UiTest::pumpMessages (50);
-    juce::Desktop::setMousePosition (overTab);
-    sendMouse (*editor, editor->getLocalPoint (nullptr, overTab), {});
-    EXPECT_TRUE (UiTest::pumpUntil ([this] { return editor->tooltipWindow_->isVisible(); }, 3000));
+    EXPECT_TRUE (tipShownWhileResting (overTab));
 }
 
 TEST_F (EditorBusyState, AnEditorOpenedWithTooltipsDisabledHoldsNoTooltipWindow)

@@ -21,7 +21,11 @@ int fftSizeFor (int blockSize) { return blockSize > 128 ? 2 * blockSize : 4 * bl
     (real parts, then imaginary parts): for each run, the runs of all slots, then of all partitions,
     follow each other, so that the sums of a run stay in registers while two streams are read in
     order. accRe and accIm receive numRuns x run bins each. */
+// The AVX2 clone is chosen by a resolver the loader runs before any sanitizer's runtime is up; an
+// instrumented resolver crashes there, so sanitized builds keep the default version only.
+#if ! defined(__SANITIZE_THREAD__) && ! defined(__SANITIZE_ADDRESS__)
 __attribute__ ((target_clones ("avx2", "default")))
+#endif
 void sumProductsKernel (const float* __restrict history, int numSlots, int first, int step, const float* __restrict response,
                         int numPartitions, int count, int numRuns, float* __restrict accRe, float* __restrict accIm) noexcept
 {

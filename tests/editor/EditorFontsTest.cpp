@@ -1,8 +1,9 @@
 // Every glyph the open editor draws comes from an embedded face: header,
-// fretboard view with its position badge, main page, tuner labels and
-// tooltips, with the demo instrument.
+// fretboard view with its position badge, main page, tuner labels,
+// tooltips and the channel-equaliser windows, with the demo instrument.
 #include "EditorFixture.h"
 #include "editor/XRDFretBoard.h"
+#include "editor/XRDMainPanel.h"
 #include "ui/ZnFontInfo.h"
 
 #include <map>
@@ -86,4 +87,24 @@ TEST_F (EditorFonts, EveryGlyphDrawnComesFromAnEmbeddedFace)
     }
     EXPECT_GE (recorder.drawn.size(), 2u);   // the page's numbers and the labels at least
     EXPECT_EQ (strayFonts (recorder), "");
+
+    // The two channel-equaliser windows the main page opens: a bold name.
+    for (int channel = 0; channel < XRDMainPanel::numChannelEQs; ++channel)
+    {
+        auto& page = *editor->mainPanel_;
+        juce::Component& button = *page.channelEQButtons[(size_t) channel].get();
+        const auto centre = button.getLocalBounds().getCentre().toFloat();
+        button.mouseDown (UiTest::mouseEvent (button, centre, WidgetTest::left, centre));
+        button.mouseUp (UiTest::mouseEvent (button, centre, WidgetTest::left, centre));
+        auto* window = page.getChannelEQWindow (channel);
+        ASSERT_NE (window, nullptr) << channel;
+        juce::Image windowImage (juce::Image::ARGB, window->getWidth(), window->getHeight(), true);
+        TypefaceRecorder windowRecorder (windowImage);
+        {
+            juce::Graphics g (windowRecorder);
+            window->paintEntireComponent (g, true);
+        }
+        EXPECT_FALSE (windowRecorder.drawn.empty()) << channel;
+        EXPECT_EQ (strayFonts (windowRecorder), "") << channel;
+    }
 }

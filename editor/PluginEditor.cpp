@@ -2,6 +2,7 @@
 
 #include "editor/XRDFretBoard.h"
 #include "editor/XRDMainPanel.h"
+#include "editor/ZnEditorImages.h"
 #include "editor/ZnEmptySlot.h"
 #include "editor/ZnFXPageStandIn.h"
 #include "editor/ZnSampleEditorWindowStandIn.h"
@@ -69,6 +70,7 @@ Qel2AudioProcessorEditor::Qel2AudioProcessorEditor (Qel2AudioProcessor& p)
 
     setResizable (false, false);
     setSize (editorWidth, editorHeight);
+    ZnEditorImages::keepImagesInUse();
 }
 
 Qel2AudioProcessorEditor::~Qel2AudioProcessorEditor()
@@ -176,6 +178,7 @@ juce::Component* Qel2AudioProcessorEditor::buildPage (Page page)
     auto* built = getPage (page);
     if (built != nullptr && built->getY() != pageTop && built != currentPanel_ && built != lastPanel_)
         built->setTopLeftPosition (0, pageTop);
+    ZnEditorImages::keepImagesInUse();
     return built;
 }
 

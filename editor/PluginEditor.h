@@ -3,6 +3,7 @@
 #include "editor/XRDFretTables.h"
 #include "editor/XRDMainPanelEditor.h"
 #include "plugin/ZnGuiUpdateTarget.h"
+#include "ui/ZnEmbeddedFontsLook.h"
 #include "ui/ZnLabel.h"
 #include "ui/ZnSpinner.h"
 #include "ui/ZnStateButton.h"
@@ -216,6 +217,8 @@ public:
 
     //==========================================================================
     // Members, in order of declaration (destroyed in reverse).
+    /** Draws every font by an embedded face while an editor is open. */
+    juce::SharedResourcePointer<ZnEmbeddedFontsLook> embeddedFonts_;
     Qel2AudioProcessor& processor_;
     XRDParameterList* paramList_;
     juce::Image background_;

@@ -1,5 +1,6 @@
 #include "editor/XRDMainPanel.h"
 
+#include "editor/ZnEditorImages.h"
 #include "engine/ZnPluginExtAPI.h"
 #include "foundation/XRDParametersEnum.h"
 #include "parameters/LocalParameters.h"
@@ -19,7 +20,7 @@ struct ImageItem
 
 juce::Image cached (ImageItem item)
 {
-    return juce::ImageCache::getFromMemory (item.data, item.size);
+    return ZnEditorImages::get (item.data, item.size);
 }
 
 /** Articulation slots: image and tooltip key; the position is set in resized. */

@@ -65,6 +65,34 @@ int ZnFontInfo::findCatalogueSlot (const juce::String& fam, const juce::String& 
     return fam == rows[8].family ? 8 : -1;
 }
 
+int ZnFontInfo::findEmbeddedSlot (const juce::String& fam, const juce::String& sty)
+{
+    const int slot = findCatalogueSlot (fam, sty);
+    if (slot >= 0)
+        return slot;
+
+    const bool bold = sty.containsIgnoreCase ("Bold");
+    int familySlot = -1;
+    for (int i = 0; i < numCatalogueSlots; ++i)
+    {
+        const auto face = getCatalogueTypeface (i);
+        if (face == nullptr || ! face->getName().equalsIgnoreCase (fam))
+            continue;
+        if (face->getStyle().equalsIgnoreCase (sty))
+            return i;
+        if (familySlot < 0 || (bold && face->getStyle().containsIgnoreCase ("Bold")))
+            familySlot = i;
+    }
+    if (familySlot >= 0)
+        return familySlot;
+    return bold ? 4 : 3;
+}
+
+juce::Typeface::Ptr ZnFontInfo::findEmbeddedTypeface (const juce::Font& font)
+{
+    return getCatalogueTypeface (findEmbeddedSlot (font.getTypefaceName(), font.getTypefaceStyle()));
+}
+
 ZnFontInfo::ZnFontInfo (const juce::String& familyIn, const juce::String& styleIn, float heightIn)
     : family (familyIn), style (styleIn), height (heightIn)
 {

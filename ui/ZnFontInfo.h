@@ -45,6 +45,18 @@ public:
         exactly the given pair, or -1. */
     static int findCatalogueSlot (const juce::String& family, const juce::String& style);
 
+    /** The catalogue slot that draws a font named by family and style, never
+        a system font: a catalogue name; else the family name an embedded face
+        carries itself (the bold face of that family for a bold style); else,
+        for any other name (Arial, Helvetica Neue, the framework's default
+        sans-serif, ...), the Liberation Sans face of slot 3, or slot 4 for a
+        bold style. */
+    static int findEmbeddedSlot (const juce::String& family, const juce::String& style);
+
+    /** The embedded typeface that draws font (see findEmbeddedSlot); null
+        only when the catalogue could not be built. */
+    static juce::Typeface::Ptr findEmbeddedTypeface (const juce::Font& font);
+
 private:
     juce::String family;
     juce::String style;

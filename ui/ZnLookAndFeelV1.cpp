@@ -229,10 +229,8 @@ juce::Slider::SliderLayout ZnLookAndFeelV1::getSliderLayout (juce::Slider& slide
 
 juce::Typeface::Ptr ZnLookAndFeelV1::getTypefaceForFont (const juce::Font& font)
 {
-    const int slot = ZnFontInfo::findCatalogueSlot (font.getTypefaceName(), font.getTypefaceStyle());
-    if (slot >= 0)
-        if (auto face = ZnFontInfo::getCatalogueTypeface (slot))
-            return face;
+    if (auto face = ZnFontInfo::findEmbeddedTypeface (font))
+        return face;
     return juce::LookAndFeel_V3::getTypefaceForFont (font);
 }
 

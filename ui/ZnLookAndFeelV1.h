@@ -63,10 +63,10 @@ public:
     void drawDocumentWindowTitleBar (juce::DocumentWindow&, juce::Graphics&, int, int, int, int,
                                      const juce::Image*, bool) override {}
 
-    /** The embedded face for a font named by a catalogue family and style
-        (e.g. juce::Font ("DINPro", "Medium", 16)); other names as the
-        framework finds them. Takes effect where this look is the default
-        look. */
+    /** The embedded face for a font (ZnFontInfo::findEmbeddedTypeface): a
+        catalogue family and style (e.g. juce::Font ("DINPro", "Medium", 16)),
+        an embedded face's own name, else Liberation Sans. Takes effect where
+        this look is the default look. */
     juce::Typeface::Ptr getTypefaceForFont (const juce::Font&) override;
 
     /** The font of text sliders. */

@@ -160,7 +160,9 @@ TEST (MainPanelActions, DragsWriteThroughTheScreenEntryInsideAGesture)
         {
             EXPECT_EQ (e.id, c.id) << c.name;
             if (e.kind == 's')
+            {
                 EXPECT_EQ (e.sender, dynamic_cast<ZnAutomationControl*> (c.control)) << c.name;
+            }
         }
         EXPECT_NE (slider->getValue(), before) << c.name;
         EXPECT_FLOAT_EQ (f.list().getParameter (c.id), (float) slider->getValue()) << c.name;

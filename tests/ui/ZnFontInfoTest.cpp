@@ -1,3 +1,4 @@
+#include "ui/ZnEmbeddedFontsLook.h"
 #include "ui/ZnFontInfo.h"
 #include "ui/ZnLookAndFeelV2.h"
 
@@ -134,6 +135,48 @@ TEST (ZnFontInfo, CatalogueNamesResolveThroughTheDefaultLook)
     EXPECT_EQ (juce::Font ("Helvetica", "Bold", 12.0f).getTypefacePtr(), ZnFontInfo::getCatalogueTypeface (4));
     EXPECT_EQ (juce::Font ("DINPro", "Medium", 16.0f).getTypefacePtr(), ZnFontInfo::getCatalogueTypeface (1));
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+}
+
+TEST (ZnFontInfo, EveryNameResolvesToAnEmbeddedFace)
+{
+    struct Case { const char* family; const char* style; int slot; };
+    const Case cases[] {
+        { "DINPro", "Medium", 1 },                   // catalogue names
+        { "Helvetica", "Regular", 3 },
+        { "DizozAzuziTab", "Italic", 8 },
+        { "Roboto Condensed", "Bold", 2 },           // an embedded face's own name
+        { "Roboto Condensed", "Regular", 0 },
+        { "Liberation Sans", "Bold", 4 },
+        { "Liberation Sans Narrow", "Regular", 5 },  // its only face
+        { "Arial", "Regular", 3 },                   // names no embedded face has
+        { "Arial", "Bold", 4 },
+        { "Helvetica", "Italic", 3 },
+        { "Helvetica Neue", "Bold Italic", 4 },
+        { "<Sans-Serif>", "Regular", 3 },
+        { "", "", 3 },
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (ZnFontInfo::findEmbeddedSlot (c.family, c.style), c.slot) << c.family << " " << c.style;
+        const juce::Font font (c.family, c.style, 12.0f);
+        EXPECT_EQ (ZnFontInfo::findEmbeddedTypeface (font), ZnFontInfo::getCatalogueTypeface (c.slot))
+            << c.family << " " << c.style;
+    }
+}
+
+TEST (ZnFontInfo, DefaultLookDrawsEveryFontWithAnEmbeddedFace)
+{
+    {
+        juce::SharedResourcePointer<ZnEmbeddedFontsLook> look;
+        EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), &look.get());
+        EXPECT_EQ (juce::Font ("Arial", "Bold", 12.0f).getTypefacePtr(), ZnFontInfo::getCatalogueTypeface (4));
+        EXPECT_EQ (juce::Font (12.0f).getTypefacePtr(), ZnFontInfo::getCatalogueTypeface (3));
+        // A catalogue font made bold is resolved by its face's own name.
+        EXPECT_EQ (ZnLookAndFeelV1::widgetFontInfo_.getFont().boldened().getTypefacePtr(),
+                   ZnFontInfo::getCatalogueTypeface (2));
+    }
+    // The last holder gone, the framework's own default look is back.
+    EXPECT_EQ (dynamic_cast<ZnEmbeddedFontsLook*> (&juce::LookAndFeel::getDefaultLookAndFeel()), nullptr);
 }
 
 TEST (ZnFontInfo, TablatureGlyphSet)

@@ -55,7 +55,9 @@ TEST_F (EditorHeader, PartsSitAtTheirBounds)
     };
     for (const auto& [c, bounds] : cases)
         if (c != nullptr)
+        {
             EXPECT_EQ (c->getBounds(), bounds) << c->getBounds().toString();
+        }
     EXPECT_TRUE (editor->presetBar_->getTooltip().contains ("preset bar"));
     for (size_t slot = 0; slot < 4; ++slot)
         EXPECT_EQ (editor->tuners_[slot]->paramId_, 308 + (int) slot);
@@ -127,7 +129,9 @@ TEST_F (EditorHeader, TheForcedStringMarkerFollowsTheForcedString)
         poll();
         EXPECT_EQ (editor->strManImage_.isVisible(), c.visible) << c.forced;
         if (c.visible)
+        {
             EXPECT_EQ (editor->strManImage_.getBounds(), juce::Rectangle<int> (1215, c.y, 8, 9)) << c.forced;
+        }
     }
 }
 

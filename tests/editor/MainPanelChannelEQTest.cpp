@@ -125,7 +125,9 @@ TEST (MainPanelChannelEQ, SizeFollowsTheOpenGLSetting)
         EXPECT_EQ (window->getHeight(), c.height) << c.setting;
         EXPECT_EQ (window->isTimerRunning(), c.timer) << c.setting;
         if (c.timer)   // the extra pixels are the window's border around the picture
+        {
             EXPECT_EQ (window->content.getBounds(), juce::Rectangle<int> (1, 1, 1087, 297)) << c.setting;
+        }
         click (*page.channelEQButtons[1].get());
         EXPECT_EQ (page.getChannelEQWindow (1), nullptr);
     }

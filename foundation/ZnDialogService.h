@@ -38,10 +38,17 @@ public:
         int numButtons() const { return button2.isEmpty() ? 1 : 2; }
     };
 
-    /** A file to open or to save. */
+    /** A file to open or to save, or a folder to pick. */
     struct FileRequest
     {
         bool save = false;
+        /** Picks an existing folder instead of a file (save and patterns
+            are then ignored). */
+        bool folder = false;
+        /** For a save: whether the chooser itself asks before an existing
+            file is chosen. Callers that ask their own question (with their
+            own texts) turn it off, so that the user is asked once. */
+        bool askBeforeReplacing = true;
         juce::String title;
         juce::File initialLocation;
         juce::String patterns;     // e.g. "*.mid;*.midi"

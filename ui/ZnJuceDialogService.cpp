@@ -33,10 +33,12 @@ void ZnJuceDialogService::chooseFile (const FileRequest& request, FileCallback o
     auto* raw = chooser.get();
     openChoosers.push_back (std::move (chooser));
 
-    const int flags = request.save
-                          ? (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
-                             | juce::FileBrowserComponent::warnAboutOverwriting)
-                          : (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles);
+    int flags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
+    if (request.folder)
+        flags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories;
+    else if (request.save)
+        flags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                | (request.askBeforeReplacing ? juce::FileBrowserComponent::warnAboutOverwriting : 0);
 
     raw->launchAsync (flags, [this, raw, cb = std::move (onChosen)] (const juce::FileChooser& fc) {
         const auto result = fc.getResult();

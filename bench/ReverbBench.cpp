@@ -1,5 +1,6 @@
 // The convolution reverb alone: stereo blocks of 512 samples at 48 kHz through a built-in response,
-// sounding (noise) and silent (skipped), and the cost of building a reverb.
+// sounding (noise) and silent (skipped), and the cost of building a reverb and bringing it to
+// the engine's rate.
 #include "dsp/ZnReverbV1.h"
 
 #include <benchmark/benchmark.h>
@@ -110,9 +111,26 @@ void reverbConstruction (benchmark::State& state)
         benchmark::DoNotOptimize (&reverb);
     }
 }
+
+// A new reverb brought to the engine's rate as a plug-in's rack brings it, from construction
+// through the default rate to 48 kHz: arg 0 builds an engine at 44.1 kHz first (the reverb on its
+// own), arg 1 holds the engine back until the rate is known (the plug-in's rack).
+void reverbStartToEngineRate (benchmark::State& state)
+{
+    const auto start = state.range (0) == 0 ? ZnReverbV1::EngineStart::atConstruction : ZnReverbV1::EngineStart::onRelease;
+    for (auto _ : state)
+    {
+        ZnReverbV1 reverb (start);
+        reverb.setSampleRate (44100.0f);
+        reverb.setSampleRate ((float) rate);
+        reverb.releaseEngine();
+        benchmark::DoNotOptimize (&reverb);
+    }
+}
 } // namespace
 
 BENCHMARK (reverbSounding)->Arg (2)->Arg (3)->Unit (benchmark::kMicrosecond);
 BENCHMARK (reverbSilent)->Arg (2)->Unit (benchmark::kMicrosecond);
 BENCHMARK (reverbResponseChange)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (reverbConstruction)->Unit (benchmark::kMillisecond);
+BENCHMARK (reverbStartToEngineRate)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);

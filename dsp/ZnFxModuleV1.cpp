@@ -20,7 +20,8 @@ const std::atomic<bool>* switchState (const ZnParameterList& list, int id) noexc
 }
 } // namespace
 
-ZnFxModuleV1::ZnFxModuleV1 (const ZnInstrument* inst, ZnParameterList* list) : instrument (inst), parameterList (list)
+ZnFxModuleV1::ZnFxModuleV1 (const ZnInstrument* inst, ZnParameterList* list, ZnReverbV1::EngineStart reverbStart)
+    : instrument (inst), parameterList (list), reverb (reverbStart)
 {
     if (auto* host = dynamic_cast<ZnFxModuleHost*> (list))
         host->fxModuleSlot() = this;
@@ -57,6 +58,8 @@ void ZnFxModuleV1::reInit (bool useDefaultRate)
     delay.setSampleRate (rate);
     mainEQ.setSampleRate (rate);
     reverb.setSampleRate (rate);
+    if (! useDefaultRate)
+        reverb.releaseEngine();
     channelEQ1.setSampleRate (rate);
     channelEQ2.setSampleRate (rate);
 }

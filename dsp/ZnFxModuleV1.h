@@ -29,13 +29,17 @@ public:
     static constexpr int subBlockSize = 512;
 
     /** Registers with the parameter list (its rack pointer) and calls `init`. Either may be null
-        (tests); the engine rate then comes from `setEngineRate`. */
-    ZnFxModuleV1 (const ZnInstrument* instrument, ZnParameterList* list);
+        (tests); the engine rate then comes from `setEngineRate`. reverbStart says whether the
+        reverb builds its convolution engine at once (at 44.1 kHz) or at the first `reInit (false)`,
+        at the engine rate (an owner that sets the engine rate before its first block). */
+    ZnFxModuleV1 (const ZnInstrument* instrument, ZnParameterList* list,
+                  ZnReverbV1::EngineStart reverbStart = ZnReverbV1::EngineStart::atConstruction);
     virtual ~ZnFxModuleV1();
 
     /** Takes the switch records from the parameter list and sizes the work buffers. */
     virtual void init();
-    /** Re-rates every block to 44100 Hz (true) or to the engine rate. */
+    /** Re-rates every block to 44100 Hz (true) or to the engine rate (which also ends the
+        reverb's hold on its engine, see the constructor). */
     virtual void reInit (bool useDefaultRate);
     virtual void reset() {}
 

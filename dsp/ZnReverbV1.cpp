@@ -16,9 +16,10 @@ constexpr float meterRate = 20.0f; // 2205 samples per value at 44.1 kHz
 constexpr juce::int64 maxUserFileBytes = 512 * 1024 * 1024;
 } // namespace
 
-ZnReverbV1::ZnReverbV1()
+ZnReverbV1::ZnReverbV1 (EngineStart start)
     : inputL (44100.0f, meterRate, 4, -70.0f, meterFloor), inputR (44100.0f, meterRate, 4, -70.0f, meterFloor),
-      outputL (44100.0f, meterRate, 4, -70.0f, meterFloor), outputR (44100.0f, meterRate, 4, -70.0f, meterFloor)
+      outputL (44100.0f, meterRate, 4, -70.0f, meterFloor), outputR (44100.0f, meterRate, 4, -70.0f, meterFloor),
+      engineHeld_ (start == EngineStart::onRelease)
 {
     // The built-in responses are made when first used: most instances only ever play one.
     irs_.resize ((size_t) numBuiltIn);
@@ -71,6 +72,14 @@ void ZnReverbV1::setSampleRate (float sampleRate)
     ready_ = true;
 }
 
+void ZnReverbV1::releaseEngine()
+{
+    if (! engineHeld_)
+        return;
+    engineHeld_ = false;
+    postResponse (irType_, false);
+}
+
 void ZnReverbV1::loadIRToConvolver (int type)
 {
     postResponse (type, true);
@@ -78,6 +87,8 @@ void ZnReverbV1::loadIRToConvolver (int type)
 
 void ZnReverbV1::postResponse (int type, bool crossfade)
 {
+    if (engineHeld_)
+        return;
     auto* response = responseOf (type);
     if (response == nullptr)
         return;

@@ -33,8 +33,23 @@ public:
     static const std::array<float, 5> irGains;
     static const std::array<const char*, 5> irNames;
 
-    ZnReverbV1();
+    /** When the first convolution engine is built: at construction, for 44.1 kHz and blocks of
+        512 (ready to process at once), or not before `releaseEngine`, for an owner that learns its
+        rate later and would otherwise build an engine for a rate it never uses. */
+    enum class EngineStart
+    {
+        atConstruction,
+        onRelease
+    };
+
+    explicit ZnReverbV1 (EngineStart start = EngineStart::atConstruction);
     ~ZnReverbV1();
+
+    /** Ends the hold of `EngineStart::onRelease` (control side, while the audio thread is not
+        processing): the engine for the current response at the current rate and block is built and
+        put in place at the next block. Until then the settings, rate and responses change as usual
+        but no engine is built and `process` gives silence. Nothing when no hold is on. */
+    void releaseEngine();
 
     /** Re-prepares when the rate changes or the block grows (control side, while the audio thread
         is not processing); the current response is in place, with a clear state, at the next block. */
@@ -149,6 +164,7 @@ private:
         int maxBlock = 0;
     } posted_;
     bool ready_ = false;
+    bool engineHeld_ = false; // EngineStart::onRelease until releaseEngine
     juce::AudioBuffer<float> workBuffer_;
     ZnFadeOut fadeOut_ { 0.1f, 44100.0f };
     int irType_ = 2, roomSize_ = 100, preDelayMs_ = 0;

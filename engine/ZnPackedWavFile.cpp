@@ -193,6 +193,24 @@ void ZnPackedWavFile::applyLoopCrossfade (float* destination, uint64_t position,
 uint64_t ZnPackedWavFile::readFrames (float* destination, uint64_t position, uint64_t frameCount,
                                       int32_t loopMode, int32_t loopStart, int32_t loopEnd, bool loopFlag) const
 {
+    uint64_t written = 0;
+    return readCounted (destination, position, frameCount, loopMode, loopStart, loopEnd, loopFlag, written);
+}
+
+uint64_t ZnPackedWavFile::readFramesFilled (float* destination, uint64_t position, uint64_t frameCount,
+                                            int32_t loopMode, int32_t loopStart, int32_t loopEnd, bool loopFlag) const
+{
+    uint64_t written = 0;
+    const auto next = readCounted (destination, position, frameCount, loopMode, loopStart, loopEnd, loopFlag, written);
+    const auto channels = (uint64_t) std::max (numChannels, 1);
+    std::fill (destination + written * channels, destination + frameCount * channels, 0.0f);
+    return next;
+}
+
+uint64_t ZnPackedWavFile::readCounted (float* destination, uint64_t position, uint64_t frameCount, int32_t loopMode,
+                                       int32_t loopStart, int32_t loopEnd, bool loopFlag, uint64_t& written) const
+{
+    written = 0;
     if (! isValid || position >= numFrames || frameCount == 0)
         return position;
 
@@ -223,10 +241,12 @@ uint64_t ZnPackedWavFile::readFrames (float* destination, uint64_t position, uin
             rest -= loopLength;
         }
         readRunOrSilence (out, loopStart, rest);
+        written = frameCount;
         return (uint64_t) loopStart + rest;
     }
 
     const uint64_t got = readRun (destination, (int64_t) position, std::min (frameCount, numFrames - position));
+    written = got;
     const uint64_t next = position + got;
     if (hasLoop && loopMode == 1 && loopFlag && loopEnd >= crossfadeFrames
         && next > (uint64_t) (loopEnd - crossfadeFrames))

@@ -42,6 +42,13 @@ public:
     uint64_t readFrames (float* destination, uint64_t position, uint64_t frameCount,
                          int32_t loopMode, int32_t loopStart, int32_t loopEnd, bool loopFlag) const;
 
+    /** As readFrames, and every one of the frameCount frames is written:
+        those the file does not give (past its end, or a read that failed)
+        are silence. For a destination that holds nothing yet (not even
+        zeros); same result as readFrames into a cleared destination. */
+    uint64_t readFramesFilled (float* destination, uint64_t position, uint64_t frameCount,
+                               int32_t loopMode, int32_t loopStart, int32_t loopEnd, bool loopFlag) const;
+
     /** Decodes n samples of packed PCM into floats. */
     static void decode16 (const uint8_t* source, float* destination, size_t numSamples) noexcept;
     static void decode24 (const uint8_t* source, float* destination, size_t numSamples) noexcept;
@@ -59,6 +66,9 @@ public:
     uint32_t framesPerRead = 0;
 
 private:
+    /** readFrames, also telling how many frames from the first it wrote. */
+    uint64_t readCounted (float* destination, uint64_t position, uint64_t frameCount, int32_t loopMode,
+                          int32_t loopStart, int32_t loopEnd, bool loopFlag, uint64_t& written) const;
     /** Reads frames [first, first + count) of the sample into destination;
         frames outside the record (negative or past numFrames) are not read.
         Returns the frames read from `first` on before the first gap. */

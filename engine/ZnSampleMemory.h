@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <new>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 /** Where a sample library keeps the frames it holds in memory (heads,
@@ -48,6 +51,21 @@ struct ZnSampleMemoryAllocator
     T* allocate (std::size_t n) { return static_cast<T*> (ZnSampleMemory::allocate (n * sizeof (T))); }
     void deallocate (T* p, std::size_t n) noexcept { ZnSampleMemory::release (p, n * sizeof (T)); }
 
+    /** Elements made without a value (resize, the size constructor) are
+        default-initialised: floats are left as the memory holds them, for a
+        loader that writes every frame itself. assign and the constructors
+        that take a value still fill. */
+    template <typename U>
+    void construct (U* p) noexcept (std::is_nothrow_default_constructible_v<U>)
+    {
+        ::new (static_cast<void*> (p)) U;
+    }
+    template <typename U, typename... Args>
+    void construct (U* p, Args&&... args)
+    {
+        ::new (static_cast<void*> (p)) U (std::forward<Args> (args)...);
+    }
+
     template <typename U>
     bool operator== (const ZnSampleMemoryAllocator<U>&) const noexcept
     {
@@ -55,7 +73,8 @@ struct ZnSampleMemoryAllocator
     }
 };
 
-/** Interleaved frames of a sample held in memory. */
+/** Interleaved frames of a sample held in memory (resize leaves new frames
+    uninitialised, see ZnSampleMemoryAllocator::construct). */
 using ZnSampleFrames = std::vector<float, ZnSampleMemoryAllocator<float>>;
 
 /** Frames compare with a plain vector of floats element by element. */

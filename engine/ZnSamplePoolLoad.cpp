@@ -316,10 +316,10 @@ private:
 
         if (! sample.isStreamed)
         {
-            sample.head.assign ((size_t) wav.numFrames * channels, 0.0f);
+            sample.head.resize ((size_t) wav.numFrames * channels);   // every frame written by the read
             sample.countMemory ((int64_t) wav.numFrames * bytesPerFloatFrame);
             sample.openFileIfNeeded();
-            wav.readFrames (sample.head.data(), 0, wav.numFrames, loopMode, loopStart, loopEnd, true);
+            wav.readFramesFilled (sample.head.data(), 0, wav.numFrames, loopMode, loopStart, loopEnd, true);
             sample.closeFileIfNeeded();
             return;
         }
@@ -333,10 +333,12 @@ private:
 
         const auto frames = (uint64_t) headFrames;
         const auto start = (uint64_t) std::max<int64_t> (info.startSamplePos, 0);
-        sample.head.assign (frames * channels, 0.0f);
+        // The head and the chunks are taken uninitialised: the reads write
+        // every frame, silence where the file gives none.
+        sample.head.resize (frames * channels);
         sample.countMemory ((int64_t) frames * bytesPerFloatFrame);
         sample.openFileIfNeeded();
-        uint64_t pos = frames > 0 ? wav.readFrames (sample.head.data(), start, frames, loopMode, loopStart, loopEnd, true) : start;
+        uint64_t pos = frames > 0 ? wav.readFramesFilled (sample.head.data(), start, frames, loopMode, loopStart, loopEnd, true) : start;
         sample.lastReadPos = pos;
         readTail (wav, sample.headTail, pos, loopMode, loopStart, loopEnd, true);
         info.preloadedBlocks = 1;
@@ -352,10 +354,11 @@ private:
             uint64_t after = pos;
             for (uint64_t k = 0; k < n; ++k)
             {
-                auto& chunk = sample.chunks.emplace_back (frames * channels, 0.0f);
+                auto& chunk = sample.chunks.emplace_back();
+                chunk.resize (frames * channels);
                 sample.countMemory ((int64_t) frames * bytesPerFloatFrame);
                 const uint64_t chunkStart = pos + k * frames;
-                const uint64_t p = wav.readFrames (chunk.data(), chunkStart, frames, loopMode, loopStart, loopEnd, false);
+                const uint64_t p = wav.readFramesFilled (chunk.data(), chunkStart, frames, loopMode, loopStart, loopEnd, false);
                 sample.lastReadPos = p;
                 readTail (wav, sample.chunkTails.emplace_back(), p, loopMode, loopStart, loopEnd, false);
                 after = chunkStart + frames;

@@ -1,20 +1,57 @@
 #include "foundation/ZnSafeXml.h"
 
+#include <string_view>
+
+namespace
+{
+/** Whether bytes [at, at + word.size()) of text are word, ASCII letters
+    compared without case. */
+bool hasWordIgnoringCase (std::string_view text, size_t at, std::string_view word)
+{
+    if (text.size() - at < word.size())
+        return false;
+    for (size_t i = 0; i < word.size(); ++i)
+    {
+        auto c = text[at + i];
+        if (c >= 'a' && c <= 'z')
+            c = (char) (c - 'a' + 'A');
+        if (c != word[i])
+            return false;
+    }
+    return true;
+}
+
+/** Entity declarations and internal DTD subsets are the only ways a document
+    can pull in outside content or expand without bound: a document with
+    "<!ENTITY" (or "<!entity"), or whose first "<!DOCTYPE" (any case) has an
+    internal subset or no end, is refused. One pass over the UTF-8 bytes,
+    from one markup declaration ("<!") to the next (in UTF-8 no byte of a
+    longer character is an ASCII one, so the byte positions keep the
+    characters' order). */
+bool declaresEntitiesOrSubset (std::string_view text)
+{
+    size_t doctype = std::string_view::npos;
+    for (size_t at = text.find ("<!"); at != std::string_view::npos; at = text.find ("<!", at + 2))
+    {
+        const auto word = text.substr (at + 2, 6);
+        if (word == "ENTITY" || word == "entity")
+            return true;
+        if (doctype == std::string_view::npos && hasWordIgnoringCase (text, at + 2, "DOCTYPE"))
+            doctype = at;
+    }
+    if (doctype == std::string_view::npos)
+        return false;
+    const auto close = text.find ('>', doctype);
+    const auto subset = text.find ('[', doctype);
+    return close == std::string_view::npos || subset < close;
+}
+} // namespace
+
 std::unique_ptr<juce::XmlElement> znParseUntrustedXml (const juce::String& text)
 {
-    // Entity declarations and internal DTD subsets are the only ways a
-    // document can pull in outside content or expand without bound.
-    if (text.contains ("<!ENTITY") || text.contains ("<!entity"))
+    const auto utf8 = text.toUTF8();
+    if (declaresEntitiesOrSubset (std::string_view (utf8.getAddress(), text.getNumBytesAsUTF8())))
         return nullptr;
-
-    const int doctype = text.indexOfIgnoreCase ("<!DOCTYPE");
-    if (doctype >= 0)
-    {
-        const int close = text.indexOfChar (doctype, '>');
-        const int subset = text.indexOfChar (doctype, '[');
-        if (close < 0 || (subset >= 0 && subset < close))
-            return nullptr;
-    }
 
     // A document parsed from text has no input source, so an external DTD
     // named in a DOCTYPE line is never opened.

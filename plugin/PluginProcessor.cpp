@@ -45,7 +45,8 @@ Qel2AudioProcessor::Qel2AudioProcessor()
       parameterList (this, &instrument, &controller),
       configurator (&instrument, &parameterList),
       ctrlModule (this, &instrument, &parameterList, &controller, true),
-      fxModule (&instrument, &parameterList)
+      // The reverb's engine waits for the engine rate of prepareToPlay.
+      fxModule (&instrument, &parameterList, ZnReverbV1::EngineStart::onRelease)
 {
     instrument.midiOutChannels = parameterList.midiOutChannels;
     instrument.configurator = &configurator;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <random>
@@ -535,4 +536,45 @@ TEST (Reverb, UnchangedResponseIsNotRebuiltAndItsTailRingsOn)
         else
             EXPECT_GT (diff, 1.0e-4f) << c.what;
     }
+}
+
+TEST (Reverb, AHeldEngineIsBuiltOnceAtTheRateInUse)
+{
+    // The plug-in's rack: made before the rate is known, given its settings and the default
+    // rate, then the engine rate. Held, it builds its only engine at the release, and sounds
+    // exactly as a reverb that built one at every step.
+    const auto bringUp = [] (ZnReverbV1& reverb)
+    {
+        reverb.setOn (true);
+        reverb.setSendDb (0.0f);
+        reverb.setSampleRate (44100.0f);
+        reverb.setRoomSize (70);
+        reverb.setPreDelayMs (20);
+        reverb.setBassOn (true);
+        reverb.setSampleRate (48000.0f);
+    };
+    ZnReverbV1 eager;
+    bringUp (eager);
+    const int size = eager.getCurrentIRSize();
+    ASSERT_GT (size, 0);
+
+    ZnReverbV1 held (ZnReverbV1::EngineStart::onRelease);
+    bringUp (held);
+    EXPECT_EQ (held.getCurrentIRSize(), 0) << "no engine before the release";
+    held.releaseEngine();
+    EXPECT_EQ (held.getCurrentIRSize(), size);
+    held.releaseEngine();   // a second release builds nothing more
+    EXPECT_EQ (held.getCurrentIRSize(), size);
+    const auto expected = impulseResponse (eager, 16384, 512);
+    EXPECT_GT (*std::max_element (expected.begin(), expected.end()), 0.0f);
+    EXPECT_EQ (impulseResponse (held, 16384, 512), expected);
+
+    // Until the release, the reverb is silent.
+    ZnReverbV1 unreleased (ZnReverbV1::EngineStart::onRelease);
+    bringUp (unreleased);
+    std::vector<float> impulse (2048, 0.0f);
+    impulse[0] = 1.0f;
+    const auto out = render (unreleased, impulse, 512);
+    EXPECT_EQ (out.getMagnitude (0, 0, 2048), 0.0f);
+    EXPECT_EQ (out.getMagnitude (1, 0, 2048), 0.0f);
 }

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
+
 #include <unistd.h>
 
 namespace
@@ -215,4 +218,38 @@ TEST (ZnPackedWavFile, OneDescriptorForAllUsersOfAFile)
     EXPECT_EQ (file->fd, -1);
     b.closeFileIfNeeded();   // releasing a closed file changes nothing
     EXPECT_EQ (file->useCount, 0);
+}
+
+TEST_F (PackedLoopTest, AFilledReadEqualsAReadIntoSilence)
+{
+    // readFramesFilled into memory that holds anything must give exactly
+    // what readFrames gives into a cleared destination, on every path.
+    struct Case { uint64_t from, count; int mode; int32_t start, end; bool flag; const char* what; };
+    const Case cases[] {
+        { 100, 300, 0, 0, 0, false, "inside the record" },
+        { 11950, 100, 0, 0, 0, false, "past the record end" },
+        { 12000, 10, 0, 0, 0, false, "starting at the record end" },
+        { 9500, 100, 1, 2000, 10000, true, "ending inside the crossfade zone" },
+        { 9900, 300, 1, 2000, 10000, true, "a wrap" },
+        { 9900, 100, 1, 2000, 10000, true, "ending at the loop end" },
+        { 9990, 390, 2, 9900, 10000, false, "longer than the loop" },
+        { 11990, 200, 2, 3000, 12100, false, "a loop end past the record" },
+        { 0, 0, 0, 0, 0, false, "nothing asked" },
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<float> cleared (400, 0.0f);
+        const auto expected = reader->wav.readFrames (cleared.data(), c.from, c.count, c.mode, c.start, c.end, c.flag);
+        std::vector<float> garbage (400, std::numeric_limits<float>::quiet_NaN());
+        garbage[c.count] = -9.0f;   // the frame after the read stays untouched
+        EXPECT_EQ (reader->wav.readFramesFilled (garbage.data(), c.from, c.count, c.mode, c.start, c.end, c.flag), expected) << c.what;
+        EXPECT_TRUE (std::equal (cleared.begin(), cleared.begin() + (ptrdiff_t) c.count, garbage.begin())) << c.what;
+        EXPECT_EQ (garbage[c.count], -9.0f) << c.what;
+    }
+
+    // An invalid reader writes silence over the whole destination.
+    ZnPackedWavFile invalid;
+    std::vector<float> garbage (10, 5.0f);
+    EXPECT_EQ (invalid.readFramesFilled (garbage.data(), 3, 10, 0, 0, 0, false), 3u);
+    EXPECT_EQ (garbage, std::vector<float> (10, 0.0f));
 }

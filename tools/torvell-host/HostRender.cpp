@@ -28,13 +28,11 @@ void raiseToAudioPriority()
 HostRender::HostRender (juce::AudioPluginInstance& pluginIn, HostPlayHead& playHeadIn, int blockSizeIn, double rateIn,
                         juce::int64 totalFramesIn, HostSchedule scheduleIn, Clock::time_point instantiatedIn)
     : plugin (pluginIn), playHead (playHeadIn), blockSize (blockSizeIn), rate (rateIn), totalFrames (totalFramesIn),
-      schedule (std::move (scheduleIn)), instantiated (instantiatedIn)
+      schedule (std::move (scheduleIn)), instantiated (instantiatedIn), outChannels (plugin.getTotalNumOutputChannels()),
+      levels (outChannels)
 {
-    outChannels = plugin.getTotalNumOutputChannels();
     const int bufferChannels = std::max (plugin.getTotalNumInputChannels(), outChannels);
     block.setSize (std::max (1, bufferChannels), blockSize);
-    rendered.setSize (std::max (1, outChannels), (int) totalFrames);
-    rendered.clear();
     midi.ensureSize (midiBufferBytes);
 }
 
@@ -43,10 +41,18 @@ HostRender::~HostRender()
     stopLoop();
 }
 
-void HostRender::renderOffline()
+void HostRender::renderOffline (const BlockSink& blockSink)
 {
+    sink = blockSink ? &blockSink : nullptr;
     for (juce::int64 position = 0; position < totalFrames; position += blockSize)
         renderBlock (position);
+    sink = nullptr;
+}
+
+void HostRender::keepWholeOutput()
+{
+    rendered.setSize (std::max (1, outChannels), (int) totalFrames);
+    rendered.clear();
 }
 
 void HostRender::renderRealtime()
@@ -54,6 +60,7 @@ void HostRender::renderRealtime()
     const auto blocks = (size_t) ((totalFrames + blockSize - 1) / blockSize);
     midiOut.reserve (std::max (midiOutFloor, blocks * midiOutPerBlock));
     boundedMidiOut = true;
+    keepWholeOutput();
 
     std::thread audio ([this]
     {
@@ -70,6 +77,7 @@ void HostRender::startLoop()
         return;
     keepMidiOut = false;
     stopRequested = false;
+    keepWholeOutput();
     audioThread = std::thread ([this] { paceBlocks (true); });
 }
 
@@ -153,8 +161,12 @@ void HostRender::renderBlock (juce::int64 position)
     if (firstSoundMs < 0.0 && blockPeak > soundThreshold)
         firstSoundMs = std::chrono::duration<double, std::milli> (ended - instantiated).count();
 
-    for (int c = 0; c < outChannels; ++c)
-        rendered.copyFrom (c, (int) position, block, c, 0, frames);
+    levels.add (block, frames);
+    if (sink != nullptr)
+        (*sink) (block, frames);
+    if (rendered.getNumSamples() >= position + frames)
+        for (int c = 0; c < outChannels; ++c)
+            rendered.copyFrom (c, (int) position, block, c, 0, frames);
     if (! keepMidiOut)
         return;
     for (const auto metadata : midi)

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "HostLevels.h"
 #include "HostPlayHead.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -43,17 +45,20 @@ struct HostSchedule
 
 /** Renders a prepared plug-in block by block: before each block, the
     automation points and tempo changes that fall inside it (or earlier) are
-    applied and its MIDI events are handed over at their offsets; the output
-    and the plug-in's MIDI out are collected.
+    applied and its MIDI events are handed over at their offsets; the output's
+    levels and the plug-in's MIDI out are collected.
 
     Offline, everything runs on the calling thread as fast as the plug-in
-    goes. In real time, an audio thread of its own (with a real-time
-    scheduling class where the system grants one) renders one block every
-    block duration of a steady clock (sleeping between blocks, never inside
-    one) while the calling thread, which must be the message thread, runs the
-    message loop until the render ends. The audio thread allocates nothing:
-    the output, the MIDI buffer and the MIDI-out list are sized beforehand,
-    and MIDI-out events past the list's room are dropped and counted.
+    goes, and each block's output goes to the caller's sink as it is made (no
+    full-length copy is kept). In real time, an audio thread of its own (with
+    a real-time scheduling class where the system grants one) renders one
+    block every block duration of a steady clock (sleeping between blocks,
+    never inside one) while the calling thread, which must be the message
+    thread, runs the message loop until the render ends; the whole output is
+    kept (from silence) for the caller to read afterwards. The audio thread
+    allocates nothing: the output, the MIDI buffer and the MIDI-out list are
+    sized beforehand, and MIDI-out events past the list's room are dropped
+    and counted.
 
     Looped, the same audio thread renders the schedule over and over (the
     events and automation again from the start of each pass, the transport
@@ -76,14 +81,19 @@ public:
     /** A block with a sample magnitude above this sounds. */
     static constexpr float soundThreshold = 1.0e-6f;
 
+    /** Takes each offline block as it is made: the block's buffer (the
+        plug-in's output channels first) and its frame count. */
+    using BlockSink = std::function<void (const juce::AudioBuffer<float>& block, int frames)>;
+
     HostRender (juce::AudioPluginInstance& plugin, HostPlayHead& playHead, int blockSize, double rate,
                 juce::int64 totalFrames, HostSchedule schedule, Clock::time_point instantiated);
 
     /** Stops a looped render that still runs. */
     ~HostRender();
 
-    /** Renders every block on the calling thread. */
-    void renderOffline();
+    /** Renders every block on the calling thread, handing each to sink (an
+        empty sink drops them). */
+    void renderOffline (const BlockSink& sink);
 
     /** Renders at real-time pace on an audio thread while the calling thread
         (the message thread) runs the message loop; returns when the render
@@ -98,7 +108,11 @@ public:
         thread; nothing when no loop runs. Message thread. */
     void stopLoop();
 
+    /** The whole output of a real-time or looped render (empty offline). */
     const juce::AudioBuffer<float>& getRendered() const noexcept { return rendered; }
+    /** The levels of every block rendered so far, over the plug-in's output
+        channels (read them once the render has ended). */
+    const HostLevels& getLevels() const noexcept { return levels; }
     const std::vector<TimedMessage>& getMidiOut() const noexcept { return midiOut; }
     int getMidiOutNotes() const noexcept { return midiOutNotes; }
     /** Blocks whose processing (automation, tempo, MIDI in and the plug-in's
@@ -122,6 +136,9 @@ private:
         schedule or, looped, until a stop is asked. */
     void paceBlocks (bool loop);
 
+    /** Sizes the full-length output, silent, before a real-time render. */
+    void keepWholeOutput();
+
     juce::AudioPluginInstance& plugin;
     HostPlayHead& playHead;
     const int blockSize;
@@ -130,7 +147,9 @@ private:
     const HostSchedule schedule;
     const Clock::time_point instantiated;
 
-    int outChannels = 0;
+    const int outChannels;
+    HostLevels levels;
+    const BlockSink* sink = nullptr;   // offline only
     juce::AudioBuffer<float> block, rendered;
     juce::MidiBuffer midi;
     std::vector<TimedMessage> midiOut;

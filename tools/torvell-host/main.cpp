@@ -5,6 +5,7 @@
 #include "HostOptions.h"
 #include "HostRender.h"
 #include "HostStateEdit.h"
+#include "HostWavStream.h"
 #include "HostXDisplay.h"
 #include "engine/ZnMidiFileSave.h"
 #include "tools/common/TorvellX11.h"
@@ -151,21 +152,9 @@ bool writeMidiOut (const juce::File& file, const std::vector<TimedMessage>& even
 
 bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double rate)
 {
-    juce::TemporaryFile temp (file);
-    {
-        auto stream = std::make_unique<juce::FileOutputStream> (temp.getFile());
-        if (! stream->openedOk())
-            return false;
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer (
-            wav.createWriterFor (stream.get(), rate, (unsigned int) audio.getNumChannels(), 32, {}, 0));
-        if (writer == nullptr)
-            return false;
-        stream.release();   // the writer owns it now
-        if (! writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()))
-            return false;
-    }
-    return temp.overwriteTargetFileWithTemporary();
+    HostWavStream wav (file, rate, audio.getNumChannels());
+    wav.write (audio, audio.getNumSamples());
+    return wav.finish();
 }
 
 /** Shows the plug-in's editor in a window of its own and runs the editor
@@ -390,6 +379,7 @@ int run (const HostOptions& options)
         plugin->setNonRealtime (false);
 
     const int outChannels = plugin->getTotalNumOutputChannels();
+    const auto outFile = juce::File::getCurrentWorkingDirectory().getChildFile (options.out);
     HostRender render (*plugin, playHead, options.block, options.rate, totalFrames, std::move (schedule), instantiated);
     std::vector<HostEditorSession::Picture> pictures;
     if (editorMode)
@@ -407,7 +397,27 @@ int run (const HostOptions& options)
     }
     else
     {
-        render.renderOffline();
+        // Offline, the file is written block by block as the render goes.
+        std::unique_ptr<HostWavStream> wav;
+        if (options.out.isNotEmpty())
+        {
+            wav = std::make_unique<HostWavStream> (outFile, options.rate, std::max (1, outChannels));
+            if (! wav->isOpen())
+            {
+                plugin->releaseResources();
+                return unloadAndFail ("cannot write " + options.out);
+            }
+        }
+        render.renderOffline ([&wav] (const juce::AudioBuffer<float>& block, int frames)
+        {
+            if (wav != nullptr)
+                wav->write (block, frames);
+        });
+        if (wav != nullptr && ! wav->finish())
+        {
+            plugin->releaseResources();
+            return unloadAndFail ("cannot write " + options.out);
+        }
     }
     const auto& rendered = render.getRendered();
     const auto& midiOut = render.getMidiOut();
@@ -426,25 +436,11 @@ int run (const HostOptions& options)
         std::cerr << "torvell-host: warning: " << render.getDroppedMidiOut() << " MIDI out events had no room and were dropped"
                   << std::endl;
 
-    double peak = 0.0, sumSquares = 0.0;
-    juce::int64 nonFinite = 0, finiteCount = 0;
-    for (int c = 0; c < rendered.getNumChannels(); ++c)
-        for (int i = 0; i < rendered.getNumSamples(); ++i)
-        {
-            const double s = rendered.getSample (c, i);
-            if (! std::isfinite (s))
-            {
-                ++nonFinite;
-                continue;
-            }
-            peak = std::max (peak, std::abs (s));
-            sumSquares += s * s;
-            ++finiteCount;
-        }
-    const double rms = finiteCount > 0 ? std::sqrt (sumSquares / double (finiteCount)) : 0.0;
+    const auto& levels = render.getLevels();
 
-    if (options.out.isNotEmpty()
-        && ! writeWav (juce::File::getCurrentWorkingDirectory().getChildFile (options.out), rendered, options.rate))
+    // A real-time render's file is written once it has ended (never from
+    // its audio thread).
+    if (options.out.isNotEmpty() && (options.realtime || editorMode) && ! writeWav (outFile, rendered, options.rate))
         return fail ("cannot write " + options.out);
     if (options.midiOut.isNotEmpty()
         && ! writeMidiOut (juce::File::getCurrentWorkingDirectory().getChildFile (options.midiOut), midiOut, options.rate, options.tempo))
@@ -475,9 +471,9 @@ int run (const HostOptions& options)
     else
     {
         result->setProperty ("frames", (juce::int64) totalFrames);
-        result->setProperty ("peak", peak);
-        result->setProperty ("rms", rms);
-        result->setProperty ("nan_or_inf", (juce::int64) nonFinite);
+        result->setProperty ("peak", levels.getPeak());
+        result->setProperty ("rms", levels.getRms());
+        result->setProperty ("nan_or_inf", levels.getNonFinite());
         result->setProperty ("midi_out_notes", render.getMidiOutNotes());
     }
     result->setProperty ("late_blocks", render.getLateBlocks());
@@ -486,7 +482,7 @@ int run (const HostOptions& options)
     if (options.listPrograms)
         result->setProperty ("programs", programs);
     if (options.out.isNotEmpty())
-        result->setProperty ("out", juce::File::getCurrentWorkingDirectory().getChildFile (options.out).getFullPathName());
+        result->setProperty ("out", outFile.getFullPathName());
     std::cout << juce::JSON::toString (juce::var (result), true) << std::endl;
     return 0;
 }

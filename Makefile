@@ -55,6 +55,8 @@ ASAN_TESTS := $(BUILD)/tests/torvell_asan_suite_artefacts/Release/torvell_asan_s
 # renderer (LIBGL_ALWAYS_SOFTWARE=1).
 SANITIZED_GL_TESTS = OpenGLComponent.RepeatedCreateAndDestroyIsClean:Editor*:MainPanel*:XRDFretBoard*
 XVFB := xvfb-run -a -s "-screen 0 1280x1024x24 +extension GLX"
+# The editor pictures: wide enough for the 1320-pixel global preset browser.
+XVFB_WIDE := xvfb-run -a -s "-screen 0 1400x1024x24 +extension GLX"
 
 .PHONY: all deps bench-deps configure build test demo install install-data bench tsan clean
 
@@ -116,9 +118,9 @@ demo: build
 	    $(WAVE_PICTURE) $(DEMO_DIR)/tab.wav $(DEMO_DIR)/tab.png; \
 	else echo "demo: no tab file at $(DEMO_TAB); tab render skipped"; fi
 	@# The editor on a virtual screen: silent, then with the bass line looping.
-	set -o pipefail; $(XVFB) $(HOST) $(BUNDLE) --data-root "$(DEMO_ROOT)" --editor-png $(DEMO_DIR)/editor \
+	set -o pipefail; $(XVFB_WIDE) $(HOST) $(BUNDLE) --data-root "$(DEMO_ROOT)" --editor-png $(DEMO_DIR)/editor \
 	    | tee $(DEMO_DIR)/editor.json
-	set -o pipefail; $(XVFB) $(HOST) $(BUNDLE) --data-root "$(DEMO_ROOT)" --midi $(DEMO_DIR)/bassline.mid --tempo 120 --play \
+	set -o pipefail; $(XVFB_WIDE) $(HOST) $(BUNDLE) --data-root "$(DEMO_ROOT)" --midi $(DEMO_DIR)/bassline.mid --tempo 120 --play \
 	    --editor-png $(DEMO_DIR)/editor/playing | tee $(DEMO_DIR)/editor-playing.json
 	@echo "demo: bassline, riff and tab renders (.wav, .png) in $(DEMO_DIR), editor pictures in $(DEMO_DIR)/editor"
 

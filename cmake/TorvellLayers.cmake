@@ -125,7 +125,7 @@ torvell_layer(presets    USES torvell_foundation)
 torvell_layer(parameters USES torvell_foundation torvell_dsp torvell_engine torvell_riffbox torvell_tab torvell_presets)
 torvell_layer(plugin     USES torvell_foundation torvell_dsp torvell_engine torvell_riffbox torvell_tab
                               torvell_parameters)
-torvell_layer(ui         USES torvell_foundation torvell_engine torvell_riffbox torvell_parameters torvell_resources)
+torvell_layer(ui         USES torvell_foundation torvell_engine torvell_riffbox torvell_presets torvell_parameters torvell_plugin torvell_resources)
 torvell_layer(fxui       USES torvell_ui)
 torvell_layer(settings   USES torvell_ui)
 torvell_layer(editor     USES torvell_plugin torvell_ui torvell_fxui torvell_settings)

@@ -4,6 +4,7 @@
 #include "editor/XRDMainPanel.h"
 #include "editor/ZnEditorImages.h"
 #include "editor/ZnEmptySlot.h"
+#include "ui/PresetComponent.h"
 #include "editor/ZnFXPageStandIn.h"
 #include "editor/ZnSampleEditorWindowStandIn.h"
 #include "editor/ZnSettingsPanelStandIn.h"
@@ -56,7 +57,7 @@ Qel2AudioProcessorEditor::Qel2AudioProcessorEditor (Qel2AudioProcessor& p)
     glEnabled_ = readGLEnabled();
     openPage (pageFromName (paramList_->currentPage_));
 
-    presetBar_ = std::make_unique<ZnEmptySlot> ("preset bar");
+    presetBar_ = std::make_unique<PresetComponent> (paramList_, Global, &processor_.instrument);
     addAndMakeVisible (*presetBar_);
 
     for (float a = 0.0f; a <= 1.0f; a += 0.0833f)

@@ -19,6 +19,7 @@ class XRDParameterList;
 class XRDMainPanel;
 class XRDFretBoard;
 class ZnEmptySlot;
+class PresetComponent;
 class ZnOpenGLPage;
 class ZnSettingsPanelStandIn;
 class ZnSampleEditorWindowStandIn;
@@ -194,7 +195,7 @@ public:
     void stateLoaded();
     /** Flag 19, the later parts' step: the open sample editor closes
         without a question; the preset bar shows the loaded preset. */
-    void stateLoadedByLaterParts() {}
+    void stateLoadedByLaterParts();
     /** Flag 23: the riff page repaints with the new note display. */
     void riffNoteDisplayChanged() {}
     /** Whenever a tuner changed: the riff note map repaints and re-checks
@@ -224,7 +225,7 @@ public:
     juce::Image background_;
 
     std::unique_ptr<ZnStateButton> mainButton_, riffboxButton_, tabButton_, fxButton_, settingsButton_, editorButton_;
-    std::unique_ptr<ZnEmptySlot> presetBar_;
+    std::unique_ptr<PresetComponent> presetBar_;
 
     std::unique_ptr<XRDMainPanel> mainPanel_;
     std::unique_ptr<ZnEmptySlot> riffPanel_;

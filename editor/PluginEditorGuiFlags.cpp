@@ -3,6 +3,7 @@
 
 #include "parameters/LocalParameters.h"
 #include "plugin/ZnPluginController.h"
+#include "ui/PresetComponent.h"
 #include "ui/ZnLookAndFeelV2.h"
 
 void Qel2AudioProcessorEditor::guiFlagRaised (int flag, const std::vector<ZnCtrlExt>& soundingNotes)
@@ -75,6 +76,12 @@ void Qel2AudioProcessorEditor::stateLoaded()
     if (mainPanel_ != nullptr)
         mainPanelUpdateChannelEQButtons();
     stateLoadedByLaterParts();
+}
+
+void Qel2AudioProcessorEditor::stateLoadedByLaterParts()
+{
+    if (presetBar_ != nullptr)
+        presetBar_->refreshName();
 }
 
 void Qel2AudioProcessorEditor::forcedStringChanged()

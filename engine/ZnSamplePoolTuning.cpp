@@ -4,6 +4,7 @@
 #include "foundation/ZnSafeXml.h"
 
 #include <algorithm>
+#include <cmath>
 #include <mutex>
 
 bool ZnSortTuneSampleGroup (const ZnSample* a, const ZnSample* b)
@@ -50,6 +51,14 @@ bool ZnSamplePool::saveTuning (const std::vector<ZnSample*>& samples, const juce
     return temporary.overwriteTargetFileWithTemporary();
 }
 
+namespace
+{
+// What a tuning file may set: cents, and a linear gain factor.
+constexpr double minTune = -100.0;
+constexpr double maxTune = 100.0;
+constexpr double maxGain = 2.0;
+} // namespace
+
 bool ZnSamplePool::loadTuning (const juce::String& path)
 {
     if (path.isEmpty() || ! juce::File::isAbsolutePath (path))
@@ -76,11 +85,18 @@ bool ZnSamplePool::loadTuning (const juce::String& path)
         const int rootNote = e->getStringAttribute ("RootNote").getIntValue();
         const int velLayer = e->getStringAttribute ("VelLayer").getIntValue();
         const int cycle = e->getStringAttribute ("Cycle").getIntValue();
-        const int tune = e->getStringAttribute ("Tune").getIntValue();
         const int id = e->getStringAttribute ("ID").getIntValue();
-        // An entry without "Gain" keeps the sample's gain (0 would silence it).
+        // Tune in cents within -100..100, Gain as a factor within 0..2. A
+        // value that is not a finite number leaves the sample as it was (one
+        // file must not make every voice non-finite); an entry without
+        // "Gain" keeps the sample's gain (0 would silence it).
+        const double tuneValue = e->getStringAttribute ("Tune").getDoubleValue();
+        const double gainValue = e->getStringAttribute ("Gain").getDoubleValue();
+        if (! std::isfinite (tuneValue) || ! std::isfinite (gainValue))
+            continue;
+        const int tune = (int) std::lround (juce::jlimit (minTune, maxTune, tuneValue));
         const bool hasGain = e->hasAttribute ("Gain");
-        const float gain = (float) e->getStringAttribute ("Gain").getDoubleValue();
+        const float gain = (float) juce::jlimit (0.0, maxGain, gainValue);
 
         auto apply = [&] (ZnSample* sample)
         {

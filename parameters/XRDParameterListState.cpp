@@ -299,5 +299,8 @@ bool XRDParameterList::loadState (const juce::XmlElement& root)
     for (auto& fx : fxPresets_)
         if (fx != nullptr)
             fx->author_ = fx->defaultAuthor_;
+    // State loaded: the open views show the restored state (the header's
+    // preset bar its name) at the controller's next tick.
+    raiseGuiFlag (19);
     return true;
 }

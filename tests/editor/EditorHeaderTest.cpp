@@ -2,6 +2,7 @@
 // the layout of the header's parts and its golden image.
 #include "EditorFixture.h"
 #include "editor/ZnEmptySlot.h"
+#include "ui/PresetComponent.h"
 
 using namespace editor_test;
 
@@ -58,7 +59,7 @@ TEST_F (EditorHeader, PartsSitAtTheirBounds)
         {
             EXPECT_EQ (c->getBounds(), bounds) << c->getBounds().toString();
         }
-    EXPECT_TRUE (editor->presetBar_->getTooltip().contains ("preset bar"));
+    EXPECT_EQ (editor->presetBar_->kind_, Global);   // the global preset bar fills the slot
     for (size_t slot = 0; slot < 4; ++slot)
         EXPECT_EQ (editor->tuners_[slot]->paramId_, 308 + (int) slot);
     EXPECT_FALSE (editor->tunerLabel1_.isVisible());

@@ -130,6 +130,31 @@ TEST (HostEditorPng, WritesTheMainPageAndTheSettingsWindow)
     EXPECT_GT (second.getWidth() * second.getHeight(), 100 * 100);
 }
 
+// The header's preset bar: a click on its name opens the global preset
+// browser with the factory presets, the whole 1320-pixel body on the screen;
+// its save button opens the global save dialog. Each is saved alone.
+TEST (HostEditorPng, PresetBrowserAndSaveDialog)
+{
+    REQUIRE_SCREEN (screen);
+    HostDataRoot root;
+    ASSERT_TRUE (root.ok && addFactoryPresets (root));
+    const auto folder = root.file ("pictures/editor");
+    CommandResult result;
+    const auto json = runOnOwnScreen (screen, root, { "--editor-png", folder.getFullPathName() }, result);
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+    struct Case { const char* name; int width, height; };
+    for (const auto& c : { Case { "preset-browser", 1320, 420 }, Case { "preset-save-global", 520, 342 } })
+    {
+        const auto shown = picture (json, c.name);
+        ASSERT_TRUE (shown.isObject()) << c.name << ": " << result.output;
+        EXPECT_FALSE (picture (json, juce::String (c.name) + "-window1").isObject());
+        const auto image = juce::ImageFileFormat::loadFrom (folder.getChildFile (juce::String (c.name) + ".png"));
+        ASSERT_TRUE (image.isValid()) << c.name;
+        EXPECT_EQ (image.getWidth(), c.width) << c.name;
+        EXPECT_EQ (image.getHeight(), c.height) << c.name;
+    }
+}
+
 // With MIDI playing in a loop the grabbed meter shows a level where the
 // silent editor's (the golden image's) shows its unlit track: the audio
 // really ran through the plug-in while the editor was on the screen.

@@ -5,7 +5,8 @@
 #include <csignal>
 #include <sys/types.h>
 
-/** A virtual X screen of its own (Xvfb, 1280 x 1024 x 24 with GLX) for a
+/** A virtual X screen of its own (Xvfb, 1400 x 1024 x 24 with GLX, wide enough for the
+    global preset browser) for a
     program a test runs, so that its windows, clicks and grabs meet no
     window of another test running at the same time on a shared display.
     The server picks a free display number itself; it is ended with the
@@ -18,7 +19,7 @@ public:
         // The shell prints its process id, then becomes the server, which
         // prints the display number it took.
         if (! process.start ({ "sh", "-c",
-                               "echo $$; exec Xvfb -displayfd 1 -screen 0 1280x1024x24 +extension GLX -nolisten tcp "
+                               "echo $$; exec Xvfb -displayfd 1 -screen 0 1400x1024x24 +extension GLX -nolisten tcp "
                                "2>/dev/null" },
                              juce::ChildProcess::wantStdOut))
             return;

@@ -188,12 +188,15 @@ bool HostEditorSession::isSingleColour (const juce::Image& image)
 bool HostEditorSession::write (const std::vector<Shot>& shots, bool settled, int settleMs)
 {
     const juce::String stem (juce::CharPointer_UTF8 (steps[current].grab));
+    const auto* only = steps[current].onlyWindow;
     int others = 0;
     for (size_t i = 0; i < shots.size(); ++i)
     {
         if (! shots[i].image.isValid())
             continue;   // off the screen
-        const auto name = i == 0 ? stem : stem + "-window" + juce::String (++others);
+        if (only != nullptr && (i == 0 || shots[i].window != juce::String (juce::CharPointer_UTF8 (only))))
+            continue;
+        const auto name = i == 0 || only != nullptr ? stem : stem + "-window" + juce::String (++others);
         const auto file = folder.getChildFile (name + ".png");
         if (! writePng (shots[i].image, file))
         {

@@ -15,6 +15,9 @@ struct HostEditorStep
     /** The pictures' file name stem (NAME.png for the editor's window,
         NAME-window1.png ... for the others); null: no grab. */
     const char* grab;
+    /** The title of the one window saved, as NAME.png (a window the click
+        opened); null: the editor's window and every other one. */
+    const char* onlyWindow = nullptr;
 };
 
 /** The steps torvell-host --editor-png runs, in order. Header buttons are
@@ -23,4 +26,8 @@ inline constexpr HostEditorStep hostEditorSteps[] = {
     { "", -1, -1, 0, "main" },            // the editor as it opens
     { "", 201 + 13, 11 + 13, 300, "settings" },   // Settings: the settings window opens
     { "", 201 + 13, 11 + 13, 300, nullptr },      // Settings again: it closes
+    // The preset bar (at 504, 11): its name opens the global preset browser,
+    // its save button the global save dialog.
+    { "", 504 + 29 + 75, 11 + 13, 600, "preset-browser", "presetWindow" },
+    { "", 504 + 214 + 13, 11 + 13, 400, "preset-save-global", "presetSaveDialog" },
 };

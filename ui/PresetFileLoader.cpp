@@ -1,0 +1,37 @@
+#include "ui/PresetFileLoader.h"
+
+#include "engine/ZnPluginExtAPI.h"
+#include "parameters/LocalParameters.h"
+#include "parameters/XRDPresetBinding.h"
+#include "presets/ZnPresetManager.h"
+
+bool PresetFileLoader::load (ZnPresetManager& library, const juce::String& path)
+{
+    auto* list = dynamic_cast<XRDParameterList*> (library.paramList);
+    if (list == nullptr || path.isEmpty())
+        return false;
+    switch (library.kind)
+    {
+        case Compressor:
+        case Echo:
+        case EQ:
+        case Reverb:
+            return XRDPresetBinding::loadFXPreset (*list, path, library.kind);
+        case Global:
+            // The processor applies a state between two blocks; without one
+            // (tools) the list takes it directly.
+            if (list->api_ != nullptr)
+                return list->api_->loadStateFromFile (path);
+            return XRDPresetBinding::loadGlobalPreset (library, path);
+        default:
+            return false;
+    }
+}
+
+bool PresetFileLoader::loadAndUse (ZnPresetManager& library, const juce::String& path)
+{
+    if (! load (library, path))
+        return false;
+    library.usePreset (path, true);
+    return true;
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+class ZnPresetManager;
+
+/** Applies a preset file of a library's kind: an effect preset (kinds 1-4)
+    to its parameters, a global preset (kind 0) as the plug-in state through
+    the processor, so that it lands whole between two audio blocks. Other
+    kinds load nothing. The library's current preset is not changed here.
+    Message thread. */
+struct PresetFileLoader
+{
+    /** True when the file was applied; false, with nothing changed, when the
+        library has no parameter list or the file is refused. */
+    static bool load (ZnPresetManager& library, const juce::String& path);
+
+    /** load, then on success makes the file the library's current preset
+        (which tells its browser). */
+    static bool loadAndUse (ZnPresetManager& library, const juce::String& path);
+};

@@ -20,6 +20,7 @@ class XRDMainPanel;
 class XRDFretBoard;
 class ZnEmptySlot;
 class ZnOpenGLPage;
+class ZnFXPage;
 class ZnSettingsPanelStandIn;
 class ZnSampleEditorWindowStandIn;
 
@@ -229,7 +230,7 @@ public:
     std::unique_ptr<XRDMainPanel> mainPanel_;
     std::unique_ptr<ZnEmptySlot> riffPanel_;
     std::unique_ptr<ZnEmptySlot> tabPanel_;
-    std::unique_ptr<ZnEmptySlot> fxPanel_;
+    std::unique_ptr<ZnFXPage> fxPanel_;
     /** The effects page's OpenGL switch (the page itself); null until built. */
     ZnOpenGLPage* fxOpenGL_ = nullptr;
 

@@ -148,6 +148,9 @@ void EQGLCore::renderGL (juce::OpenGLContext& context, float scale)
     glEnable (GL_MULTISAMPLE);
     glEnable (GL_BLEND);
     glBlendFunc (GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    // The frame stays opaque: a window whose pixels lose alpha shows what
+    // lies under it there, and the translucent spectrum would vanish.
+    glColorMask (GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
     program_->use();
     auto& ext = context.extensions;
     ext.glUniform2f (yRange_u, yRange_[0], yRange_[1]);
@@ -157,6 +160,7 @@ void EQGLCore::renderGL (juce::OpenGLContext& context, float scale)
     ext.glUniform2f (fragYRange_u, (float) fragBottom_ * scale, (float) fragTop_ * scale);
     drawFrame (renderInput_, inputFill, inputOutline);
     drawFrame (renderOutput_, outputFill, outputOutline);
+    glColorMask (GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     ext.glBindBuffer (GL_ARRAY_BUFFER, 0);
     ext.glBindBuffer (GL_ELEMENT_ARRAY_BUFFER, 0);
 }

@@ -122,6 +122,7 @@ TEST (EQSpectrum, LevelsLandBetweenMinusNinetyAtTheBottomAndZeroAtTheTop)
         SCOPED_TRACE (c.name);
         f.showLevel (c.amplitude);
         const auto tops = topRows (f.page->readNextFrame(), reference);
+        EXPECT_EQ (f.page->minAlpha.load(), 255) << "the translucent spectrum leaves the frame opaque";
         for (int x : { 10, 500, 990 })
         {
             if (c.top < 0)

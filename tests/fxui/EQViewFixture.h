@@ -55,6 +55,10 @@ struct ReadBack : Host
             glPixelStorei (GL_PACK_ALIGNMENT, 1);
             glReadPixels (0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
             juce::Image img (juce::Image::RGB, w, h, true);
+            int lowestAlpha = 255;
+            for (size_t i = 3; i < rgba.size(); i += 4)
+                lowestAlpha = std::min (lowestAlpha, (int) rgba[i]);
+            minAlpha = lowestAlpha;
             for (int y = 0; y < h; ++y)
                 for (int x = 0; x < w; ++x)
                 {
@@ -94,6 +98,9 @@ struct ReadBack : Host
 
     std::atomic<bool> wanted { false };
     std::atomic<int> passes { 0 };
+    /** The lowest alpha of the last frame read: below 255 the window would
+        let what lies under it show through. */
+    std::atomic<int> minAlpha { 255 };
     std::mutex lock;
     juce::Image frame;
 };

@@ -2,6 +2,7 @@
 // composed backgrounds, and OpenGL switched with the page.
 #include "FXPageFixture.h"
 
+#include "editor/XRDMainPanel.h"
 #include "resources/BinaryDataCommon.h"
 #include "resources/BinaryDataLocal.h"
 
@@ -198,4 +199,18 @@ TEST_F (FXPageTest, WithGLOffTheSettingMakesNoSwitchCallAndThePagePaintsItself)
             }
     EXPECT_GT (opaque, 50);
     EXPECT_EQ (same, opaque);
+}
+
+TEST_F (FXPageTest, AfterTheEffectsPageTheMainPagesEqualiserButtonStillOpensItsWindow)
+{
+    p->parameterList.currentPage_ = "main";
+    openOnEffects();
+    ASSERT_TRUE (waitForGL());
+    clickChild (*editor, *editor->pageButton (Page::main));
+    UiTest::pumpMessages (50);
+    editor_test::clickAt (*editor, { 399 + 10, 290 + 95 + 10 });
+    UiTest::pumpMessages (50);
+    auto* window = editor->mainPanel_->getChannelEQWindow (0);
+    ASSERT_NE (window, nullptr);
+    EXPECT_TRUE (window->isShowing());
 }

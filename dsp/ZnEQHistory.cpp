@@ -141,3 +141,9 @@ bool ZnEQHistory::getHistoryData (std::vector<EQHistoryData>& input, std::vector
     const bool b = takeFrame (*outputQueue_, outputSmoothed_, output);
     return a || b;
 }
+
+void ZnEQHistory::clearSmoothing() noexcept
+{
+    std::fill (inputSmoothed_.begin(), inputSmoothed_.end(), 0.0);
+    std::fill (outputSmoothed_.begin(), outputSmoothed_.end(), 0.0);
+}

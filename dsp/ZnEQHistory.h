@@ -40,6 +40,10 @@ public:
         a frame was taken from either queue. */
     bool getHistoryData (std::vector<EQHistoryData>& input, std::vector<EQHistoryData>& output);
 
+    /** Reader: forgets the smoothed spectra, so that the next frame starts from silence. Only
+        the reader's own values are written; the audio thread may be in a block. */
+    void clearSmoothing() noexcept;
+
     /** Changes the display point count; nothing when it is unchanged. */
     void setPointNumber (int points);
     int getPointNumber() const noexcept { return pointNumber_; }

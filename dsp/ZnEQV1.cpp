@@ -62,27 +62,93 @@ void ZnEQV1::setSampleRate (float sampleRate)
 ZnEQV1::FilterPtr ZnEQV1::createFilter (int i) const
 {
     const auto k = (size_t) i;
-    switch (type_[k])
+    Band b;
+    b.type = type_[k];
+    b.frequency = frequency_[k];
+    b.gain = gain_[k];
+    b.q = q_[k];
+    b.order = order_[k];
+    return makeBandFilter (b, sampleRate_);
+}
+
+std::shared_ptr<RBJFilter> ZnEQV1::makeBandFilter (const Band& b, float sampleRate)
+{
+    switch (b.type)
     {
         case 4:
         {
             auto f = std::make_shared<LowPassFilter>();
-            f->prepare (sampleRate_, frequency_[k], order_[k], q_[k]);
+            f->prepare (sampleRate, b.frequency, b.order, b.q);
             return f;
         }
         case 0:
         {
             auto f = std::make_shared<HighPassFilter>();
-            f->prepare (sampleRate_, frequency_[k], order_[k], q_[k]);
+            f->prepare (sampleRate, b.frequency, b.order, b.q);
             return f;
         }
         default:
         {
             auto f = std::make_shared<BiquadFilter> (2);
-            f->prepare ((RBJFilterType) type_[k], sampleRate_, frequency_[k], q_[k], gain_[k]);
+            f->prepare ((RBJFilterType) b.type, sampleRate, b.frequency, b.q, b.gain);
             return f;
         }
     }
+}
+
+ZnEQV1::Snapshot ZnEQV1::getSnapshot() const
+{
+    Snapshot s;
+    const juce::ScopedLock sl (lock_);
+    for (size_t k = 0; k < (size_t) numInstances; ++k)
+        s.bands[k] = { type_[k], frequency_[k], gain_[k], q_[k], order_[k], enabled_[k], activated_[k] };
+    s.soloIndex = soloIndex_;
+    s.sampleRate = sampleRate_;
+    return s;
+}
+
+void ZnEQV1::setBandType (int i, int type, float gain, int order)
+{
+    if (i < 0 || i >= numInstances || type < 0 || type > 4)
+        return;
+    flushAudioLines();
+    const auto k = (size_t) i;
+    const juce::ScopedLock sl (lock_);
+    if (type == type_[k] && gain == gain_[k] && order == order_[k])
+        return;
+    type_[k] = type;
+    gain_[k] = gain;
+    order_[k] = order;
+    TORVELL_TRACE_LOG ("set filter type:" + juce::String (type) + " gain:" + num (gain) + " order:"
+                       + juce::String (order) + " for instance:" + juce::String (i));
+    if (! initialised)
+        return;
+    updateFilter (i);
+    updateSoloFilter (i);
+    doUpdateWorkingFiltersList_();
+}
+
+void ZnEQV1::addBand (int i, int type, float frequency, float gain, float q, int order)
+{
+    if (i < 0 || i >= numInstances || type < 0 || type > 4)
+        return;
+    flushAudioLines();
+    const auto k = (size_t) i;
+    const juce::ScopedLock sl (lock_);
+    type_[k] = type;
+    frequency_[k] = std::clamp (frequency, 20.0f, 20000.0f);
+    gain_[k] = gain;
+    q_[k] = q;
+    order_[k] = order;
+    enabled_[k] = true;
+    activated_[k] = true;
+    TORVELL_TRACE_LOG ("add band type:" + juce::String (type) + " frequency:" + num (frequency_[k]) + " gain:" + num (gain)
+                       + " for instance:" + juce::String (i));
+    if (! initialised)
+        return;
+    filters_[k] = createFilter (i);
+    updateSoloFilter (i);
+    doUpdateWorkingFiltersList_();
 }
 
 ZnEQV1::FilterPtr ZnEQV1::createSoloFilter (int i, int order) const

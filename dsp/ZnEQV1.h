@@ -49,8 +49,44 @@ public:
         fadingIn = 7
     };
 
+    /** One band's settings as the parameters give them. */
+    struct Band
+    {
+        int type = 2;
+        float frequency = 1000.0f;
+        float gain = 0.0f;
+        float q = 1.0f;
+        int order = 2;
+        bool enabled = false;
+        bool activated = false;
+    };
+
+    /** Every band, the solo index and the rate, taken together under the EQ lock. */
+    struct Snapshot
+    {
+        std::array<Band, 8> bands;
+        int soloIndex = -1;
+        float sampleRate = 44100.0f;
+    };
+
     ZnEQV1();
     ~ZnEQV1() override;
+
+    /** Control side: a consistent copy of the band settings, taken briefly under the EQ lock. */
+    Snapshot getSnapshot() const;
+
+    /** A filter designed as the equaliser designs band b from these settings at this rate: the
+        views compute curves from it without touching the audio side's filters. Any thread but
+        the audio thread (allocates). */
+    static std::shared_ptr<RBJFilter> makeBandFilter (const Band& b, float sampleRate);
+
+    /** Control side, one operation: stores band i's type, gain and order and rebuilds its filter
+        once under the EQ lock (a type change with its companion values). Invalid types and bands
+        are ignored. */
+    void setBandType (int instance, int type, float gain, int order);
+    /** Control side, one operation: stores every setting of band i, switches it on and activates
+        it, building its filter once under the EQ lock. Invalid types and bands are ignored. */
+    void addBand (int instance, int type, float frequency, float gain, float q, int order);
 
     /** Re-rates history, crossfade and every filter (control side); nothing when unchanged. */
     void setSampleRate (float sampleRate);

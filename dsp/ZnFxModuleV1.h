@@ -88,8 +88,10 @@ public:
     ZnReverbV1 reverb;
     ZnEQV1 mainEQ, channelEQ1, channelEQ2;
 
-    /** The effects page's shown tab and the tab being switched to (message thread only). */
-    int currentPageIndex = 1, nextPageIndex = 1;
+    /** The effects page's shown view (0 compressor, 1 equaliser, 2 delay, 3 reverb) and the view
+        being switched to. Written on the message thread by the page's tabs; the page's render
+        thread reads currentFXPage. Not part of the plug-in state. */
+    std::atomic<int> currentFXPage { 1 }, nextFXPage { 1 };
 
 private:
     void runCompressor (float* l, float* r, int n) noexcept;

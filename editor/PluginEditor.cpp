@@ -5,7 +5,7 @@
 #include "editor/ZnEditorImages.h"
 #include "editor/ZnEmptySlot.h"
 #include "ui/PresetComponent.h"
-#include "editor/ZnFXPageStandIn.h"
+#include "editor/ZnFXPage.h"
 #include "editor/ZnSampleEditorWindowStandIn.h"
 #include "editor/ZnSettingsPanelStandIn.h"
 #include "foundation/LocalAppInfo.h"
@@ -196,10 +196,10 @@ void Qel2AudioProcessorEditor::initFXPanel()
 {
     if (fxPanel_ != nullptr)
         return;
-    auto page = std::make_unique<ZnFXPageStandIn>();
-    fxOpenGL_ = page.get();
-    fxPanel_ = std::move (page);
-    fxPanel_->setSize (editorWidth, pageHeight);
+    fxPanel_ = std::make_unique<ZnFXPage> (background_.getClippedImage ({ 0, pageTop, editorWidth, pageHeight }),
+                                           &processor_, paramList_);
+    fxOpenGL_ = fxPanel_.get();
+    fxPanel_->setLookAndFeel (&ZnLookAndFeelV1::getDefault());
     addChildComponent (*fxPanel_);
 }
 

@@ -21,6 +21,7 @@ class XRDFretBoard;
 class ZnEmptySlot;
 class PresetComponent;
 class ZnOpenGLPage;
+class ZnFXPage;
 class ZnSettingsPanelStandIn;
 class ZnSampleEditorWindowStandIn;
 
@@ -230,7 +231,7 @@ public:
     std::unique_ptr<XRDMainPanel> mainPanel_;
     std::unique_ptr<ZnEmptySlot> riffPanel_;
     std::unique_ptr<ZnEmptySlot> tabPanel_;
-    std::unique_ptr<ZnEmptySlot> fxPanel_;
+    std::unique_ptr<ZnFXPage> fxPanel_;
     /** The effects page's OpenGL switch (the page itself); null until built. */
     ZnOpenGLPage* fxOpenGL_ = nullptr;
 

@@ -56,13 +56,13 @@ void OpenGLComponent::newOpenGLContextCreated()
         sub->newOpenGLContextCreated();
 }
 
-void OpenGLComponent::renderOpenGL()
+bool OpenGLComponent::measurePixelSize()
 {
     GLint viewport[4] = {};
     glGetIntegerv (GL_VIEWPORT, viewport);
     const int componentWidth = getWidth();
     if (componentWidth <= 0)
-        return;
+        return false;
     const double scale = (double) viewport[2] / (double) componentWidth;
     if (scale != pixelScale_.load())
     {
@@ -70,6 +70,13 @@ void OpenGLComponent::renderOpenGL()
         pixelWidth_ = (int) (componentWidth * scale);
         pixelHeight_ = (int) (getHeight() * scale);
     }
+    return true;
+}
+
+void OpenGLComponent::renderOpenGL()
+{
+    if (! measurePixelSize())
+        return;
     const juce::Point<int> size { pixelWidth_.load(), pixelHeight_.load() };
 
     GLTexturePool::overlayTexture (size, false);

@@ -56,6 +56,10 @@ public:
     bool waitForContextClosed (int timeoutMs);
 
 protected:
+    /** Render thread: takes the pixel scale from the viewport (recomputing
+        the pixel size when it changed); false for a component of no width. */
+    bool measurePixelSize();
+
     std::atomic<bool> glEnabled_ { false };
     std::atomic<double> pixelScale_ { 0.0 };
     juce::OpenGLContext context_;

@@ -2,49 +2,12 @@
 // one process, and the GUI update flags served on an open editor.
 #include "EditorFixture.h"
 #include "HoldingDialogService.h"
+#include "RenderingThread.h"
 #include "editor/ZnSampleEditorWindowStandIn.h"
 #include "editor/ZnSettingsPanelStandIn.h"
 
-#include <atomic>
-#include <thread>
-
 using namespace editor_test;
 using Page = Qel2AudioProcessorEditor::Page;
-
-namespace
-{
-/** Renders blocks on a thread of its own, as a host's audio thread does,
-    until destroyed. */
-class AudioThread
-{
-public:
-    explicit AudioThread (Qel2AudioProcessor& p)
-        : thread ([this, &p]
-                  {
-                      while (! stop.load())
-                      {
-                          juce::MidiBuffer midi;
-                          if (blocks % 40 == 0)
-                              midi.addEvent (juce::MidiMessage::noteOn (1, 40, (juce::uint8) 100), 0);
-                          processor_test::renderBlock (p, midi, 256);
-                          ++blocks;
-                          std::this_thread::sleep_for (std::chrono::milliseconds (2));
-                      }
-                  })
-    {
-    }
-    ~AudioThread()
-    {
-        stop.store (true);
-        thread.join();
-    }
-    std::atomic<int> blocks { 0 };
-
-private:
-    std::atomic<bool> stop { false };
-    std::thread thread;
-};
-} // namespace
 
 TEST (EditorLifetime, TheProcessorHandsOutTheEditorOnceRegistered)
 {
@@ -68,7 +31,7 @@ TEST (EditorLifetime, OpenAndCloseFiftyTimesWithAudioRunningAndWindowsOpen)
     p->parameterList.sampleEditsSaved_ = true;
     HoldingDialogService dialogs;
     ZnDialogService::ScopedOverride useDialogs (dialogs);
-    AudioThread audio (*p);
+    RenderingThread audio (*p);
 
     for (int cycle = 0; cycle < 50; ++cycle)
     {

@@ -1,7 +1,7 @@
 // Opening page, page switching by the real buttons, the slide and the
 // effects page's OpenGL switch.
 #include "EditorFixture.h"
-#include "editor/ZnFXPageStandIn.h"
+#include "editor/ZnFXPage.h"
 
 using namespace editor_test;
 using Page = Qel2AudioProcessorEditor::Page;
@@ -140,7 +140,7 @@ TEST_F (EditorPages, TheEffectsPageDrawsWithOpenGLOnlyWhileCurrentUnlessTheSetti
         EXPECT_EQ (editor->glEnabled_, allowed);
 
         click (Page::fx);
-        auto* fx = dynamic_cast<ZnFXPageStandIn*> (editor->getPage (Page::fx));
+        auto* fx = dynamic_cast<ZnFXPage*> (editor->getPage (Page::fx));
         ASSERT_NE (fx, nullptr);
         EXPECT_EQ (fx->enableCalls, 0) << "not before the slide has ended";
         UiTest::pumpUntil ([fx] { return fx->enableCalls > 0; }, 1500);
@@ -152,7 +152,7 @@ TEST_F (EditorPages, TheEffectsPageDrawsWithOpenGLOnlyWhileCurrentUnlessTheSetti
         ASSERT_TRUE (waitForAnimations());
         UiTest::pumpMessages (400);
         EXPECT_EQ (fx->enableCalls, allowed ? 1 : 0);
-        EXPECT_FALSE (fx->openGLOn);
+        EXPECT_FALSE (fx->page().isGLEnabled());
         editor.reset();
     }
 }
@@ -162,10 +162,10 @@ TEST_F (EditorPages, LeavingTheEffectsPageBeforeTheSwitchOnKeepsItOff)
     p->parameterList.animationDisabled_ = true;
     p->parameterList.currentPage_ = "fx";
     open();
-    auto* fx = dynamic_cast<ZnFXPageStandIn*> (editor->getPage (Page::fx));
+    auto* fx = dynamic_cast<ZnFXPage*> (editor->getPage (Page::fx));
     ASSERT_NE (fx, nullptr);
     click (Page::tab);
     UiTest::pumpMessages (450);
     EXPECT_EQ (fx->enableCalls, 0);
-    EXPECT_FALSE (fx->openGLOn);
+    EXPECT_FALSE (fx->page().isGLEnabled());
 }

@@ -26,6 +26,10 @@ inline constexpr HostEditorStep hostEditorSteps[] = {
     { "", -1, -1, 0, "main" },            // the editor as it opens
     { "", 201 + 13, 11 + 13, 300, "settings" },   // Settings: the settings window opens
     { "", 201 + 13, 11 + 13, 300, nullptr },      // Settings again: it closes
+    { "", 154 + 13, 11 + 13, 900, "fx-eq" },      // FX: the effects page, drawn by OpenGL after 300 ms
+    { "", 13 + 13, 11 + 13, 1200, nullptr },      // Main again, once the slide has ended
+    { "", 399 + 10, 290 + 95 + 10, 900, "channel-eq" },   // the MS equaliser's window, OpenGL after 100 ms
+    { "", 399 + 10, 290 + 95 + 10, 300, nullptr },        // the same button closes it
     // The preset bar (at 504, 11): its name opens the global preset browser,
     // its save button the global save dialog.
     { "", 504 + 29 + 75, 11 + 13, 600, "preset-browser", "presetWindow" },

@@ -20,7 +20,7 @@ class XRDMainPanel;
 class XRDFretBoard;
 class ZnEmptySlot;
 class ZnOpenGLPage;
-class ZnSettingsPanelStandIn;
+class ZnSettingsPanelV1;
 class ZnSampleEditorWindowStandIn;
 
 /** The plug-in's editor window, 1250 x 580, not resizable.
@@ -233,7 +233,7 @@ public:
     /** The effects page's OpenGL switch (the page itself); null until built. */
     ZnOpenGLPage* fxOpenGL_ = nullptr;
 
-    std::unique_ptr<ZnSettingsPanelStandIn> settingsPanel_;
+    std::unique_ptr<ZnSettingsPanelV1> settingsPanel_;
     juce::Component* currentPanel_ = nullptr;
     juce::Component* lastPanel_ = nullptr;
     std::unique_ptr<ZnSampleEditorWindowStandIn> sampleEditorWindow_;

@@ -3,7 +3,7 @@
 #include "EditorFixture.h"
 #include "HoldingDialogService.h"
 #include "editor/ZnSampleEditorWindowStandIn.h"
-#include "editor/ZnSettingsPanelStandIn.h"
+#include "settings/ZnSettingsPanelV1.h"
 
 #include <atomic>
 #include <thread>

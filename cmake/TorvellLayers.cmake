@@ -127,5 +127,5 @@ torvell_layer(plugin     USES torvell_foundation torvell_dsp torvell_engine torv
                               torvell_parameters)
 torvell_layer(ui         USES torvell_foundation torvell_engine torvell_riffbox torvell_presets torvell_parameters torvell_plugin torvell_resources)
 torvell_layer(fxui       USES torvell_ui)
-torvell_layer(settings   USES torvell_ui)
+torvell_layer(settings   USES torvell_ui torvell_plugin)
 torvell_layer(editor     USES torvell_plugin torvell_ui torvell_fxui torvell_settings)

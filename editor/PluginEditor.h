@@ -22,7 +22,7 @@ class ZnEmptySlot;
 class PresetComponent;
 class ZnOpenGLPage;
 class ZnFXPage;
-class ZnSettingsPanelStandIn;
+class ZnSettingsPanelV1;
 class ZnSampleEditorWindowStandIn;
 
 /** The plug-in's editor window, 1250 x 580, not resizable.
@@ -235,7 +235,7 @@ public:
     /** The effects page's OpenGL switch (the page itself); null until built. */
     ZnOpenGLPage* fxOpenGL_ = nullptr;
 
-    std::unique_ptr<ZnSettingsPanelStandIn> settingsPanel_;
+    std::unique_ptr<ZnSettingsPanelV1> settingsPanel_;
     juce::Component* currentPanel_ = nullptr;
     juce::Component* lastPanel_ = nullptr;
     std::unique_ptr<ZnSampleEditorWindowStandIn> sampleEditorWindow_;

@@ -3,8 +3,10 @@
 #include "editor/PluginEditor.h"
 
 #include "editor/ZnSampleEditorWindowStandIn.h"
-#include "editor/ZnSettingsPanelStandIn.h"
 #include "parameters/LocalParameters.h"
+#include "plugin/PluginProcessor.h"
+#include "plugin/ZnUpdateCheck.h"
+#include "settings/ZnSettingsPanelV1.h"
 #include "ui/ZnLookAndFeelV2.h"
 
 namespace
@@ -34,7 +36,8 @@ void Qel2AudioProcessorEditor::toggleSettingsWindow()
         return;
     }
 
-    settingsPanel_ = std::make_unique<ZnSettingsPanelStandIn>();
+    settingsPanel_ = std::make_unique<ZnSettingsPanelV1> (&processor_, paramList_, &processor_.instrument,
+                                                          &processor_.controller, &ZnUpdateCheck::shared());
     auto& panel = *settingsPanel_;
     panel.setCentreRelative (0.5f, 0.5f);
     panel.addToDesktop (juce::ComponentPeer::windowHasCloseButton, nullptr);

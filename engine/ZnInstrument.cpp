@@ -17,7 +17,7 @@
 juce::CriticalSection ZnInstrument::instrumentCreateFinishCS_;
 
 ZnInstrument::ZnInstrument (int channels, bool streaming, int framesPerHalf, ZnSamplePool* pool,
-                            ZnPluginExtAPI* api, const int* channelMap, int complements)
+                            ZnPluginExtAPI* api, const std::atomic<int32_t>* channelMap, int complements)
     : outputChannels (channels), diskStreaming (streaming), bufSize (framesPerHalf),
       numComs (std::clamp (complements, 0, maxComplements)), extApi (api), dsHelper (&ZnDSHelper::getInstance()),
       audioModule (this, pool), midiOutChannels (channelMap)

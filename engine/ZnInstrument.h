@@ -7,6 +7,7 @@
 #include "foundation/ZnMidiEvent.h"
 
 #include <array>
+#include <span>
 #include <atomic>
 #include <cstdint>
 #include <limits>
@@ -71,7 +72,7 @@ public:
         entries, 0-based channel per string) may be null. Message thread. */
     explicit ZnInstrument (int outputChannels = 2, bool diskStreaming = false, int bufSize = 8192,
                            ZnSamplePool* pool = nullptr, ZnPluginExtAPI* api = nullptr,
-                           const int* midiOutChannels = nullptr, int numComs = 0);
+                           const std::atomic<int32_t>* midiOutChannels = nullptr, int numComs = 0);
 
     /** Stops every voice, frees the auto-delete clocks still listed (other
         clocks are only dropped). */
@@ -174,6 +175,10 @@ public:
     /** All boundaries, copied for one lookup. Audio thread; no allocation. */
     std::array<int32_t, numLayerThresholds> getLayerThresholds() const noexcept;
 
+    /** The boundaries themselves, for an editor that changes them in place
+        (the list never grows or shrinks). Message thread writes, any reader. */
+    std::span<std::atomic<int32_t>, numLayerThresholds> layerThresholdEntries() noexcept { return layerThresholds; }
+
     /** Serialises the end of construction (and a standalone build's
         parameter changes) across instances. */
     static juce::CriticalSection instrumentCreateFinishCS_;
@@ -210,7 +215,9 @@ public:
     ZnAudioModule audioModule;
     ZnFxModuleV1* fxModule = nullptr;
     LevelFollower leftLevel, rightLevel;
-    const int* midiOutChannels = nullptr;
+    /** Four 0-based channels, one per string; the settings change them while
+        audio runs, so each entry is read once per message. */
+    const std::atomic<int32_t>* midiOutChannels = nullptr;
     std::array<std::array<std::array<float, maxChunkFrames>, 2>, 6> busBuffers {};
     std::vector<ZnClock*> clocks;
     juce::MidiBuffer midiOut;   // reservedMidiOutBytes; the processor copies it out, never swaps it

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 
@@ -88,4 +89,10 @@ struct ZnCtrlMsg
     Real-time safe: a 3-byte juce::MidiMessage is stored inline. */
 std::optional<juce::MidiMessage> znMidiOutMessage (const ZnCtrlMsg& message,
                                                    const int* channelMap,
+                                                   int channelMapSize) noexcept;
+
+/** The same with a map whose entries another thread may change meanwhile
+    (the settings' string channel table): each entry is read once, relaxed. */
+std::optional<juce::MidiMessage> znMidiOutMessage (const ZnCtrlMsg& message,
+                                                   const std::atomic<int32_t>* channelMap,
                                                    int channelMapSize) noexcept;

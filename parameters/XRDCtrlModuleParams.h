@@ -58,10 +58,12 @@ public:
     std::atomic<int32_t> forcedString { -1 };
     std::atomic<bool> positionSelectArmed { false };
     std::atomic<bool> midiGuitarMode { false };
-    /** 0-based MIDI channel of each string, string 0 the lowest. Plain ints:
-        the instrument reads them through a pointer for MIDI out. Written only
-        by settings reads on the message thread (word-sized stores). */
-    int32_t midiOutChannels[4] { 0, 1, 2, 3 };
+    /** 0-based MIDI channel of each string, string 0 the lowest. Written on
+        the message thread (settings read, the MIDI page) while the audio
+        thread reads them for every note (string choice in MIDI guitar mode,
+        MIDI out through the instrument's pointer): relaxed atomics, so a
+        reader sees the old or the new value of each entry. Fixed size. */
+    std::atomic<int32_t> midiOutChannels[4] { 0, 1, 2, 3 };
 
     /** Set by the control module's constructor. */
     ZnControlModule* controlModule = nullptr;

@@ -114,7 +114,7 @@ void XRDLocalCtrlModule::noteSearch (int key, const ZnMidiEvent& event)
         const ZnCtrlExt n = soundingNotes[i];
         bool match = matchesKey (n, pitch);
         if (guitarMode && n.playString >= 0 && n.playString < 4
-            && parameterList->midiOutChannels[n.playString] != event.channel)
+            && parameterList->midiOutChannels[n.playString].load (std::memory_order_relaxed) != event.channel)
             match = n.playedNote == pitch;
         if (! match)
         {

@@ -197,7 +197,7 @@ void XRDLocalCtrlModule::playedNoteOn (ZnMidiEvent& event, ZnCtrlMsg& message)
     {
         for (int s = 0; s < 4; ++s)
         {
-            if (event.channel == parameterList->midiOutChannels[s])
+            if (event.channel == parameterList->midiOutChannels[s].load (std::memory_order_relaxed))
             {
                 ZnMidiEvent select;
                 select.numBytes = 3;

@@ -258,7 +258,7 @@ public:
         index 0 = string 4, the lowest), else string-force key switches on
         channel 1. Null: key-switch mode. */
     const bool* exportByChannel = nullptr;
-    const int32_t* exportChannels = nullptr;
+    const std::atomic<int32_t>* exportChannels = nullptr;
 
 private:
     friend class ZnTabNoteModule;

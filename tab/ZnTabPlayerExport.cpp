@@ -269,7 +269,7 @@ int ZnTabPlayer::exportChannel (const ExportPass& pass, int string) const
     if (! pass.byChannel)
         return 1;
     const int index = 4 - string;
-    const int ch = exportChannels != nullptr && index >= 0 && index < 4 ? (int) exportChannels[index]
+    const int ch = exportChannels != nullptr && index >= 0 && index < 4 ? (int) exportChannels[index].load (std::memory_order_relaxed)
                                                                          : string - 1;
     return std::clamp (ch, 0, 15) + 1;
 }

@@ -2,17 +2,24 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <vector>
+#include <atomic>
+#include <cstdint>
+#include <span>
 
 /** Several thumbs on one horizontal track editing an external, strictly
     decreasing list of integers 1..127 in place (127 at the left edge). The
-    list is owned elsewhere and must outlive the component; nothing is
-    notified when it changes. Ctrl-press resets the list. Message thread. */
+    list is owned elsewhere, has a fixed size and must outlive the component;
+    its entries are atomics because other threads read them while the user
+    drags (the audio thread picks velocity layers by them). The component
+    never resizes the list and notifies nothing when an entry changes.
+    Ctrl-press resets the list. Message thread. */
 class ZnMultipleSlidersV1 : public juce::Component, public juce::SettableTooltipClient
 {
 public:
     /** thumbImages: one two-half strip per thumb (normal above, hovered below). */
-    ZnMultipleSlidersV1 (std::vector<int>* values, juce::Array<juce::Image> thumbImages);
+    using Entries = std::span<std::atomic<int32_t>>;
+
+    ZnMultipleSlidersV1 (Entries values, juce::Array<juce::Image> thumbImages);
 
     void mouseMove (const juce::MouseEvent&) override;
     void mouseDown (const juce::MouseEvent&) override;
@@ -23,7 +30,7 @@ public:
     int thumbPosition (int i) const;
 
     int hoverIndex = -1;
-    std::vector<int>* values;
+    Entries values;
     juce::Array<juce::Image> thumbImages;
     int thumbWidth = 0;
     int lastMouseX = 0;
@@ -31,6 +38,8 @@ public:
 
 private:
     int span() const { return getWidth() - thumbWidth; }
+    int valueAt (int i) const { return (int) values[(size_t) i].load (std::memory_order_relaxed); }
+    void store (int i, int v) { values[(size_t) i].store ((int32_t) v, std::memory_order_relaxed); }
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZnMultipleSlidersV1)
 };

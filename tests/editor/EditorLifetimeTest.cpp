@@ -4,7 +4,7 @@
 #include "HoldingDialogService.h"
 #include "RenderingThread.h"
 #include "editor/ZnSampleEditorWindowStandIn.h"
-#include "editor/ZnSettingsPanelStandIn.h"
+#include "settings/ZnSettingsPanelV1.h"
 
 using namespace editor_test;
 using Page = Qel2AudioProcessorEditor::Page;

@@ -3,7 +3,7 @@
 #include "EditorFixture.h"
 #include "HoldingDialogService.h"
 #include "editor/ZnSampleEditorWindowStandIn.h"
-#include "editor/ZnSettingsPanelStandIn.h"
+#include "settings/ZnSettingsPanelV1.h"
 
 using namespace editor_test;
 
@@ -54,7 +54,7 @@ TEST_F (EditorWindows, TheSettingsWindowsOwnCloseButtonSwitchesTheButtonOff)
     clickSettings();
     auto* panel = editor->settingsPanel_.get();
     ASSERT_NE (panel, nullptr);
-    EXPECT_EQ (panel->closeButton.getBounds(), juce::Rectangle<int> (590, 10, 20, 20));
+    EXPECT_EQ (panel->closeButton.getBounds(), juce::Rectangle<int> (580, 23, 26, 26));
     clickChild (*panel, panel->closeButton);
     EXPECT_FALSE (panel->isVisible());
     ASSERT_TRUE (UiTest::pumpUntil ([this] { return editor->settingsPanel_ == nullptr; }));

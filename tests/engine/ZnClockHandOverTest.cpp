@@ -96,7 +96,7 @@ struct Fixture
         return found;
     }
 
-    int channelMap[4] { 0, 1, 2, 15 };
+    std::atomic<int32_t> channelMap[4] { 0, 1, 2, 15 };
     NoteOffModule module;
     ZnInstrument instrument;
     std::vector<float> left, right;

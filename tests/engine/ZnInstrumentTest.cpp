@@ -76,7 +76,7 @@ struct Fixture
         instrument.processAudio (ch, channels, frames);
     }
 
-    int channelMap[4] { 0, 1, 2, 15 };
+    std::atomic<int32_t> channelMap[4] { 0, 1, 2, 15 };
     CountingHooks hooks;
     RecordingModule module;
     ZnInstrument instrument;

@@ -64,7 +64,7 @@ TEST (TabExport, ChannelModeUsesTheStringChannels)
 {
     PlayerFixture f;
     const bool byChannel = true;
-    const int32_t channels[4] { 3, 2, 1, 20 };   // string index 0 = string 4
+    const std::atomic<int32_t> channels[4] { 3, 2, 1, 20 };   // string index 0 = string 4
     f.player.exportByChannel = &byChannel;
     f.player.exportChannels = channels;
     f.install (song ({ measure ({ beat (4, { note (4, 5), note (1, 2) }) }) }));

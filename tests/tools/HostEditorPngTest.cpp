@@ -128,6 +128,34 @@ TEST (HostEditorPng, WritesTheMainPageAndTheSettingsWindow)
     EXPECT_EQ (second.getWidth(), (int) settingsWindow["width"]);
     EXPECT_EQ (second.getHeight(), (int) settingsWindow["height"]);
     EXPECT_GT (second.getWidth() * second.getHeight(), 100 * 100);
+
+    // A click on each tab of the settings window: the editor with the window
+    // over it, and the window alone, which differs from page to page.
+    juce::Array<juce::Image> pages;
+    for (auto* name : { "settings-system", "settings-midi", "settings-sample", "settings-riffbox", "settings-display",
+                        "settings-about" })
+    {
+        SCOPED_TRACE (name);
+        EXPECT_TRUE (picture (json, name).isObject()) << result.output;
+        const auto windowPicture = picture (json, juce::String (name) + "-window1");
+        ASSERT_TRUE (windowPicture.isObject()) << result.output;
+        EXPECT_EQ (windowPicture["window"].toString(), settingsWindow["window"].toString());
+        const auto page = juce::ImageFileFormat::loadFrom (folder.getChildFile (juce::String (name) + "-window1.png"));
+        ASSERT_TRUE (page.isValid());
+        auto differs = [&page] (const juce::Image& other)
+        {
+            if (other.getBounds() != page.getBounds())
+                return true;
+            for (int y = 0; y < page.getHeight(); y += 2)
+                for (int x = 0; x < page.getWidth(); x += 2)
+                    if (page.getPixelAt (x, y) != other.getPixelAt (x, y))
+                        return true;
+            return false;
+        };
+        for (const auto& other : pages)
+            EXPECT_TRUE (differs (other)) << "the tab click showed no other page";
+        pages.add (page);
+    }
 }
 
 // The header's preset bar: a click on its name opens the global preset

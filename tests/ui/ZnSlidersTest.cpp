@@ -131,24 +131,47 @@ TEST (ZnSliders, BarSliderFrameAndCentring)
     EXPECT_GT (rowInk (5) + rowInk (6) + rowInk (7) + rowInk (8) + rowInk (9), 0);
 }
 
+namespace
+{
+/** A fixed-size list of atomic entries, as the slider bar edits them. */
+struct AtomicList
+{
+    explicit AtomicList (const std::vector<int>& start) : entries (start.size())
+    {
+        for (size_t i = 0; i < start.size(); ++i)
+            entries[i].store (start[i]);
+    }
+    std::vector<int> values() const
+    {
+        std::vector<int> v;
+        for (const auto& e : entries)
+            v.push_back (e.load());
+        return v;
+    }
+    int operator[] (size_t i) const { return entries[i].load(); }
+    ZnMultipleSlidersV1::Entries span() { return { entries.data(), entries.size() }; }
+    std::vector<std::atomic<int32_t>> entries;
+};
+} // namespace
+
 TEST (ZnSliders, MultipleSlidersResetAndLimits)
 {
     struct Case { std::vector<int> start; std::vector<int> reset; };
     for (const auto& c : { Case { { 1, 2, 3, 4 }, { 95, 63, 47, 31 } }, Case { { 5, 4, 3 }, { 95, 63, 31 } },
                            Case { { 9 }, { 63 } } })
     {
-        auto values = c.start;
-        ZnMultipleSlidersV1 s (&values, {});
+        AtomicList values (c.start);
+        ZnMultipleSlidersV1 s (values.span(), {});
         s.setSize (200, 30);
         s.mouseDown (press (s, ctrl));
-        EXPECT_EQ (values, c.reset);
+        EXPECT_EQ (values.values(), c.reset);
     }
 
-    std::vector<int> values { 95, 63, 47, 31 };
+    AtomicList values ({ 95, 63, 47, 31 });
     juce::Array<juce::Image> thumbs;
     for (int i = 0; i < 4; ++i)
         thumbs.add (juce::Image (juce::Image::ARGB, 15, 30, true));
-    ZnMultipleSlidersV1 s (&values, thumbs);
+    ZnMultipleSlidersV1 s (values.span(), thumbs);
     s.setSize (142, 30);   // span 127
     auto hoverThumb = [&] (int i)
     {

@@ -25,6 +25,13 @@ struct HostEditorStep
 inline constexpr HostEditorStep hostEditorSteps[] = {
     { "", -1, -1, 0, "main" },            // the editor as it opens
     { "", 201 + 13, 11 + 13, 300, "settings" },   // Settings: the settings window opens
+    // The settings window's tabs (27 x 27 at y 22, from x 129 in steps of 47), one page each.
+    { "Settings", 129 + 13, 22 + 13, 300, "settings-system" },
+    { "Settings", 176 + 13, 22 + 13, 300, "settings-midi" },
+    { "Settings", 223 + 13, 22 + 13, 300, "settings-sample" },
+    { "Settings", 270 + 13, 22 + 13, 300, "settings-riffbox" },
+    { "Settings", 317 + 13, 22 + 13, 300, "settings-display" },
+    { "Settings", 364 + 13, 22 + 13, 300, "settings-about" },
     { "", 201 + 13, 11 + 13, 300, nullptr },      // Settings again: it closes
     { "", 154 + 13, 11 + 13, 900, "fx-eq" },      // FX: the effects page, drawn by OpenGL after 300 ms
     { "", 13 + 13, 11 + 13, 1200, nullptr },      // Main again, once the slide has ended

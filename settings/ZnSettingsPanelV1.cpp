@@ -33,7 +33,8 @@ ZnSettingsPanelV1::ZnSettingsPanelV1 (ZnPluginExtAPI* api, XRDParameterList* lis
       riffboxPage (this, api, list, controller),
       displayPage (this, api, list, controller),
       aboutPage (this, updateCheck),
-      closeButton (this, temp_binary_data_503, temp_binary_data_503Size, true)
+      closeButton (this, temp_binary_data_503, temp_binary_data_503Size, true),
+      pages { &systemPage, &midiPage, &samplePage, &riffboxPage, &displayPage, &aboutPage }
 {
     setName ("Settings");
     setLookAndFeel (&ZnLookAndFeelWhite::getDefault());
@@ -69,9 +70,7 @@ ZnSettingsPanelV1::~ZnSettingsPanelV1()
 
 juce::Component* ZnSettingsPanelV1::page (int index) const noexcept
 {
-    const std::array<const juce::Component*, numPages> pages { &systemPage, &midiPage, &samplePage,
-                                                               &riffboxPage, &displayPage, &aboutPage };
-    return index >= 0 && index < numPages ? const_cast<juce::Component*> (pages[(size_t) index]) : nullptr;
+    return index >= 0 && index < numPages ? pages[(size_t) index] : nullptr;
 }
 
 void ZnSettingsPanelV1::resized()

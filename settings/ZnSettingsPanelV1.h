@@ -69,6 +69,8 @@ public:
 
 private:
     juce::Image icon;
+    /** The pages in tab order. */
+    std::array<juce::Component*, numPages> pages;
     juce::Component* current = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZnSettingsPanelV1)

@@ -129,6 +129,7 @@ struct SettingsWindowTest : ::testing::Test
     void TearDown() override
     {
         editor.reset();
+        editor_test::waitForAnimations();   // a fade-out's proxy window must not outlive the display
         UiTest::pumpMessages (20);   // windows are destroyed later
         if (p != nullptr)
             p->waitForLoad();

@@ -80,6 +80,15 @@ juce::var runOnOwnScreen (const ScopedXvfb& screen, const HostDataRoot& root, co
     return juce::JSON::parse (result.lastLine());
 }
 
+/** A root with the full demo instrument (notes 40 to 42), the factory
+    presets and 2 s of busy MIDI in busy.mid. */
+struct BusyRoot
+{
+    HostDataRoot root { DemoInstrument::full, HostDataRoot::defaultTimeoutMs, { 40, 41, 42 } };
+    juce::File midi = root.file ("busy.mid");
+    bool ok = root.ok && addFactoryPresets (root) && writeBusyLine (midi, 2.0);
+};
+
 #define REQUIRE_SCREEN(screen) \
     ScopedXvfb screen;         \
     if (! screen.ok)           \
@@ -136,11 +145,10 @@ TEST (HostEditorPng, WritesTheMainPageAndTheSettingsWindow)
 TEST (HostEditorPng, MeterShowsTheLevelOfTheMidiPlaying)
 {
     REQUIRE_SCREEN (screen);
-    HostDataRoot root (DemoInstrument::full, HostDataRoot::defaultTimeoutMs, { 40, 41, 42 });
-    ASSERT_TRUE (root.ok);
-    ASSERT_TRUE (addFactoryPresets (root));
-    const auto midi = root.file ("busy.mid");
-    ASSERT_TRUE (writeBusyLine (midi, 2.0));
+    BusyRoot busy;
+    ASSERT_TRUE (busy.ok);
+    auto& root = busy.root;
+    const auto& midi = busy.midi;
     const auto folder = root.file ("pictures");
     CommandResult result;
     const auto json = runOnOwnScreen (
@@ -166,11 +174,10 @@ TEST (HostEditorPng, MeterShowsTheLevelOfTheMidiPlaying)
 TEST (HostEditorPng, TheEqualiserSpectrumIsDrawnWithOpenGL)
 {
     REQUIRE_SCREEN (screen);
-    HostDataRoot root (DemoInstrument::full, HostDataRoot::defaultTimeoutMs, { 40, 41, 42 });
-    ASSERT_TRUE (root.ok);
-    ASSERT_TRUE (addFactoryPresets (root));
-    const auto midi = root.file ("busy.mid");
-    ASSERT_TRUE (writeBusyLine (midi, 2.0));
+    BusyRoot busy;
+    ASSERT_TRUE (busy.ok);
+    auto& root = busy.root;
+    const auto& midi = busy.midi;
     juce::Image effects[2];
     for (int gl : { 1, 0 })
     {

@@ -80,6 +80,15 @@ juce::var runOnOwnScreen (const ScopedXvfb& screen, const HostDataRoot& root, co
     return juce::JSON::parse (result.lastLine());
 }
 
+/** A root with the full demo instrument (notes 40 to 42), the factory
+    presets and 2 s of busy MIDI in busy.mid. */
+struct BusyRoot
+{
+    HostDataRoot root { DemoInstrument::full, HostDataRoot::defaultTimeoutMs, { 40, 41, 42 } };
+    juce::File midi = root.file ("busy.mid");
+    bool ok = root.ok && addFactoryPresets (root) && writeBusyLine (midi, 2.0);
+};
+
 #define REQUIRE_SCREEN(screen) \
     ScopedXvfb screen;         \
     if (! screen.ok)           \
@@ -189,11 +198,10 @@ TEST (HostEditorPng, PresetBrowserAndSaveDialog)
 TEST (HostEditorPng, MeterShowsTheLevelOfTheMidiPlaying)
 {
     REQUIRE_SCREEN (screen);
-    HostDataRoot root (DemoInstrument::full, HostDataRoot::defaultTimeoutMs, { 40, 41, 42 });
-    ASSERT_TRUE (root.ok);
-    ASSERT_TRUE (addFactoryPresets (root));
-    const auto midi = root.file ("busy.mid");
-    ASSERT_TRUE (writeBusyLine (midi, 2.0));
+    BusyRoot busy;
+    ASSERT_TRUE (busy.ok);
+    auto& root = busy.root;
+    const auto& midi = busy.midi;
     const auto folder = root.file ("pictures");
     CommandResult result;
     const auto json = runOnOwnScreen (
@@ -211,6 +219,40 @@ TEST (HostEditorPng, MeterShowsTheLevelOfTheMidiPlaying)
     for (const auto& channel : meterChannels)
         EXPECT_GE (differingPixels (image, silent, channel), channel.getWidth() * 3)
             << "no level in the meter channel at x " << channel.getX();
+}
+
+// While the MIDI plays, the effects page's equaliser draws its spectrum with
+// OpenGL: the spectrum area of fx-eq.png differs from the same page grabbed
+// with "GLEnabled" off, and the channel equaliser's window gets its frame.
+TEST (HostEditorPng, TheEqualiserSpectrumIsDrawnWithOpenGL)
+{
+    REQUIRE_SCREEN (screen);
+    BusyRoot busy;
+    ASSERT_TRUE (busy.ok);
+    auto& root = busy.root;
+    const auto& midi = busy.midi;
+    juce::Image effects[2];
+    for (int gl : { 1, 0 })
+    {
+        SCOPED_TRACE (gl ? "GL on" : "GL off");
+        root.set ("GLEnabled", gl ? "true" : "false");
+        const auto folder = root.file (gl ? "gl" : "nogl");
+        CommandResult result;
+        const auto json = runOnOwnScreen (
+            screen, root, { "--editor-png", folder.getFullPathName(), "--midi", midi.getFullPathName(), "--seconds", "2" }, result);
+        ASSERT_EQ (result.exitCode, 0) << result.output;
+        ASSERT_TRUE (picture (json, "fx-eq").isObject()) << result.output;
+        const auto window = picture (json, "channel-eq-window1");
+        ASSERT_TRUE (window.isObject()) << "the MS button opened no window: " << result.output;
+        EXPECT_EQ ((int) window["width"], gl ? 1089 : 1087);
+        effects[gl] = juce::ImageFileFormat::loadFrom (folder.getChildFile ("fx-eq.png"));
+        ASSERT_TRUE (effects[gl].isValid());
+    }
+    // The spectrum area in editor pixels: page at (0, 290), view at (1, 1).
+    // The low notes fill only its left part; a spectrum that does not show
+    // leaves the two pictures alike there.
+    const juce::Rectangle<int> spectrum (130, 339, 1002, 187);
+    EXPECT_GT (differingPixels (effects[1], effects[0], spectrum, 8), 100) << "OpenGL drew no spectrum";
 }
 
 // Bad input stops the host before it loads anything, with one line that

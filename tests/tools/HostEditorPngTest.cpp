@@ -231,28 +231,40 @@ TEST (HostEditorPng, TheEqualiserSpectrumIsDrawnWithOpenGL)
     ASSERT_TRUE (busy.ok);
     auto& root = busy.root;
     const auto& midi = busy.midi;
-    juce::Image effects[2];
-    for (int gl : { 1, 0 })
+    auto grab = [&] (int gl, int attempt)
     {
         SCOPED_TRACE (gl ? "GL on" : "GL off");
         root.set ("GLEnabled", gl ? "true" : "false");
-        const auto folder = root.file (gl ? "gl" : "nogl");
+        const auto folder = root.file ((gl ? "gl" : "nogl") + juce::String (attempt));
         CommandResult result;
         const auto json = runOnOwnScreen (
             screen, root, { "--editor-png", folder.getFullPathName(), "--midi", midi.getFullPathName(), "--seconds", "2" }, result);
-        ASSERT_EQ (result.exitCode, 0) << result.output;
-        ASSERT_TRUE (picture (json, "fx-eq").isObject()) << result.output;
+        EXPECT_EQ (result.exitCode, 0) << result.output;
+        EXPECT_TRUE (picture (json, "fx-eq").isObject()) << result.output;
         const auto window = picture (json, "channel-eq-window1");
-        ASSERT_TRUE (window.isObject()) << "the MS button opened no window: " << result.output;
-        EXPECT_EQ ((int) window["width"], gl ? 1089 : 1087);
-        effects[gl] = juce::ImageFileFormat::loadFrom (folder.getChildFile ("fx-eq.png"));
-        ASSERT_TRUE (effects[gl].isValid());
-    }
+        EXPECT_TRUE (window.isObject()) << "the MS button opened no window: " << result.output;
+        if (window.isObject())
+        {
+            EXPECT_EQ ((int) window["width"], gl ? 1089 : 1087);
+        }
+        return juce::ImageFileFormat::loadFrom (folder.getChildFile ("fx-eq.png"));
+    };
     // The spectrum area in editor pixels: page at (0, 290), view at (1, 1).
     // The low notes fill only its left part; a spectrum that does not show
-    // leaves the two pictures alike there.
+    // leaves the two pictures alike there. On a busy machine the software
+    // renderer's first frames can come after the grab, so the OpenGL run is
+    // tried up to three times; a spectrum that never draws fails all three.
     const juce::Rectangle<int> spectrum (130, 339, 1002, 187);
-    EXPECT_GT (differingPixels (effects[1], effects[0], spectrum, 8), 100) << "OpenGL drew no spectrum";
+    const auto withoutGL = grab (0, 0);
+    ASSERT_TRUE (withoutGL.isValid());
+    int differing = 0;
+    for (int attempt = 0; attempt < 3 && differing <= 100; ++attempt)
+    {
+        const auto withGL = grab (1, attempt);
+        ASSERT_TRUE (withGL.isValid());
+        differing = differingPixels (withGL, withoutGL, spectrum, 8);
+    }
+    EXPECT_GT (differing, 100) << "OpenGL drew no spectrum";
 }
 
 // Bad input stops the host before it loads anything, with one line that

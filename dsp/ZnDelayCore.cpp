@@ -40,27 +40,27 @@ int ZnDelayCore::lengthFor (int slaps, int denominator, int grid, double tempo, 
 ZnDelayCore::Lines ZnDelayCore::prepareLines (int slaps, int denominator, int grid, double tempo, float sampleRate) const
 {
     const int n = lengthFor (slaps, denominator, grid, tempo, sampleRate);
-    return { std::vector<float> ((size_t) n, 0.0f), std::vector<float> ((size_t) n, 0.0f) };
+    // Uninitialised on purpose: see Lines.
+    return { std::unique_ptr<float[]> (new float[(size_t) n]), std::unique_ptr<float[]> (new float[(size_t) n]), n };
 }
 
 void ZnDelayCore::install (Lines& lines) noexcept
 {
     delayTime_ = (float) ((double) slaps_ * (double) denominator_ * vecCoeffDelay_[(size_t) std::clamp (grid_, 0, 17)] * 60.0 / tempo_);
     const int n = lengthFor (slaps_, denominator_, grid_, tempo_, sampleRate_);
-    if ((int) lines.left.size() != n || (int) lines.right.size() != n)
+    filled_ = false;
+    position_ = 0;
+    if (lines.length != n || lines.left == nullptr || lines.right == nullptr)
     {
         // A caller that prepared for other values: keep the old lines but emptied, of the old
         // length (never allocate here).
-        std::fill (leftLine_.begin(), leftLine_.end(), 0.0f);
-        std::fill (rightLine_.begin(), rightLine_.end(), 0.0f);
-        length_ = std::max (1, std::min (n, (int) leftLine_.size()));
-        position_ = 0;
+        length_ = std::max (1, std::min (n, lineSize_));
         return;
     }
     leftLine_.swap (lines.left);
     rightLine_.swap (lines.right);
+    std::swap (lineSize_, lines.length);
     length_ = n;
-    position_ = 0;
 }
 
 void ZnDelayCore::setBPM (double bpm, int denominator, Lines& lines) noexcept
@@ -152,8 +152,7 @@ void ZnDelayCore::setVolumeDb (float db) noexcept
 
 void ZnDelayCore::clear() noexcept
 {
-    std::fill (leftLine_.begin(), leftLine_.end(), 0.0f);
-    std::fill (rightLine_.begin(), rightLine_.end(), 0.0f);
+    filled_ = false;
     position_ = 0;
     lowCutL_.reset();
     lowCutR_.reset();
@@ -163,11 +162,11 @@ void ZnDelayCore::clear() noexcept
 
 void ZnDelayCore::process (float* left, float* right) noexcept
 {
-    if (length_ <= 0 || leftLine_.empty())
+    if (length_ <= 0 || leftLine_ == nullptr)
         return;
     const float fb = feedback_.load (std::memory_order_relaxed);
-    float yL = leftLine_[(size_t) position_];
-    float yR = rightLine_[(size_t) position_];
+    float yL = filled_ ? leftLine_[(size_t) position_] : 0.0f;
+    float yR = filled_ ? rightLine_[(size_t) position_] : 0.0f;
     leftLine_[(size_t) position_] = fb * yL + *left;
     rightLine_[(size_t) position_] = fb * yR + *right;
     ++position_;
@@ -185,7 +184,10 @@ void ZnDelayCore::process (float* left, float* right) noexcept
     *left = yL * leftGain_.load (std::memory_order_relaxed) * v;
     *right = yR * rightGain_.load (std::memory_order_relaxed) * v;
     if (position_ >= length_)
+    {
         position_ = 0;
+        filled_ = true;
+    }
 }
 
 void ZnDelayCore::processBlock (const float* left, const float* right, float* outLeft, float* outRight, int numSamples) noexcept

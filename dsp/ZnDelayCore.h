@@ -4,7 +4,7 @@
 
 #include <array>
 #include <atomic>
-#include <vector>
+#include <memory>
 
 /** One tempo-synced stereo feedback delay tap: time = slaps x denominator x grid note x 60 / tempo.
 
@@ -27,11 +27,15 @@ public:
     /** The line length (samples, 1 .. 48 s at the rate) for the given timing. */
     static int lengthFor (int slaps, int denominator, int grid, double tempo, float sampleRate) noexcept;
 
-    /** Zeroed lines of the length a re-timing with these values would give (allocates; call
-        without the lock). */
+    /** Lines of the length a re-timing with these values would give (allocates; call without the
+        lock). Their memory is left as the allocator gives it: a line is never read where it has not
+        been written since it was installed or cleared (those samples count as zeros), so neither
+        a fresh line nor a cleared one is ever zeroed, and the pages of a large fresh line are
+        first touched by the writes of `process`. */
     struct Lines
     {
-        std::vector<float> left, right;
+        std::unique_ptr<float[]> left, right;
+        int length = 0;
     };
     Lines prepareLines (int slaps, int denominator, int grid, double tempo, float sampleRate) const;
 
@@ -62,7 +66,7 @@ public:
         to outLeft and outRight; the same as `process` on each sample in turn. */
     void processBlock (const float* left, const float* right, float* outLeft, float* outRight, int numSamples) noexcept;
 
-    /** Clears the lines' contents and the filters' states (owner's lock held). */
+    /** Empties the lines (without writing them) and clears the filters' states (owner's lock held). */
     void clear() noexcept;
 
     int getLength() const noexcept { return length_; }
@@ -98,7 +102,11 @@ private:
     float delayTime_ = 0.0f;
     std::atomic<float> feedback_ { 0.5f };
     std::atomic<float> volumeGain_ { 1.0f };
-    std::vector<float> leftLine_, rightLine_;
+    std::unique_ptr<float[]> leftLine_, rightLine_;
+    int lineSize_ = 0;
+    // False from an install or clear until the write position first wraps: until then the sample
+    // under the position has not been written and reads as zero.
+    bool filled_ = false;
     float sampleRate_ = 0.0f;
     std::atomic<float> leftGain_ { 1.0f }, rightGain_ { 1.0f };
     juce::dsp::IIR::Filter<float> lowCutL_, lowCutR_, highCutL_, highCutR_;

@@ -60,16 +60,29 @@ void ZnReverbV1::setSampleRate (float sampleRate)
     // crossfade between an old and a new engine.
     tailSlack_.store (4 * std::max (16, juce::nextPowerOfTwo (maxBlockSize_)) + (int) std::ceil (0.05 * sampleRate_));
     designShelves();
-    if (auto* current = responseOf (irType_))
+    // While the engine is held, a built-in response not made yet stays so: the current type may
+    // change before the engine is released, and a response is made (and decoded, the first time in
+    // the process) only for a type that is used.
+    const bool deferred = engineHeld_ && ! isMade (irType_);
+    if (auto* current = deferred ? nullptr : responseOf (irType_))
     {
-        auto& ir = *current;
-        preDelaySamples_ = preDelayFor (ir);
-        ir.preDelaySamples = preDelaySamples_;
-        ir.setRoomSize (roomSize_);
-        ir.setFilterStatus (&bassShelf_, bassOn_, &trebleShelf_, trebleOn_);
+        prepareFromSettings (*current);
         postResponse (irType_, false);
     }
     ready_ = true;
+}
+
+void ZnReverbV1::prepareFromSettings (ZnIRData& ir)
+{
+    preDelaySamples_ = preDelayFor (ir);
+    ir.preDelaySamples = preDelaySamples_;
+    ir.setRoomSize (roomSize_);
+    ir.setFilterStatus (&bassShelf_, bassOn_, &trebleShelf_, trebleOn_);
+}
+
+bool ZnReverbV1::isMade (int type) const noexcept
+{
+    return type >= 0 && type < (int) irs_.size() && irs_[(size_t) type] != nullptr;
 }
 
 void ZnReverbV1::releaseEngine()
@@ -77,6 +90,10 @@ void ZnReverbV1::releaseEngine()
     if (! engineHeld_)
         return;
     engineHeld_ = false;
+    // A response whose preparation setSampleRate deferred.
+    if (! isMade (irType_))
+        if (auto* current = responseOf (irType_))
+            prepareFromSettings (*current);
     postResponse (irType_, false);
 }
 

@@ -48,7 +48,8 @@ public:
     /** Ends the hold of `EngineStart::onRelease` (control side, while the audio thread is not
         processing): the engine for the current response at the current rate and block is built and
         put in place at the next block. Until then the settings, rate and responses change as usual
-        but no engine is built and `process` gives silence. Nothing when no hold is on. */
+        but no engine is built and `process` gives silence; a built-in response is made when a
+        setter reshapes it or at the release, not for the rate alone. Nothing when no hold is on. */
     void releaseEngine();
 
     /** Re-prepares when the rate changes or the block grows (control side, while the audio thread
@@ -129,6 +130,10 @@ private:
     /** The response of type, a built-in one made when first asked for; null for a type without
         one. Control side. */
     ZnIRData* responseOf (int type) const;
+    /** Whether the response of type exists (a built-in one is made on first use). */
+    bool isMade (int type) const noexcept;
+    /** Pre-delay, room size and shelves of ir from the current settings. */
+    void prepareFromSettings (ZnIRData& ir);
     /** Whether response at responseRate is what the engine last posted was built from, at the
         current engine rate and block. */
     bool isPosted (const juce::AudioBuffer<float>& response, double responseRate) const noexcept;

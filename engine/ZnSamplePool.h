@@ -45,7 +45,7 @@ public:
     enum Result : int32_t
     {
         loaded = 0,
-        decodedFileMissing = 1,   // the decoded file could not be written in the product folder
+        decodedFileMissing = 1,   // no longer given: the database is decoded in memory
         sectionMissing = 2,       // "CompactConfigs", "GroupConfigs", "CycleConfigs" or "SampleConfigs"
         ownerMissing = 3,         // a cycle group names no group of this database
         dbNameMissing = 6,        // "DBName" missing or empty

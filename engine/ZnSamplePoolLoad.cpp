@@ -78,17 +78,6 @@ bool isGroupAlwaysTunable (int32_t groupId)
 {
     return (groupId >= 21 && groupId <= 24) || (groupId >= 76 && groupId <= 80);
 }
-
-/** Deletes the decoded database file when the load ends, however it ends. */
-struct DecodedFile
-{
-    juce::File file;
-    ~DecodedFile()
-    {
-        if (file.existsAsFile())
-            file.deleteFile();
-    }
-};
 } // namespace
 
 /** The records one addDB builds before they join the library. Destroying
@@ -400,7 +389,6 @@ int32_t ZnSamplePool::addDB (std::string path, std::string name, int32_t headFra
         return dbFileMissing;
 
     auto& appInfo = LocalAppInfo::getInstance();
-    DecodedFile decoded { juce::File (appInfo.getRootPath()).getChildFile (dbFile.getFileNameWithoutExtension() + ".xml") };
 
     // The instrument folder, and the database file directly inside it.
     const auto instDirText = ZnProperty::readKey ("inst", appInfo.getAppName(), "InstDir").toString();
@@ -420,21 +408,7 @@ int32_t ZnSamplePool::addDB (std::string path, std::string name, int32_t headFra
                                (size_t) maxDatabaseFileBytes) == ZnBase64Block::Status::malformed)
         return noUsableData;
 
-    // Only ever replaces a file: a folder of that name is left alone.
-    if (! decoded.file.isDirectory())
-    {
-        juce::TemporaryFile temporary (decoded.file, juce::TemporaryFile::useHiddenFile);
-        if (auto out = temporary.getFile().createOutputStream(); out != nullptr)
-        {
-            const bool written = out->write (bytes.data(), bytes.size());
-            out.reset();
-            if (written)
-                temporary.overwriteTargetFileWithTemporary();
-        }
-    }
-    if (! decoded.file.existsAsFile())
-        return decodedFileMissing;
-
+    // Decoded and parsed in memory: nothing is written to disk.
     const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (bytes.data()), (int) bytes.size());
     auto root = znParseUntrustedXml (text);
     if (root == nullptr || ! root->getTagName().equalsIgnoreCase ("DBConfigs"))

@@ -578,3 +578,54 @@ TEST (Reverb, AHeldEngineIsBuiltOnceAtTheRateInUse)
     EXPECT_EQ (out.getMagnitude (0, 0, 2048), 0.0f);
     EXPECT_EQ (out.getMagnitude (1, 0, 2048), 0.0f);
 }
+
+TEST (Reverb, AHeldReverbMakesItsResponseWhenUsedAndSoundsAsAnEagerOne)
+{
+    // A held reverb makes a built-in response only once it is asked for (a setter that reshapes
+    // it, or the release); whatever the order of the settings before that, the released reverb
+    // sounds exactly as one that made and prepared its response at construction.
+    struct Case
+    {
+        const char* name;
+        std::function<void (ZnReverbV1&)> settings;
+    };
+    const Case cases[] = {
+        { "nothing set: the construction type at the release", [] (ZnReverbV1&) {} },
+        { "rate only", [] (ZnReverbV1& r) { r.setSampleRate (48000.0f); } },
+        { "another type", [] (ZnReverbV1& r) { r.setIRType (0); r.setSampleRate (48000.0f); } },
+        { "another type, then back", [] (ZnReverbV1& r) { r.setIRType (1); r.setRoomSize (60); r.setIRType (2); } },
+        { "shelf gains while the shelves are off, then on",
+          [] (ZnReverbV1& r)
+          {
+              r.setBassGainDb (6.0f);
+              r.setTrebleGainDb (-4.0f);
+              r.setSampleRate (48000.0f);
+              r.setTrebleOn (true);
+              r.setBassOn (true);
+          } },
+        { "pre-delay and room size at two rates",
+          [] (ZnReverbV1& r)
+          {
+              r.setSampleRate (44100.0f);
+              r.setPreDelayMs (35);
+              r.setRoomSize (80);
+              r.setSampleRate (48000.0f);
+          } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ZnReverbV1 eager, held (ZnReverbV1::EngineStart::onRelease);
+        for (auto* r : { &eager, &held })
+        {
+            r->setOn (true);
+            r->setSendDb (0.0f);
+            c.settings (*r);
+        }
+        held.releaseEngine();
+        ASSERT_EQ (held.getCurrentIRSize(), eager.getCurrentIRSize());
+        const auto expected = impulseResponse (eager, 8192, 512);
+        EXPECT_GT (*std::max_element (expected.begin(), expected.end()), 0.0f);
+        EXPECT_EQ (impulseResponse (held, 8192, 512), expected);
+    }
+}

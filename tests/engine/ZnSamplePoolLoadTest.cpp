@@ -369,20 +369,37 @@ TEST (ZnSamplePool, TheProcessLibraryIsOneObjectAndRaisesTheFileLimitOnce)
     }
 }
 
-TEST (ZnSamplePoolLoad, AnUnwritableDecodedFileGivesCode1)
+TEST (ZnSamplePoolLoad, TheDatabaseIsDecodedInMemoryWithoutTouchingTheRootFolder)
 {
     SampleDbFixture fx;
     fx.writeDatabase ("QELFg", SampleDbFixture::simpleDatabase ("QELFg", 79, "Sus", "a.zcf",
                                                                 fx.writeCompactFile ("a.zcf", { SampleDbFixture::ramp16 (50) })));
+    // A folder where a decoded copy of the database could once be written neither blocks the
+    // load nor is touched by it.
     const auto blocker = decodedFileOf ("QELFg");
     ASSERT_TRUE (blocker.createDirectory());
+    const juce::File root (LocalAppInfo::getInstance().getRootPath());
+    const auto listing = [&root]
+    {
+        juce::StringArray names;
+        // Hidden files included: a temporary copy would be one.
+        for (const auto& f : root.findChildFiles (juce::File::findFilesAndDirectories, false, "*", juce::File::FollowSymlinks::no))
+            names.add (f.getFileName());
+        names.sort (false);
+        return names;
+    };
+    const auto before = listing();
+    auto options = fx.streamOptions();
+    juce::StringArray during;
+    options.loadSampleHelper = [&] (const std::string&) { during = listing(); };
     ZnSamplePool pool;
-    EXPECT_EQ (pool.addDB (fx.dbPath ("QELFg"), "QELFg", 64, fx.streamOptions()), ZnSamplePool::decodedFileMissing);
-    EXPECT_TRUE (blocker.isDirectory());   // nothing of the user's is deleted
-    EXPECT_TRUE (pool.getLoadedDBs().empty());
-    blocker.deleteRecursively();
-    EXPECT_EQ (pool.addDB (fx.dbPath ("QELFg"), "QELFg", 64, fx.streamOptions()), 0);
+    EXPECT_EQ (pool.addDB (fx.dbPath ("QELFg"), "QELFg", 64, options), ZnSamplePool::loaded);
+    EXPECT_EQ (during, before);   // no decoded copy, hidden or not, while the load runs
+    EXPECT_EQ (listing(), before);
+    EXPECT_TRUE (blocker.isDirectory());
+    EXPECT_NE (firstSample (pool, "QELFg", "Sus"), nullptr);
     pool.removeDB ("QELFg");
+    blocker.deleteRecursively();
 }
 
 TEST (ZnSamplePool, AHardLimitBelow2048IsReported)

@@ -169,7 +169,8 @@ TEST (HostEditorPng, WritesTheMainPageAndTheSettingsWindow)
 
 // The header's preset bar: a click on its name opens the global preset
 // browser with the factory presets, the whole 1320-pixel body on the screen;
-// its save button opens the global save dialog. Each is saved alone.
+// its save button opens the global save dialog. The equaliser's bar on the
+// effects page opens the effect browser and save dialog. Each is saved alone.
 TEST (HostEditorPng, PresetBrowserAndSaveDialog)
 {
     REQUIRE_SCREEN (screen);
@@ -180,7 +181,8 @@ TEST (HostEditorPng, PresetBrowserAndSaveDialog)
     const auto json = runOnOwnScreen (screen, root, { "--editor-png", folder.getFullPathName() }, result);
     ASSERT_EQ (result.exitCode, 0) << result.output;
     struct Case { const char* name; int width, height; };
-    for (const auto& c : { Case { "preset-browser", 1320, 420 }, Case { "preset-save-global", 520, 342 } })
+    for (const auto& c : { Case { "preset-browser", 1320, 420 }, Case { "preset-save-global", 520, 342 },
+                           Case { "preset-browser-fx", 1000, 420 }, Case { "preset-save-fx", 520, 316 } })
     {
         const auto shown = picture (json, c.name);
         ASSERT_TRUE (shown.isObject()) << c.name << ": " << result.output;

@@ -226,6 +226,8 @@ TEST (HostEditorPng, MeterShowsTheLevelOfTheMidiPlaying)
 // While the MIDI plays, the effects page's equaliser draws its spectrum with
 // OpenGL: the spectrum area of fx-eq.png differs from the same page grabbed
 // with "GLEnabled" off, and the channel equaliser's window gets its frame.
+// Each run also grabs fx-eq-nogl.png from a new editor with OpenGL switched
+// off on the Display page, and leaves the setting as it found it.
 TEST (HostEditorPng, TheEqualiserSpectrumIsDrawnWithOpenGL)
 {
     REQUIRE_SCREEN (screen);
@@ -243,6 +245,13 @@ TEST (HostEditorPng, TheEqualiserSpectrumIsDrawnWithOpenGL)
             screen, root, { "--editor-png", folder.getFullPathName(), "--midi", midi.getFullPathName(), "--seconds", "2" }, result);
         EXPECT_EQ (result.exitCode, 0) << result.output;
         EXPECT_TRUE (picture (json, "fx-eq").isObject()) << result.output;
+        // The Display page switches OpenGL off for a new editor's effects
+        // page, and back to what it was after the picture.
+        const auto withoutGL = picture (json, "fx-eq-nogl");
+        EXPECT_TRUE (withoutGL.isObject()) << result.output;
+        EXPECT_EQ ((int) withoutGL["width"], editorWidth);
+        EXPECT_EQ (ZnProperty::readKeyIn (root.maker().getFullPathName(), "info", "QEL", "GLEnabled").toString(),
+                   gl ? "true" : "false");
         const auto window = picture (json, "channel-eq-window1");
         EXPECT_TRUE (window.isObject()) << "the MS button opened no window: " << result.output;
         if (window.isObject())

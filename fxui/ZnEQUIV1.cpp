@@ -23,6 +23,8 @@ ZnEQUIV1::ZnEQUIV1 (ZnPluginExtAPI* apiIn, XRDParameterList* list, ZnEQV1& eqIn,
                                 (juce::Component*) &makeupGainSlider, (juce::Component*) &makeupGainText,
                                 (juce::Component*) &outputMeter })
         addAndMakeVisible (c);
+    presetBar = std::make_unique<PresetComponent> (list, EQ);
+    addAndMakeVisible (*presetBar);
     clearToFloor();
 }
 
@@ -92,6 +94,7 @@ void ZnEQUIV1::resized()
     makeupGainText.setBounds (1211, 258, 35, 26);
     makeupGainSlider.setBounds (1222, 43, 13, 201);
     outputMeter.setBounds (outMeterBound_);
+    presetBar->setBounds (presetBarBound_);
     frequencyLines.setBounds (spectrumArea_.getX(), spectrumArea_.getY(), 1002, 188);
     controlPanel.setBounds (spectrumArea_.getX() - curveEditorMargin, spectrumArea_.getY() - curveEditorMargin, 1020, 205);
     filterTypeChooser.setTopLeftPosition (429, 244 - filterTypeChooser.getHeight());

@@ -3,6 +3,9 @@
 #include "fxui/EQGLCore.h"
 #include "fxui/EQPanel.h"
 #include "ui/GLSubComponent.h"
+#include "ui/PresetComponent.h"
+
+#include <memory>
 
 /** The main equaliser's view on the effects page: the curve editor and
     band strip over the live spectra (spectrum area (129, 48, 1002, 187)),
@@ -42,6 +45,9 @@ public:
 
     /** Whether the view watches the equaliser now. */
     bool isWatching() const noexcept { return isTimerRunning(); }
+
+    /** The equaliser's preset bar, at presetBarBound_. */
+    std::unique_ptr<PresetComponent> presetBar;
 
 private:
     juce::OpenGLContext& glContext_;

@@ -19,11 +19,6 @@ void centreOnMainDisplay (juce::Component& c)
 PresetComponent::PresetComponent (XRDParameterList* list, PresetType kind, ZnInstrument*)
     : PresetComponentBase (list, kind, nullptr, false)
 {
-    if (manager_ != nullptr)
-    {
-        browserWindow_ = std::make_unique<ZnPresetLoadingWindow> (paramList_, *manager_);
-        browserWindow_->addChangeListener (this);
-    }
     refreshName();
 }
 
@@ -87,8 +82,15 @@ void PresetComponent::openSaveDialog()
 
 void PresetComponent::openBrowser()
 {
-    if (browserWindow_ == nullptr)
+    if (manager_ == nullptr)
         return;
+    // Built at the first opening: a bar on every effect view must not put a
+    // hidden desktop window (an X window of its own) up with each page.
+    if (browserWindow_ == nullptr)
+    {
+        browserWindow_ = std::make_unique<ZnPresetLoadingWindow> (paramList_, *manager_);
+        browserWindow_->addChangeListener (this);
+    }
     browserWindow_->refreshAndShow (paramList_ != nullptr && paramList_->dialogsOnTop_);
 }
 

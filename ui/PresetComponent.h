@@ -18,8 +18,9 @@ class ZnPresetLoadingWindow;
         addAndMakeVisible (bar = std::make_unique<PresetComponent> (list, kind));
     and places it with setTopLeftPosition; the bar sizes itself.
 
-    Message thread only. The bar owns its browser window (built with the bar)
-    and its save dialog; the parameter list and its libraries outlive it. */
+    Message thread only. The bar owns its browser window (built at its first
+    opening, so a bar alone puts no window on the desktop) and its save
+    dialog; the parameter list and its libraries outlive it. */
 class PresetComponent : public PresetComponentBase, public juce::ChangeListener
 {
 public:
@@ -38,7 +39,8 @@ public:
 
     /** Opens a new save dialog in a window of its own. */
     void openSaveDialog();
-    /** Rescans the library and shows the browser window. */
+    /** Rescans the library and shows the browser window, building it the
+        first time. */
     void openBrowser();
 
     std::unique_ptr<ZnPresetLoadingWindow> browserWindow_;

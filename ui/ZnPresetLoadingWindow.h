@@ -10,8 +10,9 @@
     the 1000-pixel minimum). Closing only hides it. It sends a change
     message when the body loaded a preset from its table.
 
-    Message thread only. The preset bar owns it for its whole life; the
-    window owns the body. It becomes a desktop window on its first opening. */
+    Message thread only. The preset bar builds it at its first opening and
+    owns it from then on; the window owns the body. It is a desktop window
+    (hidden until shown) from its construction. */
 class ZnPresetLoadingWindow : public ZnWindowWhite, public juce::ChangeBroadcaster
 {
 public:

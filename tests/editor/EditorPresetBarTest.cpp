@@ -18,8 +18,8 @@ TEST_F (EditorTest, HeaderHoldsTheGlobalPresetBar)
     EXPECT_EQ (bar->getBounds(), Qel2AudioProcessorEditor::presetBarBound_);
     EXPECT_TRUE (bar->isVisible());
     EXPECT_EQ (bar->getDisplayedName(), p->parameterList.globalPresets_->presetTemplate.name);
-    ASSERT_NE (bar->browserWindow_, nullptr);
-    EXPECT_FALSE (bar->browserWindow_->isVisible());
+    // The browser window is built at its first opening, not with the bar.
+    EXPECT_EQ (bar->browserWindow_, nullptr);
 }
 
 TEST_F (EditorTest, PresetBarShowsARestoredStateAtTheNextTick)
@@ -72,6 +72,7 @@ TEST_F (EditorTest, AnswersAfterTheEditorClosedAreIgnored)
     const auto before = juce::File (bar.saveDialog_->composePath()).loadFileAsString();
     ASSERT_EQ (before, "keep");
     bar.saveDialog_->buttonClicked (bar.saveDialog_->saveButton_.get());   // asks to replace
+    bar.openBrowser();
     bar.browserWindow_->body->buttonClicked (bar.browserWindow_->body->folderButton.get());   // chooser
     EXPECT_EQ (dialogs.requests.size(), 2u);
     const auto path = bar.saveDialog_->composePath();

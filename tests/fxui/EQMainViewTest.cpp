@@ -139,15 +139,19 @@ TEST (EQMainView, LayoutAndChildren)
         { &v.qSlider, { 710, 250, 60, 26 } }, { &v.removeButton, { 775, 250, 26, 26 } },
         { &v.makeupGainText, { 1211, 258, 35, 26 } }, { &v.makeupGainSlider, { 1222, 43, 13, 201 } },
         { &v.outputMeter, { 1211, 43, 35, 201 } }, { &v.frequencyLines, { 129, 48, 1002, 188 } },
-        { &v.controlPanel, { 120, 39, 1020, 205 } },
+        { &v.controlPanel, { 120, 39, 1020, 205 } }, { v.presetBar.get(), { 10, 258, 241, 27 } },
     };
     for (const auto& p : places)
         EXPECT_EQ (p.c->getBounds(), p.r) << p.c->getName();
     EXPECT_EQ (v.filterTypeChooser.getParentComponent(), &v);
     EXPECT_FALSE (v.filterTypeChooser.isVisible()) << "the chooser is a hidden child";
-    // The preset bar's place stays free.
+    // The equaliser's preset bar alone holds its place.
+    EXPECT_EQ (v.presetBar->kind_, EQ);
+    EXPECT_EQ (v.presetBar->manager_, f.list().fxPresets_[1].get());
+    EXPECT_TRUE (v.presetBar->isVisible());
     for (auto* c : v.getChildren())
-        EXPECT_FALSE (c->getBounds().intersects (EQPanel::presetBarBound_)) << c->getName();
+        if (c != v.presetBar.get())
+            EXPECT_FALSE (c->getBounds().intersects (EQPanel::presetBarBound_)) << c->getName();
     EXPECT_EQ (v.eqToggle.getTooltip(), juce::translate ("OnOff"));
     EXPECT_EQ (v.makeupGainText.getName(), "EQGainMakeupVSlider");
     EXPECT_EQ (v.pointCount, 501);

@@ -169,7 +169,8 @@ TEST (HostEditorPng, WritesTheMainPageAndTheSettingsWindow)
 
 // The header's preset bar: a click on its name opens the global preset
 // browser with the factory presets, the whole 1320-pixel body on the screen;
-// its save button opens the global save dialog. Each is saved alone.
+// its save button opens the global save dialog. The equaliser's bar on the
+// effects page opens the effect browser and save dialog. Each is saved alone.
 TEST (HostEditorPng, PresetBrowserAndSaveDialog)
 {
     REQUIRE_SCREEN (screen);
@@ -180,7 +181,8 @@ TEST (HostEditorPng, PresetBrowserAndSaveDialog)
     const auto json = runOnOwnScreen (screen, root, { "--editor-png", folder.getFullPathName() }, result);
     ASSERT_EQ (result.exitCode, 0) << result.output;
     struct Case { const char* name; int width, height; };
-    for (const auto& c : { Case { "preset-browser", 1320, 420 }, Case { "preset-save-global", 520, 342 } })
+    for (const auto& c : { Case { "preset-browser", 1320, 420 }, Case { "preset-save-global", 520, 342 },
+                           Case { "preset-browser-fx", 1000, 420 }, Case { "preset-save-fx", 520, 316 } })
     {
         const auto shown = picture (json, c.name);
         ASSERT_TRUE (shown.isObject()) << c.name << ": " << result.output;
@@ -224,6 +226,8 @@ TEST (HostEditorPng, MeterShowsTheLevelOfTheMidiPlaying)
 // While the MIDI plays, the effects page's equaliser draws its spectrum with
 // OpenGL: the spectrum area of fx-eq.png differs from the same page grabbed
 // with "GLEnabled" off, and the channel equaliser's window gets its frame.
+// Each run also grabs fx-eq-nogl.png from a new editor with OpenGL switched
+// off on the Display page, and leaves the setting as it found it.
 TEST (HostEditorPng, TheEqualiserSpectrumIsDrawnWithOpenGL)
 {
     REQUIRE_SCREEN (screen);
@@ -241,6 +245,13 @@ TEST (HostEditorPng, TheEqualiserSpectrumIsDrawnWithOpenGL)
             screen, root, { "--editor-png", folder.getFullPathName(), "--midi", midi.getFullPathName(), "--seconds", "2" }, result);
         EXPECT_EQ (result.exitCode, 0) << result.output;
         EXPECT_TRUE (picture (json, "fx-eq").isObject()) << result.output;
+        // The Display page switches OpenGL off for a new editor's effects
+        // page, and back to what it was after the picture.
+        const auto withoutGL = picture (json, "fx-eq-nogl");
+        EXPECT_TRUE (withoutGL.isObject()) << result.output;
+        EXPECT_EQ ((int) withoutGL["width"], editorWidth);
+        EXPECT_EQ (ZnProperty::readKeyIn (root.maker().getFullPathName(), "info", "QEL", "GLEnabled").toString(),
+                   gl ? "true" : "false");
         const auto window = picture (json, "channel-eq-window1");
         EXPECT_TRUE (window.isObject()) << "the MS button opened no window: " << result.output;
         if (window.isObject())

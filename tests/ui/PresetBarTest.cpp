@@ -189,10 +189,57 @@ TEST (PresetBar, SavedAndBrowserLoadedPresetsShowTheirName)
     bar.saveDialog_->nameField_->setText ("Room", juce::dontSendNotification);
     click (*bar.saveDialog_->saveButton_);
     UiTest::pumpMessages (20);
+    bar.openBrowser();
     x.library (Echo).usePreset (x.tree.folder ("echo/Slapback.fxechostate").getFullPathName(), false);
     bar.browserWindow_->sendChangeMessage();
     UiTest::pumpMessages (20);
     EXPECT_EQ (bar.getDisplayedName(), "Slapback");
+}
+
+// Every effect view and the header hold a bar: bars alone put no window on
+// the desktop (a hidden browser window per bar came up with each page). The
+// first click on a name builds that bar's browser; later clicks show the
+// same window again; the bar takes it down with itself.
+TEST (PresetBar, TheBrowserWindowIsBuiltAtTheFirstClickOnTheName)
+{
+    SKIP_WITHOUT_DISPLAY();
+    Fixture x;
+    auto& library = x.library (EQ);
+    ASSERT_FALSE (library.extensions.isEmpty());
+    const auto preset = x.tree.folder ("eq/Warm." + library.extensions[0]);
+    ASSERT_TRUE (XRDPresetBinding::saveFXPreset (*x.list, library, preset.getFullPathName(), "Me", 0));
+    auto& desktop = juce::Desktop::getInstance();
+    const int before = desktop.getNumComponents();
+    {
+        std::vector<std::unique_ptr<PresetComponent>> bars;
+        for (auto kind : { Global, Compressor, EQ, Echo, Reverb })
+            bars.push_back (std::make_unique<PresetComponent> (x.list.get(), kind));
+        EXPECT_EQ (desktop.getNumComponents(), before);
+        for (const auto& bar : bars)
+            EXPECT_EQ (bar->browserWindow_, nullptr) << bar->kind_;
+
+        auto& eqBar = *bars[2];
+        click (*eqBar.nameButton_);
+        ASSERT_NE (eqBar.browserWindow_, nullptr);
+        auto* window = eqBar.browserWindow_.get();
+        EXPECT_TRUE (window->isVisible());
+        EXPECT_EQ (&window->body->manager, x.list->fxPresets_[1].get());
+        EXPECT_EQ (window->body->getNumRows(), 1);
+        EXPECT_EQ (desktop.getNumComponents(), before + 1);
+        for (const auto& bar : bars)
+            if (bar.get() != &eqBar)
+            {
+                EXPECT_EQ (bar->browserWindow_, nullptr) << bar->kind_;
+            }
+
+        window->closeButtonPressed();
+        click (*eqBar.nameButton_);
+        EXPECT_EQ (eqBar.browserWindow_.get(), window);
+        EXPECT_TRUE (window->isVisible());
+        EXPECT_EQ (desktop.getNumComponents(), before + 1);
+    }
+    UiTest::pumpMessages (10);
+    EXPECT_EQ (desktop.getNumComponents(), before);
 }
 
 TEST (PresetBarLook, DarkAndWhiteBars)

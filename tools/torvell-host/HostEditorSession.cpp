@@ -24,9 +24,11 @@ bool writePng (const juce::Image& image, const juce::File& file)
 }
 } // namespace
 
-HostEditorSession::HostEditorSession (HostXDisplay& displayIn, const HostEditorWindow& windowIn, juce::File folderIn,
-                                      std::span<const HostEditorStep> stepsIn)
-    : display (displayIn), window (windowIn), folder (std::move (folderIn)), steps (stepsIn)
+HostEditorSession::HostEditorSession (HostXDisplay& displayIn, HostEditorWindow& windowIn, juce::File folderIn,
+                                      std::span<const HostEditorStep> stepsIn,
+                                      std::function<std::unique_ptr<juce::AudioProcessorEditor>()> makeEditorIn)
+    : display (displayIn), window (windowIn), makeEditor (std::move (makeEditorIn)), folder (std::move (folderIn)),
+      steps (stepsIn)
 {
 }
 
@@ -86,6 +88,11 @@ void HostEditorSession::beginStep (size_t index)
         return;
     }
     const auto& step = steps[current];
+    if (step.newEditor && (makeEditor == nullptr || ! window.replaceEditor (makeEditor)))
+    {
+        fail ("step " + juce::String ((int) current + 1) + ": the plug-in made no new editor");
+        return;
+    }
     if (step.x >= 0)
     {
         const juce::String title (juce::CharPointer_UTF8 (step.window));
@@ -94,6 +101,11 @@ void HostEditorSession::beginStep (size_t index)
             for (const auto& w : display.processWindows())
                 if (w.id != window.windowId() && w.title == title)
                     target = w.id;
+        if (target == 0 && step.ifShown)
+        {
+            beginStep (current + 1);
+            return;
+        }
         if (target == 0 || ! display.click (target, step.x, step.y))
         {
             fail ("step " + juce::String ((int) current + 1) + ": no window \"" + title + "\" to click in");

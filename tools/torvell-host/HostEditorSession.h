@@ -3,7 +3,10 @@
 #include "HostEditorSteps.h"
 #include "HostXDisplay.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
+
+#include <functional>
 
 #include <span>
 #include <vector>
@@ -40,8 +43,10 @@ public:
         int settleMs = 0;      // from the first grab of the step to the one written
     };
 
-    HostEditorSession (HostXDisplay& display, const HostEditorWindow& window, juce::File folder,
-                       std::span<const HostEditorStep> steps);
+    /** makeEditor gives the plug-in's next editor for a step's newEditor. */
+    HostEditorSession (HostXDisplay& display, HostEditorWindow& window, juce::File folder,
+                       std::span<const HostEditorStep> steps,
+                       std::function<std::unique_ptr<juce::AudioProcessorEditor>()> makeEditor);
     ~HostEditorSession() override;
 
     /** Runs the message loop until every step has run or one failed; false
@@ -74,7 +79,8 @@ private:
     enum class Phase { showing, waiting, settling, done };
 
     HostXDisplay& display;
-    const HostEditorWindow& window;
+    HostEditorWindow& window;
+    const std::function<std::unique_ptr<juce::AudioProcessorEditor>()> makeEditor;
     const juce::File folder;
     const std::span<const HostEditorStep> steps;
     Phase phase = Phase::showing;

@@ -18,6 +18,13 @@ struct HostEditorStep
     /** The title of the one window saved, as NAME.png (a window the click
         opened); null: the editor's window and every other one. */
     const char* onlyWindow = nullptr;
+    /** Before the click the editor is deleted and the plug-in's next editor
+        takes its place in the same window (settings read when an editor
+        opens take effect). */
+    bool newEditor = false;
+    /** A window that may not show (a close button clicked only when its
+        window is there): no such window skips the step instead of failing. */
+    bool ifShown = false;
 };
 
 /** The steps torvell-host --editor-png runs, in order. Header buttons are
@@ -36,9 +43,33 @@ inline constexpr HostEditorStep hostEditorSteps[] = {
     { "", 154 + 13, 11 + 13, 900, "fx-eq" },      // FX: the effects page, drawn by OpenGL after 300 ms
     { "", 13 + 13, 11 + 13, 1200, nullptr },      // Main again, once the slide has ended
     { "", 399 + 10, 290 + 95 + 10, 900, "channel-eq" },   // the MS equaliser's window, OpenGL after 100 ms
-    { "", 399 + 10, 290 + 95 + 10, 300, nullptr },        // the same button closes it
+    // Its close button (26 x 26 at (1039, 15)): the window covers the main-page button.
+    { "ChannelEQ", 1039 + 13, 15 + 13, 300, nullptr, nullptr, false, true },
     // The preset bar (at 504, 11): its name opens the global preset browser,
     // its save button the global save dialog.
     { "", 504 + 29 + 75, 11 + 13, 600, "preset-browser", "presetWindow" },
     { "", 504 + 214 + 13, 11 + 13, 400, "preset-save-global", "presetSaveDialog" },
+    // Both close by their close buttons (26 x 26 at (width - 41, 22)).
+    { "presetSaveDialog", 520 - 41 + 13, 22 + 13, 300, nullptr },
+    { "presetWindow", 1320 - 41 + 13, 22 + 13, 300, nullptr },
+    // The equaliser's preset bar on the effects page (view at (1, 291), bar
+    // at (10, 258) in it): its save button opens the effect save dialog, its
+    // name the equaliser's browser (the dialog, centred, leaves the name free).
+    { "", 154 + 13, 11 + 13, 1200, nullptr },
+    { "", 1 + 10 + 214 + 13, 291 + 258 + 13, 400, "preset-save-fx", "presetSaveDialog" },
+    { "", 1 + 10 + 29 + 75, 291 + 258 + 13, 600, "preset-browser-fx", "presetWindow" },
+    { "presetWindow", 1000 - 41 + 13, 22 + 13, 300, nullptr },
+    { "presetSaveDialog", 520 - 41 + 13, 22 + 13, 300, nullptr },
+    // The Display page's OpenGL switch (at (50, 156) of the window) turns
+    // OpenGL off (from the default, on), a new editor shows the effects page
+    // drawn without it, then the switch turns it back as it was.
+    { "", 201 + 13, 11 + 13, 300, nullptr },
+    { "Settings", 317 + 13, 22 + 13, 300, nullptr },
+    { "Settings", 50, 156, 300, nullptr },
+    { "", 201 + 13, 11 + 13, 300, nullptr },
+    { "", 154 + 13, 11 + 13, 900, "fx-eq-nogl", nullptr, true },
+    { "", 201 + 13, 11 + 13, 300, nullptr },
+    { "Settings", 317 + 13, 22 + 13, 300, nullptr },
+    { "Settings", 50, 156, 300, nullptr },
+    { "", 201 + 13, 11 + 13, 300, nullptr },
 };

@@ -16,6 +16,18 @@ HostEditorWindow::~HostEditorWindow()
     removeFromDesktop();
 }
 
+bool HostEditorWindow::replaceEditor (const std::function<std::unique_ptr<juce::AudioProcessorEditor>()>& make)
+{
+    editor.reset();
+    editor = make();
+    if (editor == nullptr)
+        return false;
+    addAndMakeVisible (*editor);
+    editor->setTopLeftPosition (0, 0);
+    setSize (editor->getWidth(), editor->getHeight());
+    return true;
+}
+
 unsigned long HostEditorWindow::windowId() const
 {
     auto* peer = getPeer();

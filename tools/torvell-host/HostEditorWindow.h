@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
+
 /** The top-level window torvell-host shows a plug-in's editor in: a window
     without decorations at the screen's top-left corner, exactly the
     editor's size (following it when the editor resizes), so that the
@@ -14,6 +16,10 @@ class HostEditorWindow : public juce::Component
 public:
     explicit HostEditorWindow (std::unique_ptr<juce::AudioProcessorEditor> editor);
     ~HostEditorWindow() override;
+
+    /** Deletes the editor, then shows the one make returns (the plug-in's
+        next editor) in its place; false when make gives none. */
+    bool replaceEditor (const std::function<std::unique_ptr<juce::AudioProcessorEditor>()>& make);
 
     /** The X window id of this window (0 before it is on the desktop). */
     unsigned long windowId() const;

@@ -176,7 +176,8 @@ juce::String showEditor (juce::AudioPluginInstance& plugin, HostXDisplay& displa
     juce::String error;
     {
         HostEditorWindow window (std::move (editor));
-        HostEditorSession session (display, window, folder, hostEditorSteps);
+        HostEditorSession session (display, window, folder, hostEditorSteps,
+                                   [&plugin] { return std::unique_ptr<juce::AudioProcessorEditor> (plugin.createEditorIfNeeded()); });
         session.run (error);
         pictures = session.getPictures();
     }

@@ -156,7 +156,7 @@ public:
     // controller never changes when they are filled.
 
     /** Flag 0: the riff page's tempo label, the delay view's tempo box. */
-    void tempoChanged() {}
+    void tempoChanged();
     /** Flag 1: the main page's keyboard takes the skin index. */
     void keyboardSkinChanged();
     /** Flag 6: the riff note map repaints and follows the play position. */

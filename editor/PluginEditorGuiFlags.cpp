@@ -1,6 +1,9 @@
 // The editor's share of the controller's GUI update: one action per flag.
 #include "editor/PluginEditor.h"
 
+#include "editor/ZnFXPage.h"
+#include "fxui/ZnDelayUIV1.h"
+
 #include "parameters/LocalParameters.h"
 #include "plugin/ZnPluginController.h"
 #include "ui/PresetComponent.h"
@@ -93,4 +96,10 @@ void Qel2AudioProcessorEditor::positionSelectChanged()
 {
     if (mainPanel_ != nullptr)
         mainPanelCheckKeyboardState();
+}
+
+void Qel2AudioProcessorEditor::tempoChanged()
+{
+    if (fxPanel_ != nullptr)
+        fxPanel_->page().getDelayView().hostTempoChanged();
 }

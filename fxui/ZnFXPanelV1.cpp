@@ -1,9 +1,10 @@
 #include "fxui/ZnFXPanelV1.h"
 
 #include "dsp/ZnFxModuleV1.h"
-#include "fxui/ZnFXGLViewStandIn.h"
-#include "fxui/ZnFXPlainViewStandIn.h"
+#include "fxui/ZnCompUIV1.h"
+#include "fxui/ZnDelayUIV1.h"
 #include "fxui/ZnEQUIV1.h"
+#include "fxui/ZnReverbUIV1.h"
 #include "parameters/LocalParameters.h"
 #include "resources/BinaryDataCommon.h"
 
@@ -61,13 +62,15 @@ ZnFXPanelV1::ZnFXPanelV1 (ZnPluginExtAPI* apiIn, XRDParameterList* list, const j
       current_ (&rack_->currentFXPage),
       next_ (&rack_->nextFXPage)
 {
-    compView_ = std::make_unique<ZnFXGLViewStandIn> ("Compressor", context_, background (inner, compressor));
-    delayView_ = std::make_unique<ZnFXGLViewStandIn> ("Echo", context_, background (inner, delay));
+    // The page's area fixes the views' GL geometry, also without a background.
+    const auto pageArea = inner.isValid() ? inner.getBounds() : juce::Rectangle<int> (0, 0, 1248, 288);
+    compView_ = std::make_unique<ZnCompUIV1> (api, list, background (inner, compressor), context_, pageArea);
+    delayView_ = std::make_unique<ZnDelayUIV1> (api, list, background (inner, delay), context_, pageArea);
     eqView_ = std::make_unique<ZnEQUIV1> (api, list, rack_->mainEQ, context_, background (inner, equaliser));
-    reverbView_ = std::make_unique<ZnFXPlainViewStandIn> ("Reverb", background (inner, reverb));
+    reverbView_ = std::make_unique<ZnReverbUIV1> (api, list, background (inner, reverb));
 
     for (auto* view : { (juce::Component*) compView_.get(), (juce::Component*) delayView_.get(),
-                        (juce::Component*) eqView_.get(), reverbView_.get() })
+                        (juce::Component*) eqView_.get(), (juce::Component*) reverbView_.get() })
         addChildComponent (view);
 
     for (int i = 0; i < numViews; ++i)

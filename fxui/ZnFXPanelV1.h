@@ -11,6 +11,9 @@ class ZnPluginExtAPI;
 class XRDParameterList;
 class ZnFxModuleV1;
 class ZnEQUIV1;
+class ZnCompUIV1;
+class ZnDelayUIV1;
+class ZnReverbUIV1;
 
 /** The effects page: four effect views (compressor, equaliser, delay,
     reverb), one shown at a time, chosen by four tab buttons on the left.
@@ -57,6 +60,9 @@ public:
     /** The GL view of an index, null for the reverb and outside 0..2. */
     GLSubComponent* getGLView (int index) const noexcept;
     ZnEQUIV1& getEQView() noexcept { return *eqView_; }
+    ZnCompUIV1& getCompView() noexcept { return *compView_; }
+    ZnDelayUIV1& getDelayView() noexcept { return *delayView_; }
+    ZnReverbUIV1& getReverbView() noexcept { return *reverbView_; }
     FXRadioButton& getTabButton (int index) noexcept { return *tabButtons_[(size_t) index]; }
     /** The page of the last render pass that drew a view, -1 when it drew
         none. Any thread. */
@@ -83,10 +89,10 @@ private:
     std::atomic<int> lastRendered_ { -1 };
     std::atomic<int> frames_ { 0 };
 
-    std::unique_ptr<GLSubComponent> compView_;
-    std::unique_ptr<GLSubComponent> delayView_;
+    std::unique_ptr<ZnCompUIV1> compView_;
+    std::unique_ptr<ZnDelayUIV1> delayView_;
     std::unique_ptr<ZnEQUIV1> eqView_;
-    std::unique_ptr<juce::Component> reverbView_;
+    std::unique_ptr<ZnReverbUIV1> reverbView_;
     std::array<std::unique_ptr<FXRadioButton>, numViews> tabButtons_;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZnFXPanelV1)

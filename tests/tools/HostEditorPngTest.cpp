@@ -278,6 +278,50 @@ TEST (HostEditorPng, TheEqualiserSpectrumIsDrawnWithOpenGL)
     EXPECT_GT (differing, 100) << "OpenGL drew no spectrum";
 }
 
+// The compressor's histories and the delay's echo fans are drawn with
+// OpenGL while the bass line plays: their areas in fx-comp.png and
+// fx-delay.png differ from the same pages grabbed with "GLEnabled" off
+// (where only the backgrounds show); the reverb page is grabbed too.
+TEST (HostEditorPng, TheCompressorHistoryAndDelayEchoesAreDrawnWithOpenGL)
+{
+    REQUIRE_SCREEN (screen);
+    BusyRoot busy;
+    ASSERT_TRUE (busy.ok);
+    auto& root = busy.root;
+    const auto& midi = busy.midi;
+    struct Pictures { juce::Image comp, delay; };
+    auto grab = [&] (int gl, int attempt)
+    {
+        SCOPED_TRACE (gl ? "GL on" : "GL off");
+        root.set ("GLEnabled", gl ? "true" : "false");
+        const auto folder = root.file ((gl ? "gl" : "nogl") + juce::String (attempt));
+        CommandResult result;
+        const auto json = runOnOwnScreen (
+            screen, root, { "--editor-png", folder.getFullPathName(), "--midi", midi.getFullPathName(), "--seconds", "2" }, result);
+        EXPECT_EQ (result.exitCode, 0) << result.output;
+        for (const char* name : { "fx-comp", "fx-delay", "fx-reverb" })
+            EXPECT_TRUE (picture (json, name).isObject()) << name << ": " << result.output;
+        return Pictures { juce::ImageFileFormat::loadFrom (folder.getChildFile ("fx-comp.png")),
+                          juce::ImageFileFormat::loadFrom (folder.getChildFile ("fx-delay.png")) };
+    };
+    // In editor pixels (view at (1, 291)): the history area, and the part of
+    // the left echo fan left of the instance editor, below its centre.
+    const juce::Rectangle<int> history (317, 339, 662, 187);
+    const juce::Rectangle<int> leftFan (328 - 200, 291 + 26 + 10, 200 - 48, 150);
+    const auto withoutGL = grab (0, 0);
+    ASSERT_TRUE (withoutGL.comp.isValid() && withoutGL.delay.isValid());
+    int historyDiffers = 0, fanDiffers = 0;
+    for (int attempt = 0; attempt < 3 && (historyDiffers <= 100 || fanDiffers <= 100); ++attempt)
+    {
+        const auto withGL = grab (1, attempt);
+        ASSERT_TRUE (withGL.comp.isValid() && withGL.delay.isValid());
+        historyDiffers = std::max (historyDiffers, differingPixels (withGL.comp, withoutGL.comp, history, 8));
+        fanDiffers = std::max (fanDiffers, differingPixels (withGL.delay, withoutGL.delay, leftFan, 8));
+    }
+    EXPECT_GT (historyDiffers, 100) << "OpenGL drew no compressor history";
+    EXPECT_GT (fanDiffers, 100) << "OpenGL drew no echo fan";
+}
+
 // Bad input stops the host before it loads anything, with one line that
 // says why: a file where the folder should be, no display.
 TEST (HostEditorPng, RefusesAFileAsFolderAndAMissingDisplay)

@@ -41,6 +41,12 @@ inline constexpr HostEditorStep hostEditorSteps[] = {
     { "Settings", 364 + 13, 22 + 13, 300, "settings-about" },
     { "", 201 + 13, 11 + 13, 300, nullptr },      // Settings again: it closes
     { "", 154 + 13, 11 + 13, 900, "fx-eq" },      // FX: the effects page, drawn by OpenGL after 300 ms
+    // The effects page's tabs (36 x 35 at x 12, page at y 291): compressor,
+    // delay (then its on/off button at 85, 450), reverb.
+    { "", 12 + 18, 291 + 56 + 17, 900, "fx-comp" },
+    { "", 12 + 18, 291 + 146 + 17, 300, nullptr },
+    { "", 85 + 13, 291 + 159 + 13, 900, "fx-delay" },
+    { "", 12 + 18, 291 + 192 + 17, 900, "fx-reverb" },
     { "", 13 + 13, 11 + 13, 1200, nullptr },      // Main again, once the slide has ended
     { "", 399 + 10, 290 + 95 + 10, 900, "channel-eq" },   // the MS equaliser's window, OpenGL after 100 ms
     // Its close button (26 x 26 at (1039, 15)): the window covers the main-page button.

@@ -78,6 +78,8 @@ ZnCompUIV1::ZnCompUIV1 (ZnPluginExtAPI* apiIn, XRDParameterList* list, juce::Ima
                                 (juce::Component*) &makeupGainText })
         addAndMakeVisible (c);
     makeupGainSlider.setAlwaysOnTop (true);
+    presetBar = std::make_unique<PresetComponent> (list, Compressor);
+    addAndMakeVisible (*presetBar);
     setLookAndFeel (&ZnLookAndFeelV1::getDefault());
 }
 
@@ -92,6 +94,7 @@ ZnCompUIV1::~ZnCompUIV1()
 
 void ZnCompUIV1::resized()
 {
+    presetBar->setBounds (presetBarBound_);
     bypassToggle.setBounds (84, 109, 26, 26);
     compToggle.setBounds (84, 159, 26, 26);
     curveEditor.setBounds (120, 39, 858, 204);

@@ -3,6 +3,7 @@
 #include "fxui/CPointPanel.h"
 #include "fxui/WaveUIGL.h"
 #include "ui/FXMeter.h"
+#include "ui/PresetComponent.h"
 #include "ui/FXSlider.h"
 #include "ui/FXStateButton.h"
 #include "ui/ZnKnob.h"
@@ -16,8 +17,7 @@ class ZnCompressorV1;
 /** The compressor's view on the effects page: the transfer-curve editor,
     the gain-reduction, input and output histories (drawn with OpenGL by
     the WaveUIGL base), attack, release and makeup controls, the toggles
-    and three meters. The preset bar's place (10, 258, 241, 27) is left
-    free here.
+    and three meters. The compressor preset bar sits at (10, 258, 241, 27).
 
     It watches the compressor (a 13 ms timer and the compressor's watching
     flag) exactly while it is visible, the compressor is on (47) and the
@@ -99,6 +99,9 @@ public:
 
     /** Last popped values in dB: input left and right, output left and right, gain reduction. */
     float inLeft = -70.0f, inRight = -70.0f, outLeft = -70.0f, outRight = -70.0f, gainReduction = 0.0f;
+
+    /** The compressor preset bar, at presetBarBound_. */
+    std::unique_ptr<PresetComponent> presetBar;
 
 private:
     void followThreshold();

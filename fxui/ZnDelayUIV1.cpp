@@ -113,6 +113,8 @@ ZnDelayUIV1::ZnDelayUIV1 (ZnPluginExtAPI* apiIn, XRDParameterList* list, juce::I
         addAndMakeVisible (c);
     for (auto* fader : { &sendSlider, &sendReverbSlider })
         fader->setAlwaysOnTop (true);
+    presetBar = std::make_unique<PresetComponent> (list, Echo);
+    addAndMakeVisible (*presetBar);
     setLookAndFeel (&ZnLookAndFeelV1::getDefault());
 }
 
@@ -127,6 +129,7 @@ ZnDelayUIV1::~ZnDelayUIV1()
 
 void ZnDelayUIV1::resized()
 {
+    presetBar->setBounds (presetBarBound_);
     delayToggle.setBounds (84, 159, 26, 26);
     bypassToggle.setBounds (84, 109, 26, 26);
     inMeter.setBounds (inMeterBound_);

@@ -7,6 +7,7 @@
 #include "ui/FXComboBox.h"
 #include "ui/FXLabel.h"
 #include "ui/FXMeter.h"
+#include "ui/PresetComponent.h"
 #include "ui/FXSlider.h"
 #include "ui/FXStateButton.h"
 #include "ui/ZnTextSlider.h"
@@ -20,7 +21,7 @@ class ZnDelayV1;
     controls bound to the selected instance (label, on/off, time, volume,
     pan, feedback, low and high cut, remove), the grid, the tempo box with
     host sync, the send and reverb-send faders and boxes, the send lock and
-    three meters. The preset bar's place (10, 258, 241, 27) is left free.
+    three meters. The delay preset bar sits at (10, 258, 241, 27).
 
     It watches the delay (a 20 ms timer and the delay's watching flag)
     exactly while it is visible, the delay is on (117) and the rack is on
@@ -111,6 +112,9 @@ public:
     FXComboBox gridComboBox;
     ZnTextSlider bpmText;
     FXStateButton bpmSyncButton;
+
+    /** The delay preset bar, at presetBarBound_. */
+    std::unique_ptr<PresetComponent> presetBar;
 
 private:
     void showTempo();

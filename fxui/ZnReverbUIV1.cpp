@@ -113,6 +113,8 @@ ZnReverbUIV1::ZnReverbUIV1 (ZnPluginExtAPI* apiIn, XRDParameterList* list, const
                                 (juce::Component*) &sendLockButton, (juce::Component*) &irSpectrum })
         addAndMakeVisible (c);
     sendSlider.setAlwaysOnTop (true);
+    presetBar = std::make_unique<PresetComponent> (list, Reverb);
+    addAndMakeVisible (*presetBar);
     setLookAndFeel (&ZnLookAndFeelV1::getDefault());
     setImage (background, juce::RectanglePlacement::centred);
 }
@@ -128,6 +130,7 @@ ZnReverbUIV1::~ZnReverbUIV1()
 
 void ZnReverbUIV1::resized()
 {
+    presetBar->setBounds (presetBarBound_);
     bypassToggle.setBounds (84, 109, 26, 26);
     reverbToggle.setBounds (84, 159, 26, 26);
     for (int k = 0; k < numTypes; ++k)

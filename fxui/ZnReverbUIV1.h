@@ -4,6 +4,7 @@
 #include "parameters/ZnAutomationControlV1.h"
 #include "ui/FXLabel.h"
 #include "ui/FXMeter.h"
+#include "ui/PresetComponent.h"
 #include "ui/FXRadioButton.h"
 #include "ui/FXSlider.h"
 #include "ui/FXStateButton.h"
@@ -21,7 +22,7 @@ class ZnReverbV1;
     impulse-response type buttons and the type's name, size, pre-delay, bass
     and treble as knob and box pairs, volume, send fader and box, the shelf
     switches, the send lock, input and output meters and the response's
-    spectrum. The preset bar's place (10, 258, 241, 27) is left free.
+    spectrum. The reverb preset bar sits at (10, 258, 241, 27).
 
     A knob and its box move together while dragged; the parameter is
     written, and the spectrum recomputed, only when the drag ends. A type
@@ -99,6 +100,9 @@ public:
     FXStateButton trebleSwitch;
     FXStateButton sendLockButton;
     IRSpectrumUI irSpectrum;
+
+    /** The reverb preset bar, at presetBarBound_. */
+    std::unique_ptr<PresetComponent> presetBar;
 
 private:
     /** The other half of a knob and box pair, null for any other slider. */

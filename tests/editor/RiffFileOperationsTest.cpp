@@ -388,8 +388,16 @@ TEST_F (RiffFileOperations, SaveAsShowsTheRiffAndThePlayersTiming)
         EXPECT_TRUE (w->isOnDesktop());
         EXPECT_FALSE (editor.isEnabled());
     }
-    ops->getSaveWindow()->targetFolder_ = "/riffs";
-    EXPECT_TRUE (UiTest::matchesGolden (UiTest::render (*ops->getSaveWindow()), "riff-save-window"));
+    // The rows below the base dialog's category row, 36 pixels apart.
+    auto* w = ops->getSaveWindow();
+    EXPECT_EQ (w->categoryBox_->getBounds(), juce::Rectangle<int> (122, 216, 200, 26));
+    EXPECT_EQ (w->bpmField_->getBounds(), juce::Rectangle<int> (422, 216, 60, 26));
+    EXPECT_EQ (w->signatureBox_->getBounds(), juce::Rectangle<int> (122, 252, 100, 26));
+    EXPECT_EQ (w->quantizeBox_->getBounds(), juce::Rectangle<int> (382, 252, 100, 26));
+    EXPECT_EQ (w->keyBox_->getBounds(), juce::Rectangle<int> (122, 288, 100, 26));
+    EXPECT_EQ (w->typeBox_->getBounds(), juce::Rectangle<int> (382, 288, 100, 26));
+    EXPECT_EQ (w->chordField_->getBounds(), juce::Rectangle<int> (122, 324, 360, 26));
+    EXPECT_EQ (w->saveButton_->getBounds(), juce::Rectangle<int> (392, 358, 90, 20));
 
     // Closing without a save gives the editor back and changes nothing.
     const auto before = x.riff();

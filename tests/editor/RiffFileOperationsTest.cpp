@@ -436,6 +436,17 @@ TEST_F (RiffFileOperations, SaveInTheWindowWritesRetimesAndRemembersTheFolder)
     ASSERT_NE (state->getChildByName ("Riff-Path"), nullptr);
     EXPECT_EQ (state->getChildByName ("Riff-Path")->getStringAttribute ("Value"), x.riffFolder().getFullPathName());
 
+    // The browser lists the new riff with what the window stored.
+    auto& body = *ops->getLoadWindow().body;
+    body.searchField->setText ("New One", juce::dontSendNotification);
+    body.doFiltering();
+    ASSERT_EQ (body.getNumRows(), 1);
+    EXPECT_EQ (body.getColumnString (0, RiffPresetContent::signatureColumn), "6/8");
+    EXPECT_EQ (body.getColumnString (0, RiffPresetContent::quantizeColumn), "1/8");
+    EXPECT_EQ (body.getColumnString (0, RiffPresetContent::bpmColumn), "97");
+    EXPECT_EQ (body.getColumnString (0, RiffPresetContent::typeColumn), "Fill");
+    EXPECT_EQ (body.getColumnString (0, RiffPresetContent::keyColumn), "");
+
     ZnRiff read;
     ZnRiff given = x.riff();
     ASSERT_TRUE (ZnRiffFile::loadRiff (read, given));

@@ -55,8 +55,17 @@ std::unique_ptr<juce::XmlElement> znParseUntrustedXml (const juce::String& text)
 
     // A document parsed from text has no input source, so an external DTD
     // named in a DOCTYPE line is never opened.
+    // The framework hands back what it read of a document cut short ("<Riff"
+    // at the end of the text, an open quote): such a document is refused as
+    // a whole. A complete document ends with ">" (its root's end, or a
+    // comment or processing instruction after it).
+    if (! text.trimEnd().endsWithChar ('>'))
+        return nullptr;
     juce::XmlDocument document (text);
-    return document.getDocumentElement();
+    auto root = document.getDocumentElement();
+    if (document.getLastParseError().isNotEmpty())
+        return nullptr;
+    return root;
 }
 
 std::unique_ptr<juce::XmlElement> znParseUntrustedXmlFile (const juce::File& file, juce::int64 maxBytes)

@@ -130,6 +130,21 @@ public:
         the value was stored. Any thread. */
     void doSetTabParameter (int id, float value);
 
+    /** Writes riff to its file (folder + "/" + name without "*" + ".briff")
+        through a temporary file in that folder. Only once written is the
+        riff marked saved; on failure it stays unsaved, any old file is
+        intact, and false is returned. Message thread. */
+    bool saveRiff (ZnRiff& riff);
+
+    /** Reads the riff file that given names (its folder and name) into a
+        copy of given. On success the copy, with folder, name and saved mark,
+        becomes the edited riff; the riff player is re-initialised and
+        re-timed, riff play is queued on again when it was playing, GUI flag
+        7 is raised, and true is returned. On failure (missing, unsafe,
+        too large, not a riff) nothing changes and false is returned.
+        Message thread. */
+    bool loadRiff (const ZnRiff& given);
+
     /** The id of the parameter whose lower-cased name is lowerCaseName, or -1.
         Names are not lower-cased here. Off the audio thread. */
     int findParameterId (const juce::String& lowerCaseName) const;

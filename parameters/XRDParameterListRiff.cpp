@@ -2,6 +2,8 @@
 
 #include "engine/ZnInstrument.h"
 #include "riffbox/XRDRiffbox.h"
+#include "foundation/ZnCtrlMsg.h"
+#include "riffbox/ZnRiffFile.h"
 
 // The riff parameters (ids 21..39, 336) and the hand-over of the tab
 // parameters (40..45, 337..339) to the tab player's share of the dispatch.
@@ -111,4 +113,29 @@ void XRDParameterList::setRiffPlay (bool wantOn)
     }
     boolParam (R_Play_Toggle).setParamValue (nowOn ? 1.0f : 0.0f);
     raiseGuiFlag (9);
+}
+
+bool XRDParameterList::saveRiff (ZnRiff& riff)
+{
+    return ZnRiffFile::saveRiff (riff);
+}
+
+bool XRDParameterList::loadRiff (const ZnRiff& given)
+{
+    ZnRiff read;
+    if (! ZnRiffFile::loadRiff (read, given))
+        return false;
+
+    editedRiff_ = read;
+    if (riffPlayer_ != nullptr)
+    {
+        riffPlayer_->setEditedRiff (&editedRiff_);
+        riffPlayer_->riffInital (true);
+    }
+    // Re-times the player from the riff just read, as "R-Sync Toggle" does.
+    setParameter (R_Sync_Toggle, getParameter (R_Sync_Toggle));
+    if (riffPlayer_ != nullptr && riffPlayer_->isPlaying())
+        queueMessage (ZnCtrlMsg::riffPlayOn, -1, 0, 0, false);
+    raiseGuiFlag (7);
+    return true;
 }

@@ -262,7 +262,31 @@ void ZnRiffFile::loadRiffFromXml (const juce::XmlElement& element, ZnRiff& riff)
         }
     }
 
+    orderNotes (riff);
     riff.setSaveState (true);
+}
+
+void ZnRiffFile::orderNotes (ZnRiff& riff)
+{
+    for (int lane = 0; lane <= ZnRiff::strumLane; ++lane)
+    {
+        auto* notes = riff.listForLane (lane);
+        notes->sort ([] (const ZnRiffNote& a, const ZnRiffNote& b) { return a.begin < b.begin; });   // stable
+        for (auto it = notes->begin(); it != notes->end();)
+        {
+            const auto next = std::next (it);
+            if (next == notes->end())
+                break;
+            if (next->begin <= it->begin)
+            {
+                notes->erase (next);
+                continue;
+            }
+            if (it->end >= next->begin)
+                it->end = next->begin - 1;
+            it = next;
+        }
+    }
 }
 
 std::unique_ptr<juce::XmlElement> ZnRiffFile::createStateRiffXml (const ZnRiff& riff)

@@ -29,6 +29,12 @@ public:
     /** Builds the "Riff" element of a riff; the riff is not changed. */
     static std::unique_ptr<juce::XmlElement> createRiffXml (const ZnRiff& riff);
 
+    /** Puts every list of the riff in ascending begin order (stable) and
+        removes overlaps: of notes that begin on one step the first read
+        stays, a note running into the next one ends one step before it.
+        Every riff read from a file or a state goes through it. */
+    static void orderNotes (ZnRiff& riff);
+
     /** Sets author, category, measures, time signature, quantize, tempo, key,
         type, chord and rating from the root attributes; nothing else. */
     static void loadRiffAttribute (const juce::XmlElement& element, ZnRiff& riff);

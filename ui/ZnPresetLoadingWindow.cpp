@@ -36,16 +36,5 @@ void ZnPresetLoadingWindow::refreshAndShow (bool onTop)
     body->manager.refreshContent();
     body->doFiltering();
     body->tree.update (false);
-    // A hidden window is put on the desktop afresh, so that it opens above
-    // the windows shown since (mapping an old window keeps its old place in
-    // the stack where no window manager raises it).
-    if (! isVisible() && isOnDesktop())
-        removeFromDesktop();
-    setAlwaysOnTop (onTop);
-    if (! isOnDesktop())
-        addToDesktop();
-    if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
-        setCentrePosition (display->userArea.getCentre());
-    setVisible (true);
-    toFront (true);
+    showCentred (onTop);
 }

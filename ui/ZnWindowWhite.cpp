@@ -18,3 +18,16 @@ void ZnWindowWhite::closeButtonPressed()
         exitModalState (0);
     setVisible (false);
 }
+
+void ZnWindowWhite::showCentred (bool onTop)
+{
+    if (! isVisible() && isOnDesktop())
+        removeFromDesktop();
+    setAlwaysOnTop (onTop);
+    if (! isOnDesktop())
+        addToDesktop();
+    if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+        setCentrePosition (display->userArea.getCentre());
+    setVisible (true);
+    toFront (true);
+}

@@ -18,6 +18,12 @@ public:
     juce::BorderSize<int> getContentComponentBorder() override { return {}; }
     void closeButtonPressed() override;
 
+    /** Shows the window centred on the main display's user area, in front,
+        always on top when onTop. A hidden window goes on the desktop afresh,
+        so that it opens above the windows shown since (mapping an old window
+        keeps its old place in the stack where no window manager raises it). */
+    void showCentred (bool onTop);
+
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZnWindowWhite)
 };

@@ -1,7 +1,10 @@
 // The editor's share of the controller's GUI update: one action per flag.
 #include "editor/PluginEditor.h"
 
+#include "editor/ZnSampleEditorWindowV1.h"
+#include "engine/ZnInstrument.h"
 #include "parameters/LocalParameters.h"
+#include "plugin/PluginProcessor.h"
 #include "plugin/ZnPluginController.h"
 #include "ui/PresetComponent.h"
 #include "ui/ZnLookAndFeelV2.h"
@@ -78,8 +81,19 @@ void Qel2AudioProcessorEditor::stateLoaded()
     stateLoadedByLaterParts();
 }
 
+void Qel2AudioProcessorEditor::selectPlayingSampleRow()
+{
+    if (sampleEditorWindow_ != nullptr && ! sampleEditorWindow_->isClosed())
+        sampleEditorWindow_->editor.selectSampleRow (processor_.instrument.lastMainSample.load());
+}
+
 void Qel2AudioProcessorEditor::stateLoadedByLaterParts()
 {
+    if (sampleEditorWindow_ != nullptr)
+    {
+        sampleEditorWindow_->closeWithoutQuestion();
+        sampleEditorWindowClosed();
+    }
     if (presetBar_ != nullptr)
         presetBar_->refreshName();
 }

@@ -41,4 +41,7 @@ inline constexpr HostEditorStep hostEditorSteps[] = {
     // its save button the global save dialog.
     { "", 504 + 29 + 75, 11 + 13, 600, "preset-browser", "presetWindow" },
     { "", 504 + 214 + 13, 11 + 13, 400, "preset-save-global", "presetSaveDialog" },
+    // Editor (at 248, 11): the sample tune and gain editor opens; the same button closes it.
+    { "", 248 + 13, 11 + 13, 600, "sample-editor", "Edit" },
+    { "", 248 + 13, 11 + 13, 300, nullptr },
 };

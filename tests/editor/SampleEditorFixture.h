@@ -61,6 +61,15 @@ struct SampleEditorTest : EditorTest
     void TearDown() override
     {
         EditorTest::TearDown();
+        dropProcessor();
+    }
+
+    /** Destroys the editor and the processor (and the display flags' guard,
+        which refers to the processor's parameter list). */
+    void dropProcessor()
+    {
+        editor.reset();
+        flags.reset();
         p.reset();
     }
 

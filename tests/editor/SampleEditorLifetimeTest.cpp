@@ -88,8 +88,7 @@ TEST_F (SampleEditorLifetime, NoRowOutlivesItsSample)
         UiTest::pumpUntil ([this] { return editor->sampleEditorWindow_ == nullptr; });
         EXPECT_EQ (editor->sampleEditorWindow_, nullptr);
         EXPECT_TRUE (UiTest::pumpUntil ([] { return ZnSampleEditorWindowV1::openWindowCount() == 0; }));
-        editor.reset();
-        p.reset();
+        dropProcessor();
     }
 }
 
@@ -97,8 +96,7 @@ TEST_F (SampleEditorLifetime, AnotherInstanceFreesADatabaseThisOneDoesNotHold)
 {
     // An instance whose own load failed holds nothing of the pool, yet its
     // window lists the samples another instance loaded later.
-    editor.reset();
-    p.reset();
+    dropProcessor();
     settings.set ("inst", "InstDir", TestDataRoot::processRoot().getChildFile ("no-instrument").getFullPathName());
     auto failed = std::make_unique<Qel2AudioProcessor>();
     failed->waitForLoad();

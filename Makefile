@@ -53,7 +53,7 @@ ASAN_TESTS := $(BUILD)/tests/torvell_asan_suite_artefacts/Release/torvell_asan_s
 # leaks inside Mesa and Xlib are suppressed by name in tests/lsan.supp, never
 # by switching leak detection off. The GL test itself asks for the software
 # renderer (LIBGL_ALWAYS_SOFTWARE=1).
-SANITIZED_GL_TESTS = OpenGLComponent.RepeatedCreateAndDestroyIsClean:Editor*:MainPanel*:XRDFretBoard*:SettingsWindow*:$(SANITIZED_PRESET_TESTS)
+SANITIZED_GL_TESTS = OpenGLComponent.RepeatedCreateAndDestroyIsClean:Editor*:MainPanel*:XRDFretBoard*:SettingsWindow*:SampleEditor*:$(SANITIZED_PRESET_TESTS)
 # The preset bars, browsers, save dialogs and the tuning bar: questions and
 # choosers answered after their dialog, bar or window is gone.
 SANITIZED_PRESET_TESTS = PresetBar*:BrowserTest*:GlobalBrowser*:DialogTest*:TreeTest*:TuningBar*
@@ -86,7 +86,7 @@ test: build
 	cd $(BUILD) && $(XVFB) ctest --output-on-failure -j $(JOBS)
 	cmake --build $(BUILD) -j $(JOBS) --target torvell_asan_suite
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
-	    $(ASAN_TESTS) --gtest_filter='-OpenGLComponent.*:Editor*:MainPanel*:XRDFretBoard*:SettingsWindow*:$(SANITIZED_PRESET_TESTS)' --gtest_brief=1
+	    $(ASAN_TESTS) --gtest_filter='-OpenGLComponent.*:Editor*:MainPanel*:XRDFretBoard*:SettingsWindow*:SampleEditor*:$(SANITIZED_PRESET_TESTS)' --gtest_brief=1
 	@# The window tests run without the leak check for now: once the effects page's OpenGL
 	@# contexts come and go, Mesa's software renderer leaves its window buffers behind when
 	@# its driver unloads (stacks inside swrast_dri only, not yet traced further).

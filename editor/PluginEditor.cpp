@@ -6,7 +6,7 @@
 #include "editor/ZnEmptySlot.h"
 #include "ui/PresetComponent.h"
 #include "editor/ZnFXPage.h"
-#include "editor/ZnSampleEditorWindowStandIn.h"
+#include "editor/ZnSampleEditorWindowV1.h"
 #include "foundation/LocalAppInfo.h"
 #include "foundation/ZnProperty.h"
 #include "plugin/PluginProcessor.h"

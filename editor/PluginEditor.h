@@ -23,7 +23,7 @@ class PresetComponent;
 class ZnOpenGLPage;
 class ZnFXPage;
 class ZnSettingsPanelV1;
-class ZnSampleEditorWindowStandIn;
+class ZnSampleEditorWindowV1;
 
 /** The plug-in's editor window, 1250 x 580, not resizable.
 
@@ -182,7 +182,7 @@ public:
     void fretboardNotesChanged (const std::vector<ZnCtrlExt>& soundingNotes);
     /** Flag 14, the sample editor's step: selects the row of the sample
         playing now. */
-    void selectPlayingSampleRow() {}
+    void selectPlayingSampleRow();
     /** Flag 15: the main page re-reads the keyboard state; fretboard repaint. */
     void articulationChanged();
     /** Flag 16: the fretboard takes the capo and repaints. */
@@ -238,7 +238,7 @@ public:
     std::unique_ptr<ZnSettingsPanelV1> settingsPanel_;
     juce::Component* currentPanel_ = nullptr;
     juce::Component* lastPanel_ = nullptr;
-    std::unique_ptr<ZnSampleEditorWindowStandIn> sampleEditorWindow_;
+    std::unique_ptr<ZnSampleEditorWindowV1> sampleEditorWindow_;
 
     std::unique_ptr<XRDFretBoard> fretBoard_;
     std::array<std::unique_ptr<ZnTuner>, 4> tuners_;

@@ -4,7 +4,10 @@
 #include "editor/ZnFXPage.h"
 #include "fxui/ZnDelayUIV1.h"
 
+#include "editor/ZnSampleEditorWindowV1.h"
+#include "engine/ZnInstrument.h"
 #include "parameters/LocalParameters.h"
+#include "plugin/PluginProcessor.h"
 #include "plugin/ZnPluginController.h"
 #include "ui/PresetComponent.h"
 #include "ui/ZnLookAndFeelV2.h"
@@ -81,8 +84,19 @@ void Qel2AudioProcessorEditor::stateLoaded()
     stateLoadedByLaterParts();
 }
 
+void Qel2AudioProcessorEditor::selectPlayingSampleRow()
+{
+    if (sampleEditorWindow_ != nullptr && ! sampleEditorWindow_->isClosed())
+        sampleEditorWindow_->editor.selectSampleRow (processor_.instrument.lastMainSample.load());
+}
+
 void Qel2AudioProcessorEditor::stateLoadedByLaterParts()
 {
+    if (sampleEditorWindow_ != nullptr)
+    {
+        sampleEditorWindow_->closeWithoutQuestion();
+        sampleEditorWindowClosed();
+    }
     if (presetBar_ != nullptr)
         presetBar_->refreshName();
 }

@@ -2,7 +2,7 @@
 // editor, each built when opened and destroyed when closed.
 #include "editor/PluginEditor.h"
 
-#include "editor/ZnSampleEditorWindowStandIn.h"
+#include "editor/ZnSampleEditorWindowV1.h"
 #include "parameters/LocalParameters.h"
 #include "plugin/PluginProcessor.h"
 #include "plugin/ZnUpdateCheck.h"
@@ -68,6 +68,8 @@ void Qel2AudioProcessorEditor::settingsWindowClosed()
 
 void Qel2AudioProcessorEditor::toggleSampleEditorWindow()
 {
+    if (sampleEditorWindow_ != nullptr && sampleEditorWindow_->isClosed())
+        sampleEditorWindowClosed();   // already going: a click opens a new one
     if (sampleEditorWindow_ != nullptr)
     {
         // As the window's own close button; with unsaved edits it asks, and
@@ -78,7 +80,7 @@ void Qel2AudioProcessorEditor::toggleSampleEditorWindow()
         return;
     }
 
-    sampleEditorWindow_ = std::make_unique<ZnSampleEditorWindowStandIn> (*paramList_);
+    sampleEditorWindow_ = std::make_unique<ZnSampleEditorWindowV1> (*paramList_, processor_.instrument);
     auto& window = *sampleEditorWindow_;
     juce::Rectangle<int> display (1920, 1080);
     if (auto* main = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())

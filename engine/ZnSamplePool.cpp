@@ -112,8 +112,30 @@ void ZnSamplePool::publishGroups()
     delete old;
 }
 
+namespace
+{
+std::atomic<void (*)()> beforeFreeHook { nullptr };
+} // namespace
+
+void ZnSamplePool::setBeforeFreeHook (void (*hook)()) noexcept
+{
+    beforeFreeHook.store (hook);
+}
+
 void ZnSamplePool::removeDB (std::string name)
 {
+    if (auto* hook = beforeFreeHook.load())
+    {
+        bool freesSamples = false;
+        {
+            std::lock_guard<ZnRecursiveMutex> guard (loadRemoveSampleCS_);
+            for (const auto& entry : loadedDBs)
+                freesSamples = freesSamples || (entry.name == name && entry.refCount <= 1);
+        }
+        if (freesSamples)
+            hook();
+    }
+
     std::lock_guard<ZnRecursiveMutex> guard (loadRemoveSampleCS_);
     for (auto& entry : loadedDBs)
         if (entry.name == name)

@@ -80,8 +80,14 @@ public:
                    const ZnSampleLoadOptions& options,
                    const std::vector<SampleCoordGroup>& overrides = {});
 
-    /** Gives up one load of name; the last one removes its records. */
+    /** Gives up one load of name; the last one removes its records, after
+        calling the before-free hook (without holding the library's lock). */
     void removeDB (std::string name);
+
+    /** A function called before any library frees a database's samples, so
+        that views holding sample pointers can let go of them first; null
+        for none. Process-wide; set on the message thread. */
+    static void setBeforeFreeHook (void (*hook)()) noexcept;
 
     //==========================================================================
     // Lookups.

@@ -124,6 +124,8 @@ void ZnTextSlider::mouseExit (const juce::MouseEvent&)
 void ZnTextSlider::mouseDown (const juce::MouseEvent& e)
 {
     valueOnDown = getValue();
+    changeSinceDown = 0.0;
+    movedVertically = false;
     if (logScale)
         logValueOnDown = std::log10 (juce::jmax (valueOnDown, 1.0e-9));
     if (param_ == nullptr || paramList_ == nullptr)
@@ -148,7 +150,7 @@ void ZnTextSlider::mouseDown (const juce::MouseEvent& e)
 
 void ZnTextSlider::mouseDrag (const juce::MouseEvent& e)
 {
-    if (! active || mouseDownHandled || editing || e.position == e.getMouseDownPosition().toFloat())
+    if (! active || mouseDownHandled || editing || (! dragging && e.position == e.getMouseDownPosition().toFloat()))
         return;
     if (! dragging)
     {
@@ -157,18 +159,22 @@ void ZnTextSlider::mouseDrag (const juce::MouseEvent& e)
             listener->sliderDragStarted (this);
     }
     const double dy = e.position.y - (double) juce::roundToInt (e.getMouseDownPosition().y);
-    if (dy == 0.0)
+    // Back at the press's height after a vertical move: the change is 0 again.
+    if (dy == 0.0 && ! movedVertically)
         return;
+    movedVertically = true;
     const double delta = dy / 100.0;
     double value;
     if (logScale)
     {
         const double span = (double) logMax - (double) logMin;
-        const double t = juce::jlimit (0.0, 1.0, (logValueOnDown - logMin) / span - delta);
-        value = std::pow (10.0, t * span + logMin);
+        const double unlimited = (logValueOnDown - logMin) / span - delta;
+        changeSinceDown = std::pow (10.0, unlimited * span + logMin) - valueOnDown;
+        value = std::pow (10.0, juce::jlimit (0.0, 1.0, unlimited) * span + logMin);
     }
     else
     {
+        changeSinceDown = -delta * (getMaximum() - getMinimum());
         const double p = juce::jlimit (0.0, 1.0, valueToProportionOfLength (valueOnDown) - delta);
         value = proportionOfLengthToValue (p);
     }
@@ -203,9 +209,11 @@ void ZnTextSlider::mouseUp (const juce::MouseEvent&)
 void ZnTextSlider::labelTextChanged (juce::Label* label)
 {
     valueOnDown = getValue();
+    const double typed = leadingNumber (label->getText());
+    changeSinceDown = typed - valueOnDown;
     if (listener != nullptr)
         listener->sliderDragStarted (this);
-    setValue (leadingNumber (label->getText()), juce::sendNotificationSync);
+    setValue (typed, juce::sendNotificationSync);
     if (listener != nullptr)
         listener->sliderDragEnded (this);
     label->setVisible (false);

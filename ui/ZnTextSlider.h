@@ -47,6 +47,12 @@ public:
     SingleAllocator<VLabel> valueEditor;
     bool dragging = false;
     double valueOnDown = 0.0;
+    /** The change since mouse down, not limited to the range: the drag's
+        proportion times the range width (log mode: the unlimited value
+        minus the value at the press), or the typed number minus the value
+        before. Kept until the next press or typed entry. */
+    double changeSinceDown = 0.0;
+    bool movedVertically = false;
     double logValueOnDown = 0.0;
     juce::Slider::Listener* listener;
     bool logScale;

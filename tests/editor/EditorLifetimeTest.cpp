@@ -3,7 +3,7 @@
 #include "EditorFixture.h"
 #include "HoldingDialogService.h"
 #include "RenderingThread.h"
-#include "editor/ZnSampleEditorWindowStandIn.h"
+#include "editor/ZnSampleEditorWindowV1.h"
 #include "settings/ZnSettingsPanelV1.h"
 
 using namespace editor_test;

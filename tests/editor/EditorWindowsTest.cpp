@@ -2,7 +2,7 @@
 // the header buttons and by their own close buttons.
 #include "EditorFixture.h"
 #include "HoldingDialogService.h"
-#include "editor/ZnSampleEditorWindowStandIn.h"
+#include "editor/ZnSampleEditorWindowV1.h"
 #include "settings/ZnSettingsPanelV1.h"
 
 using namespace editor_test;
@@ -74,9 +74,9 @@ TEST_F (EditorWindows, TheSampleEditorOpensAndClosesWithSavedEdits)
     EXPECT_TRUE (editor->editorButton_->getToggleState());
     EXPECT_EQ (window->getName(), "Edit");
     EXPECT_TRUE (window->isOnDesktop());
-    EXPECT_EQ (window->getContentComponent(), &window->content);
-    EXPECT_EQ (window->content.getWidth(), 916);
-    EXPECT_EQ (window->content.getHeight(), 792);
+    EXPECT_EQ (window->getContentComponent(), &window->editor);
+    EXPECT_EQ (window->editor.getWidth(), 916);
+    EXPECT_EQ (window->editor.getHeight(), 792);
 
     clickEditor();
     ASSERT_TRUE (UiTest::pumpUntil ([this] { return editor->sampleEditorWindow_ == nullptr; }));

@@ -4,7 +4,7 @@
 #include "settings/SettingsWindowFixture.h"
 
 #include "editor/XRDMainPanel.h"
-#include "editor/ZnSampleEditorWindowStandIn.h"
+#include "editor/ZnSampleEditorWindowV1.h"
 
 using namespace settings_test;
 

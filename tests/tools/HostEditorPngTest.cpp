@@ -192,6 +192,14 @@ TEST (HostEditorPng, PresetBrowserAndSaveDialog)
         EXPECT_EQ (image.getWidth(), c.width) << c.name;
         EXPECT_EQ (image.getHeight(), c.height) << c.name;
     }
+
+    // The header's Editor button opens the sample editor's window, saved alone.
+    EXPECT_TRUE (picture (json, "sample-editor").isObject()) << result.output;
+    EXPECT_FALSE (picture (json, "sample-editor-window1").isObject());
+    const auto sampleEditor = juce::ImageFileFormat::loadFrom (folder.getChildFile ("sample-editor.png"));
+    ASSERT_TRUE (sampleEditor.isValid()) << result.output;
+    EXPECT_GE (sampleEditor.getWidth(), 916);
+    EXPECT_GE (sampleEditor.getHeight(), 792);
 }
 
 // With MIDI playing in a loop the grabbed meter shows a level where the

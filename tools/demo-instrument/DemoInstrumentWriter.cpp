@@ -233,9 +233,11 @@ juce::String DemoInstrumentWriter::write (const juce::File& folder)
         return "cannot create folder " + folder.getFullPathName();
     if (auto error = writeDatabase (folder, options.product, mainPlan (options.small), false); error.isNotEmpty())
         return error;
+    auto complementGroups = complementPlan (options.small);
+    complementGroups.insert (complementGroups.end(), options.extraComplementGroups.begin(),
+                             options.extraComplementGroups.end());
     for (int i = 1; i <= options.complements; ++i)
-        if (auto error = writeDatabase (folder, options.product + "Vaz" + std::to_string (i),
-                                        complementPlan (options.small), true);
+        if (auto error = writeDatabase (folder, options.product + "Vaz" + std::to_string (i), complementGroups, true);
             error.isNotEmpty())
             return error;
     return {};
@@ -367,7 +369,7 @@ juce::String DemoInstrumentWriter::writeDatabase (const juce::File& folder, cons
                     s->setAttribute ("CueNumFrames", group.frames);
                     s->setAttribute ("CycleGroupID", cycleGroupId);
                     s->setAttribute ("IsDounblingEnabled", 0);
-                    s->setAttribute ("IsTuningEnabled", group.kind == PluckSynth::Kind::sustain ? 1 : 0);
+                    s->setAttribute ("IsTuningEnabled", group.kind == PluckSynth::Kind::sustain || group.kind == PluckSynth::Kind::harmonic ? 1 : 0);
                     s->setAttribute ("CompactFileName", juce::String (fileName));
                     s->setAttribute ("Offset", juce::String ((juce::int64) offset));
                     written.push_back (std::move (info));

@@ -64,6 +64,9 @@ public:
             notes (or of its first note when it has none of them): a full-shape
             instrument that writes quickly, for test fixtures. */
         std::vector<int> onlyNotes;
+        /** Groups written into every complement database besides its plan
+            (test fixtures: a complement with samples the main one lacks). */
+        std::vector<DemoGroupPlan> extraComplementGroups;
     };
 
     explicit DemoInstrumentWriter (Options options);

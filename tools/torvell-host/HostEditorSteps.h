@@ -78,4 +78,7 @@ inline constexpr HostEditorStep hostEditorSteps[] = {
     { "Settings", 317 + 13, 22 + 13, 300, nullptr },
     { "Settings", 50, 156, 300, nullptr },
     { "", 201 + 13, 11 + 13, 300, nullptr },
+    // Editor (at 248, 11): the sample tune and gain editor opens; the same button closes it.
+    { "", 248 + 13, 11 + 13, 600, "sample-editor", "Edit" },
+    { "", 248 + 13, 11 + 13, 300, nullptr },
 };

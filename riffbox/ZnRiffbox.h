@@ -74,6 +74,9 @@ public:
 
     /** True while the riff clock is on (any thread). */
     bool isPlaying() const noexcept { return playing.load (std::memory_order_relaxed); }
+    /** The step played last (0..total steps - 1), published before GUI flag
+        6 is raised; -1 before the first step. Any thread. */
+    int getPlayedStep() const noexcept { return playedStep.load (std::memory_order_acquire); }
 
     //==============================================================================
     // Instrument hooks
@@ -361,6 +364,7 @@ private:
     std::atomic<int> totalSteps { 0 };
     std::atomic<int> stepsPerMeasure { 0 };
     std::atomic<bool> playing { false };
+    std::atomic<int> playedStep { -1 };
 
     ZnRiffFifo fifo;
     std::shared_ptr<const ZnRiff> playingRiff;   // audio thread only

@@ -122,9 +122,17 @@ void ZnRiffMapV2::editOperation (int op)
         case undoOp:
         case redoOp:
         {
-            forgetNotes();
-            if (! (op == undoOp ? riffbox.undo() : riffbox.redo()))
+            const int index = riffbox.getHistoryIndex();
+            if (op == undoOp ? index <= 0 : index >= riffbox.getHistorySize() - 1)
+            {
                 ZnAlertSound::play();
+                break;
+            }
+            forgetNotes();
+            if (op == undoOp)
+                riffbox.undo();
+            else
+                riffbox.redo();
             break;
         }
         case cutOp:

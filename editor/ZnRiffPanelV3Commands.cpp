@@ -10,6 +10,7 @@
 #include "plugin/ZnPluginController.h"
 #include "resources/BinaryDataCommon.h"
 #include "riffbox/ZnRiffTiming.h"
+#include "ui/ZnAlertWindowComponentWhite.h"
 
 // What the riff page does with its controls, keys and change messages.
 
@@ -144,7 +145,8 @@ void ZnRiffPanelV3::comboBoxChanged (juce::ComboBox* c)
         box.message = "Do you want to preserve the note durations?";
         box.button1 = "Yes";
         box.button2 = "No";
-        ZnDialogService::get().askWhiteOkCancel ({}, box.message, [self, index] (int result) {
+        box.associatedComponent = &ZnAlertWindowComponentWhite::getDefault();
+        ZnDialogService::get().showMessageBox (box, [self, index] (int result) {
             if (self != nullptr)
                 self->applyQuantize (index, result == 1);
         });

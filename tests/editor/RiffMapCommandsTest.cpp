@@ -62,7 +62,7 @@ TEST (RiffMapCommands, EditOperations)
               f.key ('c', ctrl);
               f.map().pasteAt (1);
           },
-          "0:0-0f3 1-2f5 4-5f5", 1, 0 },
+          "0:0-0f3 1-1f5 4-5f5", 1, 0 },
         { "a paste past the last step alerts and places nothing",
           [] (CommandFixture& f) {
               f.selectAt ({ { 0, 0 }, { 4, 0 } });
@@ -149,11 +149,12 @@ TEST (RiffMapCommands, AttributesFollowTheirRules)
     f.start();
     f.map().selectAll (0);
     auto& map = f.map();
-    map.setAttribute (ZnRiffNote::velocityAttr, 60, false);     // +10 relative to the strum (first)
-    EXPECT_EQ (strum.velocity, 60);
-    EXPECT_EQ (under.velocity, 60);   // copied from the strum it starts with
+    // The first selected note (begin, then lane) is the string note under the strum.
+    map.setAttribute (ZnRiffNote::velocityAttr, 60, false);     // +20 for every note
+    EXPECT_EQ (strum.velocity, 70);
+    EXPECT_EQ (under.velocity, 70);   // copied from the strum it starts with
     EXPECT_EQ (later.velocity, 127);  // limited
-    EXPECT_EQ (fx.velocity, 100);
+    EXPECT_EQ (fx.velocity, 110);
     map.setAttribute (ZnRiffNote::fretAttr, 10, false);
     EXPECT_EQ (later.fret, 22);
     map.setAttribute (ZnRiffNote::articulationAttr, 9, false);

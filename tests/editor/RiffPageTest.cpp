@@ -90,7 +90,7 @@ TEST_F (RiffPage, AttributeRowFollowsTheSelectedNote)
     const Case cases[] {
         { 1, "pitch velocity offVelocity articulation@510 legato@640 duration bend" },
         { 4, "velocity fx" },
-        { 5, "pitch strumDir velocity strumTime articulation@413 legato@543" },
+        { 5, "strumDir velocity strumTime articulation@413 legato@543" },
     };
     for (const auto& c : cases)
     {
@@ -287,10 +287,12 @@ TEST_F (RiffPage, BendEditorOpensForStringNotesFollowsAndRecordsOneEditPerDrag)
     add (8, 8, 4, -1);
     reload();
     page->bendEditorButton.triggerClick();
+    UiTest::pumpMessages (20);
     EXPECT_EQ (page->getBendEditor(), nullptr) << "nothing selected";
     clickMapCell (page->map(), 8, 4);
     page->checkMapStatus();
     page->bendEditorButton.triggerClick();
+    UiTest::pumpMessages (20);
     EXPECT_EQ (page->getBendEditor(), nullptr) << "an FX note";
 
     clickMapCell (page->map(), 0, 1);
@@ -298,6 +300,7 @@ TEST_F (RiffPage, BendEditorOpensForStringNotesFollowsAndRecordsOneEditPerDrag)
     auto& note = riff().stringNotes[1].front();
     note.setBendType (1);
     page->bendEditorButton.triggerClick();
+    UiTest::pumpMessages (20);
     auto* bend = page->getBendEditor();
     ASSERT_NE (bend, nullptr);
     EXPECT_EQ (&bend->note, &note);

@@ -329,3 +329,15 @@ TEST_F (RiffPage, BendEditorOpensForStringNotesFollowsAndRecordsOneEditPerDrag)
     page->map().editOperation (ZnRiffMapV2::undoOp);
     EXPECT_EQ (page->getBendEditor(), nullptr);
 }
+
+TEST_F (RiffPage, PictureWithAStringNoteSelected)
+{
+    add (0, 1, 0, 3).articulation = 1;
+    add (4, 7, 1, 5).legato = ZnRiffNote::slideOut;
+    add (8, 8, 4, -1);
+    riff().name = "Fixture Riff";
+    reload();
+    clickMapCell (page->map(), 4, 1);
+    page->checkMapStatus();
+    EXPECT_TRUE (UiTest::matchesGolden (UiTest::render (*page), "riff-page-string-note"));
+}

@@ -140,6 +140,16 @@ public:
     ZnControllerAudition audition;
     std::optional<ZnRiffViewerV2> riffViewer;
 
+    /** Every 100 ms: a riff snapshot the full queue refused is posted again. */
+    struct SnapshotRetry : juce::Timer
+    {
+        explicit SnapshotRetry (ZnRiffbox& r) : riffbox (r) { startTimer (100); }
+        ~SnapshotRetry() override { stopTimer(); }
+        void timerCallback() override { riffbox.repostIfRefused(); }
+        ZnRiffbox& riffbox;
+    };
+    SnapshotRetry snapshotRetry { riffbox };
+
 private:
     void buildAttributeRow();
     void buildToolRow();

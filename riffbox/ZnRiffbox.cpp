@@ -411,7 +411,13 @@ bool ZnRiffbox::notifyRiffChanged()
 {
     if (editedRiff == nullptr)
         return false;
-    return fifo.post (*editedRiff);
+    snapshotRefused = ! fifo.post (*editedRiff);
+    return ! snapshotRefused;
+}
+
+bool ZnRiffbox::repostIfRefused()
+{
+    return snapshotRefused && notifyRiffChanged();
 }
 
 void ZnRiffbox::riffInital (bool post)

@@ -138,8 +138,11 @@ public:
     ZnRiff* getEditedRiff() const noexcept { return editedRiff; }
 
     /** Posts a copy of the edited riff to the audio thread; false when the
-        queue was full. */
+        queue was full (the riff is then marked for repostIfRefused). */
     bool notifyRiffChanged();
+    /** Posts the edited riff again when the last post was refused; true when
+        it was posted now. The editor calls it at every GUI poll. */
+    bool repostIfRefused();
     /** Re-stamps lane indices, marks the riff saved, restarts the history
         with one entry and, with post, posts it. */
     void riffInital (bool post);
@@ -371,6 +374,7 @@ private:
     ZnRiff* editedRiff = nullptr;
     std::vector<ZnRiff> history;
     int historyIndex = 0;
+    bool snapshotRefused = false;   // message thread
 
     std::array<bool, numStrings> legatoFlags {};
     bool strumActive = false;

@@ -341,3 +341,46 @@ TEST_F (RiffPage, PictureWithAStringNoteSelected)
     page->checkMapStatus();
     EXPECT_TRUE (UiTest::matchesGolden (UiTest::render (*page), "riff-page-string-note"));
 }
+
+// Through the processor: the page's edits reach the player as snapshots and
+// its play button starts it; the notes come out at their steps, the newest
+// of many edits made between two blocks.
+TEST_F (RiffPage, EditsThenPlaySoundTheEditedNotes)
+{
+    riff().clear();
+    reload();
+    auto& map = page->map();
+    clickMapCell (map, 0, 1, juce::ModifierKeys::altModifier);   // draws fret 0 on the A string
+    ASSERT_EQ (riff().stringNotes[1].size(), 1u);
+    for (int i = 0; i < 20; ++i)   // 20 edits without a block between them
+    {
+        map.selectAll (0);
+        map.setAttribute (ZnRiffNote::fretAttr, i + 1, false);
+        page->riffbox.riffModified();
+    }
+    const int expectedNote = page->riffbox.getOpenStringNote (1) + 20;
+    EXPECT_LT (page->riffbox.getFifo().numPending(), 20) << "the queue refuses some";
+
+    page->playButton.setToggleState (true, juce::dontSendNotification);
+    page->buttonClicked (&page->playButton);
+    std::vector<int> played;
+    for (int block = 0; block < 30 && played.empty(); ++block)
+    {
+        juce::MidiBuffer midi;
+        processor_test::renderBlock (*p, midi);
+        UiTest::pumpMessages (110);   // the page's retry of a refused snapshot
+        for (const auto meta : midi)
+            if (meta.getMessage().isNoteOn() && meta.getMessage().getNoteNumber() >= 28)
+                played.push_back (meta.getMessage().getNoteNumber());
+    }
+    EXPECT_TRUE (page->riffbox.isPlaying());
+    ASSERT_FALSE (played.empty()) << "no note came out";
+    EXPECT_EQ (played.front(), expectedNote);
+
+    page->playButton.setToggleState (false, juce::dontSendNotification);
+    page->buttonClicked (&page->playButton);
+    juce::MidiBuffer midi;
+    processor_test::renderBlock (*p, midi);
+    processor_test::renderBlock (*p, midi);
+    EXPECT_FALSE (page->riffbox.isPlaying());
+}

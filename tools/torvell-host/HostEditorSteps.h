@@ -34,19 +34,20 @@ inline constexpr HostEditorStep hostEditorSteps[] = {
     { "Settings", 364 + 13, 22 + 13, 300, "settings-about" },
     { "", 201 + 13, 11 + 13, 300, nullptr },      // Settings again: it closes
     { "", 154 + 13, 11 + 13, 900, "fx-eq" },      // FX: the effects page, drawn by OpenGL after 300 ms
-    { "", 13 + 13, 11 + 13, 1200, nullptr },      // Main again, once the slide has ended
-    { "", 399 + 10, 290 + 95 + 10, 900, "channel-eq" },   // the MS equaliser's window, OpenGL after 100 ms
-    { "", 399 + 10, 290 + 95 + 10, 300, nullptr },        // the same button closes it
     // The riff page (Riffbox button at 60): its note map starts at (87, 339) in the
     // editor, 34 pixels a step, the lowest string's bars at y 99 of the map. The
     // Draw tool (third tool button, 321, 255 of the page) and a click on step 1
     // of that string draw a selected note; the bend editor's button (1117, 23 of
-    // the page) then opens the bend editor; a second click closes it.
+    // the page) then opens the bend editor; a second click closes it. The waits
+    // let the page follow the selection before the next click.
     { "", 60 + 13, 11 + 13, 1200, "riff" },
     { "", 321 + 13, 290 + 255 + 13, 200, nullptr },
-    { "", 87 + 34 + 17, 339 + 99 + 5, 300, nullptr },
-    { "", 1117 + 13, 290 + 23 + 13, 400, "riff-bend" },
+    { "", 87 + 34 + 17, 339 + 99 + 5, 800, nullptr },
+    { "", 1117 + 13, 290 + 23 + 13, 800, "riff-bend" },
     { "", 1117 + 13, 290 + 23 + 13, 300, nullptr },
+    { "", 13 + 13, 11 + 13, 1200, nullptr },      // Main again, once the slide has ended
+    { "", 399 + 10, 290 + 95 + 10, 900, "channel-eq" },   // the MS equaliser's window, OpenGL after 100 ms
+    { "", 399 + 10, 290 + 95 + 10, 300, nullptr },        // the same button closes it
     // The preset bar (at 504, 11): its name opens the global preset browser,
     // its save button the global save dialog.
     { "", 504 + 29 + 75, 11 + 13, 600, "preset-browser", "presetWindow" },

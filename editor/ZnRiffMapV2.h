@@ -128,6 +128,9 @@ public:
     /** Told, before anything else happens, when notes left the riff:
         all = true when every note pointer became invalid (forgetNotes). */
     std::function<void (bool all)> onNotesRemoved;
+    /** Told after the riff was replaced as a whole (undo, redo, New, a MIDI
+        drop): its timing may have changed, so the owner reloads. */
+    std::function<void()> onRiffReplaced;
 
 private:
     void notesRemoved (bool all)
@@ -161,6 +164,12 @@ private:
     void changed();
     bool cmd() const noexcept { return ctrlDown; }
     void placeClipboard (int offset);
+    void importDropped (const juce::String& path, int measure);
+    void riffReplaced()
+    {
+        if (onRiffReplaced)
+            onRiffReplaced();
+    }
 
     ZnRiffMapEnvironment env;
     juce::Viewport* viewport;

@@ -2,7 +2,9 @@
 
 #include "editor/ZnAlertSound.h"
 #include "editor/ZnRiffMapRules.h"
+#include "foundation/ZnDialogService.h"
 #include "foundation/ZnVocabulary.h"
+#include "ui/ZnAlertWindowComponentWhite.h"
 #include "ui/ZnLookAndFeelV1.h"
 
 using namespace ZnRiffMapRules;
@@ -133,6 +135,7 @@ void ZnRiffMapV2::editOperation (int op)
                 riffbox.undo();
             else
                 riffbox.redo();
+            riffReplaced();
             break;
         }
         case cutOp:
@@ -177,6 +180,7 @@ void ZnRiffMapV2::editOperation (int op)
             riff->name = "Untitled Riff";
             forgetNotes();
             riffbox.riffInital (true);
+            riffReplaced();
             break;
         case selectAllOp:
             selectAll (0);
@@ -506,19 +510,46 @@ void ZnRiffMapV2::fileDragExit (const juce::StringArray&)
 void ZnRiffMapV2::filesDropped (const juce::StringArray& files, int x, int y)
 {
     fileDragMove (files, x, y);
-    if (! riffbox.isPlaying() && dropMeasure >= 0 && dropLane >= 0 && files[0].containsIgnoreCase (".mid"))
-    {
-        const int position = env.handPosition != nullptr ? env.handPosition->load() : 0;
-        if (riffbox.convertMidiToRiff (files[0], dropMeasure, false, position))
-        {
-            forgetNotes();
-            riffbox.riffInital (true);
-            if (auto* riff = riffbox.getEditedRiff())
-                riff->setSaveState (false);
-        }
-        else
-            ZnAlertSound::play();
-    }
+    const int measure = dropMeasure;
+    const bool wanted = ! riffbox.isPlaying() && dropMeasure >= 0 && dropLane >= 0 && files[0].containsIgnoreCase (".mid");
     dropMeasure = dropLane = -1;
     repaint();
+    auto* riff = riffbox.getEditedRiff();
+    if (! wanted || riff == nullptr)
+        return;
+    if (riff->saved)
+    {
+        importDropped (files[0], measure);
+        return;
+    }
+    // Unsaved edits: ask first, as the File menu's import does.
+    ZnDialogService::MessageBox box;
+    box.message = "You have not saved current riff. Do you want to proceed?";
+    box.button1 = "Yes";
+    box.button2 = "No";
+    box.associatedComponent = &ZnAlertWindowComponentWhite::getDefault();
+    juce::Component::SafePointer<ZnRiffMapV2> self (this);
+    const auto path = files[0];
+    ZnDialogService::get().showMessageBox (box, [self, path, measure] (int result) {
+        if (self != nullptr && result == 1)
+            self->importDropped (path, measure);
+    });
+}
+
+void ZnRiffMapV2::importDropped (const juce::String& path, int measure)
+{
+    if (riffbox.isPlaying() || ! enabled)
+        return;
+    const int position = env.handPosition != nullptr ? env.handPosition->load() : 0;
+    // The riffbox reads the file aside: an unreadable one changes nothing.
+    if (! riffbox.convertMidiToRiff (path, measure, false, position))
+    {
+        ZnAlertSound::play();
+        return;
+    }
+    forgetNotes();
+    riffbox.riffInital (true);
+    if (auto* riff = riffbox.getEditedRiff())
+        riff->setSaveState (false);
+    riffReplaced();
 }

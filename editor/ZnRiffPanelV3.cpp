@@ -72,6 +72,7 @@ ZnRiffPanelV3::ZnRiffPanelV3 (ZnRiffbox& box, ZnPluginExtAPI* apiIn, XRDParamete
 
     riffViewer.emplace (riffbox, mapEnvironment (list, audition));
     map().addChangeListener (this);
+    map().onRiffReplaced = [this] { riffChanged(); };
     map().onNotesRemoved = [this] (bool all) {
         if (bendMap && (all || ! riffHolds (bendNote)))
             closeBendEditor();

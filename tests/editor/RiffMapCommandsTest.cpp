@@ -1,6 +1,7 @@
 // The note map's commands (keys, edit operations, attributes) and auditions.
 #include "RiffMapFixture.h"
 
+#include "../ui/ScriptedDialogService.h"
 #include "editor/ZnAlertSound.h"
 
 using Events = std::vector<std::string>;
@@ -218,4 +219,47 @@ TEST (RiffMapCommands, MidiDropWhilePlayingOrAboveTheLanesDoesNothing)
     f.map().filesDropped ({ file.getFullPathName() }, 40, 20);
     EXPECT_EQ (f.notes(), "0:0-1f3");
     EXPECT_EQ (f.box.getHistorySize(), 1);
+}
+
+TEST (RiffMapCommands, MidiDropAsksOverUnsavedEditsAndLeavesTheRiffUnsaved)
+{
+    const auto file = juce::File::createTempFile (".mid");
+    {
+        juce::MidiMessageSequence track;
+        track.addEvent (juce::MidiMessage::noteOn (1, 45, (juce::uint8) 100), 0);
+        track.addEvent (juce::MidiMessage::noteOff (1, 45), 240);
+        track.updateMatchedPairs();
+        juce::MidiFile midi;
+        midi.setTicksPerQuarterNote (480);
+        midi.addTrack (track);
+        juce::FileOutputStream out (file);
+        ASSERT_TRUE (out.openedOk() && midi.writeTo (out));
+    }
+    struct Case { bool unsaved; int answer; bool imported; int questions; };
+    const Case cases[] { { false, 0, true, 0 }, { true, 0, false, 1 }, { true, 1, true, 1 } };
+    for (const auto& c : cases)
+    {
+        CommandFixture f;
+        f.add (6, 6, 3, 9);
+        f.start();
+        if (c.unsaved)
+            f.riff.setSaveState (false);
+        const ZnRiff before = f.riff;
+        ScriptedDialogService dialogs;
+        dialogs.deliverSynchronously = true;
+        dialogs.answers.push_back (c.answer);
+        ZnDialogService::ScopedOverride use (dialogs);
+        f.map().filesDropped ({ file.getFullPathName() }, 40, 80);
+        EXPECT_EQ ((int) dialogs.requests.size(), c.questions);
+        if (c.imported)
+        {
+            EXPECT_FALSE (f.riff == before);
+            EXPECT_FALSE (f.riff.saved);
+            EXPECT_EQ (f.box.getHistorySize(), 1);
+            EXPECT_TRUE (f.riff.stringNotes[3].empty() || f.riff.stringNotes[3].front().begin != 6);
+        }
+        else
+            EXPECT_TRUE (f.riff == before);
+    }
+    file.deleteFile();
 }

@@ -384,3 +384,20 @@ TEST_F (RiffPage, EditsThenPlaySoundTheEditedNotes)
     processor_test::renderBlock (*p, midi);
     EXPECT_FALSE (page->riffbox.isPlaying());
 }
+
+TEST_F (RiffPage, UndoAcrossAMeasuresChangeRetimesAndReloads)
+{
+    riff().measures = 1;
+    reload();
+    page->measuresTextSlider.setValue (3, juce::dontSendNotification);
+    page->sliderDragEnded (&page->measuresTextSlider);
+    EXPECT_EQ (riff().measures, 3);
+    EXPECT_EQ (page->riffbox.getTotalSteps(), 48);
+    EXPECT_EQ (page->map().getWidth(), 34 * 48 + 1);
+
+    page->map().editOperation (ZnRiffMapV2::undoOp);
+    EXPECT_EQ (riff().measures, 1);
+    EXPECT_EQ (page->riffbox.getTotalSteps(), 16);
+    EXPECT_EQ ((int) page->measuresTextSlider.getValue(), 1);
+    EXPECT_EQ (page->map().getWidth(), 1088);
+}

@@ -263,3 +263,30 @@ TEST (RiffMapCommands, MidiDropAsksOverUnsavedEditsAndLeavesTheRiffUnsaved)
     }
     file.deleteFile();
 }
+
+TEST (RiffMapCommands, ContextMenuPasteLandsAtTheRightClickedCellAndToolsComeFromIt)
+{
+    CommandFixture f;
+    f.add (0, 1, 0, 3);
+    f.start();
+    f.selectAt ({ { 0, 0 } });
+    f.key ('c', ctrl);
+
+    ScriptedDialogService dialogs;
+    dialogs.deliverSynchronously = true;
+    dialogs.answers = { ZnRiffMapV2::pasteOp, 107 };
+    ZnDialogService::ScopedOverride use (dialogs);
+    const juce::ModifierKeys right (juce::ModifierKeys::rightButtonModifier);
+    for (int i = 0; i < 2; ++i)
+    {
+        f.move (RiffMapFixture::cell (8, 0));
+        f.downAt = RiffMapFixture::cell (8, 0);
+        f.map().mouseDown (f.event (f.downAt, right));
+        f.map().mouseUp (f.event (f.downAt, {}));
+    }
+    ASSERT_EQ (dialogs.requests.size(), 2u);
+    EXPECT_EQ (dialogs.requests[0].kind, "menu");
+    EXPECT_TRUE (dialogs.requests[0].menuItems.contains ("Select All Notes (Ctrl + A)"));
+    EXPECT_EQ (f.notes(), "0:0-1f3 8-9f3");
+    EXPECT_EQ (f.map().getChosenTool(), ZnRiffMapV2::glueTool);
+}

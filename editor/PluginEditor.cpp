@@ -4,6 +4,7 @@
 #include "editor/XRDMainPanel.h"
 #include "editor/ZnEditorImages.h"
 #include "editor/ZnEmptySlot.h"
+#include "editor/ZnRiffPanelV3.h"
 #include "ui/PresetComponent.h"
 #include "editor/ZnFXPage.h"
 #include "editor/ZnSampleEditorWindowV1.h"
@@ -167,11 +168,7 @@ juce::Component* Qel2AudioProcessorEditor::buildPage (Page page)
             break;
         case Page::riff:
             if (riffPanel_ == nullptr)
-            {
-                riffPanel_ = std::make_unique<ZnEmptySlot> ("riff editor page");
-                riffPanel_->setSize (editorWidth, pageHeight);
-                addChildComponent (*riffPanel_);
-            }
+                makeRiffPanel();
             break;
         case Page::tab: initTabPanel(); break;
         case Page::fx: initFXPanel(); break;

@@ -19,6 +19,7 @@ class XRDParameterList;
 class XRDMainPanel;
 class XRDFretBoard;
 class ZnEmptySlot;
+class ZnRiffPanelV3;
 class PresetComponent;
 class ZnOpenGLPage;
 class ZnFXPage;
@@ -160,9 +161,9 @@ public:
     /** Flag 1: the main page's keyboard takes the skin index. */
     void keyboardSkinChanged();
     /** Flag 6: the riff note map repaints and follows the play position. */
-    void riffPositionChanged() {}
+    void riffPositionChanged();
     /** Flag 7: the riff page reloads the edited riff. */
-    void riffChanged() {}
+    void riffChanged();
     /** Flag 8: the dice window's key box. */
     void diceKeyChanged() {}
     /** Flag 9: the main page's riff-play dependent controls. */
@@ -198,10 +199,10 @@ public:
         without a question; the preset bar shows the loaded preset. */
     void stateLoadedByLaterParts();
     /** Flag 23: the riff page repaints with the new note display. */
-    void riffNoteDisplayChanged() {}
+    void riffNoteDisplayChanged();
     /** Whenever a tuner changed: the riff note map repaints and re-checks
         its notes against the tuning. */
-    void tuningChanged() {}
+    void tuningChanged();
 
     //==========================================================================
     // Windows.
@@ -229,7 +230,7 @@ public:
     std::unique_ptr<PresetComponent> presetBar_;
 
     std::unique_ptr<XRDMainPanel> mainPanel_;
-    std::unique_ptr<ZnEmptySlot> riffPanel_;
+    std::unique_ptr<ZnRiffPanelV3> riffPanel_;
     std::unique_ptr<ZnEmptySlot> tabPanel_;
     std::unique_ptr<ZnFXPage> fxPanel_;
     /** The effects page's OpenGL switch (the page itself); null until built. */
@@ -262,6 +263,8 @@ private:
     // The neighbours' parts (PluginEditorNeighbours.cpp): everything the
     // editor asks of the main page and of the fretboard view.
     XRDMainPanel* makeMainPanel();
+    void makeRiffPanel();
+    void riffWindowsOnTopChanged (bool onTop);
     void buildFretBoard();
     void mainPanelCheckKeyboardState();
     void mainPanelSetKeyboardSkin (int skin);

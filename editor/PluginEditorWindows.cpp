@@ -113,4 +113,5 @@ void Qel2AudioProcessorEditor::dialogsOnTopChanged()
         settingsPanel_->setAlwaysOnTop (onTop);
     if (sampleEditorWindow_ != nullptr)
         sampleEditorWindow_->setAlwaysOnTop (onTop);
+    riffWindowsOnTopChanged (onTop);
 }

@@ -45,7 +45,7 @@ inline const juce::String riffNoteDispTypes[numRiffNoteDispTypes] {
 };
 
 /** Shortcut hints appended to menu items: "Copy " + cmdName + "C)". */
-inline const juce::String cmdName { "(Cmd + " };
+inline const juce::String cmdName { "(Ctrl + " };
 inline const juce::String deleteName { "Delete)" };
 
 /** Index of the first row equal to text (exact, case-sensitive), or -1. */

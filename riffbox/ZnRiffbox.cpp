@@ -92,6 +92,7 @@ bool ZnRiffbox::onHit()
     if (metronomeOn.load() && ZnRiffTiming::metronomeClicks (step, timeSignature.load(), quantize.load()))
         sendMidi (0x90, getFxNote (getMetronomeFxSound (metronomeSound.load())), metronomeVelocity.load());
 
+    playedStep.store (pos, std::memory_order_release);
     link.raiseGuiUpdateFlag (guiFlagRiffStep);
 
     // Timing jitter of the next step: up to swing / 2 riff ticks either way.
@@ -410,7 +411,13 @@ bool ZnRiffbox::notifyRiffChanged()
 {
     if (editedRiff == nullptr)
         return false;
-    return fifo.post (*editedRiff);
+    snapshotRefused = ! fifo.post (*editedRiff);
+    return ! snapshotRefused;
+}
+
+bool ZnRiffbox::repostIfRefused()
+{
+    return snapshotRefused && notifyRiffChanged();
 }
 
 void ZnRiffbox::riffInital (bool post)

@@ -74,6 +74,9 @@ public:
 
     /** True while the riff clock is on (any thread). */
     bool isPlaying() const noexcept { return playing.load (std::memory_order_relaxed); }
+    /** The step played last (0..total steps - 1), published before GUI flag
+        6 is raised; -1 before the first step. Any thread. */
+    int getPlayedStep() const noexcept { return playedStep.load (std::memory_order_acquire); }
 
     //==============================================================================
     // Instrument hooks
@@ -135,8 +138,11 @@ public:
     ZnRiff* getEditedRiff() const noexcept { return editedRiff; }
 
     /** Posts a copy of the edited riff to the audio thread; false when the
-        queue was full. */
+        queue was full (the riff is then marked for repostIfRefused). */
     bool notifyRiffChanged();
+    /** Posts the edited riff again when the last post was refused; true when
+        it was posted now. The editor calls it at every GUI poll. */
+    bool repostIfRefused();
     /** Re-stamps lane indices, marks the riff saved, restarts the history
         with one entry and, with post, posts it. */
     void riffInital (bool post);
@@ -361,12 +367,14 @@ private:
     std::atomic<int> totalSteps { 0 };
     std::atomic<int> stepsPerMeasure { 0 };
     std::atomic<bool> playing { false };
+    std::atomic<int> playedStep { -1 };
 
     ZnRiffFifo fifo;
     std::shared_ptr<const ZnRiff> playingRiff;   // audio thread only
     ZnRiff* editedRiff = nullptr;
     std::vector<ZnRiff> history;
     int historyIndex = 0;
+    bool snapshotRefused = false;   // message thread
 
     std::array<bool, numStrings> legatoFlags {};
     bool strumActive = false;

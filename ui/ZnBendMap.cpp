@@ -1,5 +1,7 @@
 #include "ui/ZnBendMap.h"
 
+#include <utility>
+
 #include "resources/BinaryDataCommon.h"
 
 #include <cmath>
@@ -116,6 +118,7 @@ void ZnBendMap::mouseDrag (const juce::MouseEvent& e)
 
     if (! changed)
         return;
+    changedInPress = true;
     if (onChange)
         onChange();
     repaint();
@@ -125,6 +128,8 @@ void ZnBendMap::mouseUp (const juce::MouseEvent&)
 {
     selectedPoint = -1;
     moving = false;
+    if (std::exchange (changedInPress, false) && onEditEnded)
+        onEditEnded();
 }
 
 void ZnBendMap::paint (juce::Graphics& g)

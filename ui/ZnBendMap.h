@@ -38,6 +38,10 @@ public:
     FXClickButton closeButton;
     ZnRiffNote& note;
     std::function<void()> onChange;
+    /** Called at the release of a press that changed the points: one edit
+        per drag, however many levels it crossed. */
+    std::function<void()> onEditEnded;
+    bool changedInPress = false;
     int selectedPoint = -1;
     bool moving = false;
     juce::ComponentDragger dragger;

@@ -25,9 +25,9 @@ TEST (ZnVocabulary, TablesHoldTheirRowsInOrder)
                "Maj,min,7,M7,m7,sus2,sus4,6,5,aug,dim,add9,madd9,m9,m11,M9,M7b5,7#9,7b5,7b9,7sus4,9,13,dim7,m6,"
                "m7b5,mM7,aug7,7add11,6/9,User");
     EXPECT_EQ (asArray (riffNoteDispTypes).joinIntoString (","), "Fret,Pitch,Pitch & Fret,Velocity,Duration,Off Velocity");
-    EXPECT_EQ (cmdName, "(Cmd + ");
+    EXPECT_EQ (cmdName, "(Ctrl + ");
     EXPECT_EQ (deleteName, "Delete)");
-    EXPECT_EQ ("Clear All " + cmdName + deleteName, "Clear All (Cmd + Delete)");
+    EXPECT_EQ ("Clear All " + cmdName + deleteName, "Clear All (Ctrl + Delete)");
 }
 
 TEST (ZnVocabulary, TripletTestIsACaseSensitiveSubstring)

@@ -202,6 +202,29 @@ TEST (HostEditorPng, PresetBrowserAndSaveDialog)
     EXPECT_GE (sampleEditor.getHeight(), 792);
 }
 
+// The Riffbox button's click shows the riff page; the Draw tool, a click on
+// a cell of a string and then the bend button open the bend editor as a
+// window of its own.
+TEST (HostEditorPng, RiffPageAndBendEditor)
+{
+    REQUIRE_SCREEN (screen);
+    HostDataRoot root;
+    ASSERT_TRUE (root.ok && addFactoryPresets (root));
+    const auto folder = root.file ("pictures/editor");
+    CommandResult result;
+    const auto json = runOnOwnScreen (screen, root, { "--editor-png", folder.getFullPathName() }, result);
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+    ASSERT_TRUE (picture (json, "riff").isObject()) << result.output;
+    const auto page = juce::ImageFileFormat::loadFrom (folder.getChildFile ("riff.png"));
+    ASSERT_TRUE (page.isValid());
+    EXPECT_EQ (page.getWidth(), editorWidth);
+    const auto bend = picture (json, "riff-bend-window1");
+    ASSERT_TRUE (bend.isObject()) << "the bend editor did not open: " << result.output;
+    const auto image = juce::ImageFileFormat::loadFrom (folder.getChildFile ("riff-bend-window1.png"));
+    EXPECT_EQ (image.getWidth(), 390);
+    EXPECT_EQ (image.getHeight(), 192);
+}
+
 // With MIDI playing in a loop the grabbed meter shows a level where the
 // silent editor's (the golden image's) shows its unlit track: the audio
 // really ran through the plug-in while the editor was on the screen.

@@ -47,6 +47,17 @@ inline constexpr HostEditorStep hostEditorSteps[] = {
     { "", 12 + 18, 291 + 146 + 17, 300, nullptr },
     { "", 85 + 13, 291 + 159 + 13, 900, "fx-delay" },
     { "", 12 + 18, 291 + 192 + 17, 900, "fx-reverb" },
+    // The riff page (Riffbox button at 60): its note map starts at (87, 339) in the
+    // editor, 34 pixels a step, the lowest string's bars at y 99 of the map. The
+    // Draw tool (third tool button, 321, 255 of the page) and a click on step 1
+    // of that string draw a selected note; the bend editor's button (1117, 23 of
+    // the page) then opens the bend editor; a second click closes it. The waits
+    // let the page follow the selection before the next click.
+    { "", 60 + 13, 11 + 13, 1200, "riff" },
+    { "", 321 + 13, 290 + 255 + 13, 200, nullptr },
+    { "", 87 + 34 + 17, 339 + 99 + 5, 800, nullptr },
+    { "", 1117 + 13, 290 + 23 + 13, 800, "riff-bend" },
+    { "", 1117 + 13, 290 + 23 + 13, 300, nullptr },
     { "", 13 + 13, 11 + 13, 1200, nullptr },      // Main again, once the slide has ended
     { "", 399 + 10, 290 + 95 + 10, 900, "channel-eq" },   // the MS equaliser's window, OpenGL after 100 ms
     // Its close button (26 x 26 at (1039, 15)): the window covers the main-page button.

@@ -4,7 +4,7 @@
 #include "editor/XRDMainPanel.h"
 #include "editor/ZnEditorImages.h"
 #include "editor/ZnEmptySlot.h"
-#include "editor/ZnRiffPanelV3.h"
+#include "editor/ZnRiffEditorPage.h"
 #include "ui/PresetComponent.h"
 #include "editor/ZnFXPage.h"
 #include "editor/ZnSampleEditorWindowV1.h"

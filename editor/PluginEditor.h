@@ -19,7 +19,7 @@ class XRDParameterList;
 class XRDMainPanel;
 class XRDFretBoard;
 class ZnEmptySlot;
-class ZnRiffPanelV3;
+class ZnRiffEditorPage;
 class PresetComponent;
 class ZnOpenGLPage;
 class ZnFXPage;
@@ -165,7 +165,7 @@ public:
     /** Flag 7: the riff page reloads the edited riff. */
     void riffChanged();
     /** Flag 8: the dice window's key box. */
-    void diceKeyChanged() {}
+    void diceKeyChanged();
     /** Flag 9: the main page's riff-play dependent controls. */
     void riffPlayChanged() {}
     /** Flag 10: the tab view's beat cursor. */
@@ -230,7 +230,7 @@ public:
     std::unique_ptr<PresetComponent> presetBar_;
 
     std::unique_ptr<XRDMainPanel> mainPanel_;
-    std::unique_ptr<ZnRiffPanelV3> riffPanel_;
+    std::unique_ptr<ZnRiffEditorPage> riffPanel_;
     std::unique_ptr<ZnEmptySlot> tabPanel_;
     std::unique_ptr<ZnFXPage> fxPanel_;
     /** The effects page's OpenGL switch (the page itself); null until built. */

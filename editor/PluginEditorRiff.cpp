@@ -1,6 +1,6 @@
 #include "editor/PluginEditor.h"
 
-#include "editor/ZnRiffPanelV3.h"
+#include "editor/ZnRiffEditorPage.h"
 #include "parameters/LocalParameters.h"
 #include "plugin/PluginProcessor.h"
 #include "riffbox/XRDRiffbox.h"
@@ -11,7 +11,7 @@
 void Qel2AudioProcessorEditor::makeRiffPanel()
 {
     jassert (paramList_->riffPlayer_ != nullptr);
-    riffPanel_ = std::make_unique<ZnRiffPanelV3> (*paramList_->riffPlayer_, &processor_, paramList_, &processor_.controller);
+    riffPanel_ = std::make_unique<ZnRiffEditorPage> (*paramList_->riffPlayer_, processor_, *paramList_, &processor_.controller, *this);
     riffPanel_->setSize (editorWidth, pageHeight);
     addChildComponent (*riffPanel_);
 }
@@ -26,6 +26,12 @@ void Qel2AudioProcessorEditor::riffChanged()
 {
     if (riffPanel_ != nullptr)
         riffPanel_->riffChanged();
+}
+
+void Qel2AudioProcessorEditor::diceKeyChanged()
+{
+    if (riffPanel_ != nullptr)
+        riffPanel_->diceKeyChanged();
 }
 
 void Qel2AudioProcessorEditor::riffNoteDisplayChanged()

@@ -4,6 +4,7 @@
 #include "RiffMapFixture.h"
 
 #include "../ui/ScriptedDialogService.h"
+#include "editor/ZnRiffEditorPage.h"
 #include "editor/ZnRiffPanelV3.h"
 #include "foundation/XRDParametersEnum.h"
 #include "plugin/ZnPluginController.h"

@@ -223,6 +223,10 @@ TEST (HostEditorPng, RiffPageAndBendEditor)
     const auto image = juce::ImageFileFormat::loadFrom (folder.getChildFile ("riff-bend-window1.png"));
     EXPECT_EQ (image.getWidth(), 390);
     EXPECT_EQ (image.getHeight(), 192);
+    ASSERT_TRUE (picture (json, "riff-dice").isObject()) << "the dice window did not open: " << result.output;
+    const auto dice = juce::ImageFileFormat::loadFrom (folder.getChildFile ("riff-dice.png"));
+    EXPECT_EQ (dice.getWidth(), 205);
+    EXPECT_EQ (dice.getHeight(), 307);
 }
 
 // With MIDI playing in a loop the grabbed meter shows a level where the

@@ -58,6 +58,10 @@ inline constexpr HostEditorStep hostEditorSteps[] = {
     { "", 87 + 34 + 17, 339 + 99 + 5, 800, nullptr },
     { "", 1117 + 13, 290 + 23 + 13, 800, "riff-bend" },
     { "", 1117 + 13, 290 + 23 + 13, 300, nullptr },
+    // The dice button (662, 255 of the page) opens the dice window; its close
+    // button (26 x 26 at (166, 270)) closes it.
+    { "", 662 + 13, 290 + 255 + 13, 600, "riff-dice", "Riff Dice" },
+    { "Riff Dice", 166 + 13, 270 + 13, 300, nullptr, nullptr, false, true },
     { "", 13 + 13, 11 + 13, 1200, nullptr },      // Main again, once the slide has ended
     { "", 399 + 10, 290 + 95 + 10, 900, "channel-eq" },   // the MS equaliser's window, OpenGL after 100 ms
     // Its close button (26 x 26 at (1039, 15)): the window covers the main-page button.

@@ -336,6 +336,10 @@ TEST (HostEditorPng, TheCompressorHistoryAndDelayEchoesAreDrawnWithOpenGL)
         EXPECT_EQ (result.exitCode, 0) << result.output;
         for (const char* name : { "fx-comp", "fx-delay", "fx-reverb" })
             EXPECT_TRUE (picture (json, name).isObject()) << name << ": " << result.output;
+        // A run that starts with OpenGL on also grabs both views of a new editor without it.
+        if (gl)
+            for (const char* name : { "fx-comp-nogl", "fx-delay-nogl" })
+                EXPECT_TRUE (picture (json, name).isObject()) << name << ": " << result.output;
         return Pictures { juce::ImageFileFormat::loadFrom (folder.getChildFile ("fx-comp.png")),
                           juce::ImageFileFormat::loadFrom (folder.getChildFile ("fx-delay.png")) };
     };

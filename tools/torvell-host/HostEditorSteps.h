@@ -89,6 +89,9 @@ inline constexpr HostEditorStep hostEditorSteps[] = {
     { "Settings", 50, 156, 300, nullptr },
     { "", 201 + 13, 11 + 13, 300, nullptr },
     { "", 154 + 13, 11 + 13, 900, "fx-eq-nogl", nullptr, true },
+    // The compressor and the delay (switched on above) without OpenGL.
+    { "", 12 + 18, 291 + 56 + 17, 900, "fx-comp-nogl" },
+    { "", 12 + 18, 291 + 146 + 17, 900, "fx-delay-nogl" },
     { "", 201 + 13, 11 + 13, 300, nullptr },
     { "Settings", 317 + 13, 22 + 13, 300, nullptr },
     { "Settings", 50, 156, 300, nullptr },

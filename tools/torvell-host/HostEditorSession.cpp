@@ -65,6 +65,9 @@ void HostEditorSession::timerCallback()
                 fail ("the editor's window did not show within " + juce::String (showTimeoutMs / 1000) + " s");
             }
             break;
+        case Phase::seeking:
+            beginStep (current);
+            break;
         case Phase::waiting:
             if (steps[current].grab != nullptr)
                 beginSettle();
@@ -88,7 +91,8 @@ void HostEditorSession::beginStep (size_t index)
         return;
     }
     const auto& step = steps[current];
-    if (step.newEditor && (makeEditor == nullptr || ! window.replaceEditor (makeEditor)))
+    const bool seekingAgain = phase == Phase::seeking;
+    if (step.newEditor && ! seekingAgain && (makeEditor == nullptr || ! window.replaceEditor (makeEditor)))
     {
         fail ("step " + juce::String ((int) current + 1) + ": the plug-in made no new editor");
         return;
@@ -105,6 +109,17 @@ void HostEditorSession::beginStep (size_t index)
         {
             beginStep (current + 1);
             return;
+        }
+        if (target == 0 && ! title.isEmpty())
+        {
+            if (! seekingAgain)
+                phaseStart = nowMs();
+            if (elapsedMs (phaseStart) < windowTimeoutMs)
+            {
+                phase = Phase::seeking;
+                startTimer (windowPollMs);
+                return;
+            }
         }
         if (target == 0 || ! display.click (target, step.x, step.y))
         {

@@ -31,6 +31,10 @@ public:
     static constexpr int settleTimeoutMs = 3000;
     /** How long the editor's window may take to show. */
     static constexpr int showTimeoutMs = 10000;
+    /** How long a step looks for the window it clicks in (one the previous
+        click opened may take a while to map on a loaded machine). */
+    static constexpr int windowTimeoutMs = 5000;
+    static constexpr int windowPollMs = 100;
 
     /** One PNG written. */
     struct Picture
@@ -76,7 +80,7 @@ private:
     void finish();
     double elapsedMs (double since) const;
 
-    enum class Phase { showing, waiting, settling, done };
+    enum class Phase { showing, seeking, waiting, settling, done };
 
     HostXDisplay& display;
     HostEditorWindow& window;

@@ -1,6 +1,7 @@
 #include "fxui/EQGLCore.h"
 
 #include "dsp/EQParamsRange.h"
+#include "fxui/GLProgramSupport.h"
 #include "foundation/ZnTrace.h"
 
 #include <algorithm>
@@ -40,8 +41,8 @@ void main()
 
 namespace
 {
-constexpr std::array<float, 4> inputFill { 1.0f, 1.0f, 1.0f, 0.06f }, inputOutline { 1.0f, 1.0f, 1.0f, 0.15f },
-                               outputFill { 1.0f, 1.0f, 1.0f, 0.03f }, outputOutline { 1.0f, 1.0f, 1.0f, 0.5f };
+using GLProgramSupport::inputFill, GLProgramSupport::inputOutline, GLProgramSupport::outputFill,
+    GLProgramSupport::outputOutline;
 }
 
 EQGLCore::EQGLCore (const juce::Rectangle<int>& area, const juce::Rectangle<int>& host, int fft)
@@ -95,14 +96,7 @@ void EQGLCore::clearToFloor()
 void EQGLCore::releaseGL()
 {
     programReady = false;
-    if (glContext_ != nullptr && juce::OpenGLHelpers::isContextActive())
-    {
-        if (vertexBuffer_ != 0)
-            glContext_->extensions.glDeleteBuffers (1, &vertexBuffer_);
-        if (indexBuffer_ != 0)
-            glContext_->extensions.glDeleteBuffers (1, &indexBuffer_);
-    }
-    vertexBuffer_ = indexBuffer_ = 0;
+    GLProgramSupport::deleteBuffers (glContext_, { &vertexBuffer_, &indexBuffer_ });
     program_.reset();
     amplitudeAttribute_ = frequencyAttribute_ = -1;
     sourceColour_ = xRange_u = yRange_u = freqRange_u = fftLength_u = fragYRange_u = -1;
@@ -113,14 +107,9 @@ void EQGLCore::initGL (juce::OpenGLContext& context)
 {
     releaseGL();
     glContext_ = &context;
-    auto program = std::make_unique<juce::OpenGLShaderProgram> (context);
-    if (! program->addVertexShader (juce::OpenGLHelpers::translateVertexShaderToV3 (vertexShader_))
-        || ! program->addFragmentShader (juce::OpenGLHelpers::translateFragmentShaderToV3 (fragmentShader_))
-        || ! program->link())
-    {
-        TORVELL_TRACE_LOG ("spectrum shader failed: " + program->getLastError());
+    auto program = GLProgramSupport::build (context, vertexShader_, fragmentShader_, "spectrum");
+    if (program == nullptr)
         return;
-    }
     program->use();
     amplitudeAttribute_ = context.extensions.glGetAttribLocation (program->getProgramID(), "amplitude");
     frequencyAttribute_ = context.extensions.glGetAttribLocation (program->getProgramID(), "frequency");
@@ -172,11 +161,8 @@ void EQGLCore::drawFrame (const std::vector<Vertex>& frame, const std::array<flo
     auto& ext = glContext_->extensions;
     ext.glBindBuffer (GL_ARRAY_BUFFER, vertexBuffer_);
     ext.glBufferData (GL_ARRAY_BUFFER, (GLsizeiptr) (frame.size() * sizeof (Vertex)), frame.data(), GL_STREAM_DRAW);
-    ext.glVertexAttribPointer ((GLuint) frequencyAttribute_, 1, GL_FLOAT, GL_FALSE, sizeof (Vertex), nullptr);
-    ext.glVertexAttribPointer ((GLuint) amplitudeAttribute_, 1, GL_FLOAT, GL_FALSE, sizeof (Vertex),
-                               reinterpret_cast<const void*> (sizeof (float)));
-    ext.glEnableVertexAttribArray ((GLuint) frequencyAttribute_);
-    ext.glEnableVertexAttribArray ((GLuint) amplitudeAttribute_);
+    static_assert (sizeof (Vertex) == 2 * sizeof (float), "a vertex is frequency, then amplitude");
+    GLProgramSupport::enableFloatPair (*glContext_, frequencyAttribute_, amplitudeAttribute_);
 
     ext.glUniform4f (sourceColour_, fill[0], fill[1], fill[2], fill[3]);
     ext.glBindBuffer (GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
@@ -188,6 +174,5 @@ void EQGLCore::drawFrame (const std::vector<Vertex>& frame, const std::array<flo
     glLineWidth (1.0f);
     glDrawArrays (GL_LINE_STRIP, 0, pointCount);
 
-    ext.glDisableVertexAttribArray ((GLuint) frequencyAttribute_);
-    ext.glDisableVertexAttribArray ((GLuint) amplitudeAttribute_);
+    GLProgramSupport::disableFloatPair (*glContext_, frequencyAttribute_, amplitudeAttribute_);
 }

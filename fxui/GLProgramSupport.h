@@ -2,6 +2,7 @@
 
 #include <juce_opengl/juce_opengl.h>
 
+#include <array>
 #include <initializer_list>
 #include <memory>
 
@@ -22,4 +23,9 @@ void deleteBuffers (juce::OpenGLContext* owner, std::initializer_list<GLuint*> b
     two floats (first at offset 0, second at 4) and enables both. */
 void enableFloatPair (juce::OpenGLContext& context, GLint first, GLint second);
 void disableFloatPair (juce::OpenGLContext& context, GLint first, GLint second);
+
+/** The colours (RGBA) of an input and an output trace, filled and outlined,
+    alike in every view that draws both. */
+inline constexpr std::array<float, 4> inputFill { 1.0f, 1.0f, 1.0f, 0.06f }, inputOutline { 1.0f, 1.0f, 1.0f, 0.15f },
+                                      outputFill { 1.0f, 1.0f, 1.0f, 0.03f }, outputOutline { 1.0f, 1.0f, 1.0f, 0.5f };
 } // namespace GLProgramSupport

@@ -32,9 +32,9 @@ void main()
 
 namespace
 {
-constexpr std::array<float, 4> inputFill { 1.0f, 1.0f, 1.0f, 0.06f }, inputOutline { 1.0f, 1.0f, 1.0f, 0.15f },
-                               outputFill { 1.0f, 1.0f, 1.0f, 0.03f }, outputOutline { 1.0f, 1.0f, 1.0f, 0.5f },
-                               gainReductionColour { 0.93333f, 0.0f, 0.22353f, 0.75f };
+using GLProgramSupport::inputFill, GLProgramSupport::inputOutline, GLProgramSupport::outputFill,
+    GLProgramSupport::outputOutline;
+constexpr std::array<float, 4> gainReductionColour { 0.93333f, 0.0f, 0.22353f, 0.75f };
 }
 
 WaveUIGL::WaveUIGL (juce::OpenGLContext& context, juce::Image background, const juce::Rectangle<int>& view)

@@ -55,18 +55,7 @@ TEST (MainPanelKeyboard, CaptionsNameTheKeysThatAreNoPlayedNotes)
 
 TEST (MainPanelKeyboard, WithoutTranslationsCaptionsReadTheirKeys)
 {
-    // The mappings in force are put back when the test ends.
-    struct NoTranslations
-    {
-        NoTranslations()
-        {
-            if (auto* current = juce::LocalisedStrings::getCurrentMappings())
-                saved = std::make_unique<juce::LocalisedStrings> (*current);
-            juce::LocalisedStrings::setCurrentMappings (nullptr);
-        }
-        ~NoTranslations() { juce::LocalisedStrings::setCurrentMappings (saved.release()); }
-        std::unique_ptr<juce::LocalisedStrings> saved;
-    } none;
+    UiTest::NoTranslations none;
 
     const auto captions = XRDMainPanel::makeKeyCaptions();
     EXPECT_EQ (captions[100 - 24], "StringForce4CStringForceC");

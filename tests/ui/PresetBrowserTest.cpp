@@ -65,22 +65,9 @@ struct BrowserTest : ::testing::Test
     /** Delivers the library's pending messages. */
     void pump() { UiTest::pumpMessages (20); }
 
-    // Captions show as their untranslated keys whatever translation an earlier
-    // test in the same process loaded; the mappings in force come back after.
-    struct NoTranslations
-    {
-        NoTranslations()
-        {
-            if (auto* current = juce::LocalisedStrings::getCurrentMappings())
-                saved = std::make_unique<juce::LocalisedStrings> (*current);
-            juce::LocalisedStrings::setCurrentMappings (nullptr);
-        }
-        ~NoTranslations() { juce::LocalisedStrings::setCurrentMappings (saved.release()); }
-        std::unique_ptr<juce::LocalisedStrings> saved;
-    };
-
     Fixture x;
-    NoTranslations none;
+    // Captions read as their keys (the golden pictures show them so).
+    UiTest::NoTranslations none;
     WindowStub window;
     std::unique_ptr<FXPresetContent> body;
     juce::File z, x1, x2, y1;

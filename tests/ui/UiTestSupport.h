@@ -4,6 +4,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <memory>
 
 /** Helpers for headless user-interface tests: display check, message
     pumping, rendering components to images, golden-image comparison,
@@ -38,4 +39,18 @@ juce::MouseEvent mouseEvent (juce::Component& c, juce::Point<float> pos,
 
 /** Counts the pixels of img (in a rectangle) whose colour is close to c. */
 int countPixelsNear (const juce::Image& img, juce::Rectangle<int> area, juce::Colour c, int tolerance = 40);
+/** For its lifetime no translation is in force: texts read as their keys,
+    whatever mappings an earlier test in the same process loaded. The
+    mappings in force come back when it ends. */
+struct NoTranslations
+{
+    NoTranslations()
+    {
+        if (auto* current = juce::LocalisedStrings::getCurrentMappings())
+            saved = std::make_unique<juce::LocalisedStrings> (*current);
+        juce::LocalisedStrings::setCurrentMappings (nullptr);
+    }
+    ~NoTranslations() { juce::LocalisedStrings::setCurrentMappings (saved.release()); }
+    std::unique_ptr<juce::LocalisedStrings> saved;
+};
 } // namespace UiTest

@@ -6,16 +6,12 @@
 
 ZnRiffEditorPage::ZnRiffEditorPage (ZnRiffbox& box, ZnPluginExtAPI& api, XRDParameterList& list,
                                     ZnPluginController* controller, juce::Component& editor)
-    : ZnRiffPanelV3 (box, &api, &list, controller), pluginApi (api), parameters (list)
+    : ZnRiffPanelV3 (box, &api, &list, controller)
 {
     fileOperations = std::make_unique<ZnRiffFileOperations> (list, box, editor, [this] { riffChanged(); });
 }
 
-ZnRiffEditorPage::~ZnRiffEditorPage()
-{
-    dice.reset();
-    fileOperations.reset();
-}
+ZnRiffEditorPage::~ZnRiffEditorPage() = default;
 
 void ZnRiffEditorPage::fileOperation (int id)
 {
@@ -26,12 +22,12 @@ void ZnRiffEditorPage::showDiceWindow()
 {
     if (dice == nullptr)
     {
-        dice = std::make_unique<ZnRiffDicePanelV3> (riffbox, &pluginApi, parameters, this);
+        dice = std::make_unique<ZnRiffDicePanelV3> (riffbox, api, *parameterList, this);
         dice->setName ("Riff Dice");
         dice->onRolled = [this] { riffChanged(); };
         dice->addToDesktop (juce::ComponentPeer::windowHasCloseButton);
     }
-    dice->setAlwaysOnTop (parameters.dialogsOnTop_);
+    dice->setAlwaysOnTop (parameterList->dialogsOnTop_);
     dice->setTopLeftPosition (getScreenPosition()
                               + juce::Point<int> (ZnRiffDicePanelV3::offsetX, ZnRiffDicePanelV3::offsetY));
     dice->setVisible (true);

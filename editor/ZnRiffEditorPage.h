@@ -34,8 +34,6 @@ public:
     ZnRiffDicePanelV3* getDiceWindow() noexcept { return dice.get(); }
 
 private:
-    ZnPluginExtAPI& pluginApi;
-    XRDParameterList& parameters;
     std::unique_ptr<ZnRiffFileOperations> fileOperations;
     std::unique_ptr<ZnRiffDicePanelV3> dice;
 

@@ -1,51 +1,15 @@
 // The riff editor page in the editor: layout, attribute row, page buttons,
 // quantize question, play state, GUI flags and the bend editor.
-#include "EditorFixture.h"
 #include "RiffMapFixture.h"
+#include "RiffPageFixture.h"
 
 #include "../ui/ScriptedDialogService.h"
-#include "editor/ZnRiffEditorPage.h"
 #include "editor/ZnRiffPanelV3.h"
 #include "foundation/XRDParametersEnum.h"
 #include "plugin/ZnPluginController.h"
 #include "riffbox/XRDRiffbox.h"
 
 using namespace editor_test;
-
-namespace
-{
-struct RiffPage : EditorTest
-{
-    void SetUp() override
-    {
-        EditorTest::SetUp();
-        if (IsSkipped())
-            return;
-        open();
-        p->parameterList.dialogsOnTop_ = false;
-        editor->showPage (Qel2AudioProcessorEditor::Page::riff);
-        waitForAnimations();
-        page = editor->riffPanel_.get();
-        ASSERT_NE (page, nullptr);
-    }
-
-    ZnRiff& riff() { return *page->riffbox.getEditedRiff(); }
-    ZnRiffNote& add (int begin, int end, int lane, int fret)
-    {
-        auto* n = page->riffbox.addNote (begin, lane, fret, 100);
-        n->end = end;
-        return *n;
-    }
-    /** Replaces the riff's notes and reloads the page as a load does. */
-    void reload()
-    {
-        page->riffbox.riffInital (false);
-        page->riffChanged();
-    }
-
-    ZnRiffPanelV3* page = nullptr;
-};
-} // namespace
 
 TEST_F (RiffPage, AfterConstruction)
 {

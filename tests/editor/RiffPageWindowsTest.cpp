@@ -1,10 +1,9 @@
 // The riff page as the editor builds it: its dice button, File menu ids and
 // shortcuts reach the dice window and the riff file operations.
-#include "EditorFixture.h"
+#include "RiffPageFixture.h"
 
 #include "../ui/ScriptedDialogService.h"
 #include "editor/ZnRiffDicePanelV3.h"
-#include "editor/ZnRiffEditorPage.h"
 #include "editor/ZnRiffFileOperations.h"
 #include "ui/ZnRiffLoadWindowV1.h"
 #include "ui/ZnRiffSaveWindowV1.h"
@@ -12,26 +11,10 @@
 
 using namespace editor_test;
 
-namespace
+// The same fixture, a suite of its own.
+struct RiffPageWindows : RiffPage
 {
-struct RiffPageWindows : EditorTest
-{
-    void SetUp() override
-    {
-        EditorTest::SetUp();
-        if (IsSkipped())
-            return;
-        open();
-        p->parameterList.dialogsOnTop_ = false;
-        editor->showPage (Qel2AudioProcessorEditor::Page::riff);
-        waitForAnimations();
-        page = editor->riffPanel_.get();
-        ASSERT_NE (page, nullptr);
-    }
-
-    ZnRiffEditorPage* page = nullptr;
 };
-} // namespace
 
 // The dice button opens one dice window where the page puts it; a second
 // click keeps that window; its close button destroys it once its message is

@@ -167,11 +167,17 @@ TEST (HostEditorPng, WritesTheMainPageAndTheSettingsWindow)
     }
 }
 
-// The header's preset bar: a click on its name opens the global preset
-// browser with the factory presets, the whole 1320-pixel body on the screen;
-// its save button opens the global save dialog. The equaliser's bar on the
-// effects page opens the effect browser and save dialog. Each is saved alone.
-TEST (HostEditorPng, PresetBrowserAndSaveDialog)
+// One run reaches every window the editor opens by a click:
+// - the header's preset bar: its name opens the global preset browser with
+//   the factory presets, the whole 1320-pixel body on the screen, its save
+//   button the global save dialog; the equaliser's bar on the effects page
+//   opens the effect browser and save dialog;
+// - the riff page (the Riffbox button): the Draw tool, a click on a cell of a
+//   string and the bend button open the bend editor as a window of its own;
+//   the dice button opens the dice window;
+// - the header's Editor button opens the sample editor's window.
+// Each window the step names is saved alone.
+TEST (HostEditorPng, WindowsOpenedByClicks)
 {
     REQUIRE_SCREEN (screen);
     HostDataRoot root;
@@ -180,53 +186,37 @@ TEST (HostEditorPng, PresetBrowserAndSaveDialog)
     CommandResult result;
     const auto json = runOnOwnScreen (screen, root, { "--editor-png", folder.getFullPathName() }, result);
     ASSERT_EQ (result.exitCode, 0) << result.output;
+    auto load = [&folder] (const juce::String& name) { return juce::ImageFileFormat::loadFrom (folder.getChildFile (name + ".png")); };
+
     struct Case { const char* name; int width, height; };
     for (const auto& c : { Case { "preset-browser", 1320, 420 }, Case { "preset-save-global", 520, 342 },
-                           Case { "preset-browser-fx", 1000, 420 }, Case { "preset-save-fx", 520, 316 } })
+                           Case { "preset-browser-fx", 1000, 420 }, Case { "preset-save-fx", 520, 316 },
+                           Case { "riff-dice", 205, 307 } })
     {
         const auto shown = picture (json, c.name);
         ASSERT_TRUE (shown.isObject()) << c.name << ": " << result.output;
         EXPECT_FALSE (picture (json, juce::String (c.name) + "-window1").isObject());
-        const auto image = juce::ImageFileFormat::loadFrom (folder.getChildFile (juce::String (c.name) + ".png"));
+        const auto image = load (c.name);
         ASSERT_TRUE (image.isValid()) << c.name;
         EXPECT_EQ (image.getWidth(), c.width) << c.name;
         EXPECT_EQ (image.getHeight(), c.height) << c.name;
     }
 
-    // The header's Editor button opens the sample editor's window, saved alone.
     EXPECT_TRUE (picture (json, "sample-editor").isObject()) << result.output;
     EXPECT_FALSE (picture (json, "sample-editor-window1").isObject());
-    const auto sampleEditor = juce::ImageFileFormat::loadFrom (folder.getChildFile ("sample-editor.png"));
+    const auto sampleEditor = load ("sample-editor");
     ASSERT_TRUE (sampleEditor.isValid()) << result.output;
     EXPECT_GE (sampleEditor.getWidth(), 916);
     EXPECT_GE (sampleEditor.getHeight(), 792);
-}
 
-// The Riffbox button's click shows the riff page; the Draw tool, a click on
-// a cell of a string and then the bend button open the bend editor as a
-// window of its own.
-TEST (HostEditorPng, RiffPageAndBendEditor)
-{
-    REQUIRE_SCREEN (screen);
-    HostDataRoot root;
-    ASSERT_TRUE (root.ok && addFactoryPresets (root));
-    const auto folder = root.file ("pictures/editor");
-    CommandResult result;
-    const auto json = runOnOwnScreen (screen, root, { "--editor-png", folder.getFullPathName() }, result);
-    ASSERT_EQ (result.exitCode, 0) << result.output;
     ASSERT_TRUE (picture (json, "riff").isObject()) << result.output;
-    const auto page = juce::ImageFileFormat::loadFrom (folder.getChildFile ("riff.png"));
+    const auto page = load ("riff");
     ASSERT_TRUE (page.isValid());
     EXPECT_EQ (page.getWidth(), editorWidth);
-    const auto bend = picture (json, "riff-bend-window1");
-    ASSERT_TRUE (bend.isObject()) << "the bend editor did not open: " << result.output;
-    const auto image = juce::ImageFileFormat::loadFrom (folder.getChildFile ("riff-bend-window1.png"));
-    EXPECT_EQ (image.getWidth(), 390);
-    EXPECT_EQ (image.getHeight(), 192);
-    ASSERT_TRUE (picture (json, "riff-dice").isObject()) << "the dice window did not open: " << result.output;
-    const auto dice = juce::ImageFileFormat::loadFrom (folder.getChildFile ("riff-dice.png"));
-    EXPECT_EQ (dice.getWidth(), 205);
-    EXPECT_EQ (dice.getHeight(), 307);
+    ASSERT_TRUE (picture (json, "riff-bend-window1").isObject()) << "the bend editor did not open: " << result.output;
+    const auto bend = load ("riff-bend-window1");
+    EXPECT_EQ (bend.getWidth(), 390);
+    EXPECT_EQ (bend.getHeight(), 192);
 }
 
 // With MIDI playing in a loop the grabbed meter shows a level where the

@@ -46,14 +46,15 @@ MAKE_PRESETS := $(BUILD)/tools/factory-presets/torvell-factory-presets_artefacts
 # UndefinedBehaviorSanitizer, built in $(BUILD) from the layers' sanitizer
 # builds (cmake/TorvellLayers.cmake).
 ASAN_TESTS := $(BUILD)/tests/torvell_asan_suite_artefacts/Release/torvell_asan_suite
-# The GL host component built and destroyed 50 times on Mesa's software
-# renderer under Xvfb, and the editor's tests (50 open/close cycles with
-# audio running, open windows, questions answered after the editor is gone;
-# the main page and the fretboard view);
-# leaks inside Mesa and Xlib are suppressed by name in tests/lsan.supp, never
-# by switching leak detection off. The GL test itself asks for the software
-# renderer (LIBGL_ALWAYS_SOFTWARE=1).
-SANITIZED_GL_TESTS = OpenGLComponent.RepeatedCreateAndDestroyIsClean:Editor*:MainPanel*:XRDFretBoard*:SettingsWindow*:SampleEditor*:$(SANITIZED_PRESET_TESTS)
+# The window tests: the editor's (50 open/close cycles with audio running,
+# open windows, questions answered after the editor is gone; the main page
+# and the fretboard view), the settings window's and the sample editor's.
+# They run under Xvfb, and the run without a screen leaves them out.
+SANITIZED_WINDOW_TESTS = Editor*:MainPanel*:XRDFretBoard*:SettingsWindow*:SampleEditor*:$(SANITIZED_PRESET_TESTS)
+# With them, the GL host component built and destroyed 50 times on Mesa's
+# software renderer (the test itself asks for it: LIBGL_ALWAYS_SOFTWARE=1).
+# Leaks inside Mesa and Xlib are suppressed by name in tests/lsan.supp.
+SANITIZED_GL_TESTS = OpenGLComponent.RepeatedCreateAndDestroyIsClean:$(SANITIZED_WINDOW_TESTS)
 # The preset bars, browsers, save dialogs and the tuning bar: questions and
 # choosers answered after their dialog, bar or window is gone.
 SANITIZED_PRESET_TESTS = PresetBar*:BrowserTest*:GlobalBrowser*:DialogTest*:TreeTest*:TuningBar*
@@ -86,7 +87,7 @@ test: build
 	cd $(BUILD) && $(XVFB) ctest --output-on-failure -j $(JOBS)
 	cmake --build $(BUILD) -j $(JOBS) --target torvell_asan_suite
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
-	    $(ASAN_TESTS) --gtest_filter='-OpenGLComponent.*:Editor*:MainPanel*:XRDFretBoard*:SettingsWindow*:SampleEditor*:$(SANITIZED_PRESET_TESTS)' --gtest_brief=1
+	    $(ASAN_TESTS) --gtest_filter='-OpenGLComponent.*:$(SANITIZED_WINDOW_TESTS)' --gtest_brief=1
 	@# The window tests run without the leak check for now: once the effects page's OpenGL
 	@# contexts come and go, Mesa's software renderer leaves its window buffers behind when
 	@# its driver unloads (stacks inside swrast_dri only, not yet traced further).

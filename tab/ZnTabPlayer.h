@@ -233,6 +233,39 @@ public:
     int getDroppedModules() const noexcept { return droppedModules.load(); }
 
     //==========================================================================
+    // The tab page's readers (message thread)
+
+    /** The beat the page highlights, published with flag 10 in one atomic
+        word: while positioned (after a jump, a start or a rewind, before
+        that beat sounds) the current beat, else the beat sounding now.
+        measure and beat are -1 when there is none. Any thread. */
+    struct Cursor { int measure = -1; int beat = -1; bool positioned = false; };
+    Cursor getCursor() const noexcept;
+
+    /** The installed song under a reference of the caller's own, which keeps
+        it valid through any later load. The player never drops the last
+        reference of a song on the audio thread. Message or loading thread
+        (takes the loaders' lock, which the audio thread never takes). Null
+        without a song. */
+    std::shared_ptr<const ZnTabSong> shareSong() const;
+    /** Counts installed songs: a reader retakes its reference when this
+        changed. Any thread. */
+    uint32_t getSongGeneration() const noexcept;
+
+    /** What a reload keeps of the position: the track, the measure (the
+        current one while positioned, else the last one played) and the
+        repeat and alternate-ending counters, as the holder published them.
+        Any thread. */
+    struct ReloadMark { int track = 0; int measure = -1; int repeatCount = -1; int alternateCount = -1; };
+    ReloadMark getReloadMark() const noexcept;
+    /** After a reload: puts the position on beat 0 of mark's measure with its
+        counters when that measure exists in the selected track and has
+        beats, else on the first measure with beats. Handed to the holder of
+        the clock gate and applied at a block start; false when the hand-over
+        queue was full. Message thread, while the tab is stopped. */
+    bool restorePosition (const ReloadMark& mark);
+
+    //==========================================================================
     // State (the clock gate's holder; see the class comment)
 
     std::unique_ptr<ZnTabSong> song;

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "editor/ZnTabPainter.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+class ZnTabPlayer;
+class ZnPluginController;
+struct ZnTabSong;
+
+/** The tab page's tablature view: draws the shown track (ZnTabPainter) with
+    the highlighted beat, follows the tab player's position and scrolls its
+    viewport, and asks the player to jump to a clicked beat (code 20 on the
+    controller's queue).
+
+    It never reads a freed song: it holds its own reference to the song it
+    shows, taken from the player together with the track and the position,
+    and retaken when the player's song generation changes; the check runs
+    before every paint, click and follow step.
+
+    Message thread only. The player, the viewport and the controller
+    outlive the view. */
+class ZnTab : public juce::Component
+{
+public:
+    ZnTab (ZnTabPlayer& player, juce::Viewport& viewport, ZnPluginController& controller);
+    ~ZnTab() override;
+
+    /** Shows the player's selected track with its cursor beat highlighted;
+        takes the track's width and the viewport's height less its scroll
+        bar, centres the highlighted beat (or scrolls to 0 without one) and
+        repaints. False (nothing shown) when the player has no song. */
+    bool showSelectedTrack();
+
+    /** Flag 10: moves the highlight to the player's published cursor,
+        repainting the two strips around the old and the new beat, and
+        scrolls the viewport so that the beat stays in sight. */
+    void followPlayer();
+
+    /** The song and track shown (null when none) and the highlighted beat's
+        x (-1 when none). */
+    const ZnTabSong* getShownSong() const noexcept;
+    const ZnTabTrack* getShownTrack() const noexcept;
+    int getCurrentBeatX() const noexcept;
+
+    void paint (juce::Graphics& g) override;
+    void mouseDown (const juce::MouseEvent& e) override;
+
+private:
+    ZnTabPlayer& player;
+    juce::Viewport& viewport;
+    ZnPluginController& controller;
+    ZnTabPainter painter;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZnTab)
+};

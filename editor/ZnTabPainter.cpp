@@ -104,8 +104,8 @@ void ZnTabPainter::drawMeasure (juce::Graphics& g, const ZnTabTrack& track, size
     // back to the beat before it and the notes its ties start from, to the
     // texts that run 200 pixels right of its last beat.
     int left = x - 30;
-    if (i > 0)
-        left = juce::jmin (left, track.measures[i - 1].x - 30);
+    if (previous != nullptr)
+        left = juce::jmin (left, previous->x - 30);
     for (const auto& beat : measure.beats)
         for (const auto& note : beat.voices[0].notes)
             if (note.tied && note.tieMeasure >= 0 && (size_t) note.tieMeasure < track.measures.size())

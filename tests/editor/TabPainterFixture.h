@@ -23,19 +23,28 @@ inline ZnTabNote note (int string, int fret, int velocity = 127)
     return n;
 }
 
-/** Builds a track measure by measure and beat by beat. */
+/** Builds a track measure by measure and beat by beat. The references it
+    hands out stay valid for up to `capacity` measures of `capacity` beats. */
 struct TrackBuilder
 {
+    static constexpr size_t capacity = 64;
+
     ZnTabTrack track;
     int cursor = 0;
 
-    TrackBuilder() { track.strings.resize (4); }
+    TrackBuilder()
+    {
+        track.strings.resize (4);
+        track.measures.reserve (capacity);
+    }
 
     /** A new measure with the given signature; opens a repeat when asked. */
     ZnTabMeasure& measure (int numerator = 4, int denominator = 4, bool repeatOpen = false)
     {
         const bool first = track.measures.empty();
+        EXPECT_LT (track.measures.size(), capacity);
         auto& m = track.measures.emplace_back();
+        m.beats.reserve (capacity);
         m.header.number = (int) track.measures.size();
         m.header.timeSignature.numerator = numerator;
         m.header.timeSignature.denominator.value = denominator;
@@ -53,6 +62,7 @@ struct TrackBuilder
     ZnTabBeat& beat (int value, std::vector<ZnTabNote> notes = {}, int step = 24)
     {
         auto& m = track.measures.back();
+        EXPECT_LT (m.beats.size(), capacity);
         auto& b = m.beats.emplace_back();
         b.voices[0].duration.value = value;
         b.voices[0].notes = std::move (notes);

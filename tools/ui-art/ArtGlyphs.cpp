@@ -211,6 +211,7 @@ const std::map<juce::String, Maker>& makers()
         { "triup", [] { return tri (0.1f, 0.85f, 0.9f, 0.85f, 0.5f, 0.1f); } },
         { "tridown", [] { return tri (0.1f, 0.15f, 0.9f, 0.15f, 0.5f, 0.9f); } },
         { "triplet8", [] { return add ({ disc (0.2f, 0.72f, 0.08f), disc (0.45f, 0.72f, 0.08f), rect (0.26f, 0.3f, 0.04f, 0.42f), rect (0.51f, 0.3f, 0.04f, 0.42f), rect (0.26f, 0.3f, 0.29f, 0.06f) }); } },
+        { "triplet16", [] { return add ({ disc (0.2f, 0.72f, 0.08f), disc (0.45f, 0.72f, 0.08f), rect (0.26f, 0.3f, 0.04f, 0.42f), rect (0.51f, 0.3f, 0.04f, 0.42f), rect (0.26f, 0.3f, 0.29f, 0.06f), rect (0.26f, 0.41f, 0.29f, 0.06f) }); } },
     };
     return m;
 }

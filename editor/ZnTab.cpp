@@ -5,7 +5,7 @@
 #include <algorithm>
 
 ZnTab::ZnTab (ZnTabPlayer& p, juce::Viewport& v, ZnPluginController& c)
-    : player (p), viewport (v), controller (c), reader (p)
+    : viewport (v), controller (c), reader (p)
 {
 }
 

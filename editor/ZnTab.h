@@ -64,11 +64,10 @@ private:
     /** The viewport's new x for a highlighted beat at x (the scroll rules). */
     int followedViewX (int x) const;
 
-    ZnTabPlayer& player;
     juce::Viewport& viewport;
     ZnPluginController& controller;
     ZnTabPainter painter;
-    ZnTabPlayerReader reader;
+    ZnTabPlayerReader reader;   // the shown song, track and beat; holds the player
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZnTab)
 };

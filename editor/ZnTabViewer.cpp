@@ -52,9 +52,13 @@ void ZnTabViewer::resized()
 void ZnTabViewer::songLoaded()
 {
     // A reference of its own: the song stays whole while the labels read it.
+    // The count first: a song installed meanwhile is labelled at the next
+    // trackSelected.
+    const auto generation = player.getSongGeneration();
     const auto song = player.shareSong();
     if (song == nullptr)
         return;
+    labelledGeneration = generation;
     title.setText (ZnTabPainter::shownText (song->title), juce::dontSendNotification);
     const auto tabAuthor = ZnTabPainter::shownText (song->tabAuthor);
     author.setText (tabAuthor.isEmpty() ? juce::String() : "Tab by " + tabAuthor, juce::dontSendNotification);
@@ -63,6 +67,10 @@ void ZnTabViewer::songLoaded()
 
 void ZnTabViewer::trackSelected()
 {
+    // A load handed over while blocks run lands at the next block start,
+    // possibly after the labels were set: they catch up here.
+    if (player.getSongGeneration() != labelledGeneration)
+        songLoaded();
     if (! view->showSelectedTrack())
         return;
     const int capoFret = view->getShownTrack()->capo;

@@ -55,6 +55,7 @@ private:
     std::unique_ptr<ZnTab> view;
     ZnTabPlayer& player;
     XRDParameterList& parameters;
+    uint32_t labelledGeneration = 0;   // the player's song count when the labels were set
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZnTabViewer)
 };

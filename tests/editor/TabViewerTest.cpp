@@ -4,6 +4,8 @@
 #include "tests/tab/TabTestSupport.h"
 #include "tests/ui/ScriptedDialogService.h"
 
+#include <thread>
+
 using namespace tabview_test;
 
 namespace
@@ -77,6 +79,20 @@ TEST (TabViewer, LabelsShowTheSongTextsWithoutTheirLeadingCharacter)
     v.viewer.trackSelected();
     EXPECT_EQ (v.viewer.getTitleLabel().getText(), "Later");
     EXPECT_EQ (v.viewer.getCapoLabel().getText(), "Capo = 1");
+
+    // A load that lands at the next block start, after the labels were set
+    // from the song before it: the track selection that follows it catches up.
+    auto& gate = v.f.engine.clockGate();
+    ASSERT_TRUE (gate.tryEnter());
+    std::thread loader ([&] { EXPECT_TRUE (v.f.player.install (labelled ("xLanded", "", 100, 0), 0, "L.gp5")); });
+    loader.join();
+    v.viewer.songLoaded();
+    EXPECT_EQ (v.viewer.getTitleLabel().getText(), "Later");
+    gate.runQueued();
+    gate.leave();
+    v.viewer.trackSelected();
+    EXPECT_EQ (v.viewer.getTitleLabel().getText(), "Landed");
+    EXPECT_EQ (v.viewer.getAuthorLabel().getText(), "");
 }
 
 TEST (TabViewer, DropsLoadTheFirstFileWhenItNamesATabAndTheTabIsStopped)

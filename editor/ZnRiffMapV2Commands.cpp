@@ -26,6 +26,7 @@ int toolOfKey (const juce::KeyPress& key)
 
 bool ZnRiffMapV2::keyPressed (const juce::KeyPress& key)
 {
+    const auto riffGuard = lockRiff();
     const auto mods = key.getModifiers();
     const bool isDelete = key.getKeyCode() == juce::KeyPress::backspaceKey || key.getKeyCode() == juce::KeyPress::deleteKey;
     if (mods.isCtrlDown() || mods.isCommandDown())

@@ -134,9 +134,12 @@ public:
     /** Told, before anything else happens, when notes left the riff:
         all = true when every note pointer became invalid (forgetNotes). */
     std::function<void (bool all)> onNotesRemoved;
-    /** Told after the riff was replaced as a whole (undo, redo, New, a MIDI
-        drop): its timing may have changed, so the owner reloads. */
+    /** Told after the riff was replaced as a whole (undo, redo, New): its
+        timing may have changed, so the owner reloads. */
     std::function<void()> onRiffReplaced;
+    /** Told when a MIDI file is dropped on a measure of the lanes while
+        the riff is stopped; the owner imports it there. */
+    std::function<void (const juce::File& file, int measure)> onMidiDropped;
 
 private:
     void notesRemoved (bool all)
@@ -170,7 +173,6 @@ private:
     void changed();
     bool cmd() const noexcept { return ctrlDown; }
     void placeClipboard (int offset);
-    void importDropped (const juce::String& path, int measure);
     void riffReplaced()
     {
         if (onRiffReplaced)

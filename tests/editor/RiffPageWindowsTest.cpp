@@ -128,3 +128,53 @@ TEST_F (RiffPageWindows, MidiDropIsTheFileOperationsImport)
     }
     folder.deleteRecursively();
 }
+
+// The editor opened on the riff page with the bend editor, the dice window,
+// the riff browser and the save window open, then closed, 50 times: every
+// window goes with the page (no desktop window is left, none is reached
+// after its page is gone).
+TEST_F (RiffPageWindows, FiftyOpenAndCloseCyclesWithAllFourWindows)
+{
+    ScriptedDialogService dialogs;
+    dialogs.deliverSynchronously = true;
+    ZnDialogService::ScopedOverride use (dialogs);
+    editor.reset();
+    UiTest::pumpMessages (20);
+    auto& desktop = juce::Desktop::getInstance();
+    const int windowsBefore = desktop.getNumComponents();
+    for (int cycle = 0; cycle < 50; ++cycle)
+    {
+        SCOPED_TRACE (cycle);
+        open();
+        editor->showPage (Qel2AudioProcessorEditor::Page::riff);
+        waitForAnimations();
+        page = editor->riffPanel_.get();
+        ASSERT_NE (page, nullptr);
+        riff().clear();
+        add (0, 1, 1, 3);
+        reload();
+        riff().saved = true;
+        clickMapCell (page->map(), 0, 1);
+        page->checkMapStatus();
+        page->bendEditorButton.triggerClick();
+        UiTest::pumpMessages (5);
+        clickChild (*editor, page->diceButton);
+        page->keyPressed (juce::KeyPress ('o', juce::ModifierKeys::ctrlModifier, 0));
+        page->keyPressed (juce::KeyPress ('s', juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier, 0));
+        UiTest::pumpMessages (5);
+        auto& ops = page->getFileOperations();
+        ASSERT_NE (page->getBendEditor(), nullptr);
+        ASSERT_NE (page->getDiceWindow(), nullptr);
+        ASSERT_NE (ops.getSaveWindow(), nullptr);
+        EXPECT_TRUE (page->getBendEditor()->isShowing());
+        EXPECT_TRUE (page->getDiceWindow()->isOnDesktop());
+        EXPECT_TRUE (ops.getLoadWindow().isVisible());
+        EXPECT_TRUE (ops.getSaveWindow()->isVisible());
+
+        editor.reset();
+        page = nullptr;
+        UiTest::pumpMessages (5);
+        ASSERT_EQ (desktop.getNumComponents(), windowsBefore);
+    }
+    EXPECT_TRUE (dialogs.requests.empty());
+}

@@ -48,9 +48,12 @@ MAKE_PRESETS := $(BUILD)/tools/factory-presets/torvell-factory-presets_artefacts
 ASAN_TESTS := $(BUILD)/tests/torvell_asan_suite_artefacts/Release/torvell_asan_suite
 # The window tests: the editor's (50 open/close cycles with audio running,
 # open windows, questions answered after the editor is gone; the main page
-# and the fretboard view), the settings window's and the sample editor's.
+# and the fretboard view), the settings window's, the sample editor's and
+# the riff page's (note map, page, file operations with their browser and
+# save windows, dice window; notes freed under an open bend editor).
 # They run under Xvfb, and the run without a screen leaves them out.
-SANITIZED_WINDOW_TESTS = Editor*:MainPanel*:XRDFretBoard*:SettingsWindow*:SampleEditor*:$(SANITIZED_PRESET_TESTS)
+SANITIZED_WINDOW_TESTS = Editor*:MainPanel*:XRDFretBoard*:SettingsWindow*:SampleEditor*:$(SANITIZED_RIFF_TESTS):$(SANITIZED_PRESET_TESTS)
+SANITIZED_RIFF_TESTS = RiffPage*:RiffMap*:RiffFileOperations*:RiffDicePanel*:RiffBrowser*
 # With them, the GL host component built and destroyed 50 times on Mesa's
 # software renderer (the test itself asks for it: LIBGL_ALWAYS_SOFTWARE=1).
 # Leaks inside Mesa and Xlib are suppressed by name in tests/lsan.supp.

@@ -9,6 +9,8 @@ ZnRiffEditorPage::ZnRiffEditorPage (ZnRiffbox& box, ZnPluginExtAPI& api, XRDPara
     : ZnRiffPanelV3 (box, &api, &list, controller)
 {
     fileOperations = std::make_unique<ZnRiffFileOperations> (list, box, editor, [this] { riffChanged(); });
+    // A MIDI file dropped on the map is imported like the File menu's.
+    map().onMidiDropped = [this] (const juce::File& file, int measure) { fileOperations->importMidiFile (file, measure); };
 }
 
 ZnRiffEditorPage::~ZnRiffEditorPage() = default;

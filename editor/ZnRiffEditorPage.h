@@ -7,9 +7,10 @@
 class ZnRiffDicePanelV3;
 class ZnRiffFileOperations;
 
-/** The riff page as the editor shows it: the page with its File menu and
-    shortcuts served by the riff file operations (browser, save window,
-    MIDI import and export) and its dice button opening the dice window.
+/** The riff page as the editor shows it: the page with its File menu,
+    shortcuts and MIDI drops on the note map served by the riff file
+    operations (browser, save window, MIDI import and export) and its dice
+    button opening the dice window.
 
     Message thread only. The editor owns the page; the page owns the file
     operations (and through them the browser and save windows) and the dice

@@ -23,6 +23,10 @@ juce::MouseCursor cursorOf (const char* data, int size, int x, int y)
 ZnRiffMapV2::ZnRiffMapV2 (ZnRiffbox& box, ZnRiffMapEnvironment environment, juce::Viewport* port)
     : riffbox (box), env (std::move (environment)), viewport (port)
 {
+    {
+        const std::lock_guard<std::recursive_mutex> lock (ZnRiffReplacement::lock());
+        replacementsSeen = ZnRiffReplacement::count (riffbox.getEditedRiff());
+    }
     using namespace BinaryDataCommon;
     fxLaneLine = embedded (temp_binary_data_491, temp_binary_data_491Size);
     articulationIcons = { embedded (temp_binary_data_130, temp_binary_data_130Size),
@@ -169,6 +173,18 @@ void ZnRiffMapV2::forgetNotes()
     riffbox.playStartStep.store (0);
     updatePopupMenu();
     changed();
+}
+
+std::unique_lock<std::recursive_mutex> ZnRiffMapV2::lockRiff()
+{
+    std::unique_lock<std::recursive_mutex> lock (ZnRiffReplacement::lock());
+    const auto count = ZnRiffReplacement::count (riffbox.getEditedRiff());
+    if (count != replacementsSeen)
+    {
+        replacementsSeen = count;
+        forgetNotes();
+    }
+    return lock;
 }
 
 void ZnRiffMapV2::setChosenTool (int tool)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/ZnRiffAudition.h"
+#include "riffbox/ZnRiffReplacement.h"
 #include "riffbox/ZnRiffbox.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -106,6 +107,11 @@ public:
     /** Drops every note pointer (selection, band base, hover, pressed,
         move buffer); the play start goes to 0. */
     void forgetNotes();
+    /** Holds the riff replacement lock for a paint or an input event;
+        when the riff was replaced as a whole on another thread since the map
+        last looked (a state restore), the note pointers are dropped first.
+        Every paint and input handler of the map takes it. */
+    std::unique_lock<std::recursive_mutex> lockRiff();
     void setEditEnabled (bool on) { enabled = on; }
     bool isEditEnabled() const noexcept { return enabled; }
     void setChosenTool (int tool);
@@ -128,9 +134,12 @@ public:
     /** Told, before anything else happens, when notes left the riff:
         all = true when every note pointer became invalid (forgetNotes). */
     std::function<void (bool all)> onNotesRemoved;
-    /** Told after the riff was replaced as a whole (undo, redo, New, a MIDI
-        drop): its timing may have changed, so the owner reloads. */
+    /** Told after the riff was replaced as a whole (undo, redo, New): its
+        timing may have changed, so the owner reloads. */
     std::function<void()> onRiffReplaced;
+    /** Told when a MIDI file is dropped on a measure of the lanes while
+        the riff is stopped; the owner imports it there. */
+    std::function<void (const juce::File& file, int measure)> onMidiDropped;
 
 private:
     void notesRemoved (bool all)
@@ -164,7 +173,6 @@ private:
     void changed();
     bool cmd() const noexcept { return ctrlDown; }
     void placeClipboard (int offset);
-    void importDropped (const juce::String& path, int measure);
     void riffReplaced()
     {
         if (onRiffReplaced)
@@ -208,6 +216,8 @@ private:
     ZnRiffNote* pendingDeselect = nullptr;
     /** Step of the last right-click, where the context menu's Paste lands. */
     int menuStep = -1;
+    /** The edited riff's replacement count when the map last held the lock. */
+    uint32_t replacementsSeen = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZnRiffMapV2)
 };

@@ -2,9 +2,7 @@
 
 #include "editor/ZnAlertSound.h"
 #include "editor/ZnRiffMapRules.h"
-#include "foundation/ZnDialogService.h"
 #include "foundation/ZnVocabulary.h"
-#include "ui/ZnAlertWindowComponentWhite.h"
 #include "ui/ZnLookAndFeelV1.h"
 
 using namespace ZnRiffMapRules;
@@ -26,6 +24,7 @@ int toolOfKey (const juce::KeyPress& key)
 
 bool ZnRiffMapV2::keyPressed (const juce::KeyPress& key)
 {
+    const auto riffGuard = lockRiff();
     const auto mods = key.getModifiers();
     const bool isDelete = key.getKeyCode() == juce::KeyPress::backspaceKey || key.getKeyCode() == juce::KeyPress::deleteKey;
     if (mods.isCtrlDown() || mods.isCommandDown())
@@ -509,47 +508,16 @@ void ZnRiffMapV2::fileDragExit (const juce::StringArray&)
 
 void ZnRiffMapV2::filesDropped (const juce::StringArray& files, int x, int y)
 {
+    const auto riffGuard = lockRiff();
     fileDragMove (files, x, y);
     const int measure = dropMeasure;
-    const bool wanted = ! riffbox.isPlaying() && dropMeasure >= 0 && dropLane >= 0 && files[0].containsIgnoreCase (".mid");
+    const bool wanted = ! riffbox.isPlaying() && enabled && dropMeasure >= 0 && dropLane >= 0
+                        && files[0].containsIgnoreCase (".mid");
     dropMeasure = dropLane = -1;
     repaint();
-    auto* riff = riffbox.getEditedRiff();
-    if (! wanted || riff == nullptr)
-        return;
-    if (riff->saved)
-    {
-        importDropped (files[0], measure);
-        return;
-    }
-    // Unsaved edits: ask first, as the File menu's import does.
-    ZnDialogService::MessageBox box;
-    box.message = "You have not saved current riff. Do you want to proceed?";
-    box.button1 = "Yes";
-    box.button2 = "No";
-    box.associatedComponent = &ZnAlertWindowComponentWhite::getDefault();
-    juce::Component::SafePointer<ZnRiffMapV2> self (this);
-    const auto path = files[0];
-    ZnDialogService::get().showMessageBox (box, [self, path, measure] (int result) {
-        if (self != nullptr && result == 1)
-            self->importDropped (path, measure);
-    });
-}
-
-void ZnRiffMapV2::importDropped (const juce::String& path, int measure)
-{
-    if (riffbox.isPlaying() || ! enabled)
-        return;
-    const int position = env.handPosition != nullptr ? env.handPosition->load() : 0;
-    // The riffbox reads the file aside: an unreadable one changes nothing.
-    if (! riffbox.convertMidiToRiff (path, measure, false, position))
-    {
-        ZnAlertSound::play();
-        return;
-    }
-    forgetNotes();
-    riffbox.riffInital (true);
-    if (auto* riff = riffbox.getEditedRiff())
-        riff->setSaveState (false);
-    riffReplaced();
+    // The owner imports it as the File menu's import does: it asks over
+    // unsaved edits, refuses an unreadable file with a message and leaves
+    // the result unsaved.
+    if (wanted && onMidiDropped)
+        onMidiDropped (juce::File (files[0]), measure);
 }

@@ -10,6 +10,7 @@ using namespace ZnRiffMapRules;
 
 void ZnRiffMapV2::modifierKeysChanged (const juce::ModifierKeys& mods)
 {
+    const auto riffGuard = lockRiff();
     altDown = mods.isAltDown();
     shiftDown = mods.isShiftDown();
     ctrlDown = mods.isCtrlDown() || mods.isCommandDown();
@@ -52,6 +53,7 @@ void ZnRiffMapV2::mouseEnter (const juce::MouseEvent& e)
 
 void ZnRiffMapV2::mouseMove (const juce::MouseEvent& e)
 {
+    const auto riffGuard = lockRiff();
     if (! enabled)
         return;
     const int n = totalSteps();
@@ -76,6 +78,7 @@ void ZnRiffMapV2::mouseMove (const juce::MouseEvent& e)
 
 void ZnRiffMapV2::mouseExit (const juce::MouseEvent& e)
 {
+    const auto riffGuard = lockRiff();
     if (pressActive)
         mouseUp (e);
     hoverStep = hoverLane = -1;
@@ -94,6 +97,7 @@ ZnRiffNote* ZnRiffMapV2::addNoteAtHover (bool downStrum)
 
 void ZnRiffMapV2::mouseDown (const juce::MouseEvent& e)
 {
+    const auto riffGuard = lockRiff();
     if (! enabled)
         return;
     modifierKeysChanged (e.mods);
@@ -352,6 +356,7 @@ void ZnRiffMapV2::valueDrag (int y, bool fine)
 
 void ZnRiffMapV2::mouseDrag (const juce::MouseEvent& e)
 {
+    const auto riffGuard = lockRiff();
     if (! enabled || ! pressActive || ! e.mouseWasDraggedSinceMouseDown())
         return;
     pendingDeselect = nullptr;
@@ -586,6 +591,7 @@ void ZnRiffMapV2::bandStep (int x, int y)
 
 void ZnRiffMapV2::mouseUp (const juce::MouseEvent& e)
 {
+    const auto riffGuard = lockRiff();
     if (! enabled || ! pressActive)
         return;
     pressActive = false;

@@ -67,6 +67,7 @@ void ZnRiffMapV2::drawGrid (juce::Graphics& g, int n, int s)
 
 void ZnRiffMapV2::paint (juce::Graphics& g)
 {
+    const auto riffGuard = lockRiff();
     auto* riff = riffbox.getEditedRiff();
     const int n = totalSteps();
     const int s = riffbox.getStepsPerMeasure();

@@ -145,7 +145,11 @@ public:
     {
         explicit SnapshotRetry (ZnRiffbox& r) : riffbox (r) { startTimer (100); }
         ~SnapshotRetry() override { stopTimer(); }
-        void timerCallback() override { riffbox.repostIfRefused(); }
+        void timerCallback() override
+        {
+            const std::lock_guard<std::recursive_mutex> lock (ZnRiffReplacement::lock());
+            riffbox.repostIfRefused();
+        }
         ZnRiffbox& riffbox;
     };
     SnapshotRetry snapshotRetry { riffbox };

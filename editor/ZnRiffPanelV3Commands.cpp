@@ -52,6 +52,7 @@ void ZnRiffPanelV3::refitMap()
 
 void ZnRiffPanelV3::buttonClicked (juce::Button* b)
 {
+    const auto riffGuard = map().lockRiff();   // input reads the selected notes
     if (b == &bendEditorButton)
         toggleBendEditor();
     else if (b == &fileButton)
@@ -113,6 +114,7 @@ void ZnRiffPanelV3::buttonClicked (juce::Button* b)
 
 void ZnRiffPanelV3::comboBoxChanged (juce::ComboBox* c)
 {
+    const auto riffGuard = map().lockRiff();   // input reads the selected notes
     auto* riff = riffbox.getEditedRiff();
     if (riff == nullptr)
         return;
@@ -227,6 +229,7 @@ void ZnRiffPanelV3::applyQuantize (int q2, bool rescale)
 
 void ZnRiffPanelV3::sliderValueChanged (juce::Slider* s)
 {
+    const auto riffGuard = map().lockRiff();   // input reads the selected notes
     const int v = (int) s->getValue();
     if (s == &insertVelocityTextSlider)
         setParameter (R_Insert_Vel, (float) v, &insertVelocityTextSlider);
@@ -263,6 +266,7 @@ void ZnRiffPanelV3::sliderDragStarted (juce::Slider* s)
 
 void ZnRiffPanelV3::sliderDragEnded (juce::Slider* s)
 {
+    const auto riffGuard = map().lockRiff();   // input reads the selected notes
     if (s == &insertVelocityTextSlider)
     {
         if (parameterList != nullptr)
@@ -287,6 +291,7 @@ void ZnRiffPanelV3::sliderDragEnded (juce::Slider* s)
 
 bool ZnRiffPanelV3::keyPressed (const juce::KeyPress& key)
 {
+    const auto riffGuard = map().lockRiff();   // input reads the selected notes
     const auto mods = key.getModifiers();
     const bool ctrl = mods.isCtrlDown() || mods.isCommandDown();
     const auto c = juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) key.getKeyCode());
@@ -320,6 +325,7 @@ void ZnRiffPanelV3::changeListenerCallback (juce::ChangeBroadcaster* source)
 
 void ZnRiffPanelV3::riffChanged()
 {
+    const auto riffGuard = map().lockRiff();
     closeBendEditor();
     auto* riff = riffbox.getEditedRiff();
     if (riff == nullptr)
@@ -347,6 +353,7 @@ void ZnRiffPanelV3::riffPositionChanged()
 
 void ZnRiffPanelV3::checkMapStatus()
 {
+    const auto riffGuard = map().lockRiff();
     auto* n = map().firstSelected();
     const bool any = n != nullptr;
     const bool isString = any && n->kind == ZnRiffNote::stringNote;
@@ -507,6 +514,17 @@ void ZnRiffPanelV3::toggleBendEditor()
                                     *n);
     editor.onChange = [this] { map().repaint(); };
     editor.onEditEnded = [this] { riffbox.riffModified(); };
+    // A riff replaced on another thread (a state restore) takes the note
+    // away: the editor stops reading it, and the page closes it at the
+    // reload that follows.
+    const std::lock_guard<std::recursive_mutex> guard (ZnRiffReplacement::lock());
+    editor.lockNote = [riff = riffbox.getEditedRiff(), seen = ZnRiffReplacement::count (riffbox.getEditedRiff())]
+    {
+        std::unique_lock<std::recursive_mutex> lock (ZnRiffReplacement::lock());
+        if (ZnRiffReplacement::count (riff) != seen)
+            lock.unlock();
+        return lock;
+    };
     editor.setSize (390, 192);
     editor.addChangeListener (this);
     editor.setVisible (true);

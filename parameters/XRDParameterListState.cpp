@@ -13,6 +13,7 @@
 #include "parameters/XRDPresetBinding.h"
 #include "riffbox/XRDRiffbox.h"
 #include "riffbox/ZnRiffFile.h"
+#include "riffbox/ZnRiffReplacement.h"
 
 #include <cmath>
 #include <limits>
@@ -199,16 +200,26 @@ bool XRDParameterList::loadState (const juce::XmlElement& root)
         }
         else if (tag.equalsIgnoreCase ("Riff"))
         {
-            const auto previousPath = editedRiff_.path;
-            ZnRiffFile::loadStateRiffXml (*child, editedRiff_);
-            if (! namesExisting (editedRiff_.path, true))
-                editedRiff_.path = previousPath;
-            if (riffPlayer_ != nullptr)
+            // Read aside, then swapped in under the riffbox's lock: an open
+            // riff page (message thread) never paints or edits a riff half
+            // replaced when the host restores on another thread.
+            ZnRiff read;
+            ZnRiffFile::loadStateRiffXml (*child, read);
+            const bool keepFolder = ! namesExisting (read.path, true);
             {
-                riffPlayer_->setEditedRiff (&editedRiff_);
-                riffPlayer_->riffInital (true);
+                const std::lock_guard<std::recursive_mutex> lock (ZnRiffReplacement::lock());
+                if (keepFolder)
+                    read.path = editedRiff_.path;
+                editedRiff_ = std::move (read);
+                if (riffPlayer_ != nullptr)
+                {
+                    riffPlayer_->setEditedRiff (&editedRiff_);
+                    riffPlayer_->riffInital (true);
+                }
+                ZnRiffReplacement::noteReplaced (&editedRiff_);
             }
             setParameter (R_Sync_Toggle, getParameter (R_Sync_Toggle));
+            raiseGuiFlag (7);   // the riff page reloads
         }
         else if (tag.equalsIgnoreCase ("Tab-Path"))
         {

@@ -27,8 +27,19 @@ void ZnBendMap::buttonClicked (juce::Button* b)
         sendChangeMessage();
 }
 
+bool ZnBendMap::noteReadable (std::unique_lock<std::recursive_mutex>& lock)
+{
+    if (! lockNote)
+        return true;
+    lock = lockNote();
+    return lock.owns_lock();
+}
+
 void ZnBendMap::mouseDown (const juce::MouseEvent& e)
 {
+    std::unique_lock<std::recursive_mutex> lock;
+    if (! noteReadable (lock))
+        return;
     const float x = e.position.x, y = e.position.y;
     const int count = juce::jlimit (0, ZnRiffNote::maxBendPoints, (int) note.bendPointCount);
     if (y >= 41.0f && count > 0)
@@ -75,6 +86,9 @@ void ZnBendMap::mouseDrag (const juce::MouseEvent& e)
         dragger.dragComponent (this, e, nullptr);
         return;
     }
+    std::unique_lock<std::recursive_mutex> lock;
+    if (! noteReadable (lock))
+        return;
     const int count = juce::jlimit (0, ZnRiffNote::maxBendPoints, (int) note.bendPointCount);
     const int k = selectedPoint;
     if (k < 0 || k >= count)
@@ -128,7 +142,9 @@ void ZnBendMap::mouseUp (const juce::MouseEvent&)
 {
     selectedPoint = -1;
     moving = false;
-    if (std::exchange (changedInPress, false) && onEditEnded)
+    std::unique_lock<std::recursive_mutex> lock;
+    const bool readable = noteReadable (lock);
+    if (std::exchange (changedInPress, false) && readable && onEditEnded)
         onEditEnded();
 }
 
@@ -136,6 +152,9 @@ void ZnBendMap::paint (juce::Graphics& g)
 {
     if (background.isValid())
         g.drawImage (background, getLocalBounds().toFloat());
+    std::unique_lock<std::recursive_mutex> lock;
+    if (! noteReadable (lock))
+        return;
     const int count = juce::jlimit (0, ZnRiffNote::maxBendPoints, (int) note.bendPointCount);
     if (count == 0)
         return;

@@ -4,6 +4,7 @@
 #include "ui/FXClickButton.h"
 
 #include <functional>
+#include <mutex>
 
 /** The floating editor of one riff note's bend: up to four points on a grid
     of five levels (0..4) along the note (0..1), drawn at x = 34 + 340 p,
@@ -41,12 +42,20 @@ public:
     /** Called at the release of a press that changed the points: one edit
         per drag, however many levels it crossed. */
     std::function<void()> onEditEnded;
+    /** Set by the owner when the note may be replaced on another thread:
+        returns the held lock under which the note is read for a paint or
+        an input event, or an empty lock when the note is gone (the map then
+        draws only its background and ignores input until the owner closes
+        it). Unset: the note is always there. */
+    std::function<std::unique_lock<std::recursive_mutex>()> lockNote;
     bool changedInPress = false;
     int selectedPoint = -1;
     bool moving = false;
     juce::ComponentDragger dragger;
 
 private:
+    /** Takes lockNote's lock into lock; false when the note may not be read. */
+    bool noteReadable (std::unique_lock<std::recursive_mutex>& lock);
     /** Whether point k may take a new level under the note's bend type. */
     bool takesLevel (int k) const;
 

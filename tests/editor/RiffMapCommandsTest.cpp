@@ -208,60 +208,53 @@ TEST (RiffMapCommands, AuditionsQueueExactlyTheirEvents)
     EXPECT_TRUE (off.audition.events.empty());
 }
 
-TEST (RiffMapCommands, MidiDropWhilePlayingOrAboveTheLanesDoesNothing)
+// A MIDI file dropped on the lanes goes to the owner's import with the
+// measure under the pointer (544 pixels a 4/4 measure); a drop above the
+// lanes, past the riff's end, of another kind of file, on a disabled map or
+// while the riff plays goes nowhere.
+TEST (RiffMapCommands, MidiDropTellsTheOwnerTheMeasureUnderThePointer)
 {
-    CommandFixture f;
-    f.add (0, 1, 0, 3);
-    f.start();
-    const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("torvell-drop.mid");
-    EXPECT_TRUE (f.map().isInterestedInFileDrag ({ "/x/a.MIDI" }));
-    EXPECT_FALSE (f.map().isInterestedInFileDrag ({ "/x/a.wav" }));
-    f.map().filesDropped ({ file.getFullPathName() }, 40, 20);
-    EXPECT_EQ (f.notes(), "0:0-1f3");
-    EXPECT_EQ (f.box.getHistorySize(), 1);
-}
-
-TEST (RiffMapCommands, MidiDropAsksOverUnsavedEditsAndLeavesTheRiffUnsaved)
-{
-    const auto file = juce::File::createTempFile (".mid");
-    {
-        juce::MidiMessageSequence track;
-        track.addEvent (juce::MidiMessage::noteOn (1, 45, (juce::uint8) 100), 0);
-        track.addEvent (juce::MidiMessage::noteOff (1, 45), 240);
-        track.updateMatchedPairs();
-        juce::MidiFile midi;
-        midi.setTicksPerQuarterNote (480);
-        midi.addTrack (track);
-        juce::FileOutputStream out (file);
-        ASSERT_TRUE (out.openedOk() && midi.writeTo (out));
-    }
-    struct Case { bool unsaved; int answer; bool imported; int questions; };
-    const Case cases[] { { false, 0, true, 0 }, { true, 0, false, 1 }, { true, 1, true, 1 } };
+    const auto mid = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("torvell-drop.mid");
+    struct Case { const char* what; juce::String file; int x, y; bool disabled, playing; int measure; };
+    const Case cases[] {
+        { "first measure", mid.getFullPathName(), 40, 80, false, false, 0 },
+        { "second measure, FX lane", mid.getFullPathName(), 544 + 10, 120, false, false, 1 },
+        { "last pixel of the riff", mid.getFullPathName(), 34 * 32 - 1, 60, false, false, 1 },
+        { "above the lanes", mid.getFullPathName(), 40, 20, false, false, -1 },
+        { "past the riff's end", mid.getFullPathName(), 34 * 32 + 5, 80, false, false, -1 },
+        { "not a MIDI file", "/x/a.wav", 40, 80, false, false, -1 },
+        { "disabled map", mid.getFullPathName(), 40, 80, true, false, -1 },
+        { "playing", mid.getFullPathName(), 40, 80, false, true, -1 },
+    };
     for (const auto& c : cases)
     {
+        SCOPED_TRACE (c.what);
         CommandFixture f;
-        f.add (6, 6, 3, 9);
+        f.add (0, 1, 0, 3);
         f.start();
-        if (c.unsaved)
-            f.riff.setSaveState (false);
-        const ZnRiff before = f.riff;
-        ScriptedDialogService dialogs;
-        dialogs.deliverSynchronously = true;
-        dialogs.answers.push_back (c.answer);
-        ZnDialogService::ScopedOverride use (dialogs);
-        f.map().filesDropped ({ file.getFullPathName() }, 40, 80);
-        EXPECT_EQ ((int) dialogs.requests.size(), c.questions);
-        if (c.imported)
-        {
-            EXPECT_FALSE (f.riff == before);
-            EXPECT_FALSE (f.riff.saved);
-            EXPECT_EQ (f.box.getHistorySize(), 1);
-            EXPECT_TRUE (f.riff.stringNotes[3].empty() || f.riff.stringNotes[3].front().begin != 6);
-        }
+        std::vector<std::pair<juce::String, int>> drops;
+        f.map().onMidiDropped = [&] (const juce::File& file, int measure) { drops.push_back ({ file.getFullPathName(), measure }); };
+        f.map().setEditEnabled (! c.disabled);
+        double increment = 0.0;
+        if (c.playing)
+            f.box.turnOn (1.0, 0.25, &increment, 0.0, false, false, false);
+        f.map().filesDropped ({ c.file }, c.x, c.y);
+        if (c.playing)
+            f.box.turnOff();
+        if (c.measure < 0)
+            EXPECT_TRUE (drops.empty());
         else
-            EXPECT_TRUE (f.riff == before);
+        {
+            ASSERT_EQ (drops.size(), 1u);
+            EXPECT_EQ (drops[0].first, c.file);
+            EXPECT_EQ (drops[0].second, c.measure);
+        }
+        EXPECT_EQ (f.notes(), "0:0-1f3") << "the map itself changes nothing";
+        EXPECT_EQ (f.box.getHistorySize(), 1);
     }
-    file.deleteFile();
+    CommandFixture f;
+    EXPECT_TRUE (f.map().isInterestedInFileDrag ({ "/x/a.MIDI" }));
+    EXPECT_FALSE (f.map().isInterestedInFileDrag ({ "/x/a.wav" }));
 }
 
 TEST (RiffMapCommands, ContextMenuPasteLandsAtTheRightClickedCellAndToolsComeFromIt)

@@ -178,6 +178,22 @@ TEST (RiffMapPicture, FixtureRiffs)
               f.add (2, 5, 1, 3);
               f.add (8, 9, 2, 7).articulation = 3;
           } },
+        // Duration in percent on each string, lowest string at the bottom.
+        { "riff-map-duration", 2, 1, 4,
+          [] (RiffMapFixture& f) {
+              const int durations[] { 10, 45, 80, 100 };
+              for (int lane = 0; lane < 4; ++lane)
+                  f.add (lane * 4, lane * 4 + lane % 2, lane, lane + 2, 40 + lane * 25).duration = durations[lane];
+              f.add (6, 6, 4, -1, 90);   // an FX note keeps its acronym
+          } },
+        // Release velocity, 3/4 (12 steps a measure), the strum lane in use.
+        { "riff-map-release-velocity", 1, 2, 5,
+          [] (RiffMapFixture& f) {
+              const int releases[] { 0, 33, 64, 127 };
+              for (int i = 0; i < 4; ++i)
+                  f.add (i * 5, i * 5 + 1, 3 - i, 7 - i, 120 - i * 20).offVelocity = releases[i];
+              f.add (0, 1, 5, -1, 90).downStrum = true;
+          } },
     };
     for (const auto& c : cases)
     {

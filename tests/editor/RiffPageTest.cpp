@@ -366,3 +366,47 @@ TEST_F (RiffPage, UndoAcrossAMeasuresChangeRetimesAndReloads)
     EXPECT_EQ ((int) page->measuresTextSlider.getValue(), 1);
     EXPECT_EQ (page->map().getWidth(), 1088);
 }
+
+// A drag on an attribute box of the selected note, through the window's
+// mouse events, changes the note all along and makes one history entry at
+// its end; undo gives the value back.
+TEST_F (RiffPage, OneSliderDragMakesOneHistoryEntry)
+{
+    add (0, 3, 1, 5).velocity = 60;
+    reload();
+    clickMapCell (page->map(), 0, 1);
+    page->checkMapStatus();
+    // dy: the drag's direction, away from the value's limit.
+    struct Case { const char* what; ZnTextSlider& slider; int dy; std::function<int (const ZnRiffNote&)> value; };
+    const Case cases[] {
+        { "velocity", page->velocityTextSlider, -4, [] (const ZnRiffNote& n) { return n.velocity; } },
+        { "release velocity", page->offVelocityTextSlider, 4, [] (const ZnRiffNote& n) { return n.offVelocity; } },
+        { "vibrato", page->vibratoTextSlider, -4, [] (const ZnRiffNote& n) { return n.vibratoRange; } },
+        { "duration", page->durationTextSlider, 4, [] (const ZnRiffNote& n) { return n.duration; } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_TRUE (c.slider.isShowing());
+        const auto& note = riff().stringNotes[1].front();
+        const int before = c.value (note);
+        const int index = page->riffbox.getHistoryIndex();
+        const auto centre = c.slider.getLocalBounds().getCentre();
+        const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier);
+        sendMouse (c.slider, centre, {});
+        sendMouse (c.slider, centre, left);
+        for (int i = 1; i <= 8; ++i)
+            sendMouse (c.slider, centre + juce::Point<int> (0, c.dy * i), left);
+        sendMouse (c.slider, centre + juce::Point<int> (0, c.dy * 8), {});
+        WidgetTest::parkPointer();
+        EXPECT_NE (c.value (riff().stringNotes[1].front()), before);
+        EXPECT_EQ (page->riffbox.getHistoryIndex(), index + 1);
+        EXPECT_EQ (page->riffbox.getHistorySize(), index + 2);
+        EXPECT_FALSE (riff().saved);
+
+        page->map().editOperation (ZnRiffMapV2::undoOp);
+        EXPECT_EQ (c.value (riff().stringNotes[1].front()), before);
+        clickMapCell (page->map(), 0, 1);
+        page->checkMapStatus();
+    }
+}

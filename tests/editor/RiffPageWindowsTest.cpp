@@ -3,6 +3,9 @@
 #include "RiffPageFixture.h"
 
 #include "../ui/ScriptedDialogService.h"
+#include "RiffFileFixture.h"
+#include "RiffMapFixture.h"
+#include "editor/ZnAlertSound.h"
 #include "editor/ZnRiffDicePanelV3.h"
 #include "editor/ZnRiffFileOperations.h"
 #include "ui/ZnRiffLoadWindowV1.h"
@@ -64,4 +67,114 @@ TEST_F (RiffPageWindows, FileShortcutsReachTheFileOperations)
     UiTest::pumpMessages (10);
     ASSERT_NE (ops.getSaveWindow(), nullptr);
     EXPECT_TRUE (ops.getSaveWindow()->isVisible());
+}
+
+// A MIDI file dropped on the page's map takes the File menu's import: over
+// unsaved edits it asks first ("No" changes nothing); the imported riff is
+// unsaved, starts a new history and re-times the player; an unreadable file
+// is refused with a message (no alert sound) and changes nothing.
+TEST_F (RiffPageWindows, MidiDropIsTheFileOperationsImport)
+{
+    const auto folder = juce::File::createTempFile ("riff-drop");
+    folder.createDirectory();
+    const auto good = riff_files::RiffFixture::writeMidi (folder.getChildFile ("two.mid"), { 45, 47 });
+    const auto empty = folder.getChildFile ("empty.mid");
+    ASSERT_TRUE (empty.create());
+
+    struct Case { const char* what; bool unsaved; int answer; const juce::File* file; int questions; bool imported; bool refused; };
+    const Case cases[] {
+        { "saved riff", false, 0, &good, 0, true, false },
+        { "unsaved, No", true, 0, &good, 1, false, false },
+        { "unsaved, Yes", true, 1, &good, 1, true, false },
+        { "empty file", false, 0, &empty, 0, false, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        riff().clear();
+        riff().measures = 2;
+        add (6, 6, 3, 9);
+        reload();
+        page->retimeRiff();
+        clickMapCell (page->map(), 6, 3);
+        ASSERT_FALSE (page->map().getSelection().empty());
+        if (c.unsaved)
+            riff().setSaveState (false);
+        const ZnRiff before = riff();
+        const int alerts = ZnAlertSound::count();
+
+        ScriptedDialogService dialogs;
+        dialogs.deliverSynchronously = true;
+        dialogs.answers = { c.answer };
+        ZnDialogService::ScopedOverride use (dialogs);
+        page->map().filesDropped ({ c.file->getFullPathName() }, 40, 80);
+
+        EXPECT_EQ ((int) dialogs.requests.size(), c.questions + (c.refused ? 1 : 0));
+        if (c.refused)
+            EXPECT_TRUE (dialogs.requests.back().box.message.startsWith (ZnRiffFileOperations::importFailedText));
+        EXPECT_EQ (ZnAlertSound::count(), alerts);
+        if (c.imported)
+        {
+            EXPECT_FALSE (riff() == before);
+            EXPECT_FALSE (riff().saved);
+            EXPECT_EQ (page->riffbox.getHistorySize(), 1);
+            EXPECT_TRUE (page->map().getSelection().empty());
+            EXPECT_EQ (page->riffbox.getTotalSteps(), riff().measures * page->riffbox.getStepsPerMeasure());
+            EXPECT_EQ ((int) page->measuresTextSlider.getValue(), riff().measures);
+        }
+        else
+            EXPECT_TRUE (riff() == before);
+        (void) UiTest::render (*page);
+    }
+    folder.deleteRecursively();
+}
+
+// The editor opened on the riff page with the bend editor, the dice window,
+// the riff browser and the save window open, then closed, 50 times: every
+// window goes with the page (no desktop window is left, none is reached
+// after its page is gone).
+TEST_F (RiffPageWindows, FiftyOpenAndCloseCyclesWithAllFourWindows)
+{
+    ScriptedDialogService dialogs;
+    dialogs.deliverSynchronously = true;
+    ZnDialogService::ScopedOverride use (dialogs);
+    editor.reset();
+    UiTest::pumpMessages (20);
+    auto& desktop = juce::Desktop::getInstance();
+    const int windowsBefore = desktop.getNumComponents();
+    for (int cycle = 0; cycle < 50; ++cycle)
+    {
+        SCOPED_TRACE (cycle);
+        open();
+        editor->showPage (Qel2AudioProcessorEditor::Page::riff);
+        waitForAnimations();
+        page = editor->riffPanel_.get();
+        ASSERT_NE (page, nullptr);
+        riff().clear();
+        add (0, 1, 1, 3);
+        reload();
+        riff().saved = true;
+        clickMapCell (page->map(), 0, 1);
+        page->checkMapStatus();
+        page->bendEditorButton.triggerClick();
+        UiTest::pumpMessages (5);
+        clickChild (*editor, page->diceButton);
+        page->keyPressed (juce::KeyPress ('o', juce::ModifierKeys::ctrlModifier, 0));
+        page->keyPressed (juce::KeyPress ('s', juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier, 0));
+        UiTest::pumpMessages (5);
+        auto& ops = page->getFileOperations();
+        ASSERT_NE (page->getBendEditor(), nullptr);
+        ASSERT_NE (page->getDiceWindow(), nullptr);
+        ASSERT_NE (ops.getSaveWindow(), nullptr);
+        EXPECT_TRUE (page->getBendEditor()->isShowing());
+        EXPECT_TRUE (page->getDiceWindow()->isOnDesktop());
+        EXPECT_TRUE (ops.getLoadWindow().isVisible());
+        EXPECT_TRUE (ops.getSaveWindow()->isVisible());
+
+        editor.reset();
+        page = nullptr;
+        UiTest::pumpMessages (5);
+        ASSERT_EQ (desktop.getNumComponents(), windowsBefore);
+    }
+    EXPECT_TRUE (dialogs.requests.empty());
 }

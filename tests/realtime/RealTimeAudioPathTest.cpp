@@ -91,6 +91,33 @@ const Scenario scenarios[] = {
           f.render ({ { f.on (riffToggleKey, 20), 0 } }, 4);
           EXPECT_LT (f.p->parameterList.getParameter (R_Play_Toggle), 0.5f) << "riff play is off";
       } },
+    { "riff re-timed while it plays: signature, quantize, tempo and measures changed between blocks",
+      [] (RealTimeProcessor& f)
+      {
+          ASSERT_TRUE (loadFactoryRiff (*f.p));
+          f.head.bpm = 200.0;
+          f.render ({}, 2);
+          f.render ({ { f.on (riffToggleKey, 100), 0 } }, 1);
+          auto& list = f.p->parameterList;
+          auto& riff = list.editedRiff_;
+          auto& player = f.p->ctrlModule.getPlayers()->riffPlayer;
+          for (int change = 0; change < 24; ++change)
+          {
+              // What the riff page does on the message thread: the riff's
+              // timing changes, the player is re-timed through the clock
+              // gate, the changed riff is posted.
+              riff.timeSignature = change % 4 == 0 ? 1 : 2;
+              riff.quantize = 1 + change % 3;
+              riff.tempo = 60 + 20 * (change % 5);
+              riff.measures = 1 + change % 3;
+              const bool sync = change % 2 == 0;
+              list.instrument_->clockGate.run (player.retimeCommand (sync, f.head.bpm));
+              player.riffModified();
+              f.render ({}, 3);
+          }
+          EXPECT_TRUE (player.isPlaying()) << "play goes on through every re-timing";
+          f.render ({ { f.on (riffToggleKey, 20), 0 } }, 4);
+      } },
 };
 } // namespace
 

@@ -174,7 +174,9 @@ TEST (HostEditorPng, WritesTheMainPageAndTheSettingsWindow)
 //   opens the effect browser and save dialog;
 // - the riff page (the Riffbox button): the Draw tool, a click on a cell of a
 //   string and the bend button open the bend editor as a window of its own;
-//   the dice button opens the dice window;
+//   the dice button opens the dice window; after a click on the map, Ctrl+O
+//   and Ctrl+Shift+S typed through XTest open the riff browser and the riff
+//   save window (a shortcut never delivered fails the run);
 // - the header's Editor button opens the sample editor's window.
 // Each window the step names is saved alone.
 TEST (HostEditorPng, WindowsOpenedByClicks)
@@ -191,7 +193,8 @@ TEST (HostEditorPng, WindowsOpenedByClicks)
     struct Case { const char* name; int width, height; };
     for (const auto& c : { Case { "preset-browser", 1320, 420 }, Case { "preset-save-global", 520, 342 },
                            Case { "preset-browser-fx", 1000, 420 }, Case { "preset-save-fx", 520, 316 },
-                           Case { "riff-dice", 205, 307 } })
+                           Case { "riff-dice", 205, 307 }, Case { "riff-browser", 1220, 420 },
+                           Case { "riff-save", 520, 406 } })
     {
         const auto shown = picture (json, c.name);
         ASSERT_TRUE (shown.isObject()) << c.name << ": " << result.output;

@@ -2,6 +2,7 @@
 
 #include "HostEditorWindow.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -97,6 +98,17 @@ void HostEditorSession::beginStep (size_t index)
         fail ("step " + juce::String ((int) current + 1) + ": the plug-in made no new editor");
         return;
     }
+    if (step.keys != nullptr)
+    {
+        if (! display.typeKeys (juce::String (juce::CharPointer_UTF8 (step.keys))))
+        {
+            fail ("step " + juce::String ((int) current + 1) + ": cannot type \"" + juce::String (step.keys) + "\"");
+            return;
+        }
+        phase = Phase::waiting;
+        startTimer (std::max (1, step.waitMs));
+        return;
+    }
     if (step.x >= 0)
     {
         const juce::String title (juce::CharPointer_UTF8 (step.window));
@@ -148,10 +160,21 @@ void HostEditorSession::settle()
 {
     auto shots = grabAll();
     const auto waited = elapsedMs (phaseStart);
-    const bool settled = ! shots.empty() && ! isSingleColour (shots.front().image) && sameShots (previous, shots);
+    const auto* only = steps[current].onlyWindow;
+    const bool shown = only == nullptr
+                       || std::any_of (shots.begin() + (shots.empty() ? 0 : 1), shots.end(), [only] (const Shot& s) {
+                              return s.window == juce::String (juce::CharPointer_UTF8 (only));
+                          });
+    const bool settled = ! shots.empty() && ! isSingleColour (shots.front().image) && shown && sameShots (previous, shots);
     if (! settled && waited < settleTimeoutMs)
     {
         previous = std::move (shots);
+        return;
+    }
+    if (! shown)
+    {
+        fail ("step " + juce::String ((int) current + 1) + ": no window \"" + juce::String (juce::CharPointer_UTF8 (only))
+              + "\" opened");
         return;
     }
     if (write (shots, settled, (int) std::lround (waited)))

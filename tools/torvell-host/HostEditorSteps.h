@@ -25,6 +25,10 @@ struct HostEditorStep
     /** A window that may not show (a close button clicked only when its
         window is there): no such window skips the step instead of failing. */
     bool ifShown = false;
+    /** Typed through XTest instead of a click ("ctrl+o": Control held, o
+        pressed): the keys go to the window with the keyboard focus, which
+        an earlier click gave. The step's window must be there. */
+    const char* keys = nullptr;
 };
 
 /** The steps torvell-host --editor-png runs, in order. Header buttons are
@@ -54,6 +58,17 @@ inline constexpr HostEditorStep hostEditorSteps[] = {
     // the page) then opens the bend editor; a second click closes it. The waits
     // let the page follow the selection before the next click.
     { "", 60 + 13, 11 + 13, 1200, "riff" },
+    // A click on an empty cell of the map (Select tool: nothing changes)
+    // gives the map the keyboard focus; the page's shortcuts then open the
+    // riff browser (Ctrl+O) and the riff save window (Ctrl+Shift+S), each
+    // closed by its close button (26 x 26 at (width - 41, 22)). The save
+    // window disables the editor until it closes.
+    { "", 87 + 34 * 12 + 17, 339 + 45 + 5, 300, nullptr },
+    { "", -1, -1, 900, "riff-browser", "presetWindow", false, false, "ctrl+o" },
+    { "presetWindow", 1220 - 41 + 13, 22 + 13, 300, nullptr },
+    { "", 87 + 34 * 12 + 17, 339 + 45 + 5, 300, nullptr },
+    { "", -1, -1, 600, "riff-save", "riffSaveWindow", false, false, "ctrl+shift+s" },
+    { "riffSaveWindow", 520 - 41 + 13, 22 + 13, 300, nullptr },
     { "", 321 + 13, 290 + 255 + 13, 200, nullptr },
     { "", 87 + 34 + 17, 339 + 99 + 5, 800, nullptr },
     { "", 1117 + 13, 290 + 23 + 13, 800, "riff-bend" },

@@ -1,6 +1,7 @@
 #include "HostXDisplay.h"
 
 #include <cstdlib>
+#include <vector>
 #include <unistd.h>
 
 // Xlib's macros (None, Bool, Status, ...) clash with JUCE's names: Xlib
@@ -233,6 +234,34 @@ bool HostXDisplay::click (WindowId window, int x, int y) const
     XTestFakeButtonEvent (impl->display, 1, False, clickStepMs);
     XSync (impl->display, False);
     parkPointer();
+    return true;
+}
+
+bool HostXDisplay::typeKeys (const juce::String& combination) const
+{
+    auto parts = juce::StringArray::fromTokens (combination.toLowerCase(), "+", {});
+    parts.removeEmptyStrings();
+    if (parts.isEmpty())
+        return false;
+    std::vector<KeyCode> codes;
+    for (int i = 0; i < parts.size(); ++i)
+    {
+        const auto& part = parts[i];
+        const auto name = i + 1 < parts.size() ? (part == "ctrl" ? juce::String ("Control_L")
+                                                 : part == "shift" ? juce::String ("Shift_L")
+                                                 : part == "alt" ? juce::String ("Alt_L") : juce::String())
+                                               : part;
+        const auto keysym = name.isEmpty() ? NoSymbol : XStringToKeysym (name.toRawUTF8());
+        const auto code = keysym == NoSymbol ? 0 : XKeysymToKeycode (impl->display, keysym);
+        if (code == 0)
+            return false;
+        codes.push_back (code);
+    }
+    for (auto code : codes)
+        XTestFakeKeyEvent (impl->display, code, True, clickStepMs);
+    for (auto it = codes.rbegin(); it != codes.rend(); ++it)
+        XTestFakeKeyEvent (impl->display, *it, False, clickStepMs);
+    XSync (impl->display, False);
     return true;
 }
 

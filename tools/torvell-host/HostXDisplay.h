@@ -58,6 +58,12 @@ public:
         window is gone. */
     bool click (WindowId window, int x, int y) const;
 
+    /** Types a key combination through XTest, as a user at the keyboard:
+        "ctrl+shift+s" holds Control and Shift, presses and releases s, then
+        lets the modifiers go. The keys go where the server sends keys (the
+        window holding the keyboard focus). False when a name is unknown. */
+    bool typeKeys (const juce::String& combination) const;
+
     /** Moves the pointer to the screen's bottom-right corner. */
     void parkPointer() const;
 

@@ -1,20 +1,29 @@
 #include "engine/ZnBase64Block.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace
 {
-int digitValue (char c)
+/** The value of every byte: 0..63 for a digit (a character from "+" to "z"
+    outside the alphabet counts as 0), -1 for a character that is skipped. */
+struct DigitTable
 {
-    if (c == '.') return 0;
-    if (c >= 'A' && c <= 'Z') return c - 'A' + 1;
-    if (c >= 'a' && c <= 'z') return c - 'a' + 27;
-    if (c >= '0' && c <= '9') return c - '0' + 53;
-    if (c == '+') return 63;
-    return 0;
-}
+    int8_t value[256];
 
-bool isDigitChar (char c) { return c >= '+' && c <= 'z'; }
+    constexpr DigitTable() : value()
+    {
+        for (int c = 0; c < 256; ++c)
+            value[c] = (c >= '+' && c <= 'z') ? 0 : -1;
+        value[(int) '.'] = 0;
+        for (int c = 'A'; c <= 'Z'; ++c) value[c] = (int8_t) (c - 'A' + 1);
+        for (int c = 'a'; c <= 'z'; ++c) value[c] = (int8_t) (c - 'a' + 27);
+        for (int c = '0'; c <= '9'; ++c) value[c] = (int8_t) (c - '0' + 53);
+        value[(int) '+'] = 63;
+    }
+};
+
+constexpr DigitTable digits;
 } // namespace
 
 ZnBase64Block::Status ZnBase64Block::decode (const char* text, size_t length, std::vector<uint8_t>& out, size_t maxBytes)
@@ -40,26 +49,35 @@ ZnBase64Block::Status ZnBase64Block::decode (const char* text, size_t length, st
             return Status::malformed;
     }
 
-    const char* digits = dot + 1;
-    const char* end = text + length;
+    const auto* first = reinterpret_cast<const unsigned char*> (dot + 1);
+    const auto* end = reinterpret_cast<const unsigned char*> (text + length);
     uint64_t numDigits = 0;
-    for (const char* q = digits; q < end; ++q)
-        if (isDigitChar (*q))
-            ++numDigits;
+    for (const auto* q = first; q < end; ++q)
+        numDigits += digits.value[*q] >= 0 ? 1 : 0;
     if (numDigits * 6 < count * 8)
         return Status::malformed;
 
-    out.assign ((size_t) count, 0);
-    uint64_t bit = 0;
-    const uint64_t totalBits = count * 8;
-    for (const char* q = digits; q < end && bit < totalBits; ++q)
+    // Each digit adds its 6 bits above those already taken; every whole byte
+    // goes out, lowest bits first. The digits carry every bit of the block,
+    // so each byte is written.
+    out.resize ((size_t) count);
+    uint8_t* write = out.data();
+    uint8_t* const last = write + count;
+    uint32_t bits = 0;
+    int numBits = 0;
+    for (const auto* q = first; q < end && write < last; ++q)
     {
-        if (! isDigitChar (*q))
+        const int value = digits.value[*q];
+        if (value < 0)
             continue;
-        const unsigned value = (unsigned) digitValue (*q);
-        for (int b = 0; b < 6 && bit < totalBits; ++b, ++bit)
-            if ((value >> b) & 1u)
-                out[(size_t) (bit >> 3)] |= (uint8_t) (1u << (bit & 7));
+        bits |= (uint32_t) value << numBits;
+        numBits += 6;
+        if (numBits >= 8)
+        {
+            *write++ = (uint8_t) bits;
+            bits >>= 8;
+            numBits -= 8;
+        }
     }
     return Status::ok;
 }

@@ -33,7 +33,7 @@ ZnDSVoice::ZnDSVoice (ZnInstrument* owner, Listener* voiceListener, int32_t fram
 {
     const auto floats = (size_t) bufSize * (size_t) std::max (owner->outputChannels, 2);
     for (auto& half : halves)
-        half.assign (floats, 0.0f);
+        half.resize (floats);
     owner->voiceMemory = owner->voiceMemory.load() + halvesMegabytes (bufSize, owner->outputChannels);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/ZnSampleMemory.h"
 #include "engine/ZnVoice.h"
 
 #include <array>
@@ -55,7 +56,9 @@ public:
 
     const int32_t bufSize;
     int32_t currentHalf = -1;
-    std::array<std::vector<float>, 2> halves;
+    /** Left as the memory holds them until their first fill: a half is read
+        only after the streaming thread has filled it. */
+    std::array<ZnSampleFrames, 2> halves;
     std::array<float, 2> prevFrame {};
     std::array<std::array<float, 4>, 2> guardFrames {};
 

@@ -2,12 +2,14 @@
 #include "engine/ZnSamplePool.h"
 
 #include "engine/ZnBase64Block.h"
-#include "foundation/ZnSafeXml.h"
+#include "foundation/ZnPlainXml.h"
 #include "foundation/LocalAppInfo.h"
 #include "foundation/ZnProperty.h"
 
 #include <algorithm>
 #include <climits>
+#include <memory>
+#include <string_view>
 #include <cstdlib>
 #include <mutex>
 
@@ -16,9 +18,11 @@ namespace
 /** An integer attribute read like atoi/atoll: leading blanks, an optional
     sign, decimal digits; anything else reads as 0. Saturates instead of
     overflowing. */
-int64_t readInteger (const juce::XmlElement& e, const char* name)
+using Element = ZnPlainXml::Element;
+
+int64_t readInteger (const Element& e, const char* name)
 {
-    const auto text = e.getStringAttribute (name).toStdString();
+    const auto text = e.text (name);
     size_t i = 0;
     while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r')))
         ++i;
@@ -35,27 +39,21 @@ int64_t readInteger (const juce::XmlElement& e, const char* name)
     return negative ? -value : value;
 }
 
-int32_t readInt (const juce::XmlElement& e, const char* name)
+int32_t readInt (const Element& e, const char* name)
 {
     return (int32_t) std::clamp<int64_t> (readInteger (e, name), INT32_MIN, INT32_MAX);
 }
 
-double readDecimal (const juce::XmlElement& e, const char* name)
+/** Read as the framework reads a decimal attribute. */
+double readDecimal (const Element& e, const char* name)
 {
-    return e.getStringAttribute (name).getDoubleValue();
+    const std::string text (e.text (name));
+    return juce::CharPointer_UTF8 (text.c_str()).getDoubleValue();
 }
 
-std::string readText (const juce::XmlElement& e, const char* name)
+std::string readText (const Element& e, const char* name)
 {
-    return e.getStringAttribute (name).toStdString();
-}
-
-const juce::XmlElement* firstChild (const juce::XmlElement& parent, const char* tag)
-{
-    for (auto* child : parent.getChildIterator())
-        if (child->getTagName().equalsIgnoreCase (tag))
-            return child;
-    return nullptr;
+    return std::string (e.text (name));
 }
 
 /** A compact sample file name must name a file directly inside the
@@ -72,6 +70,21 @@ juce::File canonical (const juce::File& f)
     if (::realpath (f.getFullPathName().toRawUTF8(), resolved) != nullptr)
         return juce::File (juce::String::fromUTF8 (resolved));
     return f;
+}
+
+/** The file's bytes, read in one go into memory nothing clears first;
+    false when it cannot be opened or read whole. */
+bool readWholeFile (const juce::File& file, std::unique_ptr<char[]>& out, size_t& size)
+{
+    juce::FileInputStream in (file);
+    if (! in.openedOk())
+        return false;
+    const auto length = in.getTotalLength();
+    if (length < 0 || length > INT_MAX)
+        return false;
+    out.reset (new char[(size_t) std::max<juce::int64> (length, 1)]);
+    size = (size_t) length;
+    return length == 0 || in.read (out.get(), (int) length) == (int) length;
 }
 
 bool isGroupAlwaysTunable (int32_t groupId)
@@ -92,9 +105,9 @@ public:
     {
     }
 
-    int32_t buildFiles (const juce::XmlElement& compact)
+    int32_t buildFiles (const Element& compact)
     {
-        const int n = compact.getNumAttributes();
+        const int n = (int) compact.attributes.size();
         for (int k = 1; k <= n; ++k)
         {
             const auto name = readText (compact, ("CompactFileName" + juce::String (k)).toRawUTF8());
@@ -105,10 +118,11 @@ public:
         return loaded;
     }
 
-    void buildGroups (const juce::XmlElement& section)
+    void buildGroups (const Element& section)
     {
-        for (auto* e : section.getChildIterator())
+        for (const auto& child : section.children)
         {
+            const auto* e = &child;
             auto group = std::make_unique<ZnGroup>();
             group->groupId = readInt (*e, "GroupID");
             group->useLayerMap = true;
@@ -125,10 +139,11 @@ public:
         }
     }
 
-    int32_t buildCycleGroups (const juce::XmlElement& section)
+    int32_t buildCycleGroups (const Element& section)
     {
-        for (auto* e : section.getChildIterator())
+        for (const auto& child : section.children)
         {
+            const auto* e = &child;
             const int32_t ownerId = readInt (*e, "OwnerGroupID");
             auto owner = std::find_if (groups.begin(), groups.end(), [&] (auto& g) { return g->groupId == ownerId; });
             if (owner == groups.end())
@@ -149,7 +164,7 @@ public:
 
     /** Builds, checks and preloads every sample; the first that cannot be
         used fails the whole database. */
-    int32_t loadSamples (const juce::XmlElement& section)
+    int32_t loadSamples (const Element& section)
     {
         // The job holds a user of every compact file while it reads them, so
         // the files open once per load, not twice for every sample; they
@@ -167,11 +182,11 @@ public:
             if (f->addUser())
                 open.held.push_back (f);
 
-        for (auto* e : section.getChildIterator())
+        for (const auto& e : section.children)
         {
             if (options.cancelRequested != nullptr && options.cancelRequested->load())
                 return cancelled;
-            if (const auto result = loadSample (*e); result != loaded)
+            if (const auto result = loadSample (e); result != loaded)
                 return result;
         }
         return loaded;
@@ -201,7 +216,7 @@ private:
         return &*c;
     }
 
-    int32_t loadSample (const juce::XmlElement& e)
+    int32_t loadSample (const Element& e)
     {
         auto sample = std::make_unique<ZnSample>();
         auto& info = sample->info;
@@ -400,25 +415,28 @@ int32_t ZnSamplePool::addDB (std::string path, std::string name, int32_t headFra
 
     if (dbFile.getSize() > maxDatabaseFileBytes)
         return noUsableData;
-    juce::MemoryBlock raw;
-    if (! dbFile.loadFileAsData (raw))
+    std::unique_ptr<char[]> raw;
+    size_t rawSize = 0;
+    if (! readWholeFile (dbFile, raw, rawSize))
         return dbFileMissing;
     std::vector<uint8_t> bytes;
-    if (ZnBase64Block::decode (static_cast<const char*> (raw.getData()), raw.getSize(), bytes,
+    if (ZnBase64Block::decode (raw.get(), rawSize, bytes,
                                (size_t) maxDatabaseFileBytes) == ZnBase64Block::Status::malformed)
         return noUsableData;
 
     // Decoded and parsed in memory: nothing is written to disk.
-    const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (bytes.data()), (int) bytes.size());
-    auto root = znParseUntrustedXml (text);
-    if (root == nullptr || ! root->getTagName().equalsIgnoreCase ("DBConfigs"))
+    const auto document = ZnPlainXml::parse (std::string_view (reinterpret_cast<const char*> (bytes.data()), bytes.size()));
+    if (document == nullptr)
+        return noUsableData;
+    const auto* root = &document->root();
+    if (! juce::String::fromUTF8 (root->name.data(), (int) root->name.size()).equalsIgnoreCase ("DBConfigs"))
         return noUsableData;
 
     const auto dbName = readText (*root, "DBName");
-    auto* compact = firstChild (*root, "CompactConfigs");
-    auto* groupSection = firstChild (*root, "GroupConfigs");
-    auto* cycleSection = firstChild (*root, "CycleConfigs");
-    auto* sampleSection = firstChild (*root, "SampleConfigs");
+    auto* compact = root->firstChild ("CompactConfigs");
+    auto* groupSection = root->firstChild ("GroupConfigs");
+    auto* cycleSection = root->firstChild ("CycleConfigs");
+    auto* sampleSection = root->firstChild ("SampleConfigs");
     if (dbName.empty())
         return dbNameMissing;
     if (compact == nullptr || groupSection == nullptr || cycleSection == nullptr || sampleSection == nullptr)

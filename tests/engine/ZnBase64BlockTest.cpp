@@ -54,3 +54,25 @@ TEST (ZnBase64Block, RefusesMalformedText)
     }
     EXPECT_EQ (decode ("3.AAAA", out, 2), ZnBase64Block::Status::malformed);
 }
+
+TEST (ZnBase64Block, DigitValuesAndBitOrder)
+{
+    // Bits fill each byte from its lowest; characters from "+" to "z" outside
+    // the alphabet count as 0, others (bytes above 127 among them) are skipped.
+    struct Case { std::string text; std::vector<uint8_t> bytes; };
+    const Case cases[] {
+        { "1.+A", { 63 | (1 << 6) } },
+        { "1.AB", { 1 | (2 << 6) } },
+        { "2.zzz", { 0x34, 0x4d } },          // 52 | 52 << 6 | 52 << 12
+        { "1./[", { 0 } },
+        { "1.\x80\xff" "9 A", { 62 | (1 << 6) } },
+        { "3.++++", { 0xff, 0xff, 0xff } },
+        { "4.AAAAAA", { 0x41, 0x10, 0x04, 0x41 } },
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<uint8_t> out;
+        ASSERT_EQ (decode (c.text, out), ZnBase64Block::Status::ok) << c.text;
+        EXPECT_EQ (out, c.bytes) << c.text;
+    }
+}

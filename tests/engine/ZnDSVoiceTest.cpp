@@ -128,6 +128,58 @@ TEST (ZnDSVoice, StreamedFramesEqualMemoryFramesAcrossHeadAndHalves)
     }
 }
 
+TEST (ZnDSVoice, WhatTheHalvesHeldBeforeTheirFillIsNeverHeard)
+{
+    // A voice's halves are not cleared when it is built: whatever they hold
+    // (here NaN) must not reach the output before the stream fills them.
+    constexpr int half = 256;
+    struct PoisonCase { const char* name; int pitchShift; bool loop; int channels; };
+    const PoisonCase cases[] {
+        { "lower pitch, mono", -5, false, 1 },
+        { "higher pitch, stereo", 7, false, 2 },
+        { "loop", 2, true, 2 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        SampleDbFixture fx;
+        SampleDbFixture::Record record;
+        record.channels = c.channels;
+        for (int i = 0; i < half * 8; ++i)
+            for (int ch = 0; ch < c.channels; ++ch)
+                record.pcm.push_back ((int32_t) (9000.0 * std::sin (0.07 * i + ch)));
+        const auto offsets = fx.writeCompactFile ("t.pack", { record });
+        const std::string extra = c.loop ? "UseLoop=\"1\" LoopStartPos=\"700\" LoopEndPos=\"1500\"" : "";
+        fx.writeDatabase ("T", SampleDbFixture::simpleDatabase ("T", group, "G", "t.pack", offsets, extra));
+
+        VoiceEngine clean (true, half);
+        VoiceEngine poisoned (true, half);
+        ASSERT_EQ (clean.pool.addDB (fx.dbPath ("T"), "T", half, fx.streamOptions()), 0);
+        ASSERT_EQ (poisoned.pool.addDB (fx.dbPath ("T"), "T", half, fx.streamOptions()), 0);
+        for (int i = 0; i < clean.module->voiceCount; ++i)
+        {
+            auto* cleanVoice = static_cast<ZnDSVoice*> (clean.module->voices[(size_t) i].get());
+            auto* voice = static_cast<ZnDSVoice*> (poisoned.module->voices[(size_t) i].get());
+            for (int h = 0; h < 2; ++h)
+            {
+                std::fill (cleanVoice->halves[(size_t) h].begin(), cleanVoice->halves[(size_t) h].end(), 0.0f);
+                std::fill (voice->halves[(size_t) h].begin(), voice->halves[(size_t) h].end(), std::nanf (""));
+            }
+        }
+
+        const auto a = play (clean, c.pitchShift, half * 12);
+        const auto b = play (poisoned, c.pitchShift, half * 12);
+        ASSERT_GT (a.fills, 2);
+        ASSERT_EQ (a.left.size(), b.left.size());
+        for (size_t i = 0; i < a.left.size(); ++i)
+        {
+            ASSERT_TRUE (std::isfinite (b.left[i]) && std::isfinite (b.right[i])) << "frame " << i;
+            ASSERT_EQ (a.left[i], b.left[i]) << "frame " << i;
+            ASSERT_EQ (a.right[i], b.right[i]) << "frame " << i;
+        }
+    }
+}
+
 namespace
 {
 /** A one-sample streamed database "T" of a long mono sine, heads of `half`. */

@@ -36,13 +36,6 @@ juce::Path arcPath (float cx, float cy, float rx, float ry, float a0, float a1, 
     return strokeOf (p, w);
 }
 
-juce::Path disc (float cx, float cy, float r)
-{
-    juce::Path p;
-    p.addEllipse (cx - r, cy - r, 2 * r, 2 * r);
-    return p;
-}
-
 juce::Path join (std::initializer_list<juce::Path> parts)
 {
     juce::Path out;
@@ -51,21 +44,21 @@ juce::Path join (std::initializer_list<juce::Path> parts)
     return out;
 }
 
-/** Digit outlines in a 0.6 x 1 box (top 0.05, baseline 0.95). */
-juce::Path digit (int d)
+/** Digit outlines in a 0.6 x 1 box (top 0.05, baseline 0.95), stroked w wide. */
+juce::Path digit (int d, float w = 0.09f)
 {
     switch (d)
     {
-        case 0: return arcPath (0.3f, 0.5f, 0.2f, 0.42f, 0.0f, 2 * kPi);
-        case 1: return join ({ poly ({ { 0.16f, 0.22f }, { 0.34f, 0.08f }, { 0.34f, 0.92f } }), poly ({ { 0.16f, 0.92f }, { 0.5f, 0.92f } }) });
-        case 2: return join ({ arcPath (0.3f, 0.3f, 0.2f, 0.22f, -kPi * 0.45f, kPi * 0.55f), poly ({ { 0.47f, 0.42f }, { 0.1f, 0.92f }, { 0.52f, 0.92f } }) });
-        case 3: return join ({ arcPath (0.29f, 0.29f, 0.19f, 0.21f, -kPi * 0.45f, kPi), arcPath (0.29f, 0.71f, 0.21f, 0.21f, 0.0f, kPi * 1.4f) });
-        case 4: return join ({ poly ({ { 0.42f, 0.92f }, { 0.42f, 0.08f }, { 0.08f, 0.66f }, { 0.55f, 0.66f } }) });
-        case 5: return join ({ poly ({ { 0.5f, 0.08f }, { 0.14f, 0.08f }, { 0.11f, 0.45f } }), arcPath (0.3f, 0.66f, 0.21f, 0.26f, -kPi * 0.35f, kPi * 1.3f) });
-        case 6: return join ({ arcPath (0.3f, 0.68f, 0.2f, 0.24f, 0.0f, 2 * kPi), arcPath (0.5f, 0.68f, 0.4f, 0.6f, -kPi * 0.1f, -kPi * 0.5f) });
-        case 7: return poly ({ { 0.08f, 0.08f }, { 0.52f, 0.08f }, { 0.22f, 0.92f } });
-        case 8: return join ({ arcPath (0.3f, 0.28f, 0.17f, 0.2f, 0.0f, 2 * kPi), arcPath (0.3f, 0.7f, 0.21f, 0.22f, 0.0f, 2 * kPi) });
-        case 9: return join ({ arcPath (0.3f, 0.32f, 0.2f, 0.24f, 0.0f, 2 * kPi), arcPath (0.1f, 0.32f, 0.4f, 0.6f, kPi * 0.5f, kPi * 0.9f) });
+        case 0: return arcPath (0.3f, 0.5f, 0.2f, 0.42f, 0.0f, 2 * kPi, w);
+        case 1: return join ({ poly ({ { 0.16f, 0.22f }, { 0.34f, 0.08f }, { 0.34f, 0.92f } }, w), poly ({ { 0.16f, 0.92f }, { 0.5f, 0.92f } }, w) });
+        case 2: return join ({ arcPath (0.3f, 0.3f, 0.2f, 0.22f, -kPi * 0.45f, kPi * 0.55f, w), poly ({ { 0.47f, 0.42f }, { 0.1f, 0.92f }, { 0.52f, 0.92f } }, w) });
+        case 3: return join ({ arcPath (0.29f, 0.29f, 0.19f, 0.21f, -kPi * 0.45f, kPi, w), arcPath (0.29f, 0.71f, 0.21f, 0.21f, 0.0f, kPi * 1.4f, w) });
+        case 4: return join ({ poly ({ { 0.42f, 0.92f }, { 0.42f, 0.08f }, { 0.08f, 0.66f }, { 0.55f, 0.66f } }, w) });
+        case 5: return join ({ poly ({ { 0.5f, 0.08f }, { 0.14f, 0.08f }, { 0.11f, 0.45f } }, w), arcPath (0.3f, 0.66f, 0.21f, 0.26f, -kPi * 0.35f, kPi * 1.3f, w) });
+        case 6: return join ({ arcPath (0.3f, 0.68f, 0.2f, 0.24f, 0.0f, 2 * kPi, w), arcPath (0.5f, 0.68f, 0.4f, 0.6f, -kPi * 0.1f, -kPi * 0.5f, w) });
+        case 7: return poly ({ { 0.08f, 0.08f }, { 0.52f, 0.08f }, { 0.22f, 0.92f } }, w);
+        case 8: return join ({ arcPath (0.3f, 0.28f, 0.17f, 0.2f, 0.0f, 2 * kPi, w), arcPath (0.3f, 0.7f, 0.21f, 0.22f, 0.0f, 2 * kPi, w) });
+        case 9: return join ({ arcPath (0.3f, 0.32f, 0.2f, 0.24f, 0.0f, 2 * kPi, w), arcPath (0.1f, 0.32f, 0.4f, 0.6f, kPi * 0.5f, kPi * 0.9f, w) });
         default: return {};
     }
 }
@@ -99,13 +92,70 @@ juce::Path arrowHead (float x, float y, bool up)
     return p;
 }
 
-juce::Path slashes (int n)
+/** A bold time-signature figure, placed so that a figure drawn at size 30
+    bottom-justified in a 15-pixel box stands on the box's lower edge less
+    about a pixel and is about 11 pixels tall. */
+juce::Path timeSignatureDigit (int d)
+{
+    auto p = digit (d, 0.16f);
+    p.applyTransform (juce::AffineTransform::translation (0.0f, -0.05f).scaled (0.57f, 0.509f).translated (0.0f, 0.729f));
+    return p;
+}
+
+/** Rests are drawn at size 26, centred in a 26-pixel box, their advance
+    0.4 em; they are designed here in pixels, dx from the centre and py
+    from the top of the box (box top 31 for the quarter and the eighth, 28
+    for the sixteenth and the 32nd, 22 for the 64th). */
+constexpr float restAdvance = 0.4f;
+juce::Point<float> restPoint (float dx, float py) { return { (dx + 13.0f * restAdvance) / 26.0f, py / 20.8f }; }
+
+juce::Path restLine (std::initializer_list<juce::Point<float>> pixels, float top)
+{
+    juce::Path p;
+    bool first = true;
+    for (auto px : pixels)
+    {
+        const auto pt = restPoint (px.x, px.y - top);
+        first ? p.startNewSubPath (pt) : p.lineTo (pt);
+        first = false;
+    }
+    return strokeOf (p, 0.085f);
+}
+
+/** The quarter rest: a zigzag with a hook at its foot. */
+juce::Path quarterRest()
+{
+    return restLine ({ { -1.0f, 46.5f }, { 2.5f, 51.5f }, { -1.5f, 56.5f }, { 2.5f, 61.5f }, { -1.5f, 62.5f }, { 1.0f, 68.0f } }, 31.0f);
+}
+
+/** The eighth to 64th rests: a slanted stem from (stemTop) to (stemBottom)
+    with n flags, each a blob 6 pixels below the one before, joined to the
+    stem. */
+juce::Path flaggedRest (int n, float top, juce::Point<float> disc0, juce::Point<float> stemTop, juce::Point<float> stemBottom)
+{
+    juce::Path p = restLine ({ stemTop, stemBottom }, top);
+    for (int i = 0; i < n; ++i)
+    {
+        const juce::Point<float> c (disc0.x - (float) i, disc0.y + 6.0f * (float) i);
+        const float y = c.y - 1.5f;
+        const float t = (y - stemTop.y) / (stemBottom.y - stemTop.y);
+        const float stemX = stemTop.x + t * (stemBottom.x - stemTop.x);
+        p.addPath (restLine ({ c, { stemX, y } }, top));
+        const auto centre = restPoint (c.x, c.y - top);
+        p.addEllipse (centre.x - 2.0f / 26.0f, centre.y - 2.0f / 20.8f, 4.0f / 26.0f, 4.0f / 20.8f);
+    }
+    return p;
+}
+
+/** The tremolo-picking slashes, drawn at size 30 from 10 pixels above the
+    lowest note's line: they cross the stem below that note. */
+juce::Path tremoloSlashes (int n)
 {
     juce::Path p;
     for (int i = 0; i < n; ++i)
     {
-        const float y = 0.3f + 0.2f * (float) i;
-        p.addPath (poly ({ { 0.15f, y + 0.1f }, { 0.85f, y - 0.1f } }, 0.11f));
+        const float y = (19.0f + 4.0f * (float) i) / 24.0f;
+        p.addPath (poly ({ { 0.35f, y + 0.06f }, { 0.65f, y - 0.06f } }, 0.07f));
     }
     return p;
 }
@@ -120,8 +170,15 @@ std::map<int, GlyphDef> glyphs()
 {
     std::map<int, GlyphDef> g;
     for (int d = 0; d < 10; ++d)
-        g['0' + d] = { digit (d), 0.6f };
-    g['s'] = { disc (0.25f, 0.5f, 0.07f), 0.5f };                                         // repeat dot
+        g['0' + d] = { timeSignatureDigit (d), 0.342f };
+    {
+        // Repeat dot: drawn at size 50 from a box top 21 or 31 pixels down,
+        // left-justified; it sits 3 pixels into its box, in the space below
+        // line 1 (y 48) or line 2 (y 58).
+        juce::Path dot;
+        dot.addEllipse (0.05f - 0.032f, 0.675f - 0.04f, 0.064f, 0.08f);
+        g['s'] = { dot, 0.5f };
+    }
     g['m'] = { wave (0.25f, 0.08f), 0.25f };                                               // vibrato
     g['n'] = { wave (0.25f, 0.16f), 0.25f };                                               // wide vibrato
     {
@@ -139,9 +196,14 @@ std::map<int, GlyphDef> glyphs()
     g['<'] = { fraction (3, 4), 0.7f };
     g['o'] = { join ({ poly ({ { 0.18f, 0.15f }, { 0.18f, 0.85f }, { 0.3f, 0.9f } }, 0.08f), poly ({ { 0.05f, 0.38f }, { 0.34f, 0.38f } }, 0.08f),
                        poly ({ { 0.45f, 0.9f }, { 0.45f, 0.4f } }, 0.08f), arcPath (0.62f, 0.58f, 0.17f, 0.17f, -kPi * 0.5f, 0.1f, 0.08f) }), 0.85f }; // trill "tr"
-    g['p'] = { slashes (1), 1.0f };
-    g['q'] = { slashes (2), 1.0f };
-    g['r'] = { slashes (3), 1.0f };
+    g['p'] = { tremoloSlashes (1), 1.0f };
+    g['q'] = { tremoloSlashes (2), 1.0f };
+    g['r'] = { tremoloSlashes (3), 1.0f };
+    g['F'] = { quarterRest(), restAdvance };
+    g['G'] = { flaggedRest (1, 31.0f, { -2.0f, 53.0f }, { 2.5f, 51.0f }, { -1.0f, 65.0f }), restAdvance };
+    g['H'] = { flaggedRest (2, 28.0f, { -1.5f, 53.0f }, { 3.0f, 51.0f }, { -1.5f, 70.0f }), restAdvance };
+    g['I'] = { flaggedRest (3, 28.0f, { -1.0f, 53.0f }, { 3.5f, 51.0f }, { -2.0f, 76.0f }), restAdvance };
+    g['J'] = { flaggedRest (4, 22.0f, { -0.5f, 53.0f }, { 4.0f, 51.0f }, { -2.5f, 82.0f }), restAdvance };
     g['t'] = { poly ({ { 0.05f, 0.2f }, { 0.5f, 0.8f }, { 0.95f, 0.2f } }, 0.08f), 1.0f };   // dip
     g['u'] = { poly ({ { 0.05f, 0.2f }, { 0.95f, 0.8f } }, 0.08f), 1.0f };                  // dive
     g['v'] = { poly ({ { 0.05f, 0.8f }, { 0.95f, 0.2f } }, 0.08f), 1.0f };                  // release up

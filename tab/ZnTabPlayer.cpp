@@ -142,6 +142,7 @@ void ZnTabPlayer::turnOn (double newInterval, double newMultiplier, const double
         beatIndex = lastBeatIndex;
         currentBeat = lastBeat;
         positioned = true;
+        publishPosition();
     }
 
     setParam (pPlayMode, 0.0f);
@@ -256,6 +257,7 @@ bool ZnTabPlayer::onHit()
 
 void ZnTabPlayer::raiseBeatChanged()
 {
+    publishPosition();
     link.raiseGuiUpdateFlag (guiFlagBeatChanged);
 }
 
@@ -513,6 +515,7 @@ int ZnTabPlayer::selectTrackNow (int n)
     positioned = true;
     lastBeat = nullptr;
     lastMeasureIndex = lastBeatIndex = -1;
+    publishPosition();
     return trackIndex;
 }
 
@@ -567,9 +570,9 @@ void ZnTabPlayer::processTransportMessage (const ZnCtrlMsg& message)
 //==============================================================================
 // Hand-over to the holder of the clock gate
 
-bool ZnTabPlayer::handOver (int code, int a, int b, void* object)
+bool ZnTabPlayer::handOver (int code, int a, int b, void* object, int c)
 {
-    return link.clockGate().run ({ this, code, a, b, 0.0, object });
+    return link.clockGate().run ({ this, code, a, b, 0.0, object, c });
 }
 
 void ZnTabPlayer::applyClockCommand (const ZnClockCommand& command)
@@ -577,7 +580,7 @@ void ZnTabPlayer::applyClockCommand (const ZnClockCommand& command)
     switch (command.code)
     {
         case installCode:
-            installNow (static_cast<ZnTabSong*> (command.object), command.a);
+            installNow (static_cast<SongBox*> (command.object), command.a);
             break;
         case selectTrackCode:
             // The parameter took the answer the caller expected; set it again
@@ -594,6 +597,9 @@ void ZnTabPlayer::applyClockCommand (const ZnClockCommand& command)
             break;
         case jumpCode:
             jumpNow (command.a, command.b);
+            break;
+        case restoreCode:
+            restoreNow (command.a, command.b, command.c);
             break;
         default:
             break;

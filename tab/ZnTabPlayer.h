@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 class ZnParameterList;
 class ZnRiffbox;
@@ -37,13 +38,16 @@ namespace juce { class MidiMessageSequence; }
     of the instrument's clock gate (ZnClockGate): the audio thread in its
     block, or another thread while no block runs. tick, onHit, turnOn,
     turnOff, the transport messages and the host following run on the
-    holder. setPlay, setSync, selectTrack and jumpToBeat may be called from
-    any thread: the holder acts at once, any other thread hands the change
-    over to the next block. load builds the whole new song aside and hands
-    it over; the song it replaces comes back through a return queue and is
-    freed by a loading thread (at the next load, or with the player), never
-    by the audio thread. Readers on other threads use getSong, getTrack,
-    isPlaying and the published position, all atomics. The MIDI export and
+    holder. setPlay, setSync, selectTrack, jumpToBeat and restorePosition
+    may be called from any thread: the holder acts at once, any other thread
+    hands the change over to the next block. load builds the whole new song
+    aside and hands it over in a box holding a shared reference; the holder
+    only swaps references, and the box comes back with the replaced song's
+    reference through a return queue, dropped by a loading thread (at the
+    next load, or with the player), never by the audio thread. The loading
+    side also keeps one reference per installed song, which shareSong hands
+    to the page's readers. Readers on other threads use getSong, getTrack,
+    isPlaying, getCursor and the published position, all atomics. The MIDI export and
     the riff conversion read the song on the message thread. Nothing on the
     audio thread allocates: modules come from fixed pools and note copies
     reuse reserved storage. */
@@ -172,6 +176,12 @@ public:
         and ".gp" (case-sensitive), anything else is a binary file. */
     bool loadFromMemory (const void* data, size_t size, const juce::String& fileName);
 
+    /** Installs a song already read, its track `playable` selected (the
+        caller checked that it is playable): the end of a successful load.
+        fileName gives an untitled song its title. False when the hand-over
+        queue was full (nothing changed). Never the audio thread. */
+    bool install (std::unique_ptr<ZnTabSong> newSong, int playable, const juce::String& fileName);
+
     /** Reads the bytes into a new song and returns the index of its first
         playable track, or -1 (song then undefined). Throws nothing. */
     static int readSong (const void* data, size_t size, const juce::String& extension, ZnTabSong& song);
@@ -268,7 +278,9 @@ public:
     //==========================================================================
     // State (the clock gate's holder; see the class comment)
 
-    std::unique_ptr<ZnTabSong> song;
+    /** The holder's reference to the installed song. The holder only swaps
+        it with an install's box, so it never drops a song's last reference. */
+    std::shared_ptr<ZnTabSong> song;
     int trackIndex = 0;
     const ZnTabTrack* track = nullptr;
     int measureIndex = -1;
@@ -397,14 +409,13 @@ private:
     /** True for a natural harmonic outside the playable pitches 52..79. */
     bool skipsHarmonic (const ExportPass& pass, const ExportBeat& beat, const ZnTabNote& note) const;
 
-    // Loading.
-    bool install (std::unique_ptr<ZnTabSong> newSong, int playable, const juce::String& fileName);
-
     // What other threads hand over to the holder of the clock gate.
-    enum CommandCode { installCode = 1, selectTrackCode, setSyncCode, setPlayCode, jumpCode };
+    enum CommandCode { installCode = 1, selectTrackCode, setSyncCode, setPlayCode, jumpCode, restoreCode };
+    using SongBox = std::shared_ptr<ZnTabSong>;
     void applyClockCommand (const ZnClockCommand& command) override;
-    bool handOver (int code, int a, int b = 0, void* object = nullptr);
-    void installNow (ZnTabSong* newSong, int playable);
+    bool handOver (int code, int a, int b = 0, void* object = nullptr, int c = 0);
+    void installNow (SongBox* incoming, int playable);
+    void restoreNow (int measure, int repeats, int alternates);
     bool setPlayNow (bool on);
     void setSyncNow (bool on);
     int selectTrackNow (int n);
@@ -412,6 +423,10 @@ private:
     /** Whether (measure, beat) lies in track (any thread; track may be null). */
     static bool holdsBeat (const ZnTabTrack* track, int measure, int beat) noexcept;
     void publishTrack() noexcept;
+    /** Publishes the cursor and the reload mark (the holder). */
+    void publishPosition() noexcept;
+    /** Drops the references that came back from the holder; retireLock held. */
+    void freeRetiredLocked();
 
     ZnTabEngineLink& link;
     ZnParameterList& parameters;
@@ -439,11 +454,22 @@ private:
     std::atomic<int> publishedMeasure { -1 };
     std::atomic<int> publishedBeat { -1 };
     std::atomic<bool> playing { false };
+    std::atomic<uint64_t> publishedCursor { 0 };     // see getCursor's packing in ZnTabPlayerShare.cpp
+    std::atomic<uint32_t> songGeneration { 0 };
+    // The reload mark, a sequence lock: odd while the holder writes.
+    std::atomic<uint32_t> markSequence { 0 };
+    std::atomic<int> markTrack { 0 }, markMeasure { -1 }, markRepeats { -1 }, markAlternates { -1 };
 
-    // Songs the holder replaced, for a loading thread to free. At most one
-    // per queued install, so it never fills.
-    ZnBoundedQueue<ZnTabSong*, ZnClockGate::queueCapacity + 2> retiredSongs;
-    std::mutex retireLock;   // loading threads among themselves; never the holder
+    // The boxes of installs the holder applied, each with the reference of
+    // the song it replaced, for a loading thread to drop. At most one per
+    // queued install, so it never fills.
+    ZnBoundedQueue<SongBox*, ZnClockGate::queueCapacity + 2> retiredSongs;
+    // The loading side's reference to every song handed over and not yet
+    // given back (shareSong's source); guarded by retireLock.
+    std::vector<SongBox> sharedSongs;
+    // The loaders' lock: loading threads and shareSong among themselves;
+    // never the holder.
+    mutable std::mutex retireLock;
     // A start found inside a block by detectPlayback: the clock starts there.
     double pendingStart = -1.0;
     bool hasPendingStart = false;

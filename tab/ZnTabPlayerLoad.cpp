@@ -5,6 +5,7 @@
 #include "tab/ZnGPVersion.h"
 #include "tab/ZnGPXReader.h"
 
+#include <algorithm>
 #include <mutex>
 
 // Loading a tab file (any thread but the audio thread). Every reader works on
@@ -66,18 +67,25 @@ bool ZnTabPlayer::install (std::unique_ptr<ZnTabSong> newSong, int playable, con
 {
     if (newSong->title.isEmpty())
         newSong->title = "t" + fileName.upToLastOccurrenceOf (".", false, false);
-
-    freeRetiredSongs();
     const auto trackCount = (float) newSong->tracks.size();
 
-    // The song goes over whole; the holder of the clock gate swaps it in and
-    // gives the old one back.
-    auto* incoming = newSong.release();
-    if (! handOver (installCode, playable, 0, incoming))
+    // The song goes over whole, in a box with a reference of its own; the
+    // holder of the clock gate swaps it in and gives the box back holding the
+    // old song's reference. The loading side keeps one more for shareSong.
+    SongBox shared (newSong.release());
+    auto box = std::make_unique<SongBox> (shared);
     {
-        delete incoming;
+        const std::lock_guard<std::mutex> guard (retireLock);
+        freeRetiredLocked();
+        sharedSongs.push_back (shared);
+    }
+    if (! handOver (installCode, playable, 0, box.get()))
+    {
+        const std::lock_guard<std::mutex> guard (retireLock);
+        sharedSongs.erase (std::find (sharedSongs.begin(), sharedSongs.end(), shared));
         return false;
     }
+    box.release();        // the holder's now; it comes back through retiredSongs
     freeRetiredSongs();   // at once when no block runs, else at the next load
 
     if (auto* trackParam = parameters.getParam (pTrack))
@@ -89,7 +97,7 @@ bool ZnTabPlayer::install (std::unique_ptr<ZnTabSong> newSong, int playable, con
     return true;
 }
 
-void ZnTabPlayer::installNow (ZnTabSong* newSong, int playable)
+void ZnTabPlayer::installNow (SongBox* incoming, int playable)
 {
     // Nothing of the old song may be used after the swap: modules are
     // dropped, beat pointers reset; a running player stops at its next tick,
@@ -97,14 +105,13 @@ void ZnTabPlayer::installNow (ZnTabSong* newSong, int playable)
     clearModules();
     if (isOn)
         stopRequested.store (true);
-    if (auto* old = song.release())
-    {
-        // Room for every install the gate's queue can hold, and one more.
-        const bool returned = retiredSongs.push (old);
-        jassert (returned);
-        juce::ignoreUnused (returned);
-    }
-    song.reset (newSong);
+    // Only a swap: the old song's reference goes back in the box, and a
+    // loading thread drops it. Room for every install the gate's queue can
+    // hold, and one more.
+    song.swap (*incoming);
+    const bool returned = retiredSongs.push (incoming);
+    jassert (returned);
+    juce::ignoreUnused (returned);
     publishedSong.store (song.get(), std::memory_order_release);
     trackIndex = playable;
     track = &song->tracks[(size_t) playable];
@@ -121,12 +128,26 @@ void ZnTabPlayer::installNow (ZnTabSong* newSong, int playable)
     placeOn (first, 0);
     positioned = true;
     hasPendingStart = false;
+    songGeneration.fetch_add (1, std::memory_order_acq_rel);
+    publishPosition();
 }
 
 void ZnTabPlayer::freeRetiredSongs()
 {
     const std::lock_guard<std::mutex> guard (retireLock);
-    ZnTabSong* old = nullptr;
-    while (retiredSongs.pop (old))
-        delete old;
+    freeRetiredLocked();
+}
+
+void ZnTabPlayer::freeRetiredLocked()
+{
+    SongBox* box = nullptr;
+    while (retiredSongs.pop (box))
+    {
+        // The song a box brings back is no longer installed: the loading
+        // side lets go of it too. A reader's reference keeps it alive.
+        const auto kept = std::find (sharedSongs.begin(), sharedSongs.end(), *box);
+        if (*box != nullptr && kept != sharedSongs.end())
+            sharedSongs.erase (kept);
+        delete box;
+    }
 }

@@ -1,0 +1,121 @@
+// The tab page's reading of the tab player while an audio thread renders
+// blocks that play the tab and a loading thread installs songs and jumps:
+// the reader's song stays whole and every beat it follows is in it.
+#include "TabPlayerFixture.h"
+
+#include "tests/plugin/ProcessorFixture.h"
+#include "plugin/XRDCtrlModulePlayers.h"
+#include "tab/ZnTabPlayerReader.h"
+
+#include <atomic>
+#include <thread>
+
+using namespace tabplay;
+
+namespace
+{
+/** A song of `measures` measures of four quarter notes (measure 1 without
+    beats), beats 30 px apart, titled by its measure count. */
+std::unique_ptr<ZnTabSong> numbered (int measures)
+{
+    std::vector<ZnTabMeasure> list;
+    for (int m = 0; m < measures; ++m)
+        list.push_back (m == 1 ? measure ({}) : quarters (m));
+    auto s = song (std::move (list));
+    s->title = "t" + juce::String (measures);
+    int x = 0;
+    for (auto& m : s->tracks[0].measures)
+    {
+        m.x = x;
+        x += 20;
+        for (auto& b : m.beats)
+        {
+            b.x = x;
+            x += 30;
+        }
+    }
+    s->tracks[0].width = x + 8;
+    return s;
+}
+
+ZnCtrlMsg transport (int code, int measure = -1, int beat = -1)
+{
+    ZnCtrlMsg m;
+    m.type = code;
+    m.ext.expression.measure = measure;
+    m.ext.expression.beat = beat;
+    return m;
+}
+} // namespace
+
+TEST (TabPlayerReaderConcurrent, FollowingWhileBlocksPlayAndAnotherThreadLoadsAndJumps)
+{
+    auto p = processor_test::makeReady();
+    auto& player = p->ctrlModule.getPlayers()->tabPlayer;
+    ASSERT_TRUE (player.install (numbered (3), 0, "Start.gp5"));
+    p->controller.postCtrlMsg (transport (18));
+
+    std::atomic<bool> done { false };
+    std::atomic<int> blocks { 0 };
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        while (! done.load())
+        {
+            buffer.clear();
+            midi.clear();
+            p->processBlock (buffer, midi);
+            ++blocks;
+        }
+    });
+
+    std::thread loader ([&]
+    {
+        for (int k = 0; k < 40; ++k)
+        {
+            const int measures = 3 + k % 4;
+            EXPECT_TRUE (player.install (numbered (measures), 0, "Song.gp5")) << k;
+            p->controller.postCtrlMsg (transport (18));                 // the install stopped play
+            p->controller.postCtrlMsg (transport (20, measures - 1, k % 4));
+            player.jumpToBeat (0, k % 4);
+            if (k % 5 == 0)
+                player.restorePosition (player.getReloadMark());
+            const int seen = blocks.load();
+            while (blocks.load() < seen + 2 && ! done.load())
+                std::this_thread::yield();
+        }
+    });
+
+    // The message side: the view's reading, as each follow step does it.
+    ZnTabPlayerReader reader (player);
+    int followed = 0, retaken = 0;
+    for (int k = 0; k < 4000 && followed < 200; ++k)
+    {
+        if (reader.refresh())
+            ++retaken;
+        if (const auto* beat = reader.followCursor())
+        {
+            ++followed;
+            ASSERT_NE (reader.getTrack(), nullptr);
+            EXPECT_LT (beat->x, reader.getTrack()->width);
+            EXPECT_EQ (beat->voices[0].notes.size(), 1u);
+        }
+        if (auto shared = player.shareSong())
+            EXPECT_TRUE (shared->title.startsWith ("t"));
+        const auto mark = player.getReloadMark();
+        EXPECT_GE (mark.track, 0);
+        std::this_thread::yield();
+    }
+    loader.join();
+    done = true;
+    audio.join();
+
+    EXPECT_GT (followed, 0);
+    EXPECT_GT (retaken, 0);
+    // The last song is installed and read whole.
+    reader.refresh();
+    ASSERT_NE (reader.getSong(), nullptr);
+    EXPECT_EQ (reader.getSong(), player.getSong());
+    EXPECT_EQ (reader.getSong()->title, "t" + juce::String (3 + 39 % 4));
+}

@@ -1,14 +1,13 @@
 #pragma once
 
 #include "editor/ZnTabPainter.h"
+#include "tab/ZnTabPlayerReader.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
 
-class ZnTabPlayer;
 class ZnPluginController;
-struct ZnTabSong;
 
 /** The tab page's tablature view: draws the shown track (ZnTabPainter) with
     the highlighted beat, follows the tab player's position and scrolls its
@@ -48,11 +47,28 @@ public:
     void paint (juce::Graphics& g) override;
     void mouseDown (const juce::MouseEvent& e) override;
 
+    /** How far from a beat's x a click still hits it, in pixels. */
+    static constexpr int clickReach = 7;
+    /** The tab jump's control message code. */
+    static constexpr int jumpCode = 20;
+
 private:
+    /** Width of the track, height of the viewport less its scroll bar;
+        centres the highlighted beat (or scrolls to 0); repaints. */
+    void placeInViewport();
+    /** Retakes song, track and cursor when the player installed another
+        song, then places the view; true when it did. */
+    bool retakeSong();
+    /** Repaints the strip around a beat's x. */
+    void repaintAround (int x);
+    /** The viewport's new x for a highlighted beat at x (the scroll rules). */
+    int followedViewX (int x) const;
+
     ZnTabPlayer& player;
     juce::Viewport& viewport;
     ZnPluginController& controller;
     ZnTabPainter painter;
+    ZnTabPlayerReader reader;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZnTab)
 };

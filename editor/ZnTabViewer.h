@@ -39,7 +39,17 @@ public:
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
     void filesDropped (const juce::StringArray& files, int x, int y) override;
 
+    /** Whether a dropped path names a tab file: it contains ".gpx", ".gp5",
+        ".gp4" or ".gp3" anywhere, with case. */
+    static bool isTabPath (const juce::String& path);
+
+    inline static const juce::String loadFailedTitle { "Open Tab Failed" };
+    inline static const juce::String loadFailedText { "Please convert tab to an alternative format and try again." };
+
 private:
+    /** True while tab play is on ("T-Play Toggle"). */
+    bool tabPlays() const;
+
     ZnLabel title, author, tempo, capo;
     juce::Viewport viewport;
     std::unique_ptr<ZnTab> view;

@@ -25,18 +25,19 @@ std::unique_ptr<ZnTabSong> titled (const char* name, std::vector<int> beats = { 
 
 ZnTabPlayer::Cursor cursorOf (int m, int b, bool positioned) { return { m, b, positioned }; }
 
-bool operator== (const ZnTabPlayer::Cursor& a, const ZnTabPlayer::Cursor& b)
+constexpr long quarterFrames = 22050;   // 120 bpm at 44.1 kHz
+} // namespace
+
+// Found by the comparisons of gtest through argument-dependent lookup.
+static bool operator== (const ZnTabPlayer::Cursor& a, const ZnTabPlayer::Cursor& b)
 {
     return a.measure == b.measure && a.beat == b.beat && a.positioned == b.positioned;
 }
 
-std::ostream& operator<< (std::ostream& out, const ZnTabPlayer::Cursor& c)
+static std::ostream& operator<< (std::ostream& out, const ZnTabPlayer::Cursor& c)
 {
     return out << "(" << c.measure << ", " << c.beat << (c.positioned ? ", positioned)" : ")");
 }
-
-constexpr long quarterFrames = 22050;   // 120 bpm at 44.1 kHz
-} // namespace
 
 TEST (TabPlayerShare, ASharedSongOutlivesLaterLoadsAndTheCountFollowsInstalls)
 {

@@ -52,8 +52,6 @@ public:
     static inline const juce::Point<int> viewerPosition { 97, 63 };
     static inline const juce::String loadTitle { "Load Tab" };
     static inline const juce::String loadPatterns { "*.gp3;*.gp4;*.gp5;*.gpx;*.gp" };
-    static inline const juce::String failedTitle { "Open Tab Failed" };
-    static inline const juce::String failedText { "Please convert tab to an alternative format and try again." };
     static inline const juce::String playingText { "The tab started playing while the file was being chosen. "
                                                    "Stop the tab and load it again." };
     /** The settings key of the last folder a tab was loaded from (section "info"). */

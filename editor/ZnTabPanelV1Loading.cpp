@@ -30,8 +30,8 @@ juce::File startFolder()
 void ZnTabPanelV1::showLoadFailed()
 {
     ZnDialogService::MessageBox box;
-    box.title = failedTitle;
-    box.message = failedText;
+    box.title = ZnTabViewer::loadFailedTitle;
+    box.message = ZnTabViewer::loadFailedText;
     ZnDialogService::get().showMessageBox (box, {});
 }
 

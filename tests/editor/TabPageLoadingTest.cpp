@@ -48,7 +48,7 @@ struct TabPageLoading : TabPage
         dialogs.requests.clear();
         return shown;
     }
-    juce::String failed() const { return ZnTabPanelV1::failedTitle + "|" + ZnTabPanelV1::failedText; }
+    juce::String failed() const { return ZnTabViewer::loadFailedTitle + "|" + ZnTabViewer::loadFailedText; }
 };
 } // namespace
 

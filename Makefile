@@ -48,11 +48,12 @@ MAKE_PRESETS := $(BUILD)/tools/factory-presets/torvell-factory-presets_artefacts
 ASAN_TESTS := $(BUILD)/tests/torvell_asan_suite_artefacts/Release/torvell_asan_suite
 # The window tests: the editor's (50 open/close cycles with audio running,
 # open windows, questions answered after the editor is gone; the main page
-# and the fretboard view), the settings window's, the sample editor's and
-# the riff page's (note map, page, file operations with their browser and
-# save windows, dice window; notes freed under an open bend editor).
-# They run under Xvfb, and the run without a screen leaves them out.
-SANITIZED_WINDOW_TESTS = Editor*:MainPanel*:XRDFretBoard*:SettingsWindow*:SampleEditor*:$(SANITIZED_RIFF_TESTS):$(SANITIZED_PRESET_TESTS)
+# and the fretboard view), the settings window's, the sample editor's, the
+# riff page's (note map, page, file operations with their browser and save
+# windows, dice window; notes freed under an open bend editor) and the tab
+# page's (songs replaced under the shown view, Convert to riff onto an open
+# bend editor). They run under Xvfb, and the run without a screen leaves them out.
+SANITIZED_WINDOW_TESTS = Editor*:MainPanel*:XRDFretBoard*:SettingsWindow*:SampleEditor*:TabPage*:$(SANITIZED_RIFF_TESTS):$(SANITIZED_PRESET_TESTS)
 SANITIZED_RIFF_TESTS = RiffPage*:RiffMap*:RiffFileOperations*:RiffDicePanel*:RiffBrowser*
 # With them, the GL host component built and destroyed 50 times on Mesa's
 # software renderer (the test itself asks for it: LIBGL_ALWAYS_SOFTWARE=1).
@@ -128,7 +129,9 @@ demo: build
 	    $(WAVE_PICTURE) $(DEMO_DIR)/tab.wav $(DEMO_DIR)/tab.png; \
 	else echo "demo: no tab file at $(DEMO_TAB); tab render skipped"; fi
 	@# The editor on a virtual screen: silent, then with the bass line looping.
-	set -o pipefail; $(XVFB_WIDE) $(HOST) $(BUNDLE) --data-root "$(DEMO_ROOT)" --editor-png $(DEMO_DIR)/editor \
+	@# The tab page's picture shows the demo tab when there is one.
+	set -o pipefail; tab=(); if [ -f "$(DEMO_TAB)" ]; then tab=(--tab "$(DEMO_TAB)"); fi; \
+	$(XVFB_WIDE) $(HOST) $(BUNDLE) --data-root "$(DEMO_ROOT)" --editor-png $(DEMO_DIR)/editor "$${tab[@]}" \
 	    | tee $(DEMO_DIR)/editor.json
 	set -o pipefail; $(XVFB_WIDE) $(HOST) $(BUNDLE) --data-root "$(DEMO_ROOT)" --midi $(DEMO_DIR)/bassline.mid --tempo 120 --play \
 	    --editor-png $(DEMO_DIR)/editor/playing | tee $(DEMO_DIR)/editor-playing.json

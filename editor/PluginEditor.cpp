@@ -3,7 +3,7 @@
 #include "editor/XRDFretBoard.h"
 #include "editor/XRDMainPanel.h"
 #include "editor/ZnEditorImages.h"
-#include "editor/ZnEmptySlot.h"
+#include "editor/ZnTabPanelV1.h"
 #include "editor/ZnRiffEditorPage.h"
 #include "ui/PresetComponent.h"
 #include "editor/ZnFXPage.h"
@@ -178,15 +178,6 @@ juce::Component* Qel2AudioProcessorEditor::buildPage (Page page)
         built->setTopLeftPosition (0, pageTop);
     ZnEditorImages::keepImagesInUse();
     return built;
-}
-
-void Qel2AudioProcessorEditor::initTabPanel()
-{
-    if (tabPanel_ != nullptr)
-        return;
-    tabPanel_ = std::make_unique<ZnEmptySlot> ("tab page");
-    tabPanel_->setSize (editorWidth, pageHeight);
-    addChildComponent (*tabPanel_);
 }
 
 void Qel2AudioProcessorEditor::initFXPanel()

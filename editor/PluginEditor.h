@@ -18,7 +18,7 @@ class Qel2AudioProcessor;
 class XRDParameterList;
 class XRDMainPanel;
 class XRDFretBoard;
-class ZnEmptySlot;
+class ZnTabPanelV1;
 class ZnRiffEditorPage;
 class PresetComponent;
 class ZnOpenGLPage;
@@ -168,10 +168,10 @@ public:
     void diceKeyChanged();
     /** Flag 9: the main page's riff-play dependent controls. */
     void riffPlayChanged() {}
-    /** Flag 10: the tab view's beat cursor. */
-    void beatChanged() {}
-    /** Flag 11: the tab page after a tab load. */
-    void tabLoaded() {}
+    /** Flag 10: the tab view follows the player's position. */
+    void beatChanged();
+    /** Flag 11: the tab page after a tab load by a state or a preset. */
+    void tabLoaded();
     /** Flag 12: the open windows take "always on top" from the display
         flag (the settings and sample-editor windows here; the riff page's
         pop-up windows are its own). */
@@ -231,7 +231,7 @@ public:
 
     std::unique_ptr<XRDMainPanel> mainPanel_;
     std::unique_ptr<ZnRiffEditorPage> riffPanel_;
-    std::unique_ptr<ZnEmptySlot> tabPanel_;
+    std::unique_ptr<ZnTabPanelV1> tabPanel_;
     std::unique_ptr<ZnFXPage> fxPanel_;
     /** The effects page's OpenGL switch (the page itself); null until built. */
     ZnOpenGLPage* fxOpenGL_ = nullptr;

@@ -63,8 +63,15 @@ Qel2AudioProcessor::Qel2AudioProcessor()
     parameterList.tabPlayer_ = &players.tabPlayer;
     players.tabPlayer.exportByChannel = &parameterList.exportByChannel_;
     players.tabPlayer.exportChannels = parameterList.midiOutChannels;
+    // A tab that a state restore or a global preset loads is announced to
+    // the tab page by flag 11 (any thread; the flag is an atomic).
     parameterList.loadTabFile_ = [this] (const juce::String& path)
-    { return ctrlModule.getPlayers() != nullptr && ctrlModule.getPlayers()->tabPlayer.load (path); };
+    {
+        const bool loaded = ctrlModule.getPlayers() != nullptr && ctrlModule.getPlayers()->tabPlayer.load (path);
+        if (loaded)
+            controller.raiseGuiFlag (ZnPluginController::tabLoaded);
+        return loaded;
+    };
     parameterList.dispatchTargets_ = &controller;
     parameterList.changeDatabase_ = [this] (const juce::String& name, bool removePrevious)
     { changeDB (name.toStdString(), removePrevious); };

@@ -222,6 +222,33 @@ TEST (HostEditorPng, WindowsOpenedByClicks)
     EXPECT_EQ (bend.getHeight(), 192);
 }
 
+// The tab page of a state restored with --tab ("Demo v5.gp5"): after Follow
+// host is switched off and Next measure clicked three times, the view shows
+// the restored song with the player's beat highlighted and scrolled into
+// view. A view that shows no song, another song, or the first measure still
+// highlighted differs from the golden view by far more than the tolerance.
+TEST (HostEditorPng, TabPageShowsTheRestoredTabAndFollowsNextMeasure)
+{
+    const auto tab = guitarProFixtures().getChildFile ("Demo v5.gp5");
+    if (! tab.existsAsFile())
+        GTEST_SKIP() << "no tab at " << tab.getFullPathName();
+    REQUIRE_SCREEN (screen);
+    HostDataRoot root;
+    ASSERT_TRUE (root.ok && addFactoryPresets (root));
+    const auto folder = root.file ("pictures/editor");
+    CommandResult result;
+    const auto json = runOnOwnScreen (screen, root, { "--editor-png", folder.getFullPathName(), "--tab",
+                                                      tab.getFullPathName() }, result);
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+    ASSERT_TRUE (picture (json, "tab").isObject()) << result.output;
+    const auto image = juce::ImageFileFormat::loadFrom (folder.getChildFile ("tab.png"));
+    ASSERT_TRUE (image.isValid());
+    ASSERT_EQ (image.getWidth(), editorWidth);
+    // The viewer in editor pixels: page at y 290, viewer at (97, 63) of it.
+    const juce::Rectangle<int> viewer (97, 290 + 63, 1050, 171);
+    EXPECT_TRUE (UiTest::matchesGolden (image.getClippedImage (viewer), "host-editor-tab-view"));
+}
+
 // With MIDI playing in a loop the grabbed meter shows a level where the
 // silent editor's (the golden image's) shows its unlit track: the audio
 // really ran through the plug-in while the editor was on the screen.

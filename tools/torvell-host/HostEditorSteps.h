@@ -114,4 +114,14 @@ inline constexpr HostEditorStep hostEditorSteps[] = {
     // Editor (at 248, 11): the sample tune and gain editor opens; the same button closes it.
     { "", 248 + 13, 11 + 13, 600, "sample-editor", "Edit" },
     { "", 248 + 13, 11 + 13, 300, nullptr },
+    // The tab page (Tab button at 107), its bottom row at y 255 of the page:
+    // Follow host (804) goes off, so that the host's stopped position no
+    // longer pulls the tab back to its start (a state with --tab follows
+    // the host); then Next measure (660) three times, each served at the
+    // next block and followed by the view at the next poll.
+    { "", 107 + 13, 11 + 13, 1200, nullptr },
+    { "", 804 + 13, 290 + 255 + 13, 300, nullptr },
+    { "", 660 + 13, 290 + 255 + 13, 300, nullptr },
+    { "", 660 + 13, 290 + 255 + 13, 300, nullptr },
+    { "", 660 + 13, 290 + 255 + 13, 600, "tab" },
 };

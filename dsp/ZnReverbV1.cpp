@@ -104,13 +104,14 @@ void ZnReverbV1::loadIRToConvolver (int type)
 
 void ZnReverbV1::postResponse (int type, bool crossfade)
 {
-    if (engineHeld_)
-        return;
-    auto* response = responseOf (type);
+    auto* response = engineHeld_ && ! isMade (type) ? nullptr : responseOf (type);
     if (response == nullptr)
         return;
     auto& r = *response;
     if (r.isEmpty())
+        return;
+    publish (type, r);
+    if (engineHeld_)
         return;
     const auto& source = r.currentBuffer();
     const int offset = std::max (0, r.preDelaySpace - r.preDelaySamples);
@@ -343,17 +344,28 @@ bool ZnReverbV1::loadUserIR (const juce::File& file, juce::String& error)
     return true;
 }
 
-std::shared_ptr<const juce::AudioBuffer<float>> ZnReverbV1::getIRSnapshot() const
+void ZnReverbV1::publish (int type, const ZnIRData& response)
 {
-    auto copy = std::make_shared<juce::AudioBuffer<float>>();
-    if (const auto* ir = getIR (irType_); ir != nullptr && ! ir->isEmpty())
+    auto copy = std::make_shared<PublishedIR>();
+    const auto& b = response.currentBuffer();
+    const int length = std::min (response.getLength(), b.getNumSamples() - response.preDelaySpace);
+    copy->buffer.setSize (b.getNumChannels(), std::max (0, length));
+    for (int ch = 0; ch < b.getNumChannels() && length > 0; ++ch)
+        copy->buffer.copyFrom (ch, 0, b, ch, response.preDelaySpace, length);
+    copy->sampleRate = response.sampleRate;
+    copy->type = type;
+    std::shared_ptr<const PublishedIR> previous = std::move (copy);
     {
-        const auto& b = ir->currentBuffer();
-        copy->setSize (b.getNumChannels(), ir->getLength());
-        for (int ch = 0; ch < b.getNumChannels(); ++ch)
-            copy->copyFrom (ch, 0, b, ch, ir->preDelaySpace, ir->getLength());
+        const std::lock_guard<std::mutex> lock (publishLock_);
+        std::swap (previous, published_);
     }
-    return copy;
+    // previous (the copy before) is released here, outside the lock, unless a reader still holds it.
+}
+
+std::shared_ptr<const ZnReverbV1::PublishedIR> ZnReverbV1::getPublishedIR() const
+{
+    const std::lock_guard<std::mutex> lock (publishLock_);
+    return published_;
 }
 
 bool ZnReverbV1::isSilent (const float* samples, int n) noexcept

@@ -12,6 +12,7 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 /** The rack's convolution reverb send: input x wet gain through a zero-latency partitioned
@@ -23,7 +24,11 @@
     and handed to the audio thread, which takes it up at the start of its next block: crossfaded in
     over 50 ms from the engine in use, or in place at once after a change of rate or block size.
     `process` runs on the audio thread: no allocation, no lock, any block size; a reset asked for by
-    the control side is done there. */
+    the control side is done there.
+
+    Each time the control side prepares a response for its engine it also publishes a copy of it
+    for views (`getPublishedIR`): the views never read the responses the control side rebuilds.
+    The audio thread takes no part in it. */
 class ZnReverbV1
 {
 public:
@@ -96,8 +101,20 @@ public:
         size, both shelves) and loads it; nothing when the type has no response. Control side. */
     void reprepareCurrent();
 
-    /** A reference-counted copy of the current processed response of the current type, for a view. */
-    std::shared_ptr<const juce::AudioBuffer<float>> getIRSnapshot() const;
+    /** A processed response as the reverb last prepared it for its engine: both channels with room
+        size and shelves applied, without the pre-delay, at the response's own rate. Never changed
+        once published. */
+    struct PublishedIR
+    {
+        juce::AudioBuffer<float> buffer;
+        float sampleRate = 44100.0f;
+        int type = -1;
+    };
+
+    /** The newest published response, or null before the first. Any thread but the audio thread
+        (the copy of the pointer is taken under a lock held only for that); the caller's reference
+        keeps the response alive, and a newer publication never touches it. */
+    std::shared_ptr<const PublishedIR> getPublishedIR() const;
 
     bool isFadingOut() const noexcept { return fadeRunning_.load() || fadeStart_.load(); }
     bool isOn() const noexcept { return on_.load(); }
@@ -125,8 +142,11 @@ private:
     /** -140 dBFS: below it a block of the convolution's input counts as silence. */
     static constexpr float silenceLevel = 1.0e-7f;
     static bool isSilent (const float* samples, int n) noexcept;
-    /** Builds the engine for type's current response and posts it (crossfade or in place at once). */
+    /** Publishes type's current response, then builds the engine for it and posts it (crossfade or
+        in place at once). */
     void postResponse (int type, bool crossfade);
+    /** Copies response (without its pre-delay space) and makes the copy the published one. */
+    void publish (int type, const ZnIRData& response);
     /** The response of type, a built-in one made when first asked for; null for a type without
         one. Control side. */
     ZnIRData* responseOf (int type) const;
@@ -168,6 +188,9 @@ private:
         double responseRate = 0.0, engineRate = 0.0;
         int maxBlock = 0;
     } posted_;
+    /** Guards only the exchange and copy of published_. */
+    mutable std::mutex publishLock_;
+    std::shared_ptr<const PublishedIR> published_;
     bool ready_ = false;
     bool engineHeld_ = false; // EngineStart::onRelease until releaseEngine
     juce::AudioBuffer<float> workBuffer_;

@@ -218,15 +218,13 @@ void ZnReverbUIV1::onRoomSizeOrFreqRespChanged()
 
 void ZnReverbUIV1::refreshSpectrum (int type)
 {
-    // A type without a loaded response (type 4 before a preset brought one)
-    // keeps the spectrum shown.
-    const auto* ir = reverb.getIR (type);
-    if (ir == nullptr || ir->isEmpty() || reverb.getIRType() != type)
+    // The copy the reverb published when it last prepared a response. One of
+    // another type (type 4 before a preset brought a response, or a change
+    // whose preparation has not been published yet) keeps the spectrum shown.
+    const auto published = reverb.getPublishedIR();
+    if (published == nullptr || published->type != type || published->buffer.getNumSamples() == 0)
         return;
-    const auto copy = reverb.getIRSnapshot();
-    if (copy == nullptr || copy->getNumSamples() == 0)
-        return;
-    irSpectrum.updateIRData (*copy, ir->sampleRate);
+    irSpectrum.updateIRData (published->buffer, published->sampleRate);
     irSpectrum.updatePaths();
 }
 

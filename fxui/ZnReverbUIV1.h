@@ -27,8 +27,9 @@ class ZnReverbV1;
     A knob and its box move together while dragged; the parameter is
     written, and the spectrum recomputed, only when the drag ends. A type
     click writes the type (186); type 4 is a response a preset brought
-    ("3rd Party"). The spectrum reads a copy of the response the reverb
-    uses, never its own buffers.
+    ("3rd Party"). The spectrum reads the copy of its response that the
+    reverb publishes each time it prepares one, never the reverb's own
+    buffers.
 
     It watches the reverb (a 50 ms timer and the reverb's watching flag)
     exactly while it is visible, the reverb is on (183) and the rack is on
@@ -63,7 +64,8 @@ public:
     /** The poll, after the type changed elsewhere. */
     void update() override;
 
-    /** Label and buttons for the current type; the spectrum when the type has a response. */
+    /** Label and buttons for the current type; the spectrum when the reverb
+        has published a response of that type. */
     void onRevTypeChanged();
     /** The spectrum anew from the response as now processed. */
     void onRoomSizeOrFreqRespChanged();

@@ -1,12 +1,17 @@
 // The reverb view by the mouse: knob and box pairs that write at the drag's
 // end, typed pre-delays and their zones, the type buttons and a user
-// response as type 4, the meters and the send lock.
+// response as type 4, the spectrum drawn from the response the reverb
+// publishes, a reverb preset from the library bringing type 4, the meters
+// and the send lock.
 #include "EQViewFixture.h"
 
 #include "dsp/ZnFxModuleV1.h"
 #include "foundation/XRDParametersEnum.h"
 #include "fxui/ZnReverbUIV1.h"
+#include "presets/ZnPresetManager.h"
+#include "tests/TestSupport.h"
 
+#include <functional>
 #include <map>
 
 using namespace eq_view_test;
@@ -35,7 +40,50 @@ struct ReverbFixture : EQViewFixture
         box.valueEditor->textEditorReturnKeyPressed (*editor);
         UiTest::pumpMessages (5);
     }
+
+    /** The type buttons lit, one bit each. */
+    int lit()
+    {
+        int bits = 0;
+        for (int k = 0; k < ZnReverbUIV1::numTypes; ++k)
+            bits |= view().irTypeButtons[(size_t) k]->getToggleState() ? 1 << k : 0;
+        return bits;
+    }
+
+    /** Whether the view's lines are those the reverb's published response
+        gives at the view's pre-delay zone. */
+    ::testing::AssertionResult drawsThePublishedResponse()
+    {
+        const auto published = reverb().getPublishedIR();
+        if (published == nullptr)
+            return ::testing::AssertionFailure() << "nothing published";
+        IRSpectrumUI expected;
+        expected.preDelayZone = view().irSpectrum.preDelayZone;
+        expected.updateIRData (published->buffer, published->sampleRate);
+        expected.updatePaths();
+        const auto& lines = view().irSpectrum.lines();
+        if (lines.size() != expected.lines().size())
+            return ::testing::AssertionFailure() << lines.size() << " lines";
+        for (size_t k = 0; k < lines.size(); ++k)
+            if (lines[k].toString() != expected.lines()[k].toString())
+                return ::testing::AssertionFailure() << "line " << k << " differs";
+        return ::testing::AssertionSuccess() << "type " << published->type;
+    }
 };
+
+/** Writes a two-channel decaying click train as a WAV file. */
+void writeResponse (const juce::File& file, int length)
+{
+    juce::AudioBuffer<float> b (2, length);
+    for (int i = 0; i < length; ++i)
+        for (int ch = 0; ch < 2; ++ch)
+            b.setSample (ch, i, (i % 37 == 0 ? 0.8f : 0.0f) * std::exp (-(float) i / 2000.0f));
+    juce::WavAudioFormat format;
+    file.deleteFile();
+    std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (file.createOutputStream().release(), 44100.0, 2, 24, {}, 0));
+    ASSERT_NE (writer, nullptr);
+    writer->writeFromAudioSampleBuffer (b, 0, length);
+}
 } // namespace
 
 TEST (FXPageReverbView, AKnobAndItsBoxMoveTogetherAndWriteWhenTheDragEnds)
@@ -190,4 +238,119 @@ TEST (FXPageReverbView, MetersFollowTheReverbAndSendLockKeepsTheSendGain)
     f.drag (v.sendSlider, { 6, v.sendSlider.thumbTop() + 3 }, { 0, -40 });
     ASSERT_FALSE (f.writesTo (FX_Reverb_Send).empty());
     EXPECT_EQ (f.reverb().getWetGain(), wetBefore);
+}
+
+TEST (FXPageReverbView, TheSpectrumIsDrawnFromTheResponseTheReverbPublished)
+{
+    SKIP_WITHOUT_DISPLAY();
+    ReverbFixture f;
+    auto& v = f.view();
+    EXPECT_TRUE (f.drawsThePublishedResponse()) << "at the layout";
+
+    // Each change, and the type the published response then has.
+    struct Step { const char* what; std::function<void()> change; int type; };
+    const Step steps[] = {
+        { "a type click", [&] { f.clickCentre (*v.irTypeButtons[3]); }, 3 },
+        { "a room size from the host", [&] { f.hostSets (FX_Reverb_Size, 130.0f); f.poll(); }, 3 },
+        { "the bass shelf switched on", [&] { f.hostSets (FX_Reverb_BassGain, 12.0f); f.clickCentre (v.bassSwitch); }, 3 },
+        { "a type from the host", [&] { f.hostSets (FX_Reverb_IRType, 0.0f); f.poll(); }, 0 },
+    };
+    for (const auto& s : steps)
+    {
+        SCOPED_TRACE (s.what);
+        const auto before = f.spectrum();
+        s.change();
+        ASSERT_NE (f.reverb().getPublishedIR(), nullptr);
+        EXPECT_EQ (f.reverb().getPublishedIR()->type, s.type);
+        EXPECT_TRUE (f.drawsThePublishedResponse());
+        EXPECT_NE (f.spectrum(), before);
+    }
+
+    // A type whose response is not prepared yet (a preset loader holds the
+    // preparation back): label and buttons follow, the spectrum stays until
+    // the response of that type is published.
+    const auto kept = f.spectrum();
+    f.reverb().setReady (false);
+    f.hostSets (FX_Reverb_IRType, 1.0f);
+    f.poll();
+    EXPECT_EQ (v.irNameLabel.getText(), "Small Hall");
+    EXPECT_EQ (f.lit(), 1 << 1);
+    EXPECT_EQ (f.reverb().getPublishedIR()->type, 0);
+    EXPECT_EQ (f.spectrum(), kept);
+    f.reverb().setReady (true);
+    f.reverb().reprepareCurrent();
+    v.onRoomSizeOrFreqRespChanged();
+    EXPECT_TRUE (f.drawsThePublishedResponse());
+    EXPECT_NE (f.spectrum(), kept);
+}
+
+TEST (FXPageReverbView, AReverbPresetFromTheLibraryBringsTypeFourWithOrWithoutItsResponse)
+{
+    SKIP_WITHOUT_DISPLAY();
+    ReverbFixture f;
+    auto& v = f.view();
+    auto* library = PresetComponentBase::managerFor (&f.list(), Reverb, nullptr);
+    ASSERT_NE (library, nullptr);
+    ASSERT_TRUE (juce::File (library->root.path).isDirectory()) << library->root.path;
+    ASSERT_EQ (f.reverb().getIR (ZnReverbV1::userType), nullptr);
+
+    // Two presets side by side in a folder of their own: "a" names a
+    // response file that is gone, "b" one that is there.
+    ScopedTempDir responses;
+    const auto wav = responses.get().getChildFile ("Plate.wav");
+    writeResponse (wav, 9000);
+    const auto folder = juce::File (library->root.path).getNonexistentChildFile ("view-test", "");
+    ASSERT_TRUE (folder.createDirectory());
+    const auto preset = [&folder] (const char* name, const juce::File& response)
+    {
+        const auto file = folder.getChildFile (juce::String (name) + ".fxreverbstate");
+        file.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Reverb Author=\"Me\">"
+                              "<Parameter Name=\"FX-Reverb-IRType\" Value=\"4\"/>"
+                              "<third_IR path=\"" + response.getFullPathName() + "\"/></Reverb>\n");
+        return file;
+    };
+    const auto without = preset ("a", responses.get().getChildFile ("Gone.wav"));
+    const auto with = preset ("b", wav);
+    library->refreshContent();
+    library->usePreset (with.getFullPathName(), false);
+    auto& bar = *v.presetBar;
+    bar.refreshName();
+    f.hostSets (FX_Reverb_IRType, 2.0f);
+    f.poll();
+    const auto hall = f.spectrum();
+    ASSERT_FALSE (hall.isEmpty());
+
+    struct Case { const char* what; juce::Button* button; const juce::File* file; bool newSpectrum; };
+    const Case cases[] = {
+        { "without its response: the spectrum stays", bar.prevButton_.get(), &without, false },
+        { "with its response: that response's spectrum", bar.nextButton_.get(), &with, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto before = f.spectrum();
+        f.clickCentre (*c.button);
+        f.poll();
+        EXPECT_EQ (library->getCurrentPresetInfo().path, c.file->getFullPathName()) << "loaded through the bar";
+        EXPECT_EQ (bar.getDisplayedName(), c.file->getFileNameWithoutExtension());
+        EXPECT_EQ ((int) f.list().getParameter (FX_Reverb_IRType), 4);
+        EXPECT_EQ (v.irNameLabel.getText(), "3rd Party");
+        EXPECT_EQ (f.lit(), 0) << "no type button on";
+        if (c.newSpectrum)
+        {
+            ASSERT_NE (f.reverb().getPublishedIR(), nullptr);
+            EXPECT_EQ (f.reverb().getPublishedIR()->type, 4);
+            EXPECT_EQ (f.reverb().getPublishedIR()->buffer.getNumSamples(), 9000);
+            EXPECT_TRUE (f.drawsThePublishedResponse());
+            EXPECT_NE (f.spectrum(), before);
+        }
+        else
+        {
+            EXPECT_EQ (f.reverb().getIR (ZnReverbV1::userType), nullptr);
+            EXPECT_EQ (f.spectrum(), before);
+        }
+    }
+    EXPECT_NE (f.spectrum(), hall);
+    folder.deleteRecursively();
+    library->refreshContent();
 }

@@ -162,6 +162,9 @@ TEST (ProcessorState, AUserImpulseResponseComesBackWhenTheStateArrivesBeforePrep
     b->prepareToPlay (48000.0, 512);
     EXPECT_EQ (b->parameterList.getParameter (FX_Reverb_IRType), 4.0f);
     EXPECT_EQ (b->fxModule.reverb.getIRType(), 4);
-    EXPECT_EQ (b->fxModule.reverb.getIRSnapshot()->getNumSamples(), 300) << "the user's response is the one prepared";
+    const auto published = b->fxModule.reverb.getPublishedIR();
+    ASSERT_NE (published, nullptr);
+    EXPECT_EQ (published->type, 4);
+    EXPECT_EQ (published->buffer.getNumSamples(), 300) << "the user's response is the one prepared";
     EXPECT_EQ (chunkOf (*b), saved);
 }

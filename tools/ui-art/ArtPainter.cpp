@@ -197,9 +197,16 @@ void ArtPainter::drawPage (juce::Graphics& g, const ArtItem& item, juce::Rectang
     for (float y = r.getY() + 10.0f; y < r.getBottom(); y += 10.0f)
         g.drawHorizontalLine ((int) y, r.getX(), r.getRight());
 
-    // inset sections given as "x,y,w,h;..." in the glyph column
+    // inset sections given as "x,y,w,h;..." in the glyph column, and half
+    // rings as "up@cx,cy,r1,r2,..." (opening upwards, with a centre mark) or
+    // "down@cx,cy,r1,r2,..." (opening downwards)
     for (const auto& spec : juce::StringArray::fromTokens (item.glyph, ";", {}))
     {
+        if (spec.containsChar ('@'))
+        {
+            drawHalfRings (g, r.getPosition(), spec);
+            continue;
+        }
         const auto v = juce::StringArray::fromTokens (spec, ",", {});
         if (v.size() != 4)
             continue;
@@ -215,6 +222,36 @@ void ArtPainter::drawPage (juce::Graphics& g, const ArtItem& item, juce::Rectang
     g.drawHorizontalLine ((int) r.getY(), r.getX(), r.getRight());
     g.setColour (palette::edge);
     g.drawRect (r, 1.0f);
+}
+
+void ArtPainter::drawHalfRings (juce::Graphics& g, juce::Point<float> origin, const juce::String& spec) const
+{
+    const bool up = spec.upToFirstOccurrenceOf ("@", false, false) == "up";
+    const auto v = juce::StringArray::fromTokens (spec.fromFirstOccurrenceOf ("@", false, false), ",", {});
+    if (v.size() < 3)
+        return;
+    const juce::Point<float> c (origin.x + v[0].getFloatValue(), origin.y + v[1].getFloatValue());
+    // JUCE's arc angles run clockwise from twelve o'clock.
+    const float from = up ? -0.5f * kPi : 0.5f * kPi;
+    for (int k = 2; k < v.size(); ++k)
+    {
+        const float radius = v[k].getFloatValue();
+        juce::Path arc;
+        arc.addCentredArc (c.x, c.y, radius, radius, 0.0f, from, from + kPi, true);
+        g.setColour (k == 2 || k == v.size() - 1 ? juce::Colour (0x40ffffff) : juce::Colour (0x22ffffff));
+        g.strokePath (arc, juce::PathStrokeType (1.0f));
+    }
+    juce::Path base;
+    const float outer = v[v.size() - 1].getFloatValue();
+    base.startNewSubPath (c.x - outer, c.y);
+    base.lineTo (c.x + outer, c.y);
+    g.setColour (juce::Colour (0x22ffffff));
+    g.strokePath (base, juce::PathStrokeType (1.0f));
+    if (up)
+    {
+        g.setColour (palette::accent.withAlpha (0.6f));
+        g.fillEllipse (juce::Rectangle<float> (6.0f, 6.0f).withCentre (c));
+    }
 }
 
 void ArtPainter::drawCircle (juce::Graphics& g, const ArtItem& item, juce::Rectangle<float> r, int frame) const

@@ -27,6 +27,8 @@ private:
     void drawKnob (juce::Graphics&, juce::Rectangle<float>, float value) const;
     void drawMeter (juce::Graphics&, const ArtItem&, juce::Rectangle<float>) const;
     void drawPage (juce::Graphics&, const ArtItem&, juce::Rectangle<float>) const;
+    /** Half rings of one "up@..." or "down@..." glyph section, relative to origin. */
+    void drawHalfRings (juce::Graphics&, juce::Point<float> origin, const juce::String& spec) const;
     void drawCircle (juce::Graphics&, const ArtItem&, juce::Rectangle<float>, int frame) const;
     void drawString (juce::Graphics&, juce::Rectangle<float>, int frame) const;
     void drawKey (juce::Graphics&, const ArtItem&, juce::Rectangle<float>, int frame) const;

@@ -197,9 +197,11 @@ void ArtPainter::drawPage (juce::Graphics& g, const ArtItem& item, juce::Rectang
     for (float y = r.getY() + 10.0f; y < r.getBottom(); y += 10.0f)
         g.drawHorizontalLine ((int) y, r.getX(), r.getRight());
 
-    // inset sections given as "x,y,w,h;..." in the glyph column, and half
+    // inset sections given as "x,y,w,h;..." in the glyph column (shaded
+    // dark, or filled with the accent colour when the row gives one), and half
     // rings as "up@cx,cy,r1,r2,..." (opening upwards, with a centre mark) or
     // "down@cx,cy,r1,r2,..." (opening downwards)
+    const auto insetFill = accentOf (item, juce::Colour (0x55000000));
     for (const auto& spec : juce::StringArray::fromTokens (item.glyph, ";", {}))
     {
         if (spec.containsChar ('@'))
@@ -212,7 +214,7 @@ void ArtPainter::drawPage (juce::Graphics& g, const ArtItem& item, juce::Rectang
             continue;
         const juce::Rectangle<float> s (r.getX() + v[0].getFloatValue(), r.getY() + v[1].getFloatValue(),
                                         v[2].getFloatValue(), v[3].getFloatValue());
-        g.setColour (juce::Colour (0x55000000));
+        g.setColour (insetFill);
         g.fillRoundedRectangle (s, 6.0f);
         g.setColour (juce::Colour (0x14ffffff));
         g.drawRoundedRectangle (s.reduced (0.5f), 6.0f, 1.0f);

@@ -51,6 +51,21 @@ XRDLocalCtrlModule::~XRDLocalCtrlModule()
 {
     riffbox = nullptr;
     players.reset();   // takes both players out of the clock list
+    // The instrument outlives this module, and its clock list must not keep
+    // any of the module's own clocks (a delayed message or a slide may still
+    // be running when the plug-in is destroyed). Taking out a clock that is
+    // not in the list does nothing.
+    if (instrument == nullptr)
+        return;
+    auto takeOut = [this] (ZnClock& clock) { instrument->removeClock (&clock); };
+    for (auto& delay : releaseNoiseDelays)
+        takeOut (delay);
+    takeOut (fretNoiseDelay);
+    takeOut (chordWindowToggle);
+    takeOut (keySlide);
+    for (auto& slide : stringSlides)
+        takeOut (slide);
+    delayPool.forEachClock (takeOut);
 }
 
 XRDCtrlModulePlayers& XRDLocalCtrlModule::buildPlayers (ZnParameterList& parameters)

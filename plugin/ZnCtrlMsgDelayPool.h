@@ -37,6 +37,14 @@ public:
 
     int exhausted = 0;
 
+    /** Calls f on every clock of the pool, running or not. */
+    template <typename F>
+    void forEachClock (F&& f)
+    {
+        for (auto& clock : clocks)
+            f (clock);
+    }
+
 private:
     ZnCtrlMsgDelay clocks[capacity];
 };

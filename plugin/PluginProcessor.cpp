@@ -125,6 +125,9 @@ Qel2AudioProcessor::~Qel2AudioProcessor()
         instrument.removeClock (&players->tabPlayer);
         instrument.removeClock (&players->riffPlayer);
     }
+    // Every clock still running ends now, while all of its owners are whole:
+    // the instrument's list must hold no clock of a member destroyed before it.
+    instrument.reset();
     instrument.configurator = nullptr;
     configurator.setEffects (nullptr);
     stopVoices();

@@ -18,7 +18,9 @@ juce::String readLanguage()
 
 TEST (ZnLocalisedStrings, OnlyTheFirstProcessorChoosesTheLanguage)
 {
-    ASSERT_EQ (ZnLocalisedStrings::langType_.load(), -1);
+    // As in a fresh process: a processor of an earlier test in the same
+    // process may have chosen already.
+    ZnLocalisedStrings::langType_.store (-1);
     EXPECT_EQ (ZnLocalisedStrings::indexOfLanguage ("chinese"), 1);
     EXPECT_EQ (ZnLocalisedStrings::indexOfLanguage ("Klingon"), 0);
 

@@ -100,6 +100,21 @@ void HostEditorSession::beginStep (size_t index)
     }
     if (step.keys != nullptr)
     {
+        // The click before gave the editor the focus, once the plug-in has
+        // handled it: until then the keys would go nowhere.
+        if (! display.holdsFocus (window.windowId()))
+        {
+            if (! seekingAgain)
+                phaseStart = nowMs();
+            if (elapsedMs (phaseStart) < windowTimeoutMs)
+            {
+                phase = Phase::seeking;
+                startTimer (windowPollMs);
+                return;
+            }
+            fail ("step " + juce::String ((int) current + 1) + ": the editor does not hold the keyboard focus");
+            return;
+        }
         if (! display.typeKeys (juce::String (juce::CharPointer_UTF8 (step.keys))))
         {
             fail ("step " + juce::String ((int) current + 1) + ": cannot type \"" + juce::String (step.keys) + "\"");
@@ -152,6 +167,7 @@ void HostEditorSession::beginSettle()
 {
     phase = Phase::settling;
     phaseStart = nowMs();
+    awaitingWindow = false;
     previous = grabAll();
     startTimer (settleIntervalMs);
 }
@@ -165,16 +181,31 @@ void HostEditorSession::settle()
                        || std::any_of (shots.begin() + (shots.empty() ? 0 : 1), shots.end(), [only] (const Shot& s) {
                               return s.window == juce::String (juce::CharPointer_UTF8 (only));
                           });
-    const bool settled = ! shots.empty() && ! isSingleColour (shots.front().image) && shown && sameShots (previous, shots);
-    if (! settled && waited < settleTimeoutMs)
+    if (! shown)
     {
+        // A window the step opened may take longer to map than a picture
+        // takes to settle; its picture settles from when it shows.
+        if (waited < windowTimeoutMs)
+        {
+            awaitingWindow = true;
+            previous = std::move (shots);
+            return;
+        }
+        fail ("step " + juce::String ((int) current + 1) + ": no window \"" + juce::String (juce::CharPointer_UTF8 (only))
+              + "\" opened");
+        return;
+    }
+    if (awaitingWindow)
+    {
+        awaitingWindow = false;
+        phaseStart = nowMs();
         previous = std::move (shots);
         return;
     }
-    if (! shown)
+    const bool settled = ! shots.empty() && ! isSingleColour (shots.front().image) && sameShots (previous, shots);
+    if (! settled && waited < settleTimeoutMs)
     {
-        fail ("step " + juce::String ((int) current + 1) + ": no window \"" + juce::String (juce::CharPointer_UTF8 (only))
-              + "\" opened");
+        previous = std::move (shots);
         return;
     }
     if (write (shots, settled, (int) std::lround (waited)))

@@ -20,7 +20,9 @@ class HostEditorWindow;
     Before each grab the windows are grabbed every settleIntervalMs until two
     grabs in a row are equal (the editor's own picture not a single colour,
     as it is before its first paint) or settleTimeoutMs has passed; each
-    picture records whether it settled and when.
+    picture records whether it settled and when. A step that grabs one
+    window first waits up to windowTimeoutMs for it to show, and settles
+    from then.
 
     The display, the window and the folder outlive the session. Message
     thread only: run() runs the message loop until the steps end. */
@@ -31,9 +33,11 @@ public:
     static constexpr int settleTimeoutMs = 3000;
     /** How long the editor's window may take to show. */
     static constexpr int showTimeoutMs = 10000;
-    /** How long a step looks for the window it clicks in (one the previous
-        click opened may take a while to map on a loaded machine). */
-    static constexpr int windowTimeoutMs = 5000;
+    /** How long a step looks for the window it clicks in or grabs (one the
+        previous click opened may take a while to map on a loaded machine),
+        and how long a step that types waits for the editor to hold the
+        keyboard focus. */
+    static constexpr int windowTimeoutMs = 20000;
     static constexpr int windowPollMs = 100;
 
     /** One PNG written. */
@@ -90,6 +94,7 @@ private:
     Phase phase = Phase::showing;
     size_t current = 0;
     double phaseStart = 0.0;
+    bool awaitingWindow = false;   // settling waits for the step's window to show
     std::vector<Shot> previous;
     std::vector<Picture> pictures;
     juce::String failure;

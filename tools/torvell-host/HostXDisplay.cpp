@@ -265,6 +265,30 @@ bool HostXDisplay::typeKeys (const juce::String& combination) const
     return true;
 }
 
+bool HostXDisplay::holdsFocus (WindowId window) const
+{
+    ::Window focus = 0;
+    int revertTo = 0;
+    XGetInputFocus (impl->display, &focus, &revertTo);
+    // PointerRoot (1) and None (0) are no window.
+    for (int depth = 0; focus > 1 && depth < 64; ++depth)
+    {
+        if (focus == window)
+            return true;
+        if (focus == impl->root)
+            return false;
+        ::Window rootReturn = 0, parent = 0;
+        ::Window* children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree (impl->display, focus, &rootReturn, &parent, &children, &count) == 0)
+            return false;
+        if (children != nullptr)
+            XFree (children);
+        focus = parent;
+    }
+    return false;
+}
+
 void HostXDisplay::parkPointer() const
 {
     XTestFakeMotionEvent (impl->display, DefaultScreen (impl->display), impl->screenWidth - 1, impl->screenHeight - 1,

@@ -64,6 +64,12 @@ public:
         window holding the keyboard focus). False when a name is unknown. */
     bool typeKeys (const juce::String& combination) const;
 
+    /** Whether the keyboard focus is on window or a window inside it. A
+        click gives the focus only once the program that got it has handled
+        the click, which on a loaded machine may take a while; keys typed
+        before then go elsewhere. */
+    bool holdsFocus (WindowId window) const;
+
     /** Moves the pointer to the screen's bottom-right corner. */
     void parkPointer() const;
 

@@ -12,9 +12,11 @@
 
 namespace
 {
-/** Offline waits for a refill poll this often, at most this many times. */
-constexpr auto offlinePoll = std::chrono::milliseconds (1);
-constexpr int offlineMaxPolls = 5000;
+/** Offline waits for a refill poll this often, at most this many times
+    (about 5 s). A refill from the page cache takes tens of microseconds, so
+    a millisecond's poll would leave an offline render mostly waiting. */
+constexpr auto offlinePoll = std::chrono::microseconds (50);
+constexpr int offlineMaxPolls = 100000;
 
 int32_t clampLoopPoint (int64_t frame) noexcept
 {

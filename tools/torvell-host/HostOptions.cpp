@@ -92,7 +92,8 @@ juce::String hostUsage()
            "and notes in real time over and over (no --out, no --midi-out) while it clicks through the\n"
            "editor with XTest and writes a PNG of every window of the plug-in per step into DIR (created\n"
            "when missing): main.png, settings.png and settings-window1.png, .... Before each picture it\n"
-           "grabs every 200 ms until two grabs agree or 3 s have passed; the JSON's \"pictures\" lists\n"
+           "grabs every 200 ms until two grabs agree or 3 s have passed (a window a step opens is\n"
+           "awaited up to 20 s first); the JSON's \"pictures\" lists\n"
            "each file with its window, bounds, \"settled\" and \"settle_ms\"; its \"peak\" is over the\n"
            "whole run.\n";
 }

@@ -56,9 +56,10 @@ ASAN_TESTS := $(BUILD)/tests/torvell_asan_suite_artefacts/Release/torvell_asan_s
 SANITIZED_WINDOW_TESTS = Editor*:MainPanel*:XRDFretBoard*:SettingsWindow*:SampleEditor*:TabPage*:$(SANITIZED_RIFF_TESTS):$(SANITIZED_PRESET_TESTS)
 SANITIZED_RIFF_TESTS = RiffPage*:RiffMap*:RiffFileOperations*:RiffDicePanel*:RiffBrowser*
 # With them, the GL host component built and destroyed 50 times on Mesa's
-# software renderer (the test itself asks for it: LIBGL_ALWAYS_SOFTWARE=1).
+# software renderer (the test itself asks for it: LIBGL_ALWAYS_SOFTWARE=1),
+# and detached while its first frame waits for the message thread.
 # Leaks inside Mesa and Xlib are suppressed by name in tests/lsan.supp.
-SANITIZED_GL_TESTS = OpenGLComponent.RepeatedCreateAndDestroyIsClean:$(SANITIZED_WINDOW_TESTS)
+SANITIZED_GL_TESTS = OpenGLComponent.RepeatedCreateAndDestroyIsClean:OpenGLComponent.DetachBeforeTheFirstFrameEnds*:$(SANITIZED_WINDOW_TESTS)
 # The preset bars, browsers, save dialogs and the tuning bar: questions and
 # choosers answered after their dialog, bar or window is gone.
 SANITIZED_PRESET_TESTS = PresetBar*:BrowserTest*:GlobalBrowser*:DialogTest*:TreeTest*:TuningBar*
@@ -92,11 +93,11 @@ test: build
 	cmake --build $(BUILD) -j $(JOBS) --target torvell_asan_suite
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
 	    $(ASAN_TESTS) --gtest_filter='-OpenGLComponent.*:$(SANITIZED_WINDOW_TESTS)' --gtest_brief=1
-	@# The window tests run without the leak check for now: once the effects page's OpenGL
-	@# contexts come and go, Mesa's software renderer leaves its window buffers behind when
-	@# its driver unloads (stacks inside swrast_dri only, not yet traced further).
-	@# Memory errors (use after free, overflows) are still checked.
-	ASAN_OPTIONS=detect_leaks=0:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
+	@# The window tests with the leak check: the runner keeps Mesa's driver loaded after each
+	@# test (tests/GLDriverPin.h), so that what it holds at exit is still reachable and a leak
+	@# inside it names the module; tests/lsan.supp lists the library leaks that are not ours.
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
+	    LSAN_OPTIONS=suppressions=$(ROOT)/tests/lsan.supp:print_suppressions=0 \
 	    $(XVFB) $(ASAN_TESTS) --gtest_filter='$(SANITIZED_GL_TESTS)' --gtest_brief=1
 	$(MAKE) tsan
 

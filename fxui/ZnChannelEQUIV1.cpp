@@ -158,9 +158,9 @@ void ZnChannelEQUIV1::changeListenerCallback (juce::ChangeBroadcaster* source)
         EQUICore::changeListenerCallback (source);
 }
 
-void ZnChannelEQUIV1::newOpenGLContextCreated()
+void ZnChannelEQUIV1::contextCreated()
 {
-    OpenGLComponent::newOpenGLContextCreated();
+    OpenGLComponent::contextCreated();
     initGL (context_);
 }
 

@@ -35,7 +35,6 @@ public:
     void mouseDrag (const juce::MouseEvent&) override;
     void visibilityChanged() override;
     void resized() override;
-    void newOpenGLContextCreated() override;
     void openGLContextClosing() override;
     void renderOpenGL() override;
     void timerCallback() override;
@@ -59,6 +58,9 @@ public:
     FXLabel nameLabel;
     FXClickButton closeButton;
     FXStateButton onOffButton;
+
+protected:
+    void contextCreated() override;
 
 private:
     /** Watching while visible, on and on a display; otherwise idle (and the

@@ -5,6 +5,9 @@
 #ifndef TORVELL_TESTS_BELOW_UI
  #include "ui/ZnUiServices.h"
 #endif
+#ifdef TORVELL_PIN_GL_DRIVERS
+ #include "GLDriverPin.h"
+#endif
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
@@ -26,6 +29,9 @@ int main (int argc, char** argv)
     torvellInitX11();
     testing::InitGoogleTest (&argc, argv);
     testing::UnitTest::GetInstance()->listeners().Append (new MessageThreadAtTestStart);
+#ifdef TORVELL_PIN_GL_DRIVERS
+    testing::UnitTest::GetInstance()->listeners().Append (new GLDriverPin);
+#endif
     // The process-wide data root must be in place before the application
     // info is first made.
     TestDataRoot::processRoot();

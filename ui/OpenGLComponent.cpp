@@ -50,6 +50,19 @@ void OpenGLComponent::paint (juce::Graphics& g)
 
 void OpenGLComponent::newOpenGLContextCreated()
 {
+    contextCreated();
+    // The framework's first frame goes on with the context current, and
+    // ends early without releasing it when a detach comes while the frame
+    // waits for the message thread. The detach could then not make it
+    // current to close it, and Mesa frees a context destroyed while bound to
+    // another thread (with its window's drawing surfaces) only when that
+    // thread releases it: never, once the shared render thread has ended.
+    // Every later use on the render thread makes the context current again.
+    juce::OpenGLContext::deactivateCurrentContext();
+}
+
+void OpenGLComponent::contextCreated()
+{
     loadTextureToGL();
     loadExTextureToGL();
     for (auto* sub : subComponents_)

@@ -14,10 +14,10 @@
     Child widgets are painted by the framework over the GL picture.
 
     Construction, addSubComponent, enable/disable, paint and destruction on
-    the message thread; newOpenGLContextCreated, renderOpenGL and
-    openGLContextClosing on the context's render thread. The sub-component
-    list is filled before GL is enabled and not changed while a context is
-    attached. */
+    the message thread; newOpenGLContextCreated (contextCreated),
+    renderOpenGL and openGLContextClosing on the context's render thread.
+    The sub-component list is filled before GL is enabled and not changed
+    while a context is attached. */
 class OpenGLComponent : public juce::Component, public juce::OpenGLRenderer, public GLTexturePool
 {
 public:
@@ -28,7 +28,9 @@ public:
         disableOpenGL) in its own destructor, before its members go. */
     ~OpenGLComponent() override;
 
-    void newOpenGLContextCreated() override;
+    /** Runs contextCreated, then releases the context from the render
+        thread (the framework makes it current again for each frame). */
+    void newOpenGLContextCreated() final;
     void openGLContextClosing() override;
     void renderOpenGL() override;
 
@@ -56,6 +58,11 @@ public:
     bool waitForContextClosed (int timeoutMs);
 
 protected:
+    /** Render thread, with the new context current: loads the textures and
+        sets up the sub-components. A derived host adds its own set-up
+        after calling this. */
+    virtual void contextCreated();
+
     /** Render thread: takes the pixel scale from the viewport (recomputing
         the pixel size when it changed); false for a component of no width. */
     bool measurePixelSize();

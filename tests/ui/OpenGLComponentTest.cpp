@@ -7,10 +7,7 @@
 #include "resources/BinaryDataCommon.h"
 
 #include <atomic>
-#include <cstring>
-#include <dlfcn.h>
 #include <functional>
-#include <link.h>
 #include <mutex>
 #include <utility>
 
@@ -61,9 +58,9 @@ struct ProbeHost : OpenGLComponent
     ProbeHost() : OpenGLComponent (quadrants()) { setSize (hostW, hostH); }
     ~ProbeHost() override { context_.detach(); }   // the render thread must stop before this class goes
 
-    void newOpenGLContextCreated() override
+    void contextCreated() override
     {
-        OpenGLComponent::newOpenGLContextCreated();
+        OpenGLComponent::contextCreated();
         ++created;
     }
 
@@ -312,20 +309,6 @@ TEST (OpenGLComponent, ScaleChangeGivesANewPixelScale)
     EXPECT_EQ (size, expected);
 }
 
-/** Keeps the loaded Mesa DRI drivers in memory until the process ends.
-    Mesa unloads its driver when the last context goes: the blocks that the
-    driver's globals still hold would then be reported as leaks at exit,
-    from frames of an unloaded module that no suppression can name. */
-void pinGLDrivers()
-{
-    dl_iterate_phdr ([] (dl_phdr_info* info, size_t, void*) -> int
-    {
-        if (info->dlpi_name != nullptr && std::strstr (info->dlpi_name, "_dri.so") != nullptr)
-            dlopen (info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-        return 0;
-    }, nullptr);
-}
-
 TEST (OpenGLComponent, RepeatedCreateAndDestroyIsClean)
 {
     if (! UiTest::hasDisplay())
@@ -339,7 +322,31 @@ TEST (OpenGLComponent, RepeatedCreateAndDestroyIsClean)
         DetachFirst detach { host };
         if (! bringUp (host))
             GTEST_SKIP() << "no OpenGL context came up (Mesa/GLX missing?)";
-        if (i == 0)
-            pinGLDrivers();
     }
+}
+
+TEST (OpenGLComponent, DetachBeforeTheFirstFrameEndsLeavesNoSurfaceBehind)
+{
+    // The first frame waits for the message thread to paint the child
+    // widgets; a detach meanwhile ends it early. Left current on the render
+    // thread, the context would be closed and destroyed from the message
+    // thread while still bound there, and Mesa would keep it, with the
+    // window's drawing surfaces, for good once the render thread ends. The
+    // leak check of the sanitized run (make test) sees that.
+    if (! UiTest::hasDisplay())
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+    setenv ("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    ProbeHost host;
+    host.addToDesktop (0);
+    host.setVisible (true);
+    host.enableOpenGL();
+    host.repaint();
+    // No message is handled from here on, so the first frame cannot end.
+    for (int waited = 0; host.created == 0 && waited < 8000; ++waited)
+        juce::Thread::sleep (1);
+    if (host.created == 0)
+        GTEST_SKIP() << "no OpenGL context came up (Mesa/GLX missing?)";
+    host.disableOpenGL();
+    EXPECT_EQ (host.frames.load(), 0) << "the first frame ended before the detach";
+    EXPECT_TRUE (host.waitForContextClosed (0));
 }

@@ -159,9 +159,11 @@ int maxChannelDifference (const juce::Image& a, const juce::Image& b, juce::Rect
 }
 } // namespace
 
+// Without a display the test is skipped; with one, a context that does not
+// come up is a failure (make test's Xvfb has GLX).
 #define SKIP_WITHOUT_GL(host) \
     if (! UiTest::hasDisplay()) GTEST_SKIP() << "needs an X display (run under xvfb-run)"; \
-    if (! bringUp (host)) GTEST_SKIP() << "no OpenGL context came up (Mesa/GLX missing?)"
+    if (! bringUp (host)) FAIL() << "no OpenGL context came up (Mesa/GLX missing?)"
 
 TEST (OpenGLComponent, GLFrameMatchesTheTwoDimensionalPaint)
 {
@@ -321,7 +323,7 @@ TEST (OpenGLComponent, RepeatedCreateAndDestroyIsClean)
         host.addAndMakeVisible (sub);
         DetachFirst detach { host };
         if (! bringUp (host))
-            GTEST_SKIP() << "no OpenGL context came up (Mesa/GLX missing?)";
+            FAIL() << "no OpenGL context came up (Mesa/GLX missing?)";
     }
 }
 
@@ -345,7 +347,7 @@ TEST (OpenGLComponent, DetachBeforeTheFirstFrameEndsLeavesNoSurfaceBehind)
     for (int waited = 0; host.created == 0 && waited < 8000; ++waited)
         juce::Thread::sleep (1);
     if (host.created == 0)
-        GTEST_SKIP() << "no OpenGL context came up (Mesa/GLX missing?)";
+        FAIL() << "no OpenGL context came up (Mesa/GLX missing?)";
     host.disableOpenGL();
     EXPECT_EQ (host.frames.load(), 0) << "the first frame ended before the detach";
     EXPECT_TRUE (host.waitForContextClosed (0));

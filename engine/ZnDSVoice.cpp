@@ -12,11 +12,11 @@
 
 namespace
 {
-/** Offline waits for a refill poll this often, at most this many times
-    (about 5 s). A refill from the page cache takes tens of microseconds, so
-    a millisecond's poll would leave an offline render mostly waiting. */
+/** Offline waits for a refill poll this often, for at most offlineTimeout. A
+    refill from the page cache takes tens of microseconds, so a millisecond's
+    poll would leave an offline render mostly waiting. */
 constexpr auto offlinePoll = std::chrono::microseconds (50);
-constexpr int offlineMaxPolls = 100000;
+constexpr auto offlineTimeout = std::chrono::seconds (5);
 
 int32_t clampLoopPoint (int64_t frame) noexcept
 {
@@ -163,7 +163,8 @@ void ZnDSVoice::waitForSegment() noexcept
 {
     if (! registry->isThreadRunning())
         return;
-    for (int i = 0; i < offlineMaxPolls && ! segmentReady() && ! streamFailed; ++i)
+    const auto deadline = std::chrono::steady_clock::now() + offlineTimeout;
+    while (! segmentReady() && ! streamFailed && std::chrono::steady_clock::now() < deadline)
     {
         registry->signal();
         std::this_thread::sleep_for (offlinePoll);

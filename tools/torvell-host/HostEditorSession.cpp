@@ -104,14 +104,8 @@ void HostEditorSession::beginStep (size_t index)
         // handled it: until then the keys would go nowhere.
         if (! display.holdsFocus (window.windowId()))
         {
-            if (! seekingAgain)
-                phaseStart = nowMs();
-            if (elapsedMs (phaseStart) < windowTimeoutMs)
-            {
-                phase = Phase::seeking;
-                startTimer (windowPollMs);
+            if (seekAgain (seekingAgain))
                 return;
-            }
             fail ("step " + juce::String ((int) current + 1) + ": the editor does not hold the keyboard focus");
             return;
         }
@@ -137,17 +131,8 @@ void HostEditorSession::beginStep (size_t index)
             beginStep (current + 1);
             return;
         }
-        if (target == 0 && ! title.isEmpty())
-        {
-            if (! seekingAgain)
-                phaseStart = nowMs();
-            if (elapsedMs (phaseStart) < windowTimeoutMs)
-            {
-                phase = Phase::seeking;
-                startTimer (windowPollMs);
-                return;
-            }
-        }
+        if (target == 0 && ! title.isEmpty() && seekAgain (seekingAgain))
+            return;
         if (target == 0 || ! display.click (target, step.x, step.y))
         {
             fail ("step " + juce::String ((int) current + 1) + ": no window \"" + title + "\" to click in");
@@ -161,6 +146,17 @@ void HostEditorSession::beginStep (size_t index)
         beginSettle();
     else
         beginStep (current + 1);
+}
+
+bool HostEditorSession::seekAgain (bool seekingAgain)
+{
+    if (! seekingAgain)
+        phaseStart = nowMs();
+    if (elapsedMs (phaseStart) >= windowTimeoutMs)
+        return false;
+    phase = Phase::seeking;
+    startTimer (windowPollMs);
+    return true;
 }
 
 void HostEditorSession::beginSettle()

@@ -74,6 +74,10 @@ private:
 
     void timerCallback() override;
     void beginStep (size_t index);
+    /** The current step looks again after windowPollMs, until windowTimeoutMs
+        has passed since it first looked (seekingAgain: it has looked before);
+        false once that time is up. */
+    bool seekAgain (bool seekingAgain);
     void beginSettle();
     void settle();
     std::vector<Shot> grabAll() const;

@@ -29,7 +29,7 @@ DATA_ROOT ?= $(or $(TORVELL_DATA_ROOT),$(XDG_DATA_HOME),$(HOME)/.local/share)
 
 PACKAGES := g++ cmake ninja-build pkg-config make ccache juce-modules-source libboost-dev \
             libgtest-dev xvfb xauth fonts-roboto-unhinted fonts-liberation fonts-wqy-microhei \
-            libgl-dev libgl1-mesa-dri libxtst-dev
+            libgl-dev libgl1-mesa-dri libxtst-dev libfftw3-dev
 BENCH_PACKAGES := libbenchmark-dev fluidsynth fluid-soundfont-gm
 
 export CCACHE_BASEDIR := $(ROOT)

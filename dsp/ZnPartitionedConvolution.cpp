@@ -16,6 +16,14 @@ int blockSizeFor (int maxBlock)
 
 int fftSizeFor (int blockSize) { return blockSize > 128 ? 2 * blockSize : 4 * blockSize; }
 
+/** The part of the response this engine convolves itself: all of it, or the first tail block's
+    worth when the rest is long enough to be worth an inner engine. */
+int headLengthFor (int responseLength, int blockSize)
+{
+    const int tailBlock = ZnPartitionedConvolution::tailFactor * blockSize;
+    return tailBlock <= ZnPartitionedConvolution::maxBlockSize && responseLength > 2 * tailBlock ? tailBlock : responseLength;
+}
+
 /** acc = sum over the partitions i = 1 .. count of x_i * h_i, x_i being the spectrum in the delay
     line's slot (first + (i - 1) x step) mod numSlots. Both are stored in runs of `run` bins
     (real parts, then imaginary parts): for each run, the runs of all slots, then of all partitions,
@@ -78,12 +86,13 @@ void ZnPartitionedConvolution::FreeAligned::operator() (float* p) const noexcept
 ZnPartitionedConvolution::ZnPartitionedConvolution (const juce::AudioBuffer<float>& response, int maxBlock)
     : responseLength_ (std::max (1, response.getNumSamples())),
       blockSize_ (blockSizeFor (maxBlock)),
+      headLength_ (headLengthFor (responseLength_, blockSize_)),
       fftSize_ (fftSizeFor (blockSize_)),
       partitionLength_ (fftSize_ - blockSize_),
       numBins_ (fftSize_ / 2 + 1),
       binStride_ ((numBins_ + runLength - 1) / runLength * runLength),
       numRuns_ (binStride_ / runLength),
-      numPartitions_ (responseLength_ / partitionLength_ + 1),
+      numPartitions_ (headLength_ / partitionLength_ + 1),
       historyStep_ (partitionLength_ / blockSize_),
       numHistory_ (numPartitions_ * historyStep_),
       fft_ (juce::roundToInt (std::log2 (fftSize_)))
@@ -127,7 +136,7 @@ ZnPartitionedConvolution::ZnPartitionedConvolution (const juce::AudioBuffer<floa
         for (int i = 0; i < numPartitions_; ++i)
         {
             const int start = i * partitionLength_;
-            const int count = std::max (0, std::min (partitionLength_, responseLength_ - start));
+            const int count = std::max (0, std::min (partitionLength_, headLength_ - start));
             std::copy (samples + start, samples + start + count, output_);
             std::fill (output_ + count, output_ + fftSize_, 0.0f);
             fft_.forward (output_, current_, current_ + binStride_);
@@ -143,6 +152,17 @@ ZnPartitionedConvolution::ZnPartitionedConvolution (const juce::AudioBuffer<floa
     }
     for (auto& c : channels_)
         std::fill (c.input + blockSize_, c.input + fftSize_, 0.0f); // the zero padding stays
+
+    if (headLength_ < responseLength_)
+    {
+        const int tailLength = responseLength_ - headLength_;
+        juce::AudioBuffer<float> tail (responseChannels, tailLength);
+        for (int ch = 0; ch < responseChannels; ++ch)
+            tail.copyFrom (ch, 0, response, ch, headLength_, tailLength);
+        tail_ = std::make_unique<ZnPartitionedConvolution> (tail, headLength_);
+        tailIn_.resize ((std::size_t) maxChannels * (std::size_t) headLength_);
+        tailOut_.resize ((std::size_t) maxChannels * (std::size_t) headLength_);
+    }
     reset();
 }
 
@@ -215,6 +235,12 @@ void ZnPartitionedConvolution::reset() noexcept
     position_ = 0;
     currentSlot_ = 0;
     blocksDone_ = 0;
+    if (tail_ != nullptr)
+    {
+        tail_->reset();
+        std::fill (tailOut_.begin(), tailOut_.end(), 0.0f);
+        tailPosition_ = 0;
+    }
 }
 
 void ZnPartitionedConvolution::formTail (Channel& c) noexcept
@@ -264,6 +290,43 @@ void ZnPartitionedConvolution::processChunk (Channel& c, const float* in, float*
 }
 
 void ZnPartitionedConvolution::process (const float* const* in, float* const* out, int numChannels, int numSamples) noexcept
+{
+    if (tail_ == nullptr)
+    {
+        processHead (in, out, numChannels, numSamples);
+        return;
+    }
+    // The tail's output for the previous block of headLength_ samples is added to this one's head,
+    // while this block's input is gathered for the tail.
+    const int channels = std::clamp (numChannels, 0, maxChannels);
+    const auto tailChannel = [this] (std::vector<float>& v, int ch) { return v.data() + (std::size_t) ch * (std::size_t) headLength_; };
+    for (int done = 0; done < numSamples;)
+    {
+        const int count = std::min (numSamples - done, headLength_ - tailPosition_);
+        const float* chunkIn[maxChannels] {};
+        float* chunkOut[maxChannels] {};
+        for (int ch = 0; ch < channels; ++ch)
+        {
+            std::copy (in[ch] + done, in[ch] + done + count, tailChannel (tailIn_, ch) + tailPosition_); // before out overwrites it
+            chunkIn[ch] = in[ch] + done;
+            chunkOut[ch] = out[ch] + done;
+        }
+        processHead (chunkIn, chunkOut, channels, count);
+        for (int ch = 0; ch < channels; ++ch)
+            juce::FloatVectorOperations::add (chunkOut[ch], tailChannel (tailOut_, ch) + tailPosition_, count);
+        tailPosition_ += count;
+        if (tailPosition_ == headLength_)
+        {
+            const float* blockIn[maxChannels] { tailChannel (tailIn_, 0), tailChannel (tailIn_, 1) };
+            float* blockOut[maxChannels] { tailChannel (tailOut_, 0), tailChannel (tailOut_, 1) };
+            tail_->process (blockIn, blockOut, channels, headLength_);
+            tailPosition_ = 0;
+        }
+        done += count;
+    }
+}
+
+void ZnPartitionedConvolution::processHead (const float* const* in, float* const* out, int numChannels, int numSamples) noexcept
 {
     const int channels = std::clamp (numChannels, 0, maxChannels);
     for (int done = 0; done < numSamples;)

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <vector>
 
 /** A zero-latency, uniformly partitioned FFT convolution of one or two channels with a fixed
     response (an engine: built for one response and one largest block size).
@@ -17,6 +18,14 @@
     the older input blocks' spectra (a frequency-domain delay line) times the later partitions; the
     output is overlap-added. So the output of a sample is ready in the call that brings it, for
     any block size up to B, and equals the direct convolution up to FFT rounding.
+
+    Long responses: past tailFactor partitions' worth of blocks, the response's tail goes to an
+    inner engine of partition T = tailFactor x B (and so on, while T fits maxBlockSize), fed whole
+    blocks of T samples: the first T samples of the response run here, and the inner engine's
+    output for a block of T samples is due exactly T samples later, when the next block begins.
+    So the output stays at zero latency, while the tail costs large transforms and few spectral
+    products per sample instead of many small ones. The inner engine's work comes in one burst
+    every T samples, no larger than what a uniform engine does in every block.
 
     Memory: one contiguous allocation per engine holds the response spectra, the delay line and
     the working buffers; nothing in it is cleared that is written before it is read (the delay
@@ -34,6 +43,8 @@ public:
     static constexpr int maxBlockSize = 32768;
     /** Spectra are stored in runs of this many bins (see the class notes). */
     static constexpr int runLength = 16;
+    /** The tail's partition in blocks of this engine (see the class notes). */
+    static constexpr int tailFactor = 16;
 
     /** response: 1 or 2 channels of at least one sample (a mono response serves both channels),
         already prepared (see prepareResponse). maxBlock: the largest block `process` will be
@@ -81,8 +92,10 @@ private:
     void formTail (Channel& c) noexcept;
     void processChunk (Channel& c, const float* in, float* out, int count, bool blockComplete) noexcept;
 
+    void processHead (const float* const* in, float* const* out, int numChannels, int numSamples) noexcept;
+
     const int responseLength_;
-    const int blockSize_, fftSize_, partitionLength_, numBins_, binStride_, numRuns_;
+    const int blockSize_, headLength_, fftSize_, partitionLength_, numBins_, binStride_, numRuns_;
     const int numPartitions_, historyStep_, numHistory_;
     ZnRealFFT fft_;
     struct FreeAligned
@@ -97,4 +110,9 @@ private:
     int position_ = 0;       // samples of the current block received
     int currentSlot_ = 0;    // history slot of the current block
     int blocksDone_ = 0;     // whole blocks since the reset, at most numHistory_
+
+    // The response past headLength_ (none when it is short), with its block's input and output.
+    std::unique_ptr<ZnPartitionedConvolution> tail_;
+    std::vector<float> tailIn_, tailOut_; // maxChannels x headLength_ each
+    int tailPosition_ = 0;                // samples of the tail's block received
 };

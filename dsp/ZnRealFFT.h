@@ -1,15 +1,20 @@
 #pragma once
 
-#include <vector>
+#include <cstddef>
+#include <memory>
+
+struct fftwf_plan_s;
 
 /** A real-input FFT of a power-of-two size from 64 to 65536 samples, for the reverb's convolution.
 
     The spectrum is kept in split form: size / 2 + 1 bins (DC to Nyquist) as separate real and
     imaginary arrays, so that a spectral multiply-accumulate is a plain loop the compiler
-    vectorises. Internally a complex Stockham transform of half the size (split arrays, natural
-    order, no bit reversal) followed by the real/complex split with precomputed twiddles.
+    vectorises. The transforms are FFTW's (single precision, plans made with FFTW_ESTIMATE so that
+    the same size always rounds the same way); the split form is copied to and from FFTW's
+    interleaved one, which costs a few percent of a transform.
 
-    Threads: construction allocates the twiddles and the work arrays; `forward` and `inverse`
+    Threads: construction and destruction allocate and use FFTW's planner, which is not
+    thread-safe: they take a process-wide lock (control side only). `forward` and `inverse`
     allocate nothing and take no lock, but use the object's work arrays, so one object serves one
     thread at a time. */
 class ZnRealFFT
@@ -19,6 +24,10 @@ public:
 
     /** Size 2^order; order is clamped to [minOrder, maxOrder]. */
     explicit ZnRealFFT (int order);
+    ~ZnRealFFT();
+
+    ZnRealFFT (const ZnRealFFT&) = delete;
+    ZnRealFFT& operator= (const ZnRealFFT&) = delete;
 
     int getSize() const noexcept { return size_; }
     int getNumBins() const noexcept { return half_ + 1; }
@@ -32,12 +41,15 @@ public:
     void inverse (const float* re, const float* im, float* out) noexcept;
 
 private:
-    /** Complex forward DFT of half_ points from (re, im), which are bufRe_ and bufIm_ in either
-        order; the result lands in them or in the work pair: returns which through the references. */
-    void complexForward (float*& re, float*& im) noexcept;
+    struct FreeAligned
+    {
+        void operator() (float* p) const noexcept;
+    };
 
     int size_, half_;
-    std::vector<float> stageCos_, stageSin_; // per stage of length n: cos, -sin of 2 pi p / n, p < n / 2
-    std::vector<float> splitCos_, splitSin_; // cos, sin of 2 pi k / size, k < size / 2
-    std::vector<float> bufRe_, bufIm_, workRe_, workIm_;
+    std::unique_ptr<float[], FreeAligned> memory_; // real_ then complex_
+    float* real_;    // size_ samples: the transforms' real side when the caller's array is misaligned
+    float* complex_; // 2 x (half_ + 1): the spectrum, interleaved
+    fftwf_plan_s* forwardPlan_ = nullptr;
+    fftwf_plan_s* inversePlan_ = nullptr;
 };

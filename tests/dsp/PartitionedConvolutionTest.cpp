@@ -137,6 +137,11 @@ TEST (PartitionedConvolution, MatchesDirectConvolution)
         { "small partition (4B FFT), odd blocks", 3000, 100, { 37, 100, 64 }, 7000 },
         { "small partition, response shorter than it", 50, 64, { 64, 3 }, 1000 },
         { "partition of 16", 400, 5, { 5, 2 }, 1200 },
+        // Past 2 x tailFactor x B, the tail runs in an inner engine of blocks of tailFactor x B.
+        { "tail engine, whole blocks", 20000, 512, { 512 }, 26000 },
+        { "tail engine, uneven blocks across its block boundaries", 20000, 512, { 300, 512, 7 }, 26000 },
+        { "tail engine just past its threshold", 16385, 512, { 512 }, 20000 },
+        { "two tail engines (partitions 16, 256 and 4096)", 12000, 16, { 16, 5, 11 }, 14000 },
     };
     for (const auto& c : cases)
     {
@@ -153,6 +158,8 @@ TEST (PartitionedConvolution, MatchesDirectConvolution)
         ASSERT_GE (engine.getPartitionSize(), c.maxBlock);
 
         const auto left = noise (c.length, 1u), right = noise (c.length, 2u);
+        const std::vector<double> direct[2] { directConvolution (left, response, 0, c.length),
+                                              directConvolution (right, response, 1, c.length) };
         std::vector<float> outL ((size_t) c.length), outR ((size_t) c.length);
         for (int pass = 0; pass < 2; ++pass) // again after a reset: nothing of the first pass left
         {
@@ -169,7 +176,7 @@ TEST (PartitionedConvolution, MatchesDirectConvolution)
             }
             for (int ch = 0; ch < 2; ++ch)
             {
-                const auto y = directConvolution (ch == 0 ? left : right, response, ch, c.length);
+                const auto& y = direct[ch];
                 const auto& got = ch == 0 ? outL : outR;
                 double peak = 0.0, worst = 0.0;
                 for (size_t i = 0; i < y.size(); ++i)

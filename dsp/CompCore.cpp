@@ -7,7 +7,7 @@ namespace
 {
 double toDbFloored (double v) noexcept
 {
-    return v <= 0.0 ? -100.0 : std::max (20.0 * std::log10 (v), -100.0);
+    return v <= 0.0 ? -100.0 : std::max ((20.0 / 2.302585092994045684) * std::log (v), -100.0);
 }
 } // namespace
 
@@ -23,7 +23,8 @@ double CompCore::staticGain (double level) const noexcept
         return 1.0;
     const double d = level > 1.0 ? -0.001 : levelDb;
     const int last = (int) table->values.size() - 2;
-    const int i = std::clamp ((int) std::floor ((d - table->start) * table->invStep), 0, last);
+    // d is above the table's start here, so truncation is the floor.
+    const int i = std::clamp ((int) ((d - table->start) * table->invStep), 0, last);
     const double xi = table->start + (double) i * table->step;
     return (table->values[(size_t) i + 1] * (d - xi) + table->values[(size_t) i] * (xi + table->step - d)) * table->invStep;
 }

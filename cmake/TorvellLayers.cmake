@@ -117,7 +117,7 @@ endif()
 
 # Bottom to top; tools/check-layers.sh holds the same order.
 torvell_layer(foundation USES torvell_juce)
-torvell_layer(dsp        USES torvell_foundation torvell_ir_data PkgConfig::TORVELL_FFTW)
+torvell_layer(dsp        USES torvell_foundation torvell_ir_data ${TORVELL_FFTW_THREADS} PkgConfig::TORVELL_FFTW)
 torvell_layer(engine     USES torvell_foundation torvell_dsp)
 torvell_layer(riffbox    USES torvell_foundation torvell_engine)
 torvell_layer(tab        USES torvell_foundation torvell_engine torvell_riffbox)

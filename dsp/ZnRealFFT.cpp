@@ -10,11 +10,13 @@ namespace
 {
 constexpr std::size_t alignment = 64;
 
-/** FFTW's planner keeps global state: every plan is made and destroyed under this lock. */
-std::mutex& plannerLock()
+/** FFTW's planner keeps global state, shared with any other user of the library in the host's
+    process: the library's own planner lock (made once, before the first plan) serialises every
+    plan made or destroyed, ours and theirs. */
+void makePlannerThreadSafe()
 {
-    static std::mutex lock;
-    return lock;
+    static std::once_flag once;
+    std::call_once (once, [] { fftwf_make_planner_thread_safe(); });
 }
 
 /** FFTW runs a plan on other arrays than those it was made for only when their alignment within
@@ -40,7 +42,7 @@ ZnRealFFT::ZnRealFFT (int order)
     std::fill (memory_.get(), memory_.get() + floats, 0.0f);
 
     auto* spectrum = reinterpret_cast<fftwf_complex*> (complex_);
-    const std::lock_guard<std::mutex> lock (plannerLock());
+    makePlannerThreadSafe();
     // Out of place; the forward transform keeps its input, the inverse may overwrite the spectrum
     // (the work array).
     forwardPlan_ = fftwf_plan_dft_r2c_1d (size_, real_, spectrum, FFTW_ESTIMATE);
@@ -57,7 +59,6 @@ ZnRealFFT::ZnRealFFT (int order)
 
 ZnRealFFT::~ZnRealFFT()
 {
-    const std::lock_guard<std::mutex> lock (plannerLock());
     if (forwardPlan_ != nullptr)
         fftwf_destroy_plan (forwardPlan_);
     if (inversePlan_ != nullptr)

@@ -13,8 +13,8 @@ struct fftwf_plan_s;
     the same size always rounds the same way); the split form is copied to and from FFTW's
     interleaved one, which costs a few percent of a transform.
 
-    Threads: construction and destruction allocate and use FFTW's planner, which is not
-    thread-safe: they take a process-wide lock (control side only). `forward` and `inverse`
+    Threads: construction and destruction allocate and use FFTW's planner under the library's
+    planner lock (control side only). `forward` and `inverse`
     allocate nothing and take no lock, but use the object's work arrays, so one object serves one
     thread at a time. */
 class ZnRealFFT

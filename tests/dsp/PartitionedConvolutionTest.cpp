@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <atomic>
 #include <complex>
 #include <random>
+#include <thread>
 #include <vector>
 
 namespace
@@ -112,6 +114,35 @@ TEST (RealFFT, SingleBinsGiveTheirCosinesAndSines)
                 ASSERT_NEAR (out[(size_t) t], expected, 1e-5) << "bin " << k << " sample " << t;
             }
         }
+}
+
+// Transforms made and destroyed on several threads at once (reverbs rebuilt while others play,
+// other users of the library in the host): each still transforms a unit sample into a flat
+// spectrum.
+TEST (RealFFTConcurrent, TransformsAreMadeAndDestroyedOnManyThreadsAtOnce)
+{
+    std::atomic<int> wrong { 0 };
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back ([t, &wrong]
+        {
+            for (int round = 0; round < 400; ++round)
+            {
+                ZnRealFFT fft (ZnRealFFT::minOrder + (t + round) % 8);
+                std::vector<float> x ((size_t) fft.getSize(), 0.0f), re ((size_t) fft.getNumBins()), im ((size_t) fft.getNumBins());
+                x[0] = 1.0f;
+                fft.forward (x.data(), re.data(), im.data());
+                for (size_t k = 0; k < re.size(); ++k)
+                    if (std::abs (re[k] - 1.0f) > 1e-6f || std::abs (im[k]) > 1e-6f)
+                    {
+                        ++wrong;
+                        break;
+                    }
+            }
+        });
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ (wrong.load(), 0);
 }
 
 // The engine against a direct convolution for a table of response lengths and block sizes, with

@@ -14,6 +14,7 @@ public:
     explicit ZnAutoModWheelV1 (ZnPluginExtAPI* api = nullptr) : extApi (api) {}
 
     bool tick() override;
+    bool mayActAtNextTick() const noexcept override { return ! isOn || tickPosition + *increment >= interval * multiplier; }
     bool onHit() override { return true; }
     void turnOff() override;
 

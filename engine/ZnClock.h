@@ -31,6 +31,19 @@ public:
         return tickPosition >= hit ? onHit() : false;
     }
 
+    /** Whether the next tick() may do more than advance the position: hit, finish, or find the
+        clock off (the instrument then drops it). The same test as tick()'s, on the same numbers,
+        without changing anything; a subclass whose tick() does more overrides it (answering
+        true is always safe). The instrument renders its voices on through frames at which no
+        clock may act. */
+    virtual bool mayActAtNextTick() const noexcept
+    {
+        if (! isOn)
+            return true;
+        const double hit = (stepCount + stepOffset) * (multiplier * interval) + start;
+        return tickPosition + *increment >= hit;
+    }
+
     /** The host position p in the owner's unit at the start of a host block.
         With followHost, when the clock is ahead by more than 0.1 its start
         moves so that it keeps its progress; the position then becomes p.

@@ -97,16 +97,23 @@ void ZnInstrument::processBlock (float* const* out, int numChannels, int numFram
         controlModule->modControl->applyChanges();
 
     // Voices are rendered in spans between the frames at which an event is
-    // due or clocks run: those may start, change or stop voices, so the
-    // voices' frames before them are rendered first.
+    // due or a clock may act: those may start, change or stop voices, so the
+    // voices' frames before them are rendered first. A clock that only
+    // counts at a frame is ticked there without ending the span.
     int pending = 0;
     for (int u = 0; u < numFrames; ++u)
     {
-        bool due = ! clocks.empty();
+        bool due = false;
         for (size_t e = 0; e < eventCount && ! due; ++e)
             due = midiEvents[e].sampleOffset == u;
+        for (size_t c = 0; c < clocks.size() && ! due; ++c)
+            due = clocks[c] != nullptr && clocks[c]->mayActAtNextTick();
         if (! due)
+        {
+            if (! clocks.empty())
+                tickClocks();
             continue;
+        }
         renderVoices (pending, u, out, numChannels, coms);
         pending = u;
 

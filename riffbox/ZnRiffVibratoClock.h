@@ -26,6 +26,8 @@ public:
         return false;
     }
 
+    bool mayActAtNextTick() const noexcept override { return ! isOn || (tickPosition + *increment) - start >= interval * multiplier; }
+
     bool onHit() override { return true; }
 
     void turnOff() override

@@ -112,6 +112,18 @@ bool ZnTabPlayer::tick()
     return ZnClock::tick();
 }
 
+bool ZnTabPlayer::mayActAtNextTick() const noexcept
+{
+    // A stop asked for from another thread after this look is taken at the next tick all the same:
+    // such a request has no frame of its own.
+    if (stopRequested.load())
+        return true;
+    for (int i = 0; i < moduleCount; ++i)
+        if (modules[(size_t) i]->mayActAtNextTick())
+            return true;
+    return ZnClock::mayActAtNextTick();
+}
+
 void ZnTabPlayer::setPpqStart (double p)
 {
     for (int i = 0; i < moduleCount; ++i)

@@ -86,6 +86,8 @@ public:
 
     /** Ticks the modules, then the player's own clock. */
     bool tick() override;
+    /** A stop is asked for, or a module or the player's own clock may act. */
+    bool mayActAtNextTick() const noexcept override;
     /** Passes p to every module, then ZnClock::setPpqStart. */
     void setPpqStart (double p) override;
     /** Starts play from the position (or from the beat that was sounding when

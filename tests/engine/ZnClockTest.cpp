@@ -1,5 +1,6 @@
 // The clock arithmetic and the three clocks the control module arms.
 
+#include "engine/ZnAutoModWheelV1.h"
 #include "engine/ZnCtrlMsgDelay.h"
 #include "engine/ZnInstrument.h"
 #include "engine/ZnSlideSmoother.h"
@@ -135,6 +136,66 @@ TEST (ZnClock, StateToggleFlipsOnce)
     ASSERT_EQ (hits.size(), 1u);
     EXPECT_EQ (hits[0], 45 * 16);
     EXPECT_FALSE (flag);
+}
+
+// The instrument renders its voices on through frames at which no clock may act, so the look
+// ahead must never miss a tick that acts: checked frame by frame on clocks that hit now and then,
+// on rounding-prone steps, with and without a first hit at once, and on the vibrato's end.
+TEST (ZnClock, TheLookAheadSeesEveryTickThatActs)
+{
+    struct StepClock : ZnClock
+    {
+        bool onHit() override
+        {
+            stepCount += 1.0;
+            return ++hits == 6;
+        }
+        int hits = 0;
+    };
+    struct Case
+    {
+        double interval, multiplier, increment, stepOffset;
+        bool fireAtStart;
+    };
+    const Case cases[] = {
+        { 1.0, 1.0, 0.1, 0.0, false },          // 0.1 sums to just under 1 after ten frames
+        { 112.0, 1.0 / 64.0, 1.0 / 1024.0, 0.0, true },
+        { 0.3, 1.0 / 3.0, 1.0 / 48.0, 0.5, false },
+        { 1.0, 1.0, 1.0, 0.0, true },           // a hit on every frame
+    };
+    for (const auto& c : cases)
+    {
+        StepClock clock;
+        clock.stepOffset = c.stepOffset;
+        clock.turnOn (c.interval, c.multiplier, &c.increment, 0.0, c.fireAtStart, false, true);
+        int looksThatSaidYes = 0;
+        for (int frame = 0; frame < 20000 && clock.isOn; ++frame)
+        {
+            const bool mayAct = clock.mayActAtNextTick();
+            const int hitsBefore = clock.hits;
+            const bool finished = clock.tick();
+            if (! mayAct)
+                ASSERT_TRUE (! finished && clock.hits == hitsBefore) << "frame " << frame << ", interval " << c.interval;
+            looksThatSaidYes += mayAct ? 1 : 0;
+            if (finished)
+                clock.turnOff();
+        }
+        EXPECT_EQ (clock.hits, 6) << "interval " << c.interval;
+        EXPECT_GE (looksThatSaidYes, 6);
+        EXPECT_TRUE (clock.mayActAtNextTick()) << "a clock that is off is dropped at its next tick";
+    }
+
+    ZnAutoModWheelV1 wheel;
+    static const double quarter = 0.25;
+    wheel.turnOn (2.0, 1.0, &quarter, 0.0, true, false, true);
+    int frames = 0;
+    for (bool fired = false; ! fired; ++frames)
+    {
+        const bool mayAct = wheel.mayActAtNextTick();
+        fired = wheel.tick();
+        ASSERT_TRUE (mayAct || ! fired) << "frame " << frames;
+    }
+    EXPECT_EQ (frames, 8);
 }
 
 TEST (ZnClock, SetPpqStartKeepsProgress)

@@ -41,10 +41,23 @@ public:
     }
     /** One stereo output frame, after the output effects. */
     virtual void configInstSamples1 (float& left, float& right) {}
+    /** configInstSamples1 over n frames in place, frame by frame unless an override knows a
+        faster way to the same result. */
+    virtual void configInstBlock (float* left, float* right, int n)
+    {
+        for (int i = 0; i < n; ++i)
+            configInstSamples1 (left[i], right[i]);
+    }
     /** The summed output of one chunk. */
     virtual void configInstFX1 (float** channels, int numChannels, int numFrames, ZnFxModuleV1* fx) {}
     /** One frame of a bus sum. */
     virtual void configComplementInstSamples1 (float& left, float& right, int bus) {}
+    /** configComplementInstSamples1 over n frames of a bus in place. */
+    virtual void configComplementInstBlock (float* left, float* right, int n, int bus)
+    {
+        for (int i = 0; i < n; ++i)
+            configComplementInstSamples1 (left[i], right[i], bus);
+    }
     /** One chunk of a bus (channels of numFrames samples). */
     virtual void configComplementInstFX1 (float** channels, int numChannels, int numFrames, ZnFxModuleV1* fx, int bus) {}
     /** Start position and envelope of a voice about to start. */

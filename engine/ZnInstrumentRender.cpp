@@ -158,23 +158,21 @@ void ZnInstrument::processBlock (float* const* out, int numChannels, int numFram
 
     if (numChannels == 2)
     {
-        const auto follow = [] (LevelFollower& f, float x)
+        // The level, frame by frame, kept here and published once per chunk.
+        const auto follow = [numFrames] (LevelFollower& f, const float* samples)
         {
-            x = std::abs (x);
-            const float level = f.level.load (std::memory_order_relaxed);
-            f.level.store (x >= level ? f.attack * x + (1.0f - f.attack) * level : (1.0f - f.release) * level,
-                           std::memory_order_relaxed);
+            float level = f.level.load (std::memory_order_relaxed);
+            for (int j = 0; j < numFrames; ++j)
+            {
+                const float x = std::abs (samples[j]);
+                level = x >= level ? f.attack * x + (1.0f - f.attack) * level : (1.0f - f.release) * level;
+            }
+            f.level.store (level, std::memory_order_relaxed);
         };
-        for (int j = 0; j < numFrames; ++j)
-        {
-            float l = out[0][j], r = out[1][j];
-            if (configurator != nullptr)
-                configurator->configInstSamples1 (l, r);
-            out[0][j] = l;
-            out[1][j] = r;
-            follow (leftLevel, l);
-            follow (rightLevel, r);
-        }
+        if (configurator != nullptr)
+            configurator->configInstBlock (out[0], out[1], numFrames);
+        follow (leftLevel, out[0]);
+        follow (rightLevel, out[1]);
     }
 
     activeVoiceCount.store ((int32_t) audioModule.activeVoices.size(), std::memory_order_relaxed);
@@ -208,13 +206,19 @@ void ZnInstrument::renderVoices (int from, int to, float* const* out, int numCha
     }
 
     renderVoiceSpan (from, to, coms);
-    for (int u = from; u < to; ++u)
+    currentFrame = to - 1;
+    const int n = to - from;
+    if (coms == 0)
     {
-        currentFrame = u;
-        for (int b = 0; b <= coms; ++b)
-            sums[(size_t) b] = { busBuffers[(size_t) b][0][(size_t) u], busBuffers[(size_t) b][1][(size_t) u] };
-        writeBusFrame (u, out, numChannels, coms);
+        // As writeBusFrame: the one bus is the output.
+        std::copy_n (busBuffers[0][0].data() + from, n, out[0] + from);
+        if (numChannels == 2)
+            std::copy_n (busBuffers[0][1].data() + from, n, out[1] + from);
+        return;
     }
+    if (configurator != nullptr)
+        for (int b = 0; b <= coms; ++b)
+            configurator->configComplementInstBlock (busBuffers[(size_t) b][0].data() + from, busBuffers[(size_t) b][1].data() + from, n, b);
 }
 
 void ZnInstrument::renderVoiceFrame (int u, float* const* out, int numChannels, int coms) noexcept

@@ -30,6 +30,12 @@ bool isBodySlap (int id) noexcept { return id == 60 || id == 61; }
 bool isStringSlapNoise (int id) noexcept { return inRange (id, 62, 65); }
 constexpr int wheelThresholdNoise = 81;                                        // the wheels' threshold sound
 
+/** A smoother at rest: its next value is its value again, so it stays. */
+bool atRest (const ZnParamFloat& p) noexcept
+{
+    return p.smoothGain_ * p.getValue() - p.smoothFeedback_ * p.smoothed_ == p.smoothed_;
+}
+
 /** Noises and effect sounds: 5 ms attack, 10 s release at full level; the
     envelope parameters do not apply. */
 bool hasNoiseEnvelope (int id) noexcept
@@ -118,9 +124,6 @@ bool QELConfigurator::voiceHookIsSteady (ZnVoice* voice)
 {
     if (voice->sample == nullptr)
         return false;
-    // A smoother at rest returns its value again and stays.
-    const auto atRest = [] (const ZnParamFloat& p)
-    { return p.smoothGain_ * p.getValue() - p.smoothFeedback_ * p.smoothed_ == p.smoothed_; };
     auto& list = *parameterList;
     const int mode = list.intParam (M_Sound_Mode).getValue();
     if (voice->complementIndex != 0)
@@ -149,6 +152,34 @@ void QELConfigurator::configInstSamples1 (float& left, float& right)
     const float master = list.floatParam (M_Master_Vol).nextSmoothed();
     left *= master;
     right *= master;
+}
+
+void QELConfigurator::configInstBlock (float* left, float* right, int n)
+{
+    auto& list = *parameterList;
+    auto& master = list.floatParam (M_Master_Vol);
+    if (! atRest (list.leftPanGain_) || ! atRest (list.rightPanGain_) || ! atRest (master))
+    {
+        ZnConfigurator::configInstBlock (left, right, n);
+        return;
+    }
+    // At rest the gains are the same on every frame: the frame hook's two products, in its order.
+    const float l = list.leftPanGain_.nextSmoothed(), r = list.rightPanGain_.nextSmoothed(), m = master.nextSmoothed();
+    for (int i = 0; i < n; ++i)
+    {
+        left[i] = left[i] * l * m;
+        right[i] = right[i] * r * m;
+    }
+}
+
+void QELConfigurator::configComplementInstBlock (float* left, float* right, int n, int bus)
+{
+    auto& list = *parameterList;
+    if ((bus == 0 && list.boolParam (M_Mic_Mute).getValue()) || (bus == 1 && list.boolParam (M_DI_Mute).getValue()))
+    {
+        std::fill_n (left, n, 0.0f);
+        std::fill_n (right, n, 0.0f);
+    }
 }
 
 void QELConfigurator::configInstFX1 (float** channels, int numChannels, int numFrames, ZnFxModuleV1*)

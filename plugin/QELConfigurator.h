@@ -33,6 +33,8 @@ public:
     bool voiceHookIsSteady (ZnVoice* voice) override;
     void configVoiceBlock (float* left, float* right, int n, ZnSample* sample, ZnVoice* voice) override;
     void configInstSamples1 (float& left, float& right) override;
+    void configInstBlock (float* left, float* right, int n) override;
+    void configComplementInstBlock (float* left, float* right, int n, int bus) override;
     void configInstFX1 (float** channels, int numChannels, int numFrames, ZnFxModuleV1* fx) override;
     void configComplementInstSamples1 (float& left, float& right, int bus) override;
     void configComplementInstFX1 (float** channels, int numChannels, int numFrames, ZnFxModuleV1* fx, int bus) override;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -112,9 +113,12 @@ TEST (ZnInstrument, BusHooksPerFrameAndStereoOutputOnly)
     EXPECT_TRUE (none.hooks.buses.empty());
     EXPECT_EQ (none.hooks.outputFrames, 10);
 
+    // Each bus's hook once per frame (a span of steady voices runs bus by bus).
     Fixture two (2);
     two.run (4);
-    EXPECT_EQ (two.hooks.buses, (std::vector<int> { 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2 }));
+    auto buses = two.hooks.buses;
+    std::sort (buses.begin(), buses.end());
+    EXPECT_EQ (buses, (std::vector<int> { 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2 }));
 
     Fixture mono (0);
     mono.instrument.leftLevel.level = 0.5f;

@@ -38,8 +38,7 @@ ZnRealFFT::ZnRealFFT (int order)
     const std::size_t floats = (std::size_t) size_ + 2 * ((std::size_t) half_ + 1);
     memory_.reset (static_cast<float*> (::operator new[] (floats * sizeof (float), std::align_val_t { alignment })));
     real_ = memory_.get();
-    complex_ = real_ + size_;
-    std::fill (memory_.get(), memory_.get() + floats, 0.0f);
+    complex_ = real_ + size_; // uninitialised: every use writes them before reading
 
     auto* spectrum = reinterpret_cast<fftwf_complex*> (complex_);
     makePlannerThreadSafe();

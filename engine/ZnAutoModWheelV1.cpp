@@ -2,14 +2,6 @@
 
 #include "engine/ZnPluginExtAPI.h"
 
-bool ZnAutoModWheelV1::tick()
-{
-    if (! isOn)
-        return false;
-    tickPosition += *increment;
-    return tickPosition >= interval * multiplier ? onHit() : false;
-}
-
 void ZnAutoModWheelV1::turnOff()
 {
     isOn = false;

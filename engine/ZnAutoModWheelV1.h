@@ -13,8 +13,7 @@ class ZnAutoModWheelV1 : public ZnClock
 public:
     explicit ZnAutoModWheelV1 (ZnPluginExtAPI* api = nullptr) : extApi (api) {}
 
-    bool tick() override;
-    bool mayActAtNextTick() const noexcept override { return ! isOn || tickPosition + *increment >= interval * multiplier; }
+    bool reachesHit (double position) const noexcept override { return position >= interval * multiplier; }
     bool onHit() override { return true; }
     void turnOff() override;
 

@@ -27,21 +27,20 @@ public:
         if (! isOn)
             return false;
         tickPosition += *increment;
-        const double hit = (stepCount + stepOffset) * (multiplier * interval) + start;
-        return tickPosition >= hit ? onHit() : false;
+        return reachesHit (tickPosition) ? onHit() : false;
     }
 
     /** Whether the next tick() may do more than advance the position: hit, finish, or find the
         clock off (the instrument then drops it). The same test as tick()'s, on the same numbers,
-        without changing anything; a subclass whose tick() does more overrides it (answering
-        true is always safe). The instrument renders its voices on through frames at which no
+        without changing anything; a subclass whose tick() does more than reachesHit() tells
+        overrides it (answering true is always safe). The instrument renders its voices on through frames at which no
         clock may act. */
-    virtual bool mayActAtNextTick() const noexcept
+    virtual bool mayActAtNextTick() const noexcept { return ! isOn || reachesHit (tickPosition + *increment); }
+
+    /** Whether the clock at this position has reached its next hit time. */
+    virtual bool reachesHit (double position) const noexcept
     {
-        if (! isOn)
-            return true;
-        const double hit = (stepCount + stepOffset) * (multiplier * interval) + start;
-        return tickPosition + *increment >= hit;
+        return position >= (stepCount + stepOffset) * (multiplier * interval) + start;
     }
 
     /** The host position p in the owner's unit at the start of a host block.

@@ -174,8 +174,7 @@ void QELConfigurator::configInstBlock (float* left, float* right, int n)
 
 void QELConfigurator::configComplementInstBlock (float* left, float* right, int n, int bus)
 {
-    auto& list = *parameterList;
-    if ((bus == 0 && list.boolParam (M_Mic_Mute).getValue()) || (bus == 1 && list.boolParam (M_DI_Mute).getValue()))
+    if (busMuted (bus))
     {
         std::fill_n (left, n, 0.0f);
         std::fill_n (right, n, 0.0f);
@@ -190,10 +189,15 @@ void QELConfigurator::configInstFX1 (float** channels, int numChannels, int numF
         mixEffects->processRack (channels, numFrames);
 }
 
-void QELConfigurator::configComplementInstSamples1 (float& left, float& right, int bus)
+bool QELConfigurator::busMuted (int bus) const
 {
     auto& list = *parameterList;
-    if ((bus == 0 && list.boolParam (M_Mic_Mute).getValue()) || (bus == 1 && list.boolParam (M_DI_Mute).getValue()))
+    return (bus == 0 && list.boolParam (M_Mic_Mute).getValue()) || (bus == 1 && list.boolParam (M_DI_Mute).getValue());
+}
+
+void QELConfigurator::configComplementInstSamples1 (float& left, float& right, int bus)
+{
+    if (busMuted (bus))
         left = right = 0.0f;
 }
 

@@ -54,6 +54,8 @@ public:
     std::vector<ZnVoice*> releasingVoices;
 
 private:
+    /** Whether the bus's mute (microphone bus 0, DI bus 1) is on. */
+    bool busMuted (int bus) const;
     /** What configVoiceSamples1 does to a voice's frame: the microphone, DI
         or sound-mode route with its volumes, then the gain of the sample's
         group. */

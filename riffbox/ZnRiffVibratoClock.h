@@ -14,19 +14,9 @@ public:
 
     explicit ZnRiffVibratoClock (ZnRiffEngineLink& target) : link (target) {}
 
-    bool tick() override
-    {
-        if (! isOn)
-            return false;
-        tickPosition += *increment;
-        // Measured from the moment the clock was armed, so a riff started at
-        // a late host position does not end its vibrato at once.
-        if (tickPosition - start >= interval * multiplier)
-            return onHit();
-        return false;
-    }
-
-    bool mayActAtNextTick() const noexcept override { return ! isOn || (tickPosition + *increment) - start >= interval * multiplier; }
+    // Measured from the moment the clock was armed, so a riff started at
+    // a late host position does not end its vibrato at once.
+    bool reachesHit (double position) const noexcept override { return position - start >= interval * multiplier; }
 
     bool onHit() override { return true; }
 

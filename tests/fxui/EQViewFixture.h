@@ -45,8 +45,11 @@ struct ReadBack : Host
     void renderOpenGL() override
     {
         using namespace juce::gl;
+        // Only a pass that begins after the request reads back: one already
+        // drawing took its frames before the caller published new ones.
+        const bool readBack = wanted.exchange (false);
         Host::renderOpenGL();
-        if (wanted.exchange (false))
+        if (readBack)
         {
             GLint viewport[4] = {};
             glGetIntegerv (GL_VIEWPORT, viewport);

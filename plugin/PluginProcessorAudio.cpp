@@ -10,14 +10,21 @@
 
 void Qel2AudioProcessor::prepareToPlay (double sampleRate, int)
 {
-    // An offline render must hear its first notes: let a running load end.
-    if (isNonRealtime())
-        waitForLoad();
     // Whatever a host still calls meanwhile, no block renders half-prepared.
     const ZnRenderGate::Closure closed (renderGate);
 
+    // The rack depends on the engine rate alone, never on the instrument or
+    // the sample library: it is re-rated first, while a running load goes on.
+    const int engineRate = WavSRC ((int) sampleRate, SRCWrapper::blockSize).engineRate;
+    fxModule.setEngineRate ((float) engineRate);
+    parameterList.initParamsThatNeedSR();   // the rack re-rated to the engine rate
+
+    // An offline render must hear its first notes: let a running load end
+    // before the instrument takes the rate.
+    if (isNonRealtime())
+        waitForLoad();
+
     srcWrapper = std::make_unique<SRCWrapper> ((int) sampleRate, &instrument);
-    const int engineRate = srcWrapper->engineRate();
 
     ctrlModule.sampleRate = engineRate;
     ctrlModule.msPerSample = 1000.0f / (float) engineRate;
@@ -28,9 +35,6 @@ void Qel2AudioProcessor::prepareToPlay (double sampleRate, int)
     parameterList.sampleRate_.store ((double) engineRate);
     parameterList.secondsPerSample_.store (1.0 / engineRate);
     parameterList.qnIncrement_ = parameterList.beatsPerSecond_.load() / engineRate;
-
-    fxModule.setEngineRate ((float) engineRate);
-    parameterList.initParamsThatNeedSR();   // the rack re-rated to the engine rate
 
     // First preparation: the riff player takes the edited riff.
     int unprimed = 0;

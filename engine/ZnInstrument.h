@@ -247,9 +247,11 @@ private:
     void renderVoiceFrame (int u, float* const* out, int numChannels, int coms) noexcept;
     /** The span voice by voice, each voice's frames in one run. */
     void renderVoiceSpan (int from, int to, int coms) noexcept;
-    /** Writes frame u's bus sums (after the bus frame hook) to the buses and
-        the outputs. */
+    /** Writes frame u's bus sums to the buses, then finishes that frame. */
     void writeBusFrame (int u, float* const* out, int numChannels, int coms) noexcept;
+    /** Frames from..to - 1 of the buses, summed: with one bus, copied to
+        the outputs; with complements, through the bus hooks in place. */
+    void finishBuses (int from, int to, float* const* out, int numChannels, int coms) noexcept;
     /** Turns a listed clock off and deletes it when it is auto-delete. */
     static void endClock (ZnClock* clock);
 

@@ -207,18 +207,7 @@ void ZnInstrument::renderVoices (int from, int to, float* const* out, int numCha
 
     renderVoiceSpan (from, to, coms);
     currentFrame = to - 1;
-    const int n = to - from;
-    if (coms == 0)
-    {
-        // As writeBusFrame: the one bus is the output.
-        std::copy_n (busBuffers[0][0].data() + from, n, out[0] + from);
-        if (numChannels == 2)
-            std::copy_n (busBuffers[0][1].data() + from, n, out[1] + from);
-        return;
-    }
-    if (configurator != nullptr)
-        for (int b = 0; b <= coms; ++b)
-            configurator->configComplementInstBlock (busBuffers[(size_t) b][0].data() + from, busBuffers[(size_t) b][1].data() + from, n, b);
+    finishBuses (from, to, out, numChannels, coms);
 }
 
 void ZnInstrument::renderVoiceFrame (int u, float* const* out, int numChannels, int coms) noexcept
@@ -243,22 +232,28 @@ void ZnInstrument::renderVoiceFrame (int u, float* const* out, int numChannels, 
 
 void ZnInstrument::writeBusFrame (int u, float* const* out, int numChannels, int coms) noexcept
 {
-    if (coms == 0)
-    {
-        out[0][u] = busBuffers[0][0][(size_t) u] = sums[0][0];
-        busBuffers[0][1][(size_t) u] = sums[0][1];
-        if (numChannels == 2)
-            out[1][u] = sums[0][1];
-        return;
-    }
     for (int b = 0; b <= coms; ++b)
     {
-        auto& s = sums[(size_t) b];
-        if (configurator != nullptr)
-            configurator->configComplementInstSamples1 (s[0], s[1], b);
-        busBuffers[(size_t) b][0][(size_t) u] = s[0];
-        busBuffers[(size_t) b][1][(size_t) u] = s[1];
+        busBuffers[(size_t) b][0][(size_t) u] = sums[(size_t) b][0];
+        busBuffers[(size_t) b][1][(size_t) u] = sums[(size_t) b][1];
     }
+    finishBuses (u, u + 1, out, numChannels, coms);
+}
+
+void ZnInstrument::finishBuses (int from, int to, float* const* out, int numChannels, int coms) noexcept
+{
+    const int n = to - from;
+    if (coms == 0)
+    {
+        // The one bus is the output.
+        std::copy_n (busBuffers[0][0].data() + from, n, out[0] + from);
+        if (numChannels == 2)
+            std::copy_n (busBuffers[0][1].data() + from, n, out[1] + from);
+        return;
+    }
+    if (configurator != nullptr)
+        for (int b = 0; b <= coms; ++b)
+            configurator->configComplementInstBlock (busBuffers[(size_t) b][0].data() + from, busBuffers[(size_t) b][1].data() + from, n, b);
 }
 
 void ZnInstrument::renderVoiceSpan (int from, int to, int coms) noexcept

@@ -32,9 +32,9 @@ public:
 
     /** Whether the next tick() may do more than advance the position: hit, finish, or find the
         clock off (the instrument then drops it). The same test as tick()'s, on the same numbers,
-        without changing anything; a subclass whose tick() does more than reachesHit() tells
-        overrides it (answering true is always safe). The instrument renders its voices on through frames at which no
-        clock may act. */
+        without changing anything; a subclass whose tick() tests more than reachesHit() overrides
+        it (answering true is always safe). The instrument renders its voices on through frames
+        at which no clock may act. */
     virtual bool mayActAtNextTick() const noexcept { return ! isOn || reachesHit (tickPosition + *increment); }
 
     /** Whether the clock at this position has reached its next hit time. */

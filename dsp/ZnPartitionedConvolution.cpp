@@ -2,13 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <new>
 #include <numeric>
 
 namespace
 {
-constexpr std::size_t alignment = 64;
-
 int blockSizeFor (int maxBlock)
 {
     return std::max (16, juce::nextPowerOfTwo (std::clamp (maxBlock, 1, ZnPartitionedConvolution::maxBlockSize)));
@@ -78,11 +75,6 @@ void multiplyAdd (const float* __restrict xr, const float* __restrict xi, const 
 
 } // namespace
 
-void ZnPartitionedConvolution::FreeAligned::operator() (float* p) const noexcept
-{
-    ::operator delete[] (p, std::align_val_t { alignment });
-}
-
 ZnPartitionedConvolution::ZnPartitionedConvolution (const juce::AudioBuffer<float>& response, int maxBlock)
     : responseLength_ (std::max (1, response.getNumSamples())),
       blockSize_ (blockSizeFor (maxBlock)),
@@ -103,7 +95,7 @@ ZnPartitionedConvolution::ZnPartitionedConvolution (const juce::AudioBuffer<floa
     const std::size_t perChannel = (std::size_t) fftSize_ + (std::size_t) partitionLength_ + spectrum + (std::size_t) numHistory_ * spectrum;
     const std::size_t total = (std::size_t) responseChannels * perResponse + maxChannels * perChannel + 2 * spectrum + (std::size_t) fftSize_;
     // Uninitialised: every part is written before it is read (see reset and formTail).
-    memory_.reset (static_cast<float*> (::operator new[] (total * sizeof (float), std::align_val_t { alignment })));
+    memory_ = ZnAlignedFloats::allocate (total);
 
     float* p = memory_.get();
     float* responseSpectra = p;

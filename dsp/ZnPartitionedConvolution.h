@@ -98,11 +98,7 @@ private:
     const int blockSize_, headLength_, fftSize_, partitionLength_, numBins_, binStride_, numRuns_;
     const int numPartitions_, historyStep_, numHistory_;
     ZnRealFFT fft_;
-    struct FreeAligned
-    {
-        void operator() (float* p) const noexcept;
-    };
-    std::unique_ptr<float[], FreeAligned> memory_;
+    ZnAlignedFloats::Pointer memory_;
     Channel channels_[maxChannels];
     float* current_;  // 2 x binStride: the block in progress's spectrum
     float* spectrum_; // 2 x binStride

@@ -4,12 +4,9 @@
 
 #include <algorithm>
 #include <mutex>
-#include <new>
 
 namespace
 {
-constexpr std::size_t alignment = 64;
-
 /** FFTW's planner keeps global state, shared with any other user of the library in the host's
     process: the library's own planner lock (made once, before the first plan) serialises every
     plan made or destroyed, ours and theirs. */
@@ -27,16 +24,11 @@ bool planAligned (const float* p) noexcept
 }
 } // namespace
 
-void ZnRealFFT::FreeAligned::operator() (float* p) const noexcept
-{
-    ::operator delete[] (p, std::align_val_t { alignment });
-}
-
 ZnRealFFT::ZnRealFFT (int order)
     : size_ (1 << std::clamp (order, minOrder, maxOrder)), half_ (size_ / 2)
 {
     const std::size_t floats = (std::size_t) size_ + 2 * ((std::size_t) half_ + 1);
-    memory_.reset (static_cast<float*> (::operator new[] (floats * sizeof (float), std::align_val_t { alignment })));
+    memory_ = ZnAlignedFloats::allocate (floats);
     real_ = memory_.get();
     complex_ = real_ + size_; // uninitialised: every use writes them before reading
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/ZnAlignedFloats.h"
+
 #include <cstddef>
 #include <memory>
 
@@ -41,13 +43,8 @@ public:
     void inverse (const float* re, const float* im, float* out) noexcept;
 
 private:
-    struct FreeAligned
-    {
-        void operator() (float* p) const noexcept;
-    };
-
     int size_, half_;
-    std::unique_ptr<float[], FreeAligned> memory_; // real_ then complex_
+    ZnAlignedFloats::Pointer memory_; // real_ then complex_
     float* real_;    // size_ samples: the transforms' real side when the caller's array is misaligned
     float* complex_; // 2 x (half_ + 1): the spectrum, interleaved
     fftwf_plan_s* forwardPlan_ = nullptr;

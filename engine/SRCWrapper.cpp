@@ -4,9 +4,15 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 SRCWrapper::SRCWrapper (int hostRate, ZnInstrument* owner)
-    : wavSRC (std::make_unique<WavSRC> (hostRate, blockSize)), instrument (owner)
+    : SRCWrapper (std::make_unique<WavSRC> (hostRate, blockSize), owner)
+{
+}
+
+SRCWrapper::SRCWrapper (std::unique_ptr<WavSRC> converter, ZnInstrument* owner)
+    : wavSRC (std::move (converter)), instrument (owner)
 {
     conversion = wavSRC->hasStages();
     carried.reserve ((size_t) ZnInstrument::reservedEvents);

@@ -27,6 +27,8 @@ public:
     static constexpr int blockSize = 1024;
 
     SRCWrapper (int hostRate, ZnInstrument* instrument);
+    /** With a converter already made for the host rate (blocks of blockSize). */
+    SRCWrapper (std::unique_ptr<WavSRC> converter, ZnInstrument* instrument);
 
     /** Fills every frame of channels 0 and 1 (or channel 0 of a mono buffer). */
     void processAudio (juce::AudioBuffer<float>& buffer) noexcept;

@@ -15,7 +15,8 @@ void Qel2AudioProcessor::prepareToPlay (double sampleRate, int)
 
     // The rack depends on the engine rate alone, never on the instrument or
     // the sample library: it is re-rated first, while a running load goes on.
-    const int engineRate = WavSRC ((int) sampleRate, SRCWrapper::blockSize).engineRate;
+    auto converter = std::make_unique<WavSRC> ((int) sampleRate, SRCWrapper::blockSize);
+    const int engineRate = converter->engineRate;
     fxModule.setEngineRate ((float) engineRate);
     parameterList.initParamsThatNeedSR();   // the rack re-rated to the engine rate
 
@@ -24,7 +25,7 @@ void Qel2AudioProcessor::prepareToPlay (double sampleRate, int)
     if (isNonRealtime())
         waitForLoad();
 
-    srcWrapper = std::make_unique<SRCWrapper> ((int) sampleRate, &instrument);
+    srcWrapper = std::make_unique<SRCWrapper> (std::move (converter), &instrument);
 
     ctrlModule.sampleRate = engineRate;
     ctrlModule.msPerSample = 1000.0f / (float) engineRate;

@@ -138,13 +138,19 @@ bool readMidiFile (const juce::File& file, double rate, std::vector<TimedMessage
 bool writeMidiOut (const juce::File& file, const std::vector<TimedMessage>& events, double rate, double tempo)
 {
     constexpr int ticksPerQuarter = 960;
+    // The ticks follow the tempo the file states (whole microseconds per
+    // quarter note), so that a reader finds each event at its sample.
+    const int microsecondsPerQuarter = (int) std::lround (60000000.0 / tempo);
     juce::MidiMessageSequence track;
-    track.addEvent (juce::MidiMessage::tempoMetaEvent (int (60000000.0 / tempo)), 0.0);
+    track.addEvent (juce::MidiMessage::tempoMetaEvent (microsecondsPerQuarter), 0.0);
     track.addEvent (juce::MidiMessage::timeSignatureMetaEvent (4, 4), 0.0);
     for (const auto& e : events)
     {
-        const double ticks = double (e.sample) / rate * tempo / 60.0 * ticksPerQuarter;
-        track.addEvent (e.message, std::round (ticks));
+        const double ticks = double (e.sample) / rate * 1.0e6 / microsecondsPerQuarter * ticksPerQuarter;
+        // The message's own time stamp is its position inside its block: the
+        // event takes its tick from the render's sample alone (equal ticks
+        // keep the order the plug-in sent them in).
+        track.addEvent (e.message.withTimeStamp (std::round (ticks)));
     }
     track.updateMatchedPairs();
     return ZnMidiFileSave::write (track, ticksPerQuarter, file);

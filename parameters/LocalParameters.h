@@ -231,11 +231,11 @@ public:
         by the state restore for "Position". */
     void updatePlayingPosition (int candidate);
 
-    /** Carries out the changes that a real-time thread left for the message
+    /** Carries out the changes that an audio thread left for the message
         thread (effects rebuilds, voice pool rebuild). Message thread. */
     int drainDeferredChanges() { return deferredChanges_.drain(); }
 
-    /** On a real-time thread: marks parameter id for the message thread,
+    /** On an audio thread (audioThreads_): marks parameter id for the message thread,
         which tells the host's listeners its value (the framework's listener
         lock is never taken on the audio thread); true. Elsewhere false: the
         caller tells them at once. The value itself is stored at once either
@@ -251,6 +251,12 @@ public:
     /** The controller's queue and GUI flags; set by the processor, null
         until then (messages and flags are dropped). */
     XRDDispatchTargets* dispatchTargets_ = nullptr;
+
+    /** The threads rendering this instance's blocks (the processor enters
+        its thread at the start of every block). On them, work that may
+        allocate, lock or wait is left to the message thread and host
+        notifications are deferred. */
+    XRDAudioThreads audioThreads_;
 
     /** Open-string MIDI notes, string 4 first: ZnBassTables::openStringNotes
         plus the string tuners. Written by the tuner cases, read by the
@@ -280,7 +286,7 @@ private:
     void setConsequent (int id, float value, bool mark);
 
     XRDDeferredChanges deferredChanges_ { [this] (int id, float value) { applyDeferred (id, value); } };
-    /** Host notifications left by a real-time thread; the recorded value is
+    /** Host notifications left by an audio thread; the recorded value is
         the normalised one reported, but the drain sends the host value as it
         is then, so that a later change by the host or on the message thread
         is never overwritten by an older one. */

@@ -2,7 +2,53 @@
 
 namespace
 {
-thread_local bool realtimeThread = false;
+/** A number of the calling thread's own, never given to another thread of
+    the process (a thread's system id can be reused once it ends). */
+std::uint64_t callingThreadNumber() noexcept
+{
+    static std::atomic<std::uint64_t> lastNumber { 0 };
+    thread_local const std::uint64_t number = lastNumber.fetch_add (1, std::memory_order_relaxed) + 1;
+    return number;
+}
+} // namespace
+
+void XRDAudioThreads::enter() noexcept
+{
+    const auto self = callingThreadNumber();
+    if (isAudioThread())
+        return;
+    for (auto& slot : threads_)
+    {
+        std::uint64_t empty = 0;
+        if (slot.compare_exchange_strong (empty, self, std::memory_order_acq_rel))
+            return;
+    }
+    threads_[nextVictim_.fetch_add (1, std::memory_order_relaxed) % (unsigned) capacity].store (self, std::memory_order_release);
+}
+
+bool XRDAudioThreads::isAudioThread() const noexcept
+{
+    const auto self = callingThreadNumber();
+    for (const auto& slot : threads_)
+        if (slot.load (std::memory_order_acquire) == self)
+            return true;
+    return false;
+}
+
+void XRDAudioThreads::forget() noexcept
+{
+    for (auto& slot : threads_)
+        slot.store (0, std::memory_order_release);
+}
+
+void XRDAudioThreads::leave() noexcept
+{
+    const auto self = callingThreadNumber();
+    for (auto& slot : threads_)
+    {
+        auto expected = self;
+        slot.compare_exchange_strong (expected, 0, std::memory_order_acq_rel);
+    }
 }
 
 XRDDeferredChanges::XRDDeferredChanges (std::function<void (int, float)> apply) : apply_ (std::move (apply))
@@ -42,14 +88,4 @@ int XRDDeferredChanges::drain()
         ++ran;
     }
     return ran;
-}
-
-void XRDDeferredChanges::markRealtimeThread (bool isRealtime) noexcept
-{
-    realtimeThread = isRealtime;
-}
-
-bool XRDDeferredChanges::isRealtimeThread() noexcept
-{
-    return realtimeThread;
 }

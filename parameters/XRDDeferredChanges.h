@@ -4,17 +4,55 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <functional>
 
-/** Parameter work that must not run on a real-time thread (it allocates,
+/** The threads that render one instance's audio blocks.
+
+    A host renders each instance's blocks on a thread of its choosing (one
+    audio thread, or any thread of a worker pool from block to block) and
+    calls into the instance on that thread before every block as well (a
+    VST3 host's parameter changes arrive there before the block they belong
+    to). Every block enters its thread here; the thread then counts as this
+    instance's audio thread until the host prepares again or switches
+    between offline and real-time rendering (forget), so a thread that
+    rendered once and now does other work (a host that bounced offline on
+    its own thread, then plays in real time on another) never counts as the
+    audio thread. Another instance's audio thread does not count either.
+
+    Threads: enter on the rendering thread; forget while no block runs or on
+    the rendering thread before its block; isAudioThread from any thread.
+    All lock-free and allocation-free. */
+class XRDAudioThreads
+{
+public:
+    /** Threads remembered at once; a host pool with more workers than this
+        keeps the latest (a dropped one counts again from its next block). */
+    static constexpr int capacity = 16;
+
+    /** The calling thread renders this instance's blocks from now on. */
+    void enter() noexcept;
+
+    /** True on a thread entered since the last forget (and not left). */
+    bool isAudioThread() const noexcept;
+
+    /** No thread counts any more. */
+    void forget() noexcept;
+
+    /** The calling thread no longer counts (a test's thread that plays the
+        message thread between the blocks it renders). */
+    void leave() noexcept;
+
+private:
+    std::array<std::atomic<std::uint64_t>, capacity> threads_ {};
+    std::atomic<unsigned> nextVictim_ { 0 };
+};
+
+/** Parameter work that must not run on an audio thread (it allocates,
     rebuilds tables, filters or delay lines, or suspends audio): the dispatch
     stores the value at once and leaves the action here; the message thread
     carries it out within a timer tick, the latest value of each id once, in
     ascending id order.
-
-    A thread counts as real-time once it has called markRealtimeThread (the
-    processor does so at the start of every audio block); the mark stays with
-    the thread.
 
     Threads: post from any thread, lock-free and allocation-free (one slot
     per id, last value wins); drain on the message thread only (the timer, or
@@ -39,11 +77,6 @@ public:
     int drain();
 
     bool hasPending() const noexcept { return anyPending_.load(); }
-
-    /** Marks (or, for tests, unmarks) the calling thread as real-time. */
-    static void markRealtimeThread (bool isRealtime = true) noexcept;
-    /** True on a thread that markRealtimeThread marked. */
-    static bool isRealtimeThread() noexcept;
 
 private:
     void timerCallback() override { drain(); }

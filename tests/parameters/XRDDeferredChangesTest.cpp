@@ -43,13 +43,45 @@ TEST (DeferredChanges, PostsFromSeveralThreadsAreAllCarriedOut)
         ASSERT_EQ (last[(size_t) id], 199.0f) << id;
 }
 
-TEST (DeferredChanges, TheRealtimeMarkBelongsToTheThread)
+TEST (AudioThreads, AThreadCountsForTheInstancesItRendersUntilForgotten)
 {
-    XRDDeferredChanges::markRealtimeThread (true);
-    bool other = true;
-    std::thread ([&other] { other = XRDDeferredChanges::isRealtimeThread(); }).join();
-    EXPECT_TRUE (XRDDeferredChanges::isRealtimeThread());
-    EXPECT_FALSE (other);
-    XRDDeferredChanges::markRealtimeThread (false);
-    EXPECT_FALSE (XRDDeferredChanges::isRealtimeThread());
+    XRDAudioThreads a, b;
+    a.enter();
+    EXPECT_TRUE (a.isAudioThread());
+    EXPECT_FALSE (b.isAudioThread()) << "another instance's audio thread";
+
+    bool otherForA = true, otherForB = false;
+    std::thread ([&]
+    {
+        otherForA = a.isAudioThread();
+        b.enter();
+        otherForB = b.isAudioThread();
+    }).join();
+    EXPECT_FALSE (otherForA);
+    EXPECT_TRUE (otherForB);
+    EXPECT_FALSE (b.isAudioThread());
+
+    // A worker pool: several threads render one instance in turn.
+    std::thread ([&a] { a.enter(); }).join();
+    EXPECT_TRUE (a.isAudioThread());
+
+    a.leave();
+    EXPECT_FALSE (a.isAudioThread());
+    a.enter();
+    a.forget();
+    EXPECT_FALSE (a.isAudioThread());
+}
+
+TEST (AudioThreads, ANewThreadIsNeverTakenForOneThatEnded)
+{
+    // The system reuses the ids (and stacks) of ended threads: a host's new
+    // worker must not inherit the mark of an audio thread that ended.
+    XRDAudioThreads threads;
+    for (int i = 0; i < 8; ++i)
+    {
+        std::thread ([&threads] { threads.enter(); }).join();
+        bool counted = true;
+        std::thread ([&] { counted = threads.isAudioThread(); }).join();
+        EXPECT_FALSE (counted) << i;
+    }
 }

@@ -235,6 +235,17 @@ public:
         thread (effects rebuilds, voice pool rebuild). Message thread. */
     int drainDeferredChanges() { return deferredChanges_.drain(); }
 
+    /** The host renders offline (true) or in real time from now on. While
+        offline, the effects work an audio thread left waits for
+        drainDeferredChangesForBlock instead of the message thread's timer,
+        so that it is heard from the block that brought it. Any thread. */
+    void setRenderingOffline (bool offline) noexcept { deferredChanges_.setRenderingOffline (offline); }
+
+    /** Offline rendering thread, before its block renders: carries out the
+        effects work left since the last block (the voice pool's rebuild
+        stays the message thread's). May wait for the timer's drain. */
+    int drainDeferredChangesForBlock() { return deferredChanges_.drainForBlock(); }
+
     /** On an audio thread (audioThreads_): marks parameter id for the message thread,
         which tells the host's listeners its value (the framework's listener
         lock is never taken on the audio thread); true. Elsewhere false: the
@@ -285,7 +296,10 @@ private:
     /** Store step on a parameter changed in consequence, then (mark) its refresh mark. */
     void setConsequent (int id, float value, bool mark);
 
-    XRDDeferredChanges deferredChanges_ { [this] (int id, float value) { applyDeferred (id, value); } };
+    /** The voice pool's rebuild suspends audio: it stays the message
+        thread's even while the host renders offline. */
+    XRDDeferredChanges deferredChanges_ { [this] (int id, float value) { applyDeferred (id, value); },
+                                          [] (int id) { return id == Max_Voices; } };
     /** Host notifications left by an audio thread; the recorded value is
         the normalised one reported, but the drain sends the host value as it
         is then, so that a later change by the host or on the message thread

@@ -51,11 +51,16 @@ void XRDAudioThreads::leave() noexcept
     }
 }
 
-XRDDeferredChanges::XRDDeferredChanges (std::function<void (int, float)> apply) : apply_ (std::move (apply))
+XRDDeferredChanges::XRDDeferredChanges (std::function<void (int, float)> apply,
+                                        std::function<bool (int)> messageThreadOnly)
+    : apply_ (std::move (apply))
 {
     // Any thread may build it: in a VST3 host on Linux the processor is built
     // on the host's thread while the framework's own message thread runs the
     // timers, and the drain must run there all the same.
+    if (messageThreadOnly)
+        for (int id = 0; id < numSlots; ++id)
+            messageThreadOnly_[(size_t) id] = messageThreadOnly (id);
     if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
         startTimer (drainIntervalMs);
 }
@@ -71,17 +76,39 @@ void XRDDeferredChanges::post (int id, float value) noexcept
         return;
     values_[(size_t) id].store (value, std::memory_order_relaxed);
     pending_[(size_t) id].store (true, std::memory_order_release);
-    anyPending_.store (true, std::memory_order_release);
+    (messageThreadOnly_[(size_t) id] ? anyMessageThreadWork_ : anyBlockWork_).store (true, std::memory_order_release);
 }
 
 int XRDDeferredChanges::drain()
 {
-    if (! anyPending_.exchange (false, std::memory_order_acq_rel))
-        return 0;
+    return drainWhere (true, true);
+}
+
+int XRDDeferredChanges::drainWhere (bool messageThreadWork, bool blockWork)
+{
+    int ran = 0;
+    if (blockWork)
+    {
+        // An offline block waits here for a timer drain in progress, so
+        // whatever was posted before the block has run once this returns.
+        const std::lock_guard<std::mutex> lock (blockWorkLock_);
+        if (anyBlockWork_.exchange (false, std::memory_order_acq_rel))
+            ran += drainKind (false);
+    }
+    // The message thread's own work (it may wait for a block in progress)
+    // never runs under the lock an offline block waits for.
+    if (messageThreadWork && anyMessageThreadWork_.exchange (false, std::memory_order_acq_rel))
+        ran += drainKind (true);
+    return ran;
+}
+
+int XRDDeferredChanges::drainKind (bool messageThreadOnly)
+{
     int ran = 0;
     for (int id = 0; id < numSlots; ++id)
     {
-        if (! pending_[(size_t) id].exchange (false, std::memory_order_acq_rel))
+        if (messageThreadOnly_[(size_t) id] != messageThreadOnly
+            || ! pending_[(size_t) id].exchange (false, std::memory_order_acq_rel))
             continue;
         if (apply_)
             apply_ (id, values_[(size_t) id].load (std::memory_order_relaxed));

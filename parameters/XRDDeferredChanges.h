@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 
 /** The threads that render one instance's audio blocks.
 
@@ -54,9 +55,18 @@ private:
     carries it out within a timer tick, the latest value of each id once, in
     ascending id order.
 
+    While the host renders offline the timer leaves every action but the
+    message thread's own (work that suspends audio and so may never run
+    inside a block) to the rendering thread, which carries it out before
+    each block (drainForBlock): an offline render then hears every change
+    from the block that brought it, however fast it runs. Each action has one
+    consumer at a time: the block and the timer drain under one lock, which
+    the message thread's own actions never hold.
+
     Threads: post from any thread, lock-free and allocation-free (one slot
-    per id, last value wins); drain on the message thread only (the timer, or
-    a test calling it). */
+    per id, last value wins); drain on the message thread (the timer, or a
+    test calling it); drainForBlock on an offline rendering thread only (it
+    may wait for the timer's drain). */
 class XRDDeferredChanges : private juce::Timer
 {
 public:
@@ -66,7 +76,8 @@ public:
     /** apply runs the deferred action of (id, value) on the draining thread.
         The timer starts when the object is built while a message manager
         exists (on any thread); its drains run on the message thread. */
-    explicit XRDDeferredChanges (std::function<void (int id, float value)> apply);
+    explicit XRDDeferredChanges (std::function<void (int id, float value)> apply,
+                                 std::function<bool (int id)> messageThreadOnly = {});
     ~XRDDeferredChanges() override;
 
     /** Leaves the action of id with value for the message thread. Ids outside
@@ -76,13 +87,32 @@ public:
     /** Carries out every waiting action. Message thread. Returns how many ran. */
     int drain();
 
-    bool hasPending() const noexcept { return anyPending_.load(); }
+    /** The host renders offline (true) or in real time from now on. Any thread. */
+    void setRenderingOffline (bool offline) noexcept { offline_.store (offline, std::memory_order_release); }
+
+    /** Carries out every waiting action but the message thread's own, before
+        an offline block renders. Offline rendering thread. Returns how many ran. */
+    int drainForBlock() { return drainWhere (false, true); }
+
+    bool hasPending() const noexcept { return anyBlockWork_.load() || anyMessageThreadWork_.load(); }
 
 private:
-    void timerCallback() override { drain(); }
+    void timerCallback() override { drainWhere (true, ! offline_.load (std::memory_order_acquire)); }
+
+    /** Carries out the waiting actions of the message thread's own ids
+        (messageThreadWork) and of the others (blockWork). */
+    int drainWhere (bool messageThreadWork, bool blockWork);
+    int drainKind (bool messageThreadOnly);
 
     std::function<void (int, float)> apply_;
+    std::array<bool, numSlots> messageThreadOnly_ {};
+    std::atomic<bool> offline_ { false };
+    /** Held while the actions other than the message thread's own run. */
+    std::mutex blockWorkLock_;
     std::array<std::atomic<float>, numSlots> values_ {};
     std::array<std::atomic<bool>, numSlots> pending_ {};
-    std::atomic<bool> anyPending_ { false };
+    /** Something waits among the ids that may run before a block, or among
+        the message thread's own. */
+    std::atomic<bool> anyBlockWork_ { false };
+    std::atomic<bool> anyMessageThreadWork_ { false };
 };

@@ -48,6 +48,7 @@ void Qel2AudioProcessor::setNonRealtime (bool offline) noexcept
 {
     const bool switched = offline != isNonRealtime();
     juce::AudioProcessor::setNonRealtime (offline);
+    parameterList.setRenderingOffline (offline);
     // A host switching between offline and real-time rendering may render
     // on another thread from now on: the thread it rendered on so far may
     // do other work and must not fill the audio side's queues meanwhile.
@@ -94,6 +95,13 @@ void Qel2AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
         midi.clear();
         return;
     }
+
+    // Offline, the parameter work that the host's changes for this block
+    // left (filter redesigns, tables, delay lines) is done now, before the
+    // block renders: each change is heard from its own block however fast
+    // the render runs. In real time the message thread does it.
+    if (isNonRealtime())
+        parameterList.drainDeferredChangesForBlock();
 
     // The clock list and the players belong to this block from here on; the
     // changes other threads handed over run now, before any event.

@@ -85,3 +85,47 @@ TEST (AudioThreads, ANewThreadIsNeverTakenForOneThatEnded)
         EXPECT_FALSE (counted) << i;
     }
 }
+
+namespace juce
+{
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
+namespace
+{
+/** Runs the message loop on this (the message) thread for about ms. */
+void runMessageLoop (int ms)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) ms;
+    while (juce::Time::getMillisecondCounter() < end)
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+}
+} // namespace
+
+TEST (DeferredChanges, OfflineTheBlockDoesTheWorkAndTheTimerKeepsOnlyItsOwn)
+{
+    // Id 7 stands for work that suspends audio (the message thread's own).
+    std::vector<int> applied;
+    XRDDeferredChanges changes ([&applied] (int id, float) { applied.push_back (id); }, [] (int id) { return id == 7; });
+    changes.setRenderingOffline (true);
+    changes.post (5, 1.0f);
+    changes.post (7, 1.0f);
+    changes.post (9, 1.0f);
+    runMessageLoop (5 * XRDDeferredChanges::drainIntervalMs);
+    EXPECT_EQ (applied, std::vector<int> { 7 }) << "offline, the timer leaves the block's work";
+
+    EXPECT_EQ (changes.drainForBlock(), 2);
+    EXPECT_EQ (applied, (std::vector<int> { 7, 5, 9 }));
+    changes.post (7, 2.0f);
+    EXPECT_EQ (changes.drainForBlock(), 0) << "never the message thread's own work";
+    EXPECT_TRUE (changes.hasPending());
+
+    // Back in real time the timer does everything again.
+    applied.clear();
+    changes.setRenderingOffline (false);
+    changes.post (5, 2.0f);
+    runMessageLoop (5 * XRDDeferredChanges::drainIntervalMs);
+    EXPECT_EQ (applied, (std::vector<int> { 5, 7 }));
+    EXPECT_FALSE (changes.hasPending());
+}

@@ -12,6 +12,7 @@ using namespace processor_test;
 TEST (ProcessorTrace, NoLineIsWrittenFromTheAudioThread)
 {
     auto p = makeReady();
+    p->setNonRealtime (false);   // offline, the rendering thread does the effects work before its block
     p->setParameterFromGUI (FX_EQ_Toggle, 1.0f, nullptr);
     p->setParameterFromGUI (FX_Reverb_Toggle, 1.0f, nullptr);
 

@@ -231,11 +231,22 @@ public:
         by the state restore for "Position". */
     void updatePlayingPosition (int candidate);
 
-    /** Carries out the changes that a real-time thread left for the message
+    /** Carries out the changes that an audio thread left for the message
         thread (effects rebuilds, voice pool rebuild). Message thread. */
     int drainDeferredChanges() { return deferredChanges_.drain(); }
 
-    /** On a real-time thread: marks parameter id for the message thread,
+    /** The host renders offline (true) or in real time from now on. While
+        offline, the effects work an audio thread left waits for
+        drainDeferredChangesForBlock instead of the message thread's timer,
+        so that it is heard from the block that brought it. Any thread. */
+    void setRenderingOffline (bool offline) noexcept { deferredChanges_.setRenderingOffline (offline); }
+
+    /** Offline rendering thread, before its block renders: carries out the
+        effects work left since the last block (the voice pool's rebuild
+        stays the message thread's). May wait for the timer's drain. */
+    int drainDeferredChangesForBlock() { return deferredChanges_.drainForBlock(); }
+
+    /** On an audio thread (audioThreads_): marks parameter id for the message thread,
         which tells the host's listeners its value (the framework's listener
         lock is never taken on the audio thread); true. Elsewhere false: the
         caller tells them at once. The value itself is stored at once either
@@ -251,6 +262,12 @@ public:
     /** The controller's queue and GUI flags; set by the processor, null
         until then (messages and flags are dropped). */
     XRDDispatchTargets* dispatchTargets_ = nullptr;
+
+    /** The threads rendering this instance's blocks (the processor enters
+        its thread at the start of every block). On them, work that may
+        allocate, lock or wait is left to the message thread and host
+        notifications are deferred. */
+    XRDAudioThreads audioThreads_;
 
     /** Open-string MIDI notes, string 4 first: ZnBassTables::openStringNotes
         plus the string tuners. Written by the tuner cases, read by the
@@ -279,8 +296,11 @@ private:
     /** Store step on a parameter changed in consequence, then (mark) its refresh mark. */
     void setConsequent (int id, float value, bool mark);
 
-    XRDDeferredChanges deferredChanges_ { [this] (int id, float value) { applyDeferred (id, value); } };
-    /** Host notifications left by a real-time thread; the recorded value is
+    /** The voice pool's rebuild suspends audio: it stays the message
+        thread's even while the host renders offline. */
+    XRDDeferredChanges deferredChanges_ { [this] (int id, float value) { applyDeferred (id, value); },
+                                          [] (int id) { return id == Max_Voices; } };
+    /** Host notifications left by an audio thread; the recorded value is
         the normalised one reported, but the drain sends the host value as it
         is then, so that a later change by the host or on the message thread
         is never overwritten by an older one. */

@@ -2,14 +2,65 @@
 
 namespace
 {
-thread_local bool realtimeThread = false;
+/** A number of the calling thread's own, never given to another thread of
+    the process (a thread's system id can be reused once it ends). */
+std::uint64_t callingThreadNumber() noexcept
+{
+    static std::atomic<std::uint64_t> lastNumber { 0 };
+    thread_local const std::uint64_t number = lastNumber.fetch_add (1, std::memory_order_relaxed) + 1;
+    return number;
+}
+} // namespace
+
+void XRDAudioThreads::enter() noexcept
+{
+    const auto self = callingThreadNumber();
+    if (isAudioThread())
+        return;
+    for (auto& slot : threads_)
+    {
+        std::uint64_t empty = 0;
+        if (slot.compare_exchange_strong (empty, self, std::memory_order_acq_rel))
+            return;
+    }
+    threads_[nextVictim_.fetch_add (1, std::memory_order_relaxed) % (unsigned) capacity].store (self, std::memory_order_release);
 }
 
-XRDDeferredChanges::XRDDeferredChanges (std::function<void (int, float)> apply) : apply_ (std::move (apply))
+bool XRDAudioThreads::isAudioThread() const noexcept
+{
+    const auto self = callingThreadNumber();
+    for (const auto& slot : threads_)
+        if (slot.load (std::memory_order_acquire) == self)
+            return true;
+    return false;
+}
+
+void XRDAudioThreads::forget() noexcept
+{
+    for (auto& slot : threads_)
+        slot.store (0, std::memory_order_release);
+}
+
+void XRDAudioThreads::leave() noexcept
+{
+    const auto self = callingThreadNumber();
+    for (auto& slot : threads_)
+    {
+        auto expected = self;
+        slot.compare_exchange_strong (expected, 0, std::memory_order_acq_rel);
+    }
+}
+
+XRDDeferredChanges::XRDDeferredChanges (std::function<void (int, float)> apply,
+                                        std::function<bool (int)> messageThreadOnly)
+    : apply_ (std::move (apply))
 {
     // Any thread may build it: in a VST3 host on Linux the processor is built
     // on the host's thread while the framework's own message thread runs the
     // timers, and the drain must run there all the same.
+    if (messageThreadOnly)
+        for (int id = 0; id < numSlots; ++id)
+            messageThreadOnly_[(size_t) id] = messageThreadOnly (id);
     if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
         startTimer (drainIntervalMs);
 }
@@ -25,31 +76,43 @@ void XRDDeferredChanges::post (int id, float value) noexcept
         return;
     values_[(size_t) id].store (value, std::memory_order_relaxed);
     pending_[(size_t) id].store (true, std::memory_order_release);
-    anyPending_.store (true, std::memory_order_release);
+    (messageThreadOnly_[(size_t) id] ? anyMessageThreadWork_ : anyBlockWork_).store (true, std::memory_order_release);
 }
 
 int XRDDeferredChanges::drain()
 {
-    if (! anyPending_.exchange (false, std::memory_order_acq_rel))
-        return 0;
+    return drainWhere (true, true);
+}
+
+int XRDDeferredChanges::drainWhere (bool messageThreadWork, bool blockWork)
+{
+    int ran = 0;
+    if (blockWork)
+    {
+        // An offline block waits here for a timer drain in progress, so
+        // whatever was posted before the block has run once this returns.
+        const std::lock_guard<std::mutex> lock (blockWorkLock_);
+        if (anyBlockWork_.exchange (false, std::memory_order_acq_rel))
+            ran += drainKind (false);
+    }
+    // The message thread's own work (it may wait for a block in progress)
+    // never runs under the lock an offline block waits for.
+    if (messageThreadWork && anyMessageThreadWork_.exchange (false, std::memory_order_acq_rel))
+        ran += drainKind (true);
+    return ran;
+}
+
+int XRDDeferredChanges::drainKind (bool messageThreadOnly)
+{
     int ran = 0;
     for (int id = 0; id < numSlots; ++id)
     {
-        if (! pending_[(size_t) id].exchange (false, std::memory_order_acq_rel))
+        if (messageThreadOnly_[(size_t) id] != messageThreadOnly
+            || ! pending_[(size_t) id].exchange (false, std::memory_order_acq_rel))
             continue;
         if (apply_)
             apply_ (id, values_[(size_t) id].load (std::memory_order_relaxed));
         ++ran;
     }
     return ran;
-}
-
-void XRDDeferredChanges::markRealtimeThread (bool isRealtime) noexcept
-{
-    realtimeThread = isRealtime;
-}
-
-bool XRDDeferredChanges::isRealtimeThread() noexcept
-{
-    return realtimeThread;
 }

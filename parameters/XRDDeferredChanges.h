@@ -4,21 +4,69 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <functional>
+#include <mutex>
 
-/** Parameter work that must not run on a real-time thread (it allocates,
+/** The threads that render one instance's audio blocks.
+
+    A host renders each instance's blocks on a thread of its choosing (one
+    audio thread, or any thread of a worker pool from block to block) and
+    calls into the instance on that thread before every block as well (a
+    VST3 host's parameter changes arrive there before the block they belong
+    to). Every block enters its thread here; the thread then counts as this
+    instance's audio thread until the host prepares again or switches
+    between offline and real-time rendering (forget), so a thread that
+    rendered once and now does other work (a host that bounced offline on
+    its own thread, then plays in real time on another) never counts as the
+    audio thread. Another instance's audio thread does not count either.
+
+    Threads: enter on the rendering thread; forget while no block runs or on
+    the rendering thread before its block; isAudioThread from any thread.
+    All lock-free and allocation-free. */
+class XRDAudioThreads
+{
+public:
+    /** Threads remembered at once; a host pool with more workers than this
+        keeps the latest (a dropped one counts again from its next block). */
+    static constexpr int capacity = 16;
+
+    /** The calling thread renders this instance's blocks from now on. */
+    void enter() noexcept;
+
+    /** True on a thread entered since the last forget (and not left). */
+    bool isAudioThread() const noexcept;
+
+    /** No thread counts any more. */
+    void forget() noexcept;
+
+    /** The calling thread no longer counts (a test's thread that plays the
+        message thread between the blocks it renders). */
+    void leave() noexcept;
+
+private:
+    std::array<std::atomic<std::uint64_t>, capacity> threads_ {};
+    std::atomic<unsigned> nextVictim_ { 0 };
+};
+
+/** Parameter work that must not run on an audio thread (it allocates,
     rebuilds tables, filters or delay lines, or suspends audio): the dispatch
     stores the value at once and leaves the action here; the message thread
     carries it out within a timer tick, the latest value of each id once, in
     ascending id order.
 
-    A thread counts as real-time once it has called markRealtimeThread (the
-    processor does so at the start of every audio block); the mark stays with
-    the thread.
+    While the host renders offline the timer leaves every action but the
+    message thread's own (work that suspends audio and so may never run
+    inside a block) to the rendering thread, which carries it out before
+    each block (drainForBlock): an offline render then hears every change
+    from the block that brought it, however fast it runs. Each action has one
+    consumer at a time: the block and the timer drain under one lock, which
+    the message thread's own actions never hold.
 
     Threads: post from any thread, lock-free and allocation-free (one slot
-    per id, last value wins); drain on the message thread only (the timer, or
-    a test calling it). */
+    per id, last value wins); drain on the message thread (the timer, or a
+    test calling it); drainForBlock on an offline rendering thread only (it
+    may wait for the timer's drain). */
 class XRDDeferredChanges : private juce::Timer
 {
 public:
@@ -28,7 +76,8 @@ public:
     /** apply runs the deferred action of (id, value) on the draining thread.
         The timer starts when the object is built while a message manager
         exists (on any thread); its drains run on the message thread. */
-    explicit XRDDeferredChanges (std::function<void (int id, float value)> apply);
+    explicit XRDDeferredChanges (std::function<void (int id, float value)> apply,
+                                 std::function<bool (int id)> messageThreadOnly = {});
     ~XRDDeferredChanges() override;
 
     /** Leaves the action of id with value for the message thread. Ids outside
@@ -38,18 +87,32 @@ public:
     /** Carries out every waiting action. Message thread. Returns how many ran. */
     int drain();
 
-    bool hasPending() const noexcept { return anyPending_.load(); }
+    /** The host renders offline (true) or in real time from now on. Any thread. */
+    void setRenderingOffline (bool offline) noexcept { offline_.store (offline, std::memory_order_release); }
 
-    /** Marks (or, for tests, unmarks) the calling thread as real-time. */
-    static void markRealtimeThread (bool isRealtime = true) noexcept;
-    /** True on a thread that markRealtimeThread marked. */
-    static bool isRealtimeThread() noexcept;
+    /** Carries out every waiting action but the message thread's own, before
+        an offline block renders. Offline rendering thread. Returns how many ran. */
+    int drainForBlock() { return drainWhere (false, true); }
+
+    bool hasPending() const noexcept { return anyBlockWork_.load() || anyMessageThreadWork_.load(); }
 
 private:
-    void timerCallback() override { drain(); }
+    void timerCallback() override { drainWhere (true, ! offline_.load (std::memory_order_acquire)); }
+
+    /** Carries out the waiting actions of the message thread's own ids
+        (messageThreadWork) and of the others (blockWork). */
+    int drainWhere (bool messageThreadWork, bool blockWork);
+    int drainKind (bool messageThreadOnly);
 
     std::function<void (int, float)> apply_;
+    std::array<bool, numSlots> messageThreadOnly_ {};
+    std::atomic<bool> offline_ { false };
+    /** Held while the actions other than the message thread's own run. */
+    std::mutex blockWorkLock_;
     std::array<std::atomic<float>, numSlots> values_ {};
     std::array<std::atomic<bool>, numSlots> pending_ {};
-    std::atomic<bool> anyPending_ { false };
+    /** Something waits among the ids that may run before a block, or among
+        the message thread's own. */
+    std::atomic<bool> anyBlockWork_ { false };
+    std::atomic<bool> anyMessageThreadWork_ { false };
 };

@@ -8,8 +8,8 @@
     none, messages and flags are dropped.
 
     Both calls may come from any thread the dispatch runs on (message thread,
-    host threads, the audio thread). On a thread that XRDDeferredChanges
-    marks real-time neither may block, lock or allocate; on other threads
+    host threads, the audio thread). On one of the instance's audio threads
+    (XRDAudioThreads) neither may block, lock or allocate; on other threads
     they must not block for longer than a queue append. */
 class XRDDispatchTargets
 {

@@ -6,7 +6,8 @@
 // The effects parameters (ids 46..306): the store step, then the rack's own
 // dispatch. Work that allocates (gain tables, filter designs and fades,
 // delay lines, impulse responses) is left for the message thread when the
-// change arrives on a real-time thread; plain values reach the rack at once.
+// change arrives on one of the instance's audio threads; plain values reach the
+// rack at once.
 
 namespace
 {
@@ -39,7 +40,7 @@ void XRDParameterList::dispatchEffects (int id, float value)
     getParam (id)->setValueAsFloat (value);
     if (fxModule_ == nullptr)
         return;
-    if (XRDDeferredChanges::isRealtimeThread() && ! loading_.load() && ! isPlainEffectsChange (id))
+    if (audioThreads_.isAudioThread() && ! loading_.load() && ! isPlainEffectsChange (id))
         deferredChanges_.post (id, value);
     else
         applyEffects (id, value);

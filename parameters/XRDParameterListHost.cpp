@@ -72,7 +72,7 @@ void XRDParameterList::showCurrentValueToHost (ZnParam& param, juce::RangedAudio
 
 bool XRDParameterList::deferHostNotification (int id) noexcept
 {
-    if (! XRDDeferredChanges::isRealtimeThread())
+    if (! audioThreads_.isAudioThread())
         return false;
     const auto* param = getParam (id);
     hostNotifications_.post (id, param != nullptr && param->hostParameter_ != nullptr ? param->hostParameter_->getValue() : 0.0f);

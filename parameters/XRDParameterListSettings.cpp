@@ -81,8 +81,8 @@ void XRDParameterList::dispatchSettings (int id, float value)
         case Max_Voices:
             intParam (id).setParamValue (value);
             // Suspending audio waits for the audio callback: never from a
-            // real-time thread, where the rebuild waits for the message thread.
-            if (XRDDeferredChanges::isRealtimeThread() && ! loading_.load())
+            // audio thread, where the rebuild waits for the message thread.
+            if (audioThreads_.isAudioThread() && ! loading_.load())
                 deferredChanges_.post (id, value);
             else
                 rebuildVoicePool (intParam (id).getValue());

@@ -81,6 +81,7 @@ Qel2AudioProcessor::Qel2AudioProcessor()
     controller.parameterList = &parameterList;
     controller.fxModule = &fxModule;
     controller.tabPlayer = &players.tabPlayer;
+    controller.audioThreads = &parameterList.audioThreads_;
     controller.startTimer (100);
 
     TORVELL_TRACE_LOG ("processor const");

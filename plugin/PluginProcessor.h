@@ -44,6 +44,9 @@ public:
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     /** The host stops rendering: the clock gate's other threads may act at once. */
     void releaseResources() override { instrument.clockGate.noteStopped(); }
+    /** The host renders offline (true) or in real time from now on. Any
+        thread; the VST3 wrapper calls it before every block too. */
+    void setNonRealtime (bool offline) noexcept override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;

@@ -1,6 +1,5 @@
 #include "plugin/PluginProcessor.h"
 
-#include "parameters/XRDDeferredChanges.h"
 #include "foundation/XRDParametersEnum.h"
 #include "engine/WavSRC.h"
 #include "riffbox/XRDRiffbox.h"
@@ -12,6 +11,8 @@ void Qel2AudioProcessor::prepareToPlay (double sampleRate, int)
 {
     // Whatever a host still calls meanwhile, no block renders half-prepared.
     const ZnRenderGate::Closure closed (renderGate);
+    // The blocks to come may render on other threads.
+    parameterList.audioThreads_.forget();
 
     // The rack depends on the engine rate alone, never on the instrument or
     // the sample library: it is re-rated first, while a running load goes on.
@@ -43,6 +44,18 @@ void Qel2AudioProcessor::prepareToPlay (double sampleRate, int)
         parameterList.riffPlayer_->notifyRiffChanged();
 }
 
+void Qel2AudioProcessor::setNonRealtime (bool offline) noexcept
+{
+    const bool switched = offline != isNonRealtime();
+    juce::AudioProcessor::setNonRealtime (offline);
+    parameterList.setRenderingOffline (offline);
+    // A host switching between offline and real-time rendering may render
+    // on another thread from now on: the thread it rendered on so far may
+    // do other work and must not fill the audio side's queues meanwhile.
+    if (switched)
+        parameterList.audioThreads_.forget();
+}
+
 void Qel2AudioProcessor::updateBpm (double bpm, int denominator)
 {
     if (bpm == parameterList.hostBpm_.load (std::memory_order_relaxed)
@@ -69,8 +82,9 @@ void Qel2AudioProcessor::updateBpm (double bpm, int denominator)
 
 void Qel2AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
-    // Parameter work that allocates is left to the message thread from here on.
-    XRDDeferredChanges::markRealtimeThread();
+    // This thread renders the instance: parameter work that allocates is left
+    // to the message thread from here on, here and before the next block.
+    parameterList.audioThreads_.enter();
     juce::ScopedNoDenormals noDenormals;
     // While a swap, rebuild or restore holds the gate the block is silence,
     // sends no MIDI and touches no engine state; it never waits.
@@ -81,6 +95,13 @@ void Qel2AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
         midi.clear();
         return;
     }
+
+    // Offline, the parameter work that the host's changes for this block
+    // left (filter redesigns, tables, delay lines) is done now, before the
+    // block renders: each change is heard from its own block however fast
+    // the render runs. In real time the message thread does it.
+    if (isNonRealtime())
+        parameterList.drainDeferredChangesForBlock();
 
     // The clock list and the players belong to this block from here on; the
     // changes other threads handed over run now, before any event.
@@ -202,7 +223,7 @@ void Qel2AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
 
 void Qel2AudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    XRDDeferredChanges::markRealtimeThread();
+    parameterList.audioThreads_.enter();
     for (int c = getMainBusNumInputChannels(); c < getTotalNumOutputChannels(); ++c)
         buffer.clear (c, 0, buffer.getNumSamples());
     // The riff a restore sets is taken only once the restore is whole.

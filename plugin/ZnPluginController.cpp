@@ -34,15 +34,15 @@ bool ZnPluginController::isRelease (const ZnMidiEvent& event) noexcept
 
 namespace
 {
-/** Pushes value to the audio-side queue on a real-time thread, else to the
+/** Pushes value to the audio-side queue on an audio thread, else to the
     editor queue under the producers' lock; counts a drop. */
 template <typename Value, typename Queue>
 bool post (const Value& value, Queue& editorQueue, Queue& audioQueue, std::mutex& producerLock,
-           std::atomic<uint64_t>& dropped)
+           std::atomic<uint64_t>& dropped, const XRDAudioThreads* audioThreads)
 {
     const bool urgent = ZnPluginController::isRelease (value);
     bool stored = false;
-    if (XRDDeferredChanges::isRealtimeThread())
+    if (audioThreads != nullptr && audioThreads->isAudioThread())
     {
         stored = audioQueue.push (value, urgent, ZnPluginController::reservedForReleases);
     }
@@ -59,12 +59,12 @@ bool post (const Value& value, Queue& editorQueue, Queue& audioQueue, std::mutex
 
 bool ZnPluginController::postMidiEvent (const ZnMidiEvent& event)
 {
-    return post (event, midiEventQueue, audioMidiEventQueue, producerLock, droppedMidiEvents);
+    return post (event, midiEventQueue, audioMidiEventQueue, producerLock, droppedMidiEvents, audioThreads);
 }
 
 bool ZnPluginController::postCtrlMsg (const ZnCtrlMsg& message)
 {
-    return post (message, ctrlMsgQueue, audioCtrlMsgQueue, producerLock, droppedCtrlMsgs);
+    return post (message, ctrlMsgQueue, audioCtrlMsgQueue, producerLock, droppedCtrlMsgs, audioThreads);
 }
 
 void ZnPluginController::notifyUiNoteUpdate (const ZnCtrlMsg& message)

@@ -13,6 +13,7 @@
 #include <vector>
 
 namespace juce { class AudioProcessor; }
+class XRDAudioThreads;
 
 /** The only road between the editor and the audio thread besides parameter
     changes: queues from the editor (and other producers) to the audio
@@ -20,11 +21,11 @@ namespace juce { class AudioProcessor; }
     and the GUI update flags.
 
     Queues are bounded and lock-free on the audio side. A MIDI event or
-    message posted on a thread that XRDDeferredChanges marks real-time (the
-    processor marks its audio thread at the start of every block: the
-    parameter dispatch, the riff and tab players posting during a block) goes
-    to an audio-side queue that only that thread fills and drains, without a
-    lock; one real-time thread posts to a controller at a time. Every other
+    message posted on one of the instance's audio threads (audioThreads: the
+    parameter dispatch before and during a block, the riff and tab players
+    posting during a block) goes to an audio-side queue that only the thread
+    rendering the instance's blocks fills and drains, without a lock; the
+    host renders one block of an instance at a time. Every other
     thread posts to the editor queues, whose producers serialise among
     themselves under a mutex, one push per lock; the audio thread never takes
     it. The note queue has one producer (the audio thread). A full queue
@@ -92,6 +93,10 @@ public:
     /** Message thread: drains the note queue, then serves the flags and
         refreshes controls while an editor exists. */
     virtual void processGuiUpdate() = 0;
+
+    /** The threads rendering the owner's blocks, set by the owner before
+        anything posts; null: every post goes to the editor queues. */
+    const XRDAudioThreads* audioThreads = nullptr;
 
     /** Whether a message or MIDI event uses the queues' reserve. */
     static bool isRelease (const ZnCtrlMsg& message) noexcept;

@@ -1,6 +1,5 @@
 // Test runner: every test works in a temporary data root of its own process.
 #include "TestSupport.h"
-#include "parameters/XRDDeferredChanges.h"
 #include "tools/common/TorvellX11.h"
 #ifndef TORVELL_TESTS_BELOW_UI
  #include "ui/ZnUiServices.h"
@@ -12,23 +11,10 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
-namespace
-{
-/** Every test starts on a thread that plays the message thread. Tests render
-    audio blocks on this thread, and a block marks its thread real-time for
-    good (as an audio thread stays one); left marked, the next test's editor
-    would post its events to the audio thread's queues. */
-struct MessageThreadAtTestStart : testing::EmptyTestEventListener
-{
-    void OnTestStart (const testing::TestInfo&) override { XRDDeferredChanges::markRealtimeThread (false); }
-};
-} // namespace
-
 int main (int argc, char** argv)
 {
     torvellInitX11();
     testing::InitGoogleTest (&argc, argv);
-    testing::UnitTest::GetInstance()->listeners().Append (new MessageThreadAtTestStart);
 #ifdef TORVELL_PIN_GL_DRIVERS
     testing::UnitTest::GetInstance()->listeners().Append (new GLDriverPin);
 #endif

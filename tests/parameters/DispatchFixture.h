@@ -71,9 +71,10 @@ struct DispatchFixture
     std::unique_ptr<XRDParameterList> list;
 };
 
-/** Marks the calling thread as the audio thread for the scope. */
-struct AsRealtimeThread
+/** The calling thread renders the list's instance for the scope. */
+struct AsAudioThread
 {
-    AsRealtimeThread() { XRDDeferredChanges::markRealtimeThread (true); }
-    ~AsRealtimeThread() { XRDDeferredChanges::markRealtimeThread (false); }
+    explicit AsAudioThread (XRDParameterList& l) : list (l) { list.audioThreads_.enter(); }
+    ~AsAudioThread() { list.audioThreads_.leave(); }
+    XRDParameterList& list;
 };

@@ -108,7 +108,7 @@ TEST (EffectsDispatch, RebuildsFromTheAudioThreadWaitForTheMessageThread)
     TraceCapture trace;
     const auto& lines = trace.lines;
     {
-        AsRealtimeThread audio;
+        AsAudioThread audio (*f.list);
         f.set (FX_Comp_Thres, threshold - 10.0f);    // builds a gain table: left for later
         f.set (FX_EQ_Gain1, 7.0f);                   // redesigns a filter: left for later
         f.set (FX_Delay_Pan1, -100.0f);              // plain numbers: at once
@@ -131,7 +131,7 @@ TEST (EffectsDispatch, AStateLoadOnTheAudioThreadAppliesAtOnce)
 {
     RackFixture f;
     f.list->loading_ = true;
-    AsRealtimeThread audio;
+    AsAudioThread audio (*f.list);
     f.set (FX_Comp_Thres, -40.0f);
     EXPECT_EQ (f.rack.compressor.getThreshold(), -40.0f);
     EXPECT_EQ (f.list->drainDeferredChanges(), 0);

@@ -126,7 +126,7 @@ TEST (SettingsDispatch, MaxVoicesFromTheAudioThreadWaitsForTheMessageThread)
     DispatchFixture f;
     f.dispatchDefaults();
     {
-        AsRealtimeThread audio;
+        AsAudioThread audio (*f.list);
         f.set (Max_Voices, 96.0f);
     }
     EXPECT_EQ (f.get (Max_Voices), 96.0f);

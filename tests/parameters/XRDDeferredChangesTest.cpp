@@ -43,13 +43,89 @@ TEST (DeferredChanges, PostsFromSeveralThreadsAreAllCarriedOut)
         ASSERT_EQ (last[(size_t) id], 199.0f) << id;
 }
 
-TEST (DeferredChanges, TheRealtimeMarkBelongsToTheThread)
+TEST (AudioThreads, AThreadCountsForTheInstancesItRendersUntilForgotten)
 {
-    XRDDeferredChanges::markRealtimeThread (true);
-    bool other = true;
-    std::thread ([&other] { other = XRDDeferredChanges::isRealtimeThread(); }).join();
-    EXPECT_TRUE (XRDDeferredChanges::isRealtimeThread());
-    EXPECT_FALSE (other);
-    XRDDeferredChanges::markRealtimeThread (false);
-    EXPECT_FALSE (XRDDeferredChanges::isRealtimeThread());
+    XRDAudioThreads a, b;
+    a.enter();
+    EXPECT_TRUE (a.isAudioThread());
+    EXPECT_FALSE (b.isAudioThread()) << "another instance's audio thread";
+
+    bool otherForA = true, otherForB = false;
+    std::thread ([&]
+    {
+        otherForA = a.isAudioThread();
+        b.enter();
+        otherForB = b.isAudioThread();
+    }).join();
+    EXPECT_FALSE (otherForA);
+    EXPECT_TRUE (otherForB);
+    EXPECT_FALSE (b.isAudioThread());
+
+    // A worker pool: several threads render one instance in turn.
+    std::thread ([&a] { a.enter(); }).join();
+    EXPECT_TRUE (a.isAudioThread());
+
+    a.leave();
+    EXPECT_FALSE (a.isAudioThread());
+    a.enter();
+    a.forget();
+    EXPECT_FALSE (a.isAudioThread());
+}
+
+TEST (AudioThreads, ANewThreadIsNeverTakenForOneThatEnded)
+{
+    // The system reuses the ids (and stacks) of ended threads: a host's new
+    // worker must not inherit the mark of an audio thread that ended.
+    XRDAudioThreads threads;
+    for (int i = 0; i < 8; ++i)
+    {
+        std::thread ([&threads] { threads.enter(); }).join();
+        bool counted = true;
+        std::thread ([&] { counted = threads.isAudioThread(); }).join();
+        EXPECT_FALSE (counted) << i;
+    }
+}
+
+namespace juce
+{
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
+namespace
+{
+/** Runs the message loop on this (the message) thread for about ms. */
+void runMessageLoop (int ms)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) ms;
+    while (juce::Time::getMillisecondCounter() < end)
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+}
+} // namespace
+
+TEST (DeferredChanges, OfflineTheBlockDoesTheWorkAndTheTimerKeepsOnlyItsOwn)
+{
+    // Id 7 stands for work that suspends audio (the message thread's own).
+    std::vector<int> applied;
+    XRDDeferredChanges changes ([&applied] (int id, float) { applied.push_back (id); }, [] (int id) { return id == 7; });
+    changes.setRenderingOffline (true);
+    changes.post (5, 1.0f);
+    changes.post (7, 1.0f);
+    changes.post (9, 1.0f);
+    runMessageLoop (5 * XRDDeferredChanges::drainIntervalMs);
+    EXPECT_EQ (applied, std::vector<int> { 7 }) << "offline, the timer leaves the block's work";
+
+    EXPECT_EQ (changes.drainForBlock(), 2);
+    EXPECT_EQ (applied, (std::vector<int> { 7, 5, 9 }));
+    changes.post (7, 2.0f);
+    EXPECT_EQ (changes.drainForBlock(), 0) << "never the message thread's own work";
+    EXPECT_TRUE (changes.hasPending());
+
+    // Back in real time the timer does everything again.
+    applied.clear();
+    changes.setRenderingOffline (false);
+    changes.post (5, 2.0f);
+    runMessageLoop (5 * XRDDeferredChanges::drainIntervalMs);
+    EXPECT_EQ (applied, (std::vector<int> { 5, 7 }));
+    EXPECT_FALSE (changes.hasPending());
 }

@@ -80,12 +80,14 @@ struct Rig
         instrument.controlModule = &module;
         controller.instrument = &instrument;
         controller.extApi = &api;
+        controller.audioThreads = &audioThreads;
     }
     Log log;
     RecordingModule module { log };
     RecordingInstrument instrument { log };
     RecordingApi api { log };
     TestController controller;
+    XRDAudioThreads audioThreads;
 };
 
 ZnCtrlMsg message (int type, int note = 0, bool preProcessed = false)
@@ -126,8 +128,7 @@ TEST (PluginController, EventsGoFirstThenCommandsInOrderAndShapedMessagesSkipThe
 
 TEST (PluginController, AudioThreadPostsTakeNoLockAndFollowTheEditorsOfTheirKind)
 {
-    XRDDeferredChanges::markRealtimeThread (false);   // this thread plays the editor
-    Rig rig;
+    Rig rig;   // this thread plays the editor
     rig.controller.postCtrlMsg (message (ZnCtrlMsg::noteOn, 50));
     rig.controller.postMidiEvent (noteEvent (0x90, 40, 100));
 
@@ -135,7 +136,7 @@ TEST (PluginController, AudioThreadPostsTakeNoLockAndFollowTheEditorsOfTheirKind
     realtime_check::reset();
     std::thread audio ([&rig]
     {
-        XRDDeferredChanges::markRealtimeThread();
+        rig.audioThreads.enter();
         const realtime_check::AudioSpan span;
         rig.controller.postCtrlMsg (message (ZnCtrlMsg::noteOn, 60));
         rig.controller.postMidiEvent (noteEvent (0x90, 41, 100));
@@ -157,7 +158,7 @@ TEST (PluginController, AudioThreadPostsTakeNoLockAndFollowTheEditorsOfTheirKind
     bool releaseFits = false;
     std::thread flood ([&]
     {
-        XRDDeferredChanges::markRealtimeThread();
+        rig.audioThreads.enter();
         while (rig.controller.postCtrlMsg (message (ZnCtrlMsg::noteOn)))
             ++accepted;
         releaseFits = rig.controller.postCtrlMsg (message (ZnCtrlMsg::noteOff));
@@ -174,7 +175,6 @@ TEST (PluginController, ConcurrentEditorAndAudioPostsAreEachHandledOnceInTheirOr
     // The editor posts while the audio thread posts and drains: each side's
     // messages arrive once each, in the order posted. (The editor retries
     // when its queue is full, so drops are counted there.)
-    XRDDeferredChanges::markRealtimeThread (false);
     Rig rig;
     constexpr int perSide = 2000;
     constexpr int audioBase = 10000;
@@ -188,7 +188,7 @@ TEST (PluginController, ConcurrentEditorAndAudioPostsAreEachHandledOnceInTheirOr
     });
     std::thread audio ([&]
     {
-        XRDDeferredChanges::markRealtimeThread();
+        rig.audioThreads.enter();
         for (int i = 0; i < perSide; ++i)
         {
             rig.controller.postCtrlMsg (message (ZnCtrlMsg::noteOn, audioBase + i));

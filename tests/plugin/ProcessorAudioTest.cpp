@@ -12,7 +12,6 @@ TEST (ProcessorAudio, ANoteSoundsAfterTheFirstLoad)
     EXPECT_GT (playNote (*p), 0.001f);
 }
 
-#include "parameters/XRDDeferredChanges.h"
 #include "foundation/XRDParametersEnum.h"
 
 namespace
@@ -229,9 +228,6 @@ TEST (ProcessorAudio, HostStopIsHandledOnce)
 
 TEST (ProcessorAudio, TempoChangesRecomputeTheBeatRates)
 {
-    // This thread plays the message thread here (an earlier test's audio
-    // blocks in the same process may have marked it real-time).
-    XRDDeferredChanges::markRealtimeThread (false);
     auto p = makeReady (48000.0);
     EXPECT_DOUBLE_EQ (p->parameterList.qnIncrement_, 2.0 / 48000.0);
 

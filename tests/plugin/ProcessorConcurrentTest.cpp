@@ -184,3 +184,54 @@ TEST (ProcessorConcurrent, StateRestoreAndTabLoadWhileBlocksRunAtRealTimePace)
     EXPECT_GT (after, 0.0005f) << "notes are heard after the restore";
     EXPECT_LT (after, before * 0.5f) << "the restored master volume is heard";
 }
+
+TEST (ProcessorConcurrent, AThreadThatRenderedOfflineFillsNoAudioQueueOnceAnotherRendersInRealTime)
+{
+    // A host bounces offline on its own thread, then plays in real time on
+    // an audio thread, while its own thread goes on sending notes (an
+    // on-screen keyboard, a MIDI input). Its events must take the editor's
+    // queue: the audio side's is filled by the rendering thread alone.
+    auto p = makeReady (hostRate);
+    playNote (*p, 40, 4);
+    EXPECT_TRUE (p->parameterList.audioThreads_.isAudioThread());
+
+    p->setNonRealtime (false);
+    EXPECT_FALSE (p->parameterList.audioThreads_.isAudioThread()) << "switching to real time forgets the offline thread";
+
+    auto noteOff = [] (int key)
+    {
+        ZnMidiEvent event;
+        const uint8_t bytes[] { 0x80, (uint8_t) key, 0 };
+        ZnMidiEvent::fromBytes (bytes, 3, 0, false, event);
+        return event;
+    };
+    constexpr int posts = 2000;
+    std::atomic<bool> hostDone { false };
+    std::atomic<bool> hostThreadCounted { false };
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> buffer (2, blockFrames);
+        juce::MidiBuffer midi;
+        midi.ensureSize (1024);
+        while (! hostDone.load())
+        {
+            // Before each block the host's parameter changes post on this
+            // thread, as the VST3 wrapper applies them.
+            for (int i = 0; i < 4; ++i)
+                p->controller.postMidiEvent (noteOff (60 + i));
+            buffer.clear();
+            midi.clear();
+            p->processBlock (buffer, midi);
+        }
+    });
+    for (int i = 0; i < posts; ++i)
+    {
+        while (! p->controller.postMidiEvent (noteOff (41)))
+            std::this_thread::yield();
+        if (p->parameterList.audioThreads_.isAudioThread())
+            hostThreadCounted = true;
+    }
+    hostDone = true;
+    audio.join();
+    EXPECT_FALSE (hostThreadCounted.load());
+}

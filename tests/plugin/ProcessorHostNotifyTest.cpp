@@ -39,7 +39,6 @@ void renderWith (Qel2AudioProcessor& p, const juce::MidiMessage& message)
 
 TEST (ProcessorHostNotify, WheelAndPedalOnTheAudioThreadTakeNoLockAndAllocateNothing)
 {
-    XRDDeferredChanges::markRealtimeThread (false);
     auto p = makeReady();
     p->setParameterFromGUI (Pedal_Noise_Tog, 1.0f, nullptr);
     juce::MidiBuffer none;
@@ -54,19 +53,18 @@ TEST (ProcessorHostNotify, WheelAndPedalOnTheAudioThreadTakeNoLockAndAllocateNot
     };
     realtime_check::reset();
     {
-        XRDDeferredChanges::markRealtimeThread();
+        p->parameterList.audioThreads_.enter();
         const realtime_check::AudioSpan span;
         for (const auto& [id, value] : changes)
             p->setParameterFromAudio (id, value);
     }
     EXPECT_TRUE (realtime_check::noViolation());
     EXPECT_EQ (p->controller.droppedCtrlMsgs.load(), 0u);
-    XRDDeferredChanges::markRealtimeThread (false);
+    p->parameterList.audioThreads_.leave();
 }
 
 TEST (ProcessorHostNotify, BendAndPedalFromHostMidiReachTheHostAfterTheDrain)
 {
-    XRDDeferredChanges::markRealtimeThread (false);
     auto p = makeReady();
     p->setParameterFromGUI (Pedal_Noise_Tog, 1.0f, nullptr);
 
@@ -93,28 +91,27 @@ TEST (ProcessorHostNotify, BendAndPedalFromHostMidiReachTheHostAfterTheDrain)
 
 TEST (ProcessorHostNotify, RiffPlayOnTheAudioThreadDefersTheHostAndTheMessageThreadTellsAtOnce)
 {
-    XRDDeferredChanges::markRealtimeThread (false);
     auto p = makeReady();
     juce::MidiBuffer none;
     renderBlock (*p, none);
-    XRDDeferredChanges::markRealtimeThread (false);
+    p->parameterList.audioThreads_.leave();
 
     p->setParameterFromGUI (Play_Mode, 2.0f, nullptr);
     HostEar ear (*p, Play_Mode);
 
     // Riff play on keeps the play mode; while it plays the message thread
     // changes it, which the host hears at once.
-    XRDDeferredChanges::markRealtimeThread();
+    p->parameterList.audioThreads_.enter();
     p->setParameterFromAudio (R_Play_Toggle, 1.0f);
-    XRDDeferredChanges::markRealtimeThread (false);
+    p->parameterList.audioThreads_.leave();
     p->setParameterFromGUI (Play_Mode, 1.0f, nullptr);
     EXPECT_EQ (ear.heard, 1);
 
     // Riff play off on the audio thread puts the play mode back: stored at
     // once, told on the drain.
-    XRDDeferredChanges::markRealtimeThread();
+    p->parameterList.audioThreads_.enter();
     p->setParameterFromAudio (R_Play_Toggle, 0.0f);
-    XRDDeferredChanges::markRealtimeThread (false);
+    p->parameterList.audioThreads_.leave();
     EXPECT_FLOAT_EQ (p->parameterList.getParameter (Play_Mode), 2.0f);
     EXPECT_EQ (ear.heard, 1);
     p->parameterList.drainHostNotifications();
@@ -123,9 +120,9 @@ TEST (ProcessorHostNotify, RiffPlayOnTheAudioThreadDefersTheHostAndTheMessageThr
 
     // A host change after an audio-thread change and before the drain is
     // what the host is told: never the older value.
-    XRDDeferredChanges::markRealtimeThread();
+    p->parameterList.audioThreads_.enter();
     p->setParameterFromAudio (Play_Mode, 0.0f);
-    XRDDeferredChanges::markRealtimeThread (false);
+    p->parameterList.audioThreads_.leave();
     ear.host.setValueNotifyingHost (ear.host.convertTo0to1 (1.0f));
     const int before = ear.heard;
     p->parameterList.drainHostNotifications();

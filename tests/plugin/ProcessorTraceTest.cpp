@@ -2,7 +2,6 @@
 // on the audio thread: every trace line is written by a control thread.
 #include "ProcessorFixture.h"
 #include "foundation/ZnTrace.h"
-#include "parameters/XRDDeferredChanges.h"
 #include "foundation/XRDParametersEnum.h"
 
 #include <algorithm>
@@ -12,19 +11,19 @@ using namespace processor_test;
 
 TEST (ProcessorTrace, NoLineIsWrittenFromTheAudioThread)
 {
-    XRDDeferredChanges::markRealtimeThread (false);   // this thread plays the message thread
     auto p = makeReady();
+    p->setNonRealtime (false);   // offline, the rendering thread does the effects work before its block
     p->setParameterFromGUI (FX_EQ_Toggle, 1.0f, nullptr);
     p->setParameterFromGUI (FX_Reverb_Toggle, 1.0f, nullptr);
 
     std::vector<juce::String> fromAudio, fromControl;
     const ZnTrace::ScopedOverride tracing (true, [&] (const juce::String& line)
-                                           { (XRDDeferredChanges::isRealtimeThread() ? fromAudio : fromControl).push_back (line); });
+                                           { (p->parameterList.audioThreads_.isAudioThread() ? fromAudio : fromControl).push_back (line); });
     auto audioThread = [&p] (auto&& automation)
     {
         std::thread audio ([&]
         {
-            XRDDeferredChanges::markRealtimeThread();
+            p->parameterList.audioThreads_.enter();
             automation();
             playNote (*p, 40, 40);   // long enough for the equaliser's crossfade to end
         });

@@ -54,7 +54,6 @@ public:
 
     RealTimeProcessor()
     {
-        XRDDeferredChanges::markRealtimeThread (false);
         p = processor_test::makeReady (rate);
         // A real-time host: streamed voices never wait for the disk (their
         // refills are done between blocks, see messageThreadTurn).
@@ -67,8 +66,8 @@ public:
     ~RealTimeProcessor()
     {
         // The test's thread is the message thread again, for the processor's
-        // destruction and the next test.
-        XRDDeferredChanges::markRealtimeThread (false);
+        // destruction.
+        p->parameterList.audioThreads_.leave();
         p->setPlayHead (nullptr);
         p.reset();
         realtime_check::reset();
@@ -108,12 +107,14 @@ public:
         does them before the next block needs them. */
     void messageThreadTurn()
     {
-        const bool wasRealtime = XRDDeferredChanges::isRealtimeThread();
-        XRDDeferredChanges::markRealtimeThread (false);
+        auto& audioThreads = p->parameterList.audioThreads_;
+        const bool wasAudioThread = audioThreads.isAudioThread();
+        audioThreads.leave();
         p->parameterList.drainDeferredChanges();
         if (auto* streaming = p->instrument.dsHelper)
             streaming->runOnePass();
-        XRDDeferredChanges::markRealtimeThread (wasRealtime);
+        if (wasAudioThread)
+            audioThreads.enter();
     }
 
     /** Sets a host parameter from the audio thread as the VST3 wrapper does
@@ -121,7 +122,7 @@ public:
         the span), then the framework's own listener notification (outside). */
     void automate (juce::AudioProcessorParameter& param, float normalised)
     {
-        XRDDeferredChanges::markRealtimeThread();
+        p->parameterList.audioThreads_.enter();
         if (param.getValue() == normalised)
             return;
         {

@@ -256,6 +256,5 @@ bool XRDPresetBinding::loadGlobalPreset (ZnPresetManager& library, const juce::S
     const auto state = ZnPreset::readGlobalPreset (path);
     if (state == nullptr)
         return false;
-    list->loadState (*state);
-    return true;
+    return list->loadState (*state);
 }

@@ -3,11 +3,6 @@
 #include "foundation/ZnSafeXml.h"
 #include "foundation/LocalAppInfo.h"
 
-namespace
-{
-constexpr const char* stateRoot = "XRD_STATE";
-}
-
 void Qel2AudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     destData.reset();
@@ -31,8 +26,8 @@ void Qel2AudioProcessor::setStateInformation (const void* data, int sizeInBytes)
     const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (bytes + 8),
                                               (int) std::min<int64_t> (available, std::numeric_limits<int>::max()));
     auto state = znParseUntrustedXml (text);
-    if (state == nullptr || ! state->hasTagName (stateRoot))
-        return;
+    if (state == nullptr || ! XRDParameterList::isStateRoot (*state))
+        return;   // refused: the current state stays
 
     waitForLoad();
     applyState (*state);
@@ -40,12 +35,15 @@ void Qel2AudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 
 bool Qel2AudioProcessor::applyState (const juce::XmlElement& state)
 {
-    if (! state.hasTagName (stateRoot))
+    // Only the exact root is a state (the list refuses any other letter
+    // case too, before it changes anything).
+    if (! XRDParameterList::isStateRoot (state))
         return false;
     // The state lands whole before the next block renders: the riff, tab,
     // layer boundaries and effects it sets are read by the audio thread.
     const ZnRenderGate::Closure closed (renderGate);
-    parameterList.loadState (state);
+    if (! parameterList.loadState (state))
+        return false;
     // A state without a usable database name keeps the current database;
     // before any database was chosen, that is the default one.
     if (instrument.currentDbName == "unnamed" && ! isThreadRunning())

@@ -75,7 +75,7 @@ std::unique_ptr<juce::XmlElement> ZnPreset::readGlobalPreset (const juce::String
     if (! juce::File::isAbsolutePath (path))
         return nullptr;
     auto state = znParseUntrustedXmlFile (juce::File (path), maxGlobalPresetBytes);
-    if (state == nullptr || ! state->getTagName().equalsIgnoreCase ("XRD_STATE"))
+    if (state == nullptr || state->getTagName() != "XRD_STATE")   // exactly, as the state reader
         return nullptr;
     return state;
 }

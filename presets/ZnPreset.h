@@ -49,7 +49,7 @@ public:
 
     /** The root of the global preset at path: null when path is not
         absolute, the file cannot be read or parsed within
-        maxGlobalPresetBytes, or its root is not "XRD_STATE" (ignoring case). */
+        maxGlobalPresetBytes, or its root is not exactly "XRD_STATE". */
     static std::unique_ptr<juce::XmlElement> readGlobalPreset (const juce::String& path);
 
     /** Writes document to path (absolute, no "." or ".." components, an

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <map>
 #include <string>
+#include <sys/resource.h>
 
 /** A folder under the system's temporary folder, deleted with the object. */
 class ScopedTempDir
@@ -19,6 +21,32 @@ public:
 private:
     juce::File dir;
     JUCE_DECLARE_NON_COPYABLE (ScopedTempDir)
+};
+
+/** Lowers this process's file size limit while it lives, so that a write past
+    the limit fails (EFBIG, the signal ignored) whatever the user's rights:
+    root bypasses folder permissions but not this. Every thread of the
+    process is held to it: keep the scope short. */
+class ScopedFileSizeLimit
+{
+public:
+    explicit ScopedFileSizeLimit (rlim_t bytes)
+    {
+        getrlimit (RLIMIT_FSIZE, &previous);
+        previousHandler = std::signal (SIGXFSZ, SIG_IGN);
+        const rlimit lowered { bytes, previous.rlim_max };
+        EXPECT_EQ (setrlimit (RLIMIT_FSIZE, &lowered), 0);
+    }
+    ~ScopedFileSizeLimit()
+    {
+        setrlimit (RLIMIT_FSIZE, &previous);
+        std::signal (SIGXFSZ, previousHandler);
+    }
+
+private:
+    rlimit previous {};
+    void (*previousHandler) (int) = nullptr;
+    JUCE_DECLARE_NON_COPYABLE (ScopedFileSizeLimit)
 };
 
 /** Fixtures in a data root: the folders and settings files that the

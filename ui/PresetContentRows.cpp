@@ -232,7 +232,10 @@ void PresetContent::onRowDoubleClicked (int row)
     if (row < 0 || row >= (int) rows.size())
         return;
     const auto info = rows[(size_t) row];
-    loadPreset (info);
+    // A refused file changes nothing and says so (loadPreset's alert); the
+    // owner is told only of a preset that was loaded.
+    if (! loadPreset (info))
+        return;
     if (kind == Riff)
         manager.usePreset (info.path, true);
     if (auto* broadcaster = dynamic_cast<juce::ChangeBroadcaster*> (window))

@@ -4,6 +4,7 @@
 #include "parameters/LocalParameters.h"
 #include "parameters/XRDPresetBinding.h"
 #include "presets/ZnPresetManager.h"
+#include "ui/PresetDialogBoxes.h"
 
 bool PresetFileLoader::load (ZnPresetManager& library, const juce::String& path)
 {
@@ -31,7 +32,16 @@ bool PresetFileLoader::load (ZnPresetManager& library, const juce::String& path)
 bool PresetFileLoader::loadAndUse (ZnPresetManager& library, const juce::String& path)
 {
     if (! load (library, path))
+    {
+        ZnDialogService::get().showMessageBox (PresetDialogBoxes::whiteAlert ("Warning", failedText (path)), {});
         return false;
+    }
     library.usePreset (path, true);
     return true;
+}
+
+juce::String PresetFileLoader::failedText (const juce::String& path)
+{
+    return "The preset \"" + juce::File::createFileWithoutCheckingPath (path).getFileNameWithoutExtension()
+         + "\" could not be loaded: the file is missing or is not a preset of this kind. Nothing was changed.";
 }

@@ -16,6 +16,11 @@ struct PresetFileLoader
     static bool load (ZnPresetManager& library, const juce::String& path);
 
     /** load, then on success makes the file the library's current preset
-        (which tells its browser). */
+        (which tells its browser). On failure nothing changes and the user is
+        told which file was refused (a white alert through the dialog
+        service). */
     static bool loadAndUse (ZnPresetManager& library, const juce::String& path);
+
+    /** The alert's text for a refused file at path. */
+    static juce::String failedText (const juce::String& path);
 };

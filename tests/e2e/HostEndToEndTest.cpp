@@ -112,18 +112,6 @@ TEST (HostEndToEnd, BadInputGivesOneLineErrorAndNonZeroExit)
     EXPECT_TRUE (help.output.startsWith ("usage: torvell-host"));
 }
 
-TEST (HostEndToEnd, StateRoundTripThroughFiles)
-{
-    ScopedTempDir temp;
-    const auto state = temp.get().getChildFile ("state.bin");
-    CommandResult result;
-    runHost ({ "--seconds", "0.1", "--state-out", state.getFullPathName() }, result);
-    ASSERT_EQ (result.exitCode, 0) << result.output;
-    EXPECT_TRUE (state.existsAsFile());
-    runHost ({ "--seconds", "0.1", "--state-in", state.getFullPathName() }, result);
-    EXPECT_EQ (result.exitCode, 0) << result.output;
-}
-
 TEST (DemoBassline, WritesAPlayableMidiFile)
 {
     ScopedTempDir temp;

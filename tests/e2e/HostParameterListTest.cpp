@@ -89,10 +89,9 @@ TEST (HostEndToEnd, ListsTheHostParametersWithTheirNamesAndDefaults)
     ASSERT_EQ (result.exitCode, 0) << result.output;
     const auto json = juce::JSON::parse (result.lastLine());
     const int params = (int) json["params"];
-    if (params <= 1)
-        GTEST_SKIP() << "the processor does not publish its parameters yet (only the wrapper's bypass)";
-
-    EXPECT_EQ (params, 165) << "164 parameters and the wrapper's bypass";
+    // A processor that publishes nothing (only the wrapper's bypass) is a
+    // regression, not a reason to skip.
+    ASSERT_EQ (params, 165) << "164 parameters and the wrapper's bypass";
     std::map<juce::String, float> defaults;
     for (const auto& p : listedParameters (result.output))
     {
@@ -180,6 +179,37 @@ TEST (HostEndToEnd, ARestoredStateReachesEveryHostParameter)
         ++checked;
     }
     EXPECT_EQ (checked, 164);
+}
+
+// A state written to a file and read back by a second process comes back
+// as it went in: the values moved from their defaults included.
+TEST (HostEndToEnd, StateRoundTripThroughFiles)
+{
+    ScopedTempDir temp;
+    const auto first = temp.get().getChildFile ("first.state");
+    const auto second = temp.get().getChildFile ("second.state");
+
+    auto result = runHost ({ "--list-params" });
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+    juce::StringArray save { "--seconds", "0.1", "--state-out", first.getFullPathName() };
+    for (const auto& p : listedParameters (result.output))
+        if (p.name == "M-Master Vol" || p.name == "FX-EQ-Freq1" || p.name == "M-Capo")
+            save.addArray ({ "--set", p.hostId + "=0.3" });
+    ASSERT_EQ (save.size(), 4 + 3 * 2);
+    result = runHost (save);
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+    result = runHost ({ "--seconds", "0.1", "--state-in", first.getFullPathName(), "--state-out", second.getFullPathName() });
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+
+    const auto went = pluginStateIn (first);
+    const auto came = pluginStateIn (second);
+    ASSERT_NE (went, nullptr);
+    ASSERT_NE (came, nullptr);
+    EXPECT_TRUE (came->isEquivalentTo (went.get(), false))
+        << went->toString().toStdString() << "\n---\n" << came->toString().toStdString();
+    const auto* volume = went->getChildByAttribute ("Name", "M-Master Vol");
+    ASSERT_NE (volume, nullptr);
+    EXPECT_NEAR (volume->getDoubleAttribute ("Value"), 0.6, 1e-4) << "the set value is in the state";
 }
 
 TEST (HostEndToEnd, TheProgramListNamesItsOneProgram)

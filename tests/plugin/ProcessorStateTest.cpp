@@ -69,6 +69,7 @@ TEST (ProcessorState, BadChunksAreRefusedAndTheInstanceKeepsPlaying)
         { "garbage", juce::MemoryBlock ("\x01\x02garbage garbage garbage", 24) },
         { "zero length", withText ("<XRD_STATE/>", 0) },
         { "other root", withText ("<FOO><Param Name=\"M-Master Vol\" Value=\"0.1\"/></FOO>", -1) },
+        { "root in other letter case", withText ("<xrd_state><Parameter Name=\"M-Master Vol\" Value=\"0.1\"/></xrd_state>", -1) },
         { "not XML", withText ("{\"json\": true}", -1) },
         { "entity", withText ("<!DOCTYPE x [<!ENTITY e \"v\">]><XRD_STATE>&e;</XRD_STATE>", -1) },
     };
@@ -109,7 +110,10 @@ TEST (ProcessorState, StateFiles)
 
     const auto other = temp.get().getChildFile ("other.qelstate");
     other.replaceWithText ("<PRESET><Param Name=\"M-Master Vol\" Value=\"0.5\"/></PRESET>");
+    const auto lowerCase = temp.get().getChildFile ("lower.qelstate");
+    lowerCase.replaceWithText ("<Xrd_State><Parameter Name=\"M-Master Vol\" Value=\"0.5\"/></Xrd_State>");
     for (const auto& path : { temp.get().getChildFile ("missing.qelstate").getFullPathName(), other.getFullPathName(),
+                              lowerCase.getFullPathName(),
                               juce::String ("relative/path.qelstate"), juce::String() })
     {
         EXPECT_FALSE (p->loadStateFromFile (path)) << path;

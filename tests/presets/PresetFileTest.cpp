@@ -349,7 +349,8 @@ TEST (GlobalPresetFile, OnlyStateDocumentsLoad)
     x.list().setParameter (FX_Comp_Ratio, 2.0f);
     const auto before = x.values();
     for (const auto& text : { compressorDocument ("Compressor", "<Parameter Name=\"FX-Comp-Ratio\" Value=\"6\"/>"),
-                              juce::String(), juce::String ("just text"), juce::String ("<XRD_STATE Name=\"x") })
+                              juce::String(), juce::String ("just text"), juce::String ("<XRD_STATE Name=\"x"),
+                              juce::String ("<xrd_state><Parameter Name=\"FX-Comp-Ratio\" Value=\"6\"/></xrd_state>") })
     {
         const auto file = x.write ("global/bad.qelstate", text);
         EXPECT_FALSE (XRDPresetBinding::loadGlobalPreset (*library, file.getFullPathName())) << text;

@@ -142,21 +142,20 @@ TEST (RiffMidiExport, FailedWriteReturnsNoPathAndKeepsTheEarlierFile)
     EXPECT_EQ (f.box.generateFileIn (maker.get()), "");
     EXPECT_TRUE (folder.getChildFile ("Folder.mid").isDirectory());
 
-    // A folder that refuses writes keeps the earlier export.
+    // A write that fails half way keeps the earlier export. The process's
+    // own file size limit makes it fail, which no user's rights bypass
+    // (folder permissions do not stop root, as CI runs).
     f.riff.name = "Keep";
     const juce::File earlier (f.box.generateFileIn (maker.get()));
     ASSERT_TRUE (earlier.existsAsFile());
     const auto before = earlier.loadFileAsString();
-    folder.setReadOnly (true);
-    if (folder.getChildFile ("probe").create().wasOk())
-    {
-        folder.setReadOnly (false);
-        GTEST_SKIP() << "running with rights that ignore folder permissions";
-    }
     f.add (4, 4, 1, 5);
-    EXPECT_EQ (f.box.generateFileIn (maker.get()), "");
-    folder.setReadOnly (false);
+    {
+        const ScopedFileSizeLimit limit (8);
+        EXPECT_EQ (f.box.generateFileIn (maker.get()), "");
+    }
     EXPECT_EQ (earlier.loadFileAsString(), before);
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles, "*"), 1) << "no temporary file is left";
 }
 
 TEST (RiffMidiExport, ChordsSpreadByTwoTicksInStringForceOnly)

@@ -273,6 +273,40 @@ TEST_F (BrowserTest, DoubleClickAndReturnLoad)
     window.removeChangeListener (&loads);
 }
 
+TEST_F (BrowserTest, ARefusedPresetChangesNothingSendsNoChangeAndSaysWhy)
+{
+    ChangeCounter loads;
+    window.addChangeListener (&loads);
+    ScriptedDialogService dialogs;
+    dialogs.deliverSynchronously = true;
+    ZnDialogService::ScopedOverride use (dialogs);
+    showFolder ("A");
+    body->onRowDoubleClicked (0);   // x1 loads: the current preset
+    UiTest::pumpMessages (20);
+    ASSERT_EQ (loads.count, 1);
+    ASSERT_FLOAT_EQ (x.list->getParameter (FX_Comp_Thres), -10.0f);
+
+    // Rows still list x2, but the file went bad (another kind's root, then
+    // not XML at all) or went away since the library was scanned.
+    const juce::String replacements[] = { "<XRD_STATE/>", "not a preset", "" };
+    for (const auto& text : replacements)
+    {
+        if (text.isEmpty())
+            ASSERT_TRUE (x2.deleteFile());
+        else
+            ASSERT_TRUE (x2.replaceWithText (text));
+        dialogs.requests.clear();
+        body->onRowDoubleClicked (1);
+        UiTest::pumpMessages (20);
+        EXPECT_EQ (loads.count, 1) << text;
+        EXPECT_FLOAT_EQ (x.list->getParameter (FX_Comp_Thres), -10.0f) << text;
+        EXPECT_EQ (lib().getCurrentPresetInfo().path, x1.getFullPathName()) << text;
+        ASSERT_EQ (dialogs.requests.size(), 1u) << text;
+        EXPECT_TRUE (dialogs.requests[0].box.message.contains ("\"x2\" could not be loaded")) << text;
+    }
+    window.removeChangeListener (&loads);
+}
+
 TEST_F (BrowserTest, FolderButtonStoresTheFolderAndTheNextDialogOffersIt)
 {
     struct KeyGuard

@@ -63,6 +63,14 @@ Qel2AudioProcessor::Qel2AudioProcessor()
     parameterList.tabPlayer_ = &players.tabPlayer;
     players.tabPlayer.exportByChannel = &parameterList.exportByChannel_;
     players.tabPlayer.exportChannels = parameterList.midiOutChannels;
+    // The riff export follows the MIDI settings read at start (the settings
+    // pages change them later): the mode, the per-string channel table that
+    // channel mode writes, and whether string-force key switches and
+    // humanisation go into the file.
+    players.riffPlayer.setStringChannelTable (parameterList.midiOutChannels);
+    players.riffPlayer.midiExportMode.store (parameterList.midiExportMode_.load());
+    players.riffPlayer.exportStringNotes.store (parameterList.exportStringForce_);
+    players.riffPlayer.exportHumanise.store (parameterList.exportHumanise_);
     // A tab that a state restore or a global preset loads is announced to
     // the tab page by flag 11 (any thread; the flag is an atomic).
     parameterList.loadTabFile_ = [this] (const juce::String& path)

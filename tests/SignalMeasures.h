@@ -2,6 +2,7 @@
 
 // Level and brightness of a stretch of rendered audio, for tests that listen
 // to what an instrument plays.
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <vector>
@@ -31,5 +32,22 @@ inline double centroidHz (const std::vector<float>& x, int from, int length, dou
         total += std::norm (sum);
     }
     return weighted / total;
+}
+/** Level in dB of the strongest component of x[from, from + length) within
+    `spread` (a fraction, 0.02 = 2 %) of hz, under a Hann window: the DFT
+    evaluated on a fine grid of frequencies around hz. For comparing partials
+    of one stretch (the window's own gain is the same for all). */
+inline double partialDb (const std::vector<float>& x, int from, int length, double rate, double hz, double spread = 0.02)
+{
+    double strongest = 0.0;
+    for (double f = hz * (1.0 - spread); f <= hz * (1.0 + spread); f += hz * spread / 10.0)
+    {
+        const auto turn = std::polar (1.0, -6.283185307179586 * f / rate);
+        std::complex<double> phasor (1.0, 0.0), sum (0.0, 0.0);
+        for (int i = 0; i < length; ++i, phasor *= turn)
+            sum += (double) x[(size_t) (from + i)] * (0.5 - 0.5 * std::cos (6.283185307179586 * i / length)) * phasor;
+        strongest = std::max (strongest, std::abs (sum));
+    }
+    return 20.0 * std::log10 (strongest / length + 1.0e-30);
 }
 } // namespace signal_measures

@@ -4,6 +4,7 @@
 #include "HostDataRoot.h"
 #include "SignalMeasures.h"
 #include "TestSupport.h"
+#include "tools/HostWav.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -16,23 +17,6 @@ namespace
 {
 using signal_measures::centroidHz;
 using signal_measures::levelDb;
-
-/** Both channels of a WAV summed to one, and its rate. */
-std::vector<float> readMono (const juce::File& wav, double& rate)
-{
-    juce::WavAudioFormat format;
-    std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (new juce::FileInputStream (wav), true));
-    if (reader == nullptr)
-        return {};
-    rate = reader->sampleRate;
-    juce::AudioBuffer<float> buffer ((int) reader->numChannels, (int) reader->lengthInSamples);
-    reader->read (&buffer, 0, buffer.getNumSamples(), 0, true, true);
-    std::vector<float> mono ((size_t) buffer.getNumSamples(), 0.0f);
-    for (int c = 0; c < buffer.getNumChannels(); ++c)
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            mono[(size_t) i] += buffer.getSample (c, i);
-    return mono;
-}
 } // namespace
 
 // Heard in 50 ms windows, a held note falls at least 20 dB from its loudest
@@ -56,7 +40,7 @@ TEST (HostHeldNote, FallsAndDarkensThenHoldsASteadyTail)
                       result);
             ASSERT_EQ (result.exitCode, 0) << result.output;
             double rate = 0.0;
-            const auto x = readMono (wav, rate);
+            const auto x = readHostWavMono (wav, rate);
             ASSERT_GE ((double) x.size(), 4.6 * rate - 1.0);
 
             const int window = (int) (0.05 * rate);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 
@@ -81,7 +83,8 @@ TEST (DemoInstrumentWriter, LoopsRepeatASteadyTail)
 // The plug-in plays every group at a sustain level of its own (0 dB by
 // default) from 35 ms into a recording, so a held note falls only as far as
 // its recording does before the loop: at least 24 dB from the loudest 50 ms
-// there, in every looped group (sustained notes and harmonics, both layers).
+// there, in every looped group (sustained and accented notes and harmonics,
+// both layers).
 TEST (DemoInstrumentWriter, LoopedRecordingsFallBeforeTheirLoop)
 {
     ScopedTempDir dir;
@@ -110,5 +113,51 @@ TEST (DemoInstrumentWriter, LoopedRecordingsFallBeforeTheirLoop)
         EXPECT_GE (loudest - levelDb (r, r.loopStart, r.loopEnd - r.loopStart), 24.0)
             << r.dbName << " " << r.groupName << " note " << r.rootNote << " layer " << r.velLayer;
     }
-    EXPECT_EQ (groups, (std::set<int> { 21, 22, 23, 24, 76, 77, 78, 79, 80 }));
+    EXPECT_EQ (groups, (std::set<int> { 21, 22, 23, 24, 33, 34, 35, 36, 37, 76, 77, 78, 79, 80 }));
+}
+
+// A complement recording is the DI take of the main recording at the same
+// coordinates: one pluck heard by the pickup and, microphoneLatencyFrames
+// later, by the body microphone. Lined up by that latency the two agree
+// closely (only the body's and the pickup's colours differ).
+TEST (DemoInstrumentWriter, AComplementIsTheDiTakeOfTheSamePluck)
+{
+    ScopedTempDir dir;
+    DemoInstrumentWriter::Options options;
+    options.small = true;
+    options.keepPcm = true;
+    DemoInstrumentWriter writer (options);
+    ASSERT_EQ (writer.write (dir.get()), juce::String());
+    // Normalised correlation of the main recording's first channel, `lag`
+    // frames later, with the complement, over the frames both hold.
+    const auto correlation = [] (const DemoSampleRecord& main, const DemoSampleRecord& di, int lag)
+    {
+        double both = 0.0, m2 = 0.0, d2 = 0.0;
+        for (uint64_t i = 0; i + (uint64_t) lag < std::min (main.numFrames, di.numFrames); ++i)
+        {
+            const double m = main.pcm[(size_t) ((i + (uint64_t) lag) * (uint64_t) main.channels)], d = di.pcm[(size_t) i];
+            both += m * d;
+            m2 += m * m;
+            d2 += d * d;
+        }
+        return both / std::sqrt (m2 * d2 + 1.0e-30);
+    };
+    int pairs = 0;
+    for (const auto& di : writer.records())
+    {
+        if (di.dbName != "QELFgVaz1")
+            continue;
+        for (const auto& main : writer.records())
+            if (main.dbName == "QELFg" && main.groupId == di.groupId && main.rootNote == di.rootNote
+                && main.velLayer == di.velLayer && main.cycle == di.cycle)
+            {
+                SCOPED_TRACE (di.groupName + " note " + std::to_string (di.rootNote) + " layer " + std::to_string (di.velLayer)
+                              + " cycle " + std::to_string (di.cycle));
+                ++pairs;
+                const double lined = correlation (main, di, PluckSynth::microphoneLatencyFrames);
+                EXPECT_GT (lined, 0.8);
+                EXPECT_LT (correlation (main, di, 0), lined) << "the microphone hears the pluck later";
+            }
+    }
+    EXPECT_GT (pairs, 0);
 }

@@ -10,6 +10,9 @@
 #include "foundation/XRDParametersEnum.h"
 #include "plugin/XRDCtrlModulePlayers.h"
 
+#include <map>
+#include <set>
+
 using namespace processor_test;
 
 namespace
@@ -265,4 +268,50 @@ TEST (ProcessorPlayersRealtime, RiffPlaySwitchedOnAndOffBetweenBlocks)
     EXPECT_TRUE (realtime_check::noViolation());
     EXPECT_EQ (f.p->instrument.getDroppedClocks(), 0);
     EXPECT_EQ (f.p->instrument.getDroppedMidiOut(), 0);
+}
+
+// The riff export takes its MIDI settings from the processor: in channel
+// mode each string's notes go out on that string's channel of the MIDI
+// settings page; in key-switch mode every string stays on channel 1 and is
+// told apart by its string-force key switch.
+TEST (ProcessorPlayers, RiffExportWritesEachStringOnItsChannel)
+{
+    struct Case { const char* mode; int channels[4]; };   // channels of string lists 0..3
+    const Case cases[] { { "channel", { 3, 5, 7, 9 } }, { "strman", { 1, 1, 1, 1 } } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.mode);
+        SettingsGuard settings;
+        settings.set ("info", "midiExportMode", c.mode);
+        // "midiGuitarChannel1" is the highest string's (list 3).
+        for (int list = 0; list < 4; ++list)
+            settings.set ("info", "midiGuitarChannel" + juce::String (4 - list), juce::String (3 + 2 * list));
+        auto p = makeReady();
+        auto& riff = riffOf (*p);
+        constexpr int openNotes[4] { 40, 45, 50, 55 }, frets[4] { 3, 5, 7, 9 };
+        for (int list = 0; list < 4; ++list)
+            ASSERT_NE (riff.addNote (2 * list, list, frets[list], 100), nullptr);
+        riff.riffModified();
+
+        ScopedTempDir maker;
+        const juce::File file (riff.generateFileIn (maker.get()));
+        ASSERT_TRUE (file.existsAsFile());
+        juce::FileInputStream in (file);
+        juce::MidiFile midi;
+        ASSERT_TRUE (midi.readFrom (in));
+        std::map<int, std::set<int>> channelsOfNote;
+        for (int t = 0; t < midi.getNumTracks(); ++t)
+            for (const auto* e : *midi.getTrack (t))
+                if (e->message.isNoteOnOrOff())
+                    channelsOfNote[e->message.getNoteNumber()].insert (e->message.getChannel());
+        for (int list = 0; list < 4; ++list)
+            EXPECT_EQ (channelsOfNote[openNotes[list] + frets[list]], std::set<int> { c.channels[list] })
+                << "string list " << list;
+        // Key switches stay on channel 1.
+        for (int keySwitch = 24; keySwitch <= 31; ++keySwitch)
+            if (channelsOfNote.count (keySwitch) != 0)
+                EXPECT_EQ (channelsOfNote[keySwitch], std::set<int> { 1 }) << "key switch " << keySwitch;
+        const bool stringForce = std::string (c.mode) != "channel";
+        EXPECT_EQ (channelsOfNote.count (100) != 0, stringForce) << "string-force key switches only in key-switch mode";
+    }
 }

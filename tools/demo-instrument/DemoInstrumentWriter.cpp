@@ -24,11 +24,13 @@ constexpr int harmonicFrames = 14336;
 // the end of a recording (and at most its last quarter).
 constexpr int longestLoopFrames = 2048;
 
-// Peak levels of the loud and soft layers' recordings. With the default
-// state a note's main and DI voices, the group gains and the effects put the
-// output's peaks up to about 2.7 dB above a recording's peak (the renders of
-// `make demo`), which these levels keep below -1 dBFS.
+// Levels of the loud and soft layers' recordings: a noise's peak, a note's
+// RMS over its first 0.35 s (PluckSynth::Request::level), so that neighbouring
+// notes sound about as loud whatever their crest. With the default state a
+// note's main and DI voices add up in phase; with the group gains and the
+// effects these levels keep the renders of `make demo` below -2 dBFS.
 constexpr double loudPeak = 0.55, softPeak = 0.29;
+constexpr double loudLevel = 0.084, softLevel = 0.044;
 
 // A group sustain level below -97 dB is silence.
 constexpr double silentSustainDb = -99.0;
@@ -169,7 +171,7 @@ std::vector<DemoGroupPlan> DemoInstrumentWriter::mainPlan (bool small)
         const std::string sn = stringNames[s];
         const auto notes = range (openNotes[s], openNotes[s] + highestFret);
         plan.push_back ({ 79 - s, "Sustain " + sn, K::sustain, notes, 2, 2, true, sustainFrames, 2, 2 });
-        plan.push_back ({ 36 - s, "Accent " + sn, K::slap, notes, 1, 1, false, 2048, 1, 2 });
+        plan.push_back ({ 36 - s, "Accent " + sn, K::accent, notes, 1, 1, true, sustainFrames, 1, 2 });
         plan.push_back ({ 24 - s, "Harmonic " + sn, K::harmonic, range (openNotes[s] + 10, openNotes[s] + 33), 1, 1, true, harmonicFrames, 1, 3 });
         plan.push_back ({ 28 - s, "Palm Mute Loud " + sn, K::mutedLoud, notes, 1, 2, false, 2048, 1, 2 });
         plan.push_back ({ 8 - s, "Palm Mute Soft " + sn, K::mutedSoft, notes, 1, 1, false, 2048, 1, 2 });
@@ -193,7 +195,7 @@ std::vector<DemoGroupPlan> DemoInstrumentWriter::mainPlan (bool small)
     }
     const auto low = range (35, 39);
     plan.push_back ({ 80, "Sustain Low", K::sustain, low, 2, 2, true, sustainFrames, 2, 2 });
-    plan.push_back ({ 37, "Accent Low", K::slap, low, 1, 1, false, 2048, 1, 2 });
+    plan.push_back ({ 37, "Accent Low", K::accent, low, 1, 1, true, sustainFrames, 1, 2 });
     plan.push_back ({ 4, "Buzz Low", K::buzz, low, 1, 1, false, 2048, 1, 2 });
     plan.push_back ({ 13, "Fret Release", K::releaseNoise, { 0 }, 1, 2, false, 2048, 1, 2 });
     const std::pair<int, const char*> effects[] {
@@ -219,10 +221,12 @@ std::vector<DemoGroupPlan> DemoInstrumentWriter::complementPlan (bool small)
     {
         const std::string sn = stringNames[s];
         const auto notes = range (openNotes[s], openNotes[s] + highestFret);
-        plan.push_back ({ 79 - s, "Sustain " + sn, K::sustain, notes, 2, 1, true, sustainFrames, 1, 2 });
+        plan.push_back ({ 79 - s, "Sustain " + sn, K::sustain, notes, 2, 2, true, sustainFrames, 1, 2 });
+        plan.push_back ({ 36 - s, "Accent " + sn, K::accent, notes, 1, 1, true, sustainFrames, 1, 2 });
         plan.push_back ({ 28 - s, "Palm Mute Loud " + sn, K::mutedLoud, notes, 1, 2, false, 2048, 1, 2 });
     }
-    plan.push_back ({ 80, "Sustain Low", K::sustain, range (35, 39), 2, 1, true, sustainFrames, 1, 2 });
+    plan.push_back ({ 80, "Sustain Low", K::sustain, range (35, 39), 2, 2, true, sustainFrames, 1, 2 });
+    plan.push_back ({ 37, "Accent Low", K::accent, range (35, 39), 1, 1, true, sustainFrames, 1, 2 });
     return plan;
 }
 
@@ -286,12 +290,15 @@ juce::String DemoInstrumentWriter::writeDatabase (const juce::File& folder, cons
 
                 for (int cycle = 0; cycle < group.cycles; ++cycle)
                 {
+                    // A complement's recording is the DI take of the main
+                    // recording at the same coordinates: one pluck, one seed.
                     uint64_t seed = PluckSynth::mix (options.seed, (uint64_t) group.groupId);
                     seed = PluckSynth::mix (seed, (uint64_t) note * 16 + (uint64_t) layer);
-                    seed = PluckSynth::mix (seed, (uint64_t) cycle * 2 + (complement ? 1 : 0));
+                    seed = PluckSynth::mix (seed, (uint64_t) cycle * 2);
 
                     PluckSynth::Request request;
                     request.kind = group.kind;
+                    request.take = complement ? PluckSynth::Take::directInput : PluckSynth::Take::microphones;
                     request.frequency = frequencyOfNote (note == 0 ? 40 : note);
                     const auto loop = group.loop ? sustainLoop (group.frames, request.frequency) : SustainLoop {};
                     if (group.loop)
@@ -299,7 +306,8 @@ juce::String DemoInstrumentWriter::writeDatabase (const juce::File& folder, cons
                         request.frequency = loop.frequency;
                         request.loopStart = loop.start;
                     }
-                    request.level = layer == 0 ? loudPeak : softPeak;
+                    request.level = PluckSynth::isNoise (group.kind) ? (layer == 0 ? loudPeak : softPeak)
+                                                                     : (layer == 0 ? loudLevel : softLevel);
                     request.brightness = layer == 0 ? 1.2 : 0.6;
                     request.numFrames = group.frames;
                     request.numChannels = group.channels;

@@ -52,12 +52,12 @@ double glideSemitones (PluckSynth::Kind kind, double t)
     }
 }
 
-bool isNoise (PluckSynth::Kind k)
-{
-    return k == PluckSynth::Kind::fretNoise || k == PluckSynth::Kind::releaseNoise
-           || k == PluckSynth::Kind::knock || k == PluckSynth::Kind::scrape;
-}
 } // namespace
+
+bool PluckSynth::isNoise (Kind k)
+{
+    return k == Kind::fretNoise || k == Kind::releaseNoise || k == Kind::knock || k == Kind::scrape;
+}
 
 uint64_t PluckSynth::mix (uint64_t a, uint64_t b)
 {
@@ -68,7 +68,12 @@ uint64_t PluckSynth::mix (uint64_t a, uint64_t b)
 std::vector<double> PluckSynth::render (const Request& request)
 {
     const int frames = std::max (1, request.numFrames);
-    std::vector<double> mono ((size_t) frames, 0.0);
+    const bool pitched = ! isNoise (request.kind);
+    // The string as the pickup hears it (the DI take) and as the body
+    // microphone hears it: frame i of the microphones' take is frame
+    // i - latency of the string's.
+    const int latency = pitched ? std::min (frames, PluckSynth::microphoneLatencyFrames) : 0;
+    std::vector<double> pickup ((size_t) frames, 0.0), body ((size_t) frames, 0.0);
     Random random { request.seed };
 
     // Small per-recording variations: tuning within 3 cents, pluck position.
@@ -77,8 +82,9 @@ std::vector<double> PluckSynth::render (const Request& request)
     const bool looped = request.loopStart >= 0 && request.loopStart < frames;
     // The player crossfades the frames before the loop end with those before
     // its start, so those are held too (and the ambience channel's delay and
-    // filter have settled by then).
-    const int holdFrom = looped ? std::max (0, request.loopStart - PluckSynth::holdLead) : frames;
+    // filter have settled by then), in both takes: the string holds from
+    // `latency` frames earlier, where the microphones' take holds from.
+    const int holdFrom = looped ? std::max (0, request.loopStart - PluckSynth::holdLead - latency) : frames;
     const double f0 = looped ? request.frequency : request.frequency * detune;
 
     double decay = 1.6, partialDamping = 0.35, noiseLevel = 0.25;
@@ -89,6 +95,8 @@ std::vector<double> PluckSynth::render (const Request& request)
         // fastest, the fundamental by about 40 dB in the 0.4 s before the
         // loop, so the sound darkens as it fades into its steady tail.
         case Kind::sustain: decay = 0.095; partialDamping = 0.25; break;
+        // An accented note: the same held note from a harder pluck.
+        case Kind::accent: decay = 0.095; partialDamping = 0.25; noiseLevel = 0.6; break;
         case Kind::mutedLoud: decay = 0.12; partialDamping = 1.2; maxPartials = 12; break;
         case Kind::mutedSoft: decay = 0.08; partialDamping = 1.6; maxPartials = 8; noiseLevel = 0.1; break;
         case Kind::harmonic: maxPartials = 3; partialDamping = 0.8; noiseLevel = 0.05; decay = 0.07; break;
@@ -100,7 +108,7 @@ std::vector<double> PluckSynth::render (const Request& request)
     }
     const double b = looped ? 0.0 : 0.00012;   // string inharmonicity
 
-    if (! isNoise (request.kind))
+    if (pitched)
     {
         std::vector<double> ratio ((size_t) frames);
         for (int i = 0; i < frames; ++i)
@@ -109,7 +117,8 @@ std::vector<double> PluckSynth::render (const Request& request)
         for (int k = 1; k <= maxPartials; ++k)
         {
             const double stretch = std::sqrt (1.0 + b * k * k);
-            if (f0 * k * stretch > 15000.0)
+            const double hz = f0 * k * stretch;
+            if (hz > 15000.0)
                 break;
             const double shape = std::fabs (std::sin (M_PI * k * pluckPosition)) / std::pow ((double) k, 1.25 - 0.3 * request.brightness);
             const double tau = decay / (1.0 + partialDamping * (k - 1) / std::max (0.3, request.brightness));
@@ -118,11 +127,18 @@ std::vector<double> PluckSynth::render (const Request& request)
             double phase = twoPi * random.uniform();
             // A looped recording gets the body's colour as each partial's steady
             // gain: the ringing resonator would not repeat with the loop.
-            double amplitude = looped ? shape * std::abs (bodyResponse (f0 * k)) : shape;
+            const double bodyColour = looped ? std::abs (bodyResponse (hz)) : 1.0;
+            // The pickup lifts the upper partials a little (its resonance
+            // lies far above them).
+            const double x = hz / 1500.0;
+            const double pickupGain = 1.0 + 0.6 * x * x / (1.0 + x * x);
+            double amplitude = shape;
             for (int i = 0; i < frames; ++i)
             {
                 phase += step * ratio[(size_t) i];
-                mono[(size_t) i] += amplitude * std::sin (phase);
+                const double v = amplitude * std::sin (phase);
+                pickup[(size_t) i] += pickupGain * v;
+                body[(size_t) i] += bodyColour * v;
                 if (i < holdFrom)
                     amplitude *= fall;
             }
@@ -139,20 +155,31 @@ std::vector<double> PluckSynth::render (const Request& request)
         const double t = i / sampleRate;
         lowpass += colour * (random.bipolar() - lowpass);
         const double gone = looped ? std::clamp ((holdFrom - i) / 441.0, 0.0, 1.0) : 1.0;
-        mono[(size_t) i] += burst * lowpass * std::exp (-t / noiseTau) * 3.0 * gone;
+        const double noise = burst * lowpass * std::exp (-t / noiseTau) * 3.0 * gone;
+        pickup[(size_t) i] += noise;
+        body[(size_t) i] += noise;
+    }
+
+    // A 2 ms fade-in of the string against clicks.
+    const int fade = std::min (frames, PluckSynth::fadeInFrames);
+    for (int i = 0; i < fade; ++i)
+    {
+        pickup[(size_t) i] *= (double) i / fade;
+        body[(size_t) i] *= (double) i / fade;
     }
 
     // Fret buzz: the string rattling against the fret, a clipped copy.
     if (request.kind == Kind::buzz)
-        for (auto& v : mono)
-            v = std::clamp (v * 3.0, -0.4, 0.4);
+        for (auto* take : { &pickup, &body })
+            for (auto& v : *take)
+                v = std::clamp (v * 3.0, -0.4, 0.4);
 
     // Body resonance near 98 Hz, excited by the signal.
     if (! looped)
     {
         const double w = twoPi * bodyHz / sampleRate, r = bodyPole;
         double y1 = 0.0, y2 = 0.0;
-        for (auto& v : mono)
+        for (auto& v : body)
         {
             const double y = v * bodyGain + 2.0 * r * std::cos (w) * y1 - r * r * y2;
             y2 = y1;
@@ -161,16 +188,36 @@ std::vector<double> PluckSynth::render (const Request& request)
         }
     }
 
-    // A 2 ms fade-in against clicks, then normalise to the requested level.
-    const int fade = std::min (frames, PluckSynth::fadeInFrames);
-    for (int i = 0; i < fade; ++i)
-        mono[(size_t) i] *= (double) i / fade;
-    double peak = 1.0e-9;
-    for (auto v : mono)
-        peak = std::max (peak, std::fabs (v));
-    for (auto& v : mono)
-        v *= request.level / peak;
+    // The microphone hears the body `latency` frames after the pickup.
+    std::vector<double> mono ((size_t) frames, 0.0);
+    std::copy (body.begin(), body.end() - latency, mono.begin() + latency);
 
+    // One gain for both takes: a pitched note's level from the RMS of the
+    // microphones' first levelFrames frames, a noise's from its peak; then
+    // lowered where a take would peak above the ceiling.
+    double peak = 1.0e-9;
+    for (const auto* take : { &mono, &pickup })
+        for (auto v : *take)
+            peak = std::max (peak, std::fabs (v));
+    double gain = request.level / peak;
+    if (pitched)
+    {
+        const int to = std::min (frames, latency + PluckSynth::levelFrames);
+        double sum = 0.0;
+        for (int i = latency; i < to; ++i)
+            sum += mono[(size_t) i] * mono[(size_t) i];
+        gain = request.level / std::sqrt (std::max (1.0e-18, sum / std::max (1, to - latency)));
+    }
+    gain = std::min (gain, PluckSynth::peakCeiling / peak);
+
+    if (request.take == Take::directInput)
+    {
+        for (auto& v : pickup)
+            v *= gain;
+        return pickup;
+    }
+    for (auto& v : mono)
+        v *= gain;
     if (request.numChannels != 2)
         return mono;
 

@@ -15,15 +15,32 @@ class PluckSynth
 public:
     enum class Kind
     {
-        sustain, mutedLoud, mutedSoft, harmonic, hammer, slideUp, slideDown, slideIn, slideOut,
+        sustain, accent, mutedLoud, mutedSoft, harmonic, hammer, slideUp, slideDown, slideIn, slideOut,
         slap, pop, fretNoise, releaseNoise, buzz, knock, scrape
+    };
+
+    /** Which recording of a pluck: the microphones' (the string through the
+        instrument's body, reaching the microphone microphoneLatencyFrames
+        after the pickup; a second channel holds the ambience) or the DI box's
+        (the pickup's signal: no body, no ambience, a little brighter). Both
+        takes of one request come from one pluck: the same partials with the
+        same phases and envelopes, and the same gain. */
+    enum class Take
+    {
+        microphones,
+        directInput
     };
 
     struct Request
     {
         Kind kind = Kind::sustain;
+        Take take = Take::microphones;
         double frequency = 41.2;   // Hz of the note's fundamental
-        double level = 0.8;        // peak amplitude, 0..1
+        /** A noise's peak amplitude, 0..1. A pitched kind's loudness: the RMS
+            of the microphones' first levelFrames frames (body channel);
+            the DI take gets the same gain. Either way no frame of either
+            take exceeds peakCeiling. */
+        double level = 0.8;
         double brightness = 1.0;   // 0.3 soft .. 1.5 bright
         int numFrames = 4096;
         int numChannels = 1;       // 2: body microphone left, ambience right
@@ -39,6 +56,15 @@ public:
     };
 
     static constexpr double sampleRate = 44100.0;   // of every recording
+    /** Frames the sound takes from the string to the body microphone, later
+        than the pickup hears it: the plug-in's default DI delay (100 frames)
+        lines the two takes up again when it mixes them. */
+    static constexpr int microphoneLatencyFrames = 100;
+    /** Frames over which a pitched kind's level is measured (0.35 s, the
+        part of a note heard first). */
+    static constexpr int levelFrames = 15435;
+    /** No frame of a recording exceeds this magnitude. */
+    static constexpr double peakCeiling = 0.95;
     /** Frames of the fade-in against clicks at the start of every recording. */
     static constexpr int fadeInFrames = 88;
     /** A looped recording holds steady from this many frames before its loop
@@ -50,6 +76,9 @@ public:
 
     /** Interleaved frames in -1..1, numFrames x numChannels values. */
     static std::vector<double> render (const Request& request);
+
+    /** Whether a kind is a noise (no string partials: its level is a peak). */
+    static bool isNoise (Kind kind);
 
     /** A 64-bit mix of the values, used to derive per-sample seeds. */
     static uint64_t mix (uint64_t a, uint64_t b);

@@ -259,6 +259,16 @@ public:
         how many were told. */
     int drainHostNotifications() { return hostNotifications_.drain(); }
 
+    /** Stops both timers (the deferred work's and the host notifications'),
+        waiting for a drain in progress on the message thread: no drain runs
+        once it returns. Any thread; the owner calls it before the objects
+        the work reaches (the effects rack, the instrument) go away. */
+    void stopTimers()
+    {
+        deferredChanges_.stopTimer();
+        hostNotifications_.stopTimer();
+    }
+
     /** The controller's queue and GUI flags; set by the processor, null
         until then (messages and flags are dropped). */
     XRDDispatchTargets* dispatchTargets_ = nullptr;

@@ -1,5 +1,7 @@
 #include "parameters/XRDDeferredChanges.h"
 
+#include <juce_events/juce_events.h>
+
 namespace
 {
 /** A number of the calling thread's own, never given to another thread of
@@ -62,12 +64,12 @@ XRDDeferredChanges::XRDDeferredChanges (std::function<void (int, float)> apply,
         for (int id = 0; id < numSlots; ++id)
             messageThreadOnly_[(size_t) id] = messageThreadOnly (id);
     if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
-        startTimer (drainIntervalMs);
+        timer_.start (drainIntervalMs);
 }
 
 XRDDeferredChanges::~XRDDeferredChanges()
 {
-    stopTimer();
+    timer_.stop();
 }
 
 void XRDDeferredChanges::post (int id, float value) noexcept

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/ZnOwnedTimer.h"
+
 #include <juce_events/juce_events.h>
 
 #include <array>
@@ -67,7 +69,7 @@ private:
     per id, last value wins); drain on the message thread (the timer, or a
     test calling it); drainForBlock on an offline rendering thread only (it
     may wait for the timer's drain). */
-class XRDDeferredChanges : private juce::Timer
+class XRDDeferredChanges
 {
 public:
     static constexpr int numSlots = 354;
@@ -78,7 +80,13 @@ public:
         exists (on any thread); its drains run on the message thread. */
     explicit XRDDeferredChanges (std::function<void (int id, float value)> apply,
                                  std::function<bool (int id)> messageThreadOnly = {});
-    ~XRDDeferredChanges() override;
+    /** Stops the timer, waiting for a drain running on the message thread. */
+    ~XRDDeferredChanges();
+
+    /** No timer drain runs once it returns (but one that calls it), and none
+        starts. Any thread; the owner stops it before what the actions use
+        goes away. */
+    void stopTimer() { timer_.stop(); }
 
     /** Leaves the action of id with value for the message thread. Ids outside
         0..numSlots-1 are ignored. Any thread; real-time safe. */
@@ -97,7 +105,7 @@ public:
     bool hasPending() const noexcept { return anyBlockWork_.load() || anyMessageThreadWork_.load(); }
 
 private:
-    void timerCallback() override { drainWhere (true, ! offline_.load (std::memory_order_acquire)); }
+    void timerCallback() { drainWhere (true, ! offline_.load (std::memory_order_acquire)); }
 
     /** Carries out the waiting actions of the message thread's own ids
         (messageThreadWork) and of the others (blockWork). */
@@ -109,6 +117,7 @@ private:
     std::atomic<bool> offline_ { false };
     /** Held while the actions other than the message thread's own run. */
     std::mutex blockWorkLock_;
+    ZnOwnedTimer timer_ { [this] { timerCallback(); } };
     std::array<std::atomic<float>, numSlots> values_ {};
     std::array<std::atomic<bool>, numSlots> pending_ {};
     /** Something waits among the ids that may run before a block, or among

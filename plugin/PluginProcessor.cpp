@@ -116,7 +116,10 @@ Qel2AudioProcessor::Qel2AudioProcessor()
 Qel2AudioProcessor::~Qel2AudioProcessor()
 {
     TORVELL_TRACE_LOG ("processor dest");
+    // Each stop waits for a callback running on the message thread, so none
+    // reaches a part of this processor once it is freed.
     controller.stopTimer();
+    parameterList.stopTimers();
     // No block renders from here on, whatever the host still calls.
     renderGate.close();
 

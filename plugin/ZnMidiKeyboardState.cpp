@@ -14,12 +14,12 @@ ZnMidiKeyboardState::ZnMidiKeyboardState()
 {
     addListener (this);
     if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
-        startTimer (drainIntervalMs);
+        drainTimer.start (drainIntervalMs);
 }
 
 ZnMidiKeyboardState::~ZnMidiKeyboardState()
 {
-    stopTimer();
+    drainTimer.stop();
     removeListener (this);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/ZnOwnedTimer.h"
 #include "foundation/ZnBoundedQueue.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -43,8 +44,7 @@
       takes (clicks made while no block ran) are dropped by that block.
     Every dropped event is counted. */
 class ZnMidiKeyboardState : public juce::MidiKeyboardState,
-                            private juce::MidiKeyboardState::Listener,
-                            private juce::Timer
+                            private juce::MidiKeyboardState::Listener
 {
 public:
     static constexpr size_t hostQueueSize = 1024;
@@ -145,7 +145,6 @@ private:
 
     void handleNoteOn (juce::MidiKeyboardState*, int channel, int note, float velocity) override;
     void handleNoteOff (juce::MidiKeyboardState*, int channel, int note, float velocity) override;
-    void timerCallback() override { drainHostNotes(); }
 
     void pushHostNote (const HostNote& note, bool urgent) noexcept;
     /** Every displayed note off, listeners told; the framework's own event
@@ -171,6 +170,10 @@ private:
     std::bitset<16 * 128> droppedNoteOns;
     juce::uint32 lastScreenTime = 0;
     bool anyScreenEvent = false;
+
+    /** Calls drainHostNotes on the message thread; its stop waits for a
+        running drain, so the object may be destroyed on a host's thread. */
+    ZnOwnedTimer drainTimer { [this] { drainHostNotes(); } };
 
     JUCE_DECLARE_NON_COPYABLE (ZnMidiKeyboardState)
 };

@@ -3,6 +3,7 @@
 #include "foundation/ZnCtrlMsg.h"
 #include "foundation/ZnMidiEvent.h"
 #include "foundation/ZnBoundedQueue.h"
+#include "foundation/ZnOwnedTimer.h"
 
 #include <juce_events/juce_events.h>
 
@@ -33,7 +34,7 @@ class XRDAudioThreads;
     `reservedForReleases` slots of each queue are kept for note-offs and
     releases (message types 1, 3, 4 and 5; MIDI note-offs), so those are
     never dropped while the reserve lasts. */
-class ZnPluginController : public juce::Timer
+class ZnPluginController
 {
 public:
     /** GUI update flag indices. */
@@ -64,7 +65,7 @@ public:
 
     /** processor gives the active editor; it may be null (tests). */
     explicit ZnPluginController (juce::AudioProcessor* processor = nullptr);
-    ~ZnPluginController() override;
+    virtual ~ZnPluginController();
 
     /** Any thread: queues a copy for the audio thread, which handles it at
         the end of its next block (at the end of the current one when posted
@@ -84,8 +85,16 @@ public:
 
     bool isGuiFlagRaised (int index) const noexcept;
 
+    /** Calls timerCallback on the message thread every intervalMs. Any thread. */
+    void startTimer (int intervalMs) { timer.start (intervalMs); }
+    /** Returns once no timerCallback runs (but one that calls it) and none
+        will. Any thread; an owner stops the timer before what timerCallback
+        uses goes away. */
+    void stopTimer() { timer.stop(); }
+    bool isTimerRunning() const noexcept { return timer.isRunning(); }
+
     /** Message thread, every 100 ms once started: processGuiUpdate. */
-    void timerCallback() override;
+    virtual void timerCallback();
 
     /** Audio thread, last step of every block: drains the editor queues. */
     virtual void processProcUpdate() = 0;
@@ -124,4 +133,7 @@ protected:
     /** Filled and drained by the real-time thread only, never locked. */
     ZnBoundedQueue<ZnCtrlMsg, queueCapacity> audioCtrlMsgQueue;
     ZnBoundedQueue<ZnMidiEvent, queueCapacity> audioMidiEventQueue;
+
+private:
+    ZnOwnedTimer timer { [this] { timerCallback(); } };
 };

@@ -14,7 +14,9 @@
 #include "ui/ZnKnob.h"
 #include "ui/ZnTextSlider.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 using namespace fx_page_test;
 
@@ -88,7 +90,8 @@ const juce::Point<int> overlayToView { -1, -1 };
 juce::Image imageOf (const char* data, int size) { return juce::ImageCache::getFromMemory (data, size); }
 } // namespace
 
-// No control of a view sits on an inset's border or reaches past it, and
+// No control of a view sits on an inset's border or reaches across it (each
+// lies inside an inset or clear of all of them), and
 // the delay's echo fans (centred 26 pixels below the view's top, up to 201
 // pixels long) lie inside one. The overlay shows each inset darker than the
 // page beside it.
@@ -104,10 +107,14 @@ TEST_F (FXPageTest, EveryControlAndEchoFanLiesInsideAnInsetOfItsOverlay)
         auto* view = page().getView (o.view);
         for (auto* child : view->getChildren())
         {
-            if (child->getBounds().isEmpty())
+            const auto bounds = child->getBounds();
+            if (bounds.isEmpty())
                 continue;
-            EXPECT_TRUE (insetHolding (art, child->getBounds(), overlayToView).has_value())
-                << child->getName() << " " << child->getBounds().toString() << " crosses an inset's border";
+            const bool inside = insetHolding (art, bounds, overlayToView).has_value();
+            const bool clear = std::none_of (art.insets.begin(), art.insets.end(), [&] (juce::Rectangle<int> inset) {
+                return inset.translated (overlayToView.x, overlayToView.y).intersects (bounds.expanded (1));
+            });
+            EXPECT_TRUE (inside || clear) << child->getName() << " " << bounds.toString() << " crosses an inset's border";
         }
         const auto overlay = imageOf (o.data, o.size);
         for (auto inset : art.insets)

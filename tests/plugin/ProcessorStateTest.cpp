@@ -122,6 +122,7 @@ TEST (ProcessorState, AListedStateFileBecomesTheCurrentPresetWithItsAuthorCatego
     auto p = makeReady();
     auto& library = *p->parameterList.globalPresets_;
     const juce::File folder (library.root.path);
+    ASSERT_TRUE (folder.createDirectory());
     const auto extension = ".qelstate";
     struct Preset { const char* name; const char* author; const char* category; const char* type; };
     const Preset earlier { "Earlier Choice", "Someone", "Rock", "Lead" };

@@ -130,12 +130,13 @@ demo: build
 	    $(WAVE_PICTURE) $(DEMO_DIR)/tab.wav $(DEMO_DIR)/tab.png; \
 	else echo "demo: no tab file at $(DEMO_TAB); tab render skipped"; fi
 	@# The editor on a virtual screen: silent, then with the bass line looping.
-	@# The tab page's picture shows the demo tab when there is one.
+	@# The tab page's pictures show the demo tab when there is one.
 	set -o pipefail; tab=(); if [ -f "$(DEMO_TAB)" ]; then tab=(--tab "$(DEMO_TAB)"); fi; \
 	$(XVFB_WIDE) $(HOST) $(BUNDLE) --data-root "$(DEMO_ROOT)" --editor-png $(DEMO_DIR)/editor "$${tab[@]}" \
 	    | tee $(DEMO_DIR)/editor.json
-	set -o pipefail; $(XVFB_WIDE) $(HOST) $(BUNDLE) --data-root "$(DEMO_ROOT)" --midi $(DEMO_DIR)/bassline.mid --tempo 120 --play \
-	    --editor-png $(DEMO_DIR)/editor/playing | tee $(DEMO_DIR)/editor-playing.json
+	set -o pipefail; tab=(); if [ -f "$(DEMO_TAB)" ]; then tab=(--tab "$(DEMO_TAB)"); fi; \
+	$(XVFB_WIDE) $(HOST) $(BUNDLE) --data-root "$(DEMO_ROOT)" --midi $(DEMO_DIR)/bassline.mid --tempo 120 --play \
+	    --editor-png $(DEMO_DIR)/editor/playing "$${tab[@]}" | tee $(DEMO_DIR)/editor-playing.json
 	@echo "demo: bassline, riff and tab renders (.wav, .png) in $(DEMO_DIR), editor pictures in $(DEMO_DIR)/editor"
 
 bench:

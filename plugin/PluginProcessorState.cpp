@@ -69,8 +69,15 @@ bool Qel2AudioProcessor::loadStateFromFile (juce::String path)
         return false;
     if (auto* presets = parameterList.globalPresets_.get())
     {
-        presets->currentPresetName_ = file.getFileNameWithoutExtension();
-        presets->currentFolder_ = file.getParentDirectory().getFullPathName();
+        // A listed preset becomes the library's current one, so that its
+        // author, category and type come along with its name; a file outside
+        // the library names the preset by itself.
+        presets->usePreset (file.getFullPathName(), true);
+        if (! presets->getCurrentPresetInfo().path.equalsIgnoreCase (file.getFullPathName()))
+        {
+            presets->currentPresetName_ = file.getFileNameWithoutExtension();
+            presets->currentFolder_ = file.getParentDirectory().getFullPathName();
+        }
     }
     return true;
 }

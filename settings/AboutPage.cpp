@@ -120,7 +120,7 @@ void AboutPage::paint (juce::Graphics& g)
         { "ProducedStaff", { 150, 201, 500, 30 } },
         { "RecordBy", { 23, 231, 110, 30 }, right },
         { "RecordStaffRYW", { 150, 231, 500, 30 } },
-        { "CopyRightAt", { 264, 411, 300, 16 }, right },
+        { "CopyRightAt", { 261, 411, 300, 16 }, right },
     });
     g.drawText (version, juce::Rectangle<int> (150, 52, 110, 30), juce::Justification::centredLeft, true);
 }

@@ -94,7 +94,7 @@ void MidiPage::resized()
         { midiOutBox, { 32, 29, 15, 15 } },          { channelModeRadio, { 124, 59, 15, 15 } },
         { keySwitchModeRadio, { 205, 59, 15, 15 } }, { guitarModeBox, { 32, 89, 15, 15 } },
         { invertButton, { 56, 147, 90, 20 } },       { autoOffVelocityBox, { 32, 299, 15, 15 } },
-        { velocitySlider, { 117, 264, 290, 26 } },   { velocityValue, { 413, 264, 30, 26 } },
+        { velocitySlider, { 122, 264, 290, 26 } },   { velocityValue, { 418, 264, 30, 26 } },
         { *thresholds, { 56, 233, 412, 26 } },
     });
     for (int k = 0; k < numStrings; ++k)

@@ -78,7 +78,7 @@ void RiffboxPage::resized()
         { exportStringForceBox, { 32, 59, 15, 15 } },
         { autoScrollBox, { 32, 89, 15, 15 } },
         { noteDisplayBox, { 113, 119, 200, 26 } },
-        { metronomeBox, { 113, 149, 200, 26 } },
+        { metronomeBox, { 123, 149, 200, 26 } },
         { metronomeVelocitySlider, { 162, 179, 290, 26 } },
         { metronomeVelocityValue, { 462, 179, 30, 26 } },
         { swingSlider, { 162, 209, 290, 26 } },

@@ -80,7 +80,7 @@ void SystemPage::resized()
         { masterTuneSlider, { 111, 54, 290, 26 } }, { masterTuneValue, { 410, 54, 30, 26 } },
         { maxVoicesSlider, { 111, 84, 290, 26 } },  { maxVoicesValue, { 410, 84, 30, 26 } },
         { voicesLabel, { 93, 119, 25, 16 } },       { memoryLabel, { 184, 119, 80, 16 } },
-        { bendRangeSlider, { 111, 174, 290, 26 } }, { bendRangeValue, { 410, 174, 30, 26 } },
+        { bendRangeSlider, { 121, 174, 290, 26 } }, { bendRangeValue, { 420, 174, 30, 26 } },
         { polyBendSwitch, { 32, 209, 15, 15 } },    { pedalNoiseSwitch, { 159, 209, 15, 15 } },
         { modEnvelope, { 27, 294, 515, 157 } },     { modTimeValue, { 99, 443, 60, 26 } },
         { modPitchValue, { 442, 443, 60, 26 } },    { modGainValue, { 271, 443, 60, 26 } },

@@ -39,7 +39,7 @@ RiffPresetContent::RiffPresetContent (juce::Component* window, XRDParameterList*
                   { "Key", 50, 50, Field::name }, { "Quantize", 60, 60, Field::name },
                   { "Signature", 60, 60, Field::name }, { "BPM", 50, 50, Field::name },
                   { "Type", 50, 50, Field::type }, { "Cat", 80, 80, Field::category } },
-                { 0.2f, 0.17f, 0.12f, 0.1f, 0.05f, 0.05f, 0.08f, 0.05f, 0.05f, 0.09f });
+                { 0.2f, 0.17f, 0.12f, 0.1f, 0.05f, 0.05f, 0.09f, 0.05f, 0.05f, 0.09f });
     setSize (1220, 420);
 }
 

@@ -1,6 +1,8 @@
 #include "RiffFileFixture.h"
 #include "editor/ZnRiffDicePanelV3.h"
+#include "resources/BinaryDataCommon.h"
 #include "riffbox/ZnScale.h"
+#include "ui/RestingOutline.h"
 
 #include <gtest/gtest.h>
 
@@ -186,4 +188,15 @@ TEST_F (RiffDicePanel, LooksAsDrawn)
 {
     panel->scaleCombo->setSelectedId (82, juce::sendNotificationSync);
     EXPECT_TRUE (UiTest::matchesGolden (UiTest::render (*panel), "riff-dice-panel"));
+}
+
+// The combos show plain text at rest: the window's background draws each
+// one's resting outline.
+TEST_F (RiffDicePanel, EveryComboHasItsRestingOutlineInTheBackground)
+{
+    const auto background = juce::ImageCache::getFromMemory (BinaryDataCommon::temp_binary_data_482,
+                                                             BinaryDataCommon::temp_binary_data_482Size);
+    for (auto* combo : { panel->keyCombo.get(), panel->velocityVariationCombo.get(), panel->noteCountCombo.get(),
+                         panel->styleCombo.get(), panel->scaleCombo.get() })
+        EXPECT_TRUE (UiTest::showsRestingOutline (background, combo->getBounds())) << combo->getBounds().toString();
 }

@@ -7,7 +7,9 @@
 #include "editor/ZnRiffPanelV3.h"
 #include "foundation/XRDParametersEnum.h"
 #include "plugin/ZnPluginController.h"
+#include "resources/BinaryDataCommon.h"
 #include "riffbox/XRDRiffbox.h"
+#include "ui/RestingOutline.h"
 
 using namespace editor_test;
 
@@ -409,4 +411,18 @@ TEST_F (RiffPage, OneSliderDragMakesOneHistoryEntry)
         clickMapCell (page->map(), 0, 1);
         page->checkMapStatus();
     }
+}
+
+// The tool row's value and combo boxes show plain text at rest: the page
+// background draws their resting outlines.
+TEST_F (RiffPage, TheToolRowsBoxesHaveTheirRestingOutlineInThePageBackground)
+{
+    const auto background = juce::ImageCache::getFromMemory (BinaryDataCommon::temp_binary_data_490,
+                                                             BinaryDataCommon::temp_binary_data_490Size);
+    const std::pair<const char*, juce::Component*> boxes[] = {
+        { "insert velocity", &page->insertVelocityTextSlider }, { "riff tempo", &page->riffBpmTextSlider },
+        { "time signature", &page->timeSignatureCombo },        { "quantize", &page->quantizeCombo },
+    };
+    for (const auto& [name, box] : boxes)
+        EXPECT_TRUE (UiTest::showsRestingOutline (background, box->getBounds())) << name << " " << box->getBounds().toString();
 }

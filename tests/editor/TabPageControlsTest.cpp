@@ -3,6 +3,9 @@
 // parameters, the enabling, the track box and the drag-out button.
 #include "TabPageFixture.h"
 
+#include "resources/BinaryDataCommon.h"
+#include "ui/RestingOutline.h"
+
 using namespace tabpage;
 using Page = Qel2AudioProcessorEditor::Page;
 
@@ -266,4 +269,13 @@ TEST_F (TabPage, BottomRowFitsUnderTheViewer)
         taken.add (child->getBounds());
     }
     EXPECT_EQ (taken.size(), 20);
+}
+
+// The track box shows plain text at rest: the page background draws its
+// resting outline.
+TEST_F (TabPage, TheTrackBoxHasItsRestingOutlineInThePageBackground)
+{
+    const auto background = juce::ImageCache::getFromMemory (BinaryDataCommon::temp_binary_data_616,
+                                                             BinaryDataCommon::temp_binary_data_616Size);
+    EXPECT_TRUE (UiTest::showsRestingOutline (background, page->trackBox.getBounds())) << page->trackBox.getBounds().toString();
 }

@@ -121,6 +121,44 @@ TEST (ProcessorState, StateFiles)
     }
 }
 
+TEST (ProcessorState, AListedStateFileBecomesTheCurrentPresetWithItsAuthorCategoryAndType)
+{
+    auto p = makeReady();
+    auto& library = *p->parameterList.globalPresets_;
+    const juce::File folder (library.root.path);
+    ASSERT_TRUE (folder.createDirectory());
+    const auto extension = ".qelstate";
+    struct Preset { const char* name; const char* author; const char* category; const char* type; };
+    const Preset earlier { "Earlier Choice", "Someone", "Rock", "Lead" };
+    const Preset loaded { "Loaded Preset", "Torvell", "Basic", "Finger" };
+    juce::Array<juce::File> written;
+    for (const auto& preset : { earlier, loaded })
+    {
+        const auto file = folder.getChildFile (juce::String (preset.name) + extension);
+        ASSERT_TRUE (file.replaceWithText ("<XRD_STATE Author=\"" + juce::String (preset.author) + "\" Category=\""
+                                           + preset.category + "\" Type=\"" + preset.type
+                                           + "\"><Parameter Name=\"M-Master Vol\" Value=\"0.3\"/></XRD_STATE>"));
+        written.add (file);
+    }
+    library.refreshContent();
+    library.usePreset (written[0].getFullPathName(), false);
+    ASSERT_EQ (library.presetTemplate.category, "Rock");
+
+    EXPECT_TRUE (p->loadStateFromFile (written[1].getFullPathName()));
+    p->waitForLoad();
+    const auto& current = library.presetTemplate;
+    EXPECT_EQ (current.name, loaded.name);
+    EXPECT_EQ (current.author, loaded.author);
+    EXPECT_EQ (current.category, loaded.category);
+    EXPECT_EQ (current.type, loaded.type);
+    EXPECT_EQ (library.getCurrentPresetInfo().path, written[1].getFullPathName());
+    EXPECT_EQ (library.currentFolder_, folder.getFullPathName());
+
+    for (const auto& file : written)
+        file.deleteFile();
+    library.refreshContent();
+}
+
 TEST (ProcessorState, DefaultPresetIsAppliedAtStart)
 {
     installSmallInstrument();

@@ -61,6 +61,24 @@ bool writeBusyLine (const juce::File& file, double seconds)
     return stream.openedOk() && midi.writeTo (stream);
 }
 
+/** A MIDI file of one note 40 held 0.5 s at the start of every 2 s, for
+    seconds: mostly rests. */
+bool writeSparseLine (const juce::File& file, double seconds)
+{
+    juce::MidiMessageSequence track;
+    for (double t = 0.0; t + 0.5 <= seconds; t += 2.0)
+    {
+        track.addEvent (juce::MidiMessage::noteOn (1, 40, (juce::uint8) 110), t * 2.0 * 960.0);
+        track.addEvent (juce::MidiMessage::noteOff (1, 40), (t + 0.5) * 2.0 * 960.0);
+    }
+    juce::MidiFile midi;
+    midi.setTicksPerQuarterNote (960);   // 120 BPM by default: 1920 ticks a second
+    midi.addTrack (track);
+    file.deleteFile();
+    juce::FileOutputStream stream (file);
+    return stream.openedOk() && midi.writeTo (stream);
+}
+
 /** Adds the factory presets to root as an installation has them, so that
     the plug-in starts from the "Default" preset, as make demo's does. */
 bool addFactoryPresets (const HostDataRoot& root)
@@ -272,6 +290,36 @@ TEST (HostEditorPng, MeterShowsTheLevelOfTheMidiPlaying)
         juce::File (TORVELL_SOURCE_DIR).getChildFile ("tests/ui/golden/host-editor-main.png"));
     ASSERT_TRUE (image.isValid());
     ASSERT_TRUE (silent.isValid());
+    ASSERT_EQ (image.getBounds(), silent.getBounds());
+    for (const auto& channel : meterChannels)
+        EXPECT_GE (differingPixels (image, silent, channel), channel.getWidth() * 3)
+            << "no level in the meter channel at x " << channel.getX();
+}
+
+// A line that rests three quarters of the time: every picture is still
+// grabbed while the note sounds (the JSON says so for each), so the main
+// page's meter shows its level rather than the rest.
+TEST (HostEditorPng, PicturesOfALineWithRestsAreGrabbedWhileItSounds)
+{
+    REQUIRE_SCREEN (screen);
+    HostDataRoot root { DemoInstrument::full, HostDataRoot::defaultTimeoutMs, { 40, 41, 42 } };
+    const auto midi = root.file ("sparse.mid");
+    ASSERT_TRUE (root.ok && addFactoryPresets (root) && writeSparseLine (midi, 2.0));
+    const auto folder = root.file ("pictures");
+    CommandResult result;
+    const auto json = runOnOwnScreen (
+        screen, root, { "--editor-png", folder.getFullPathName(), "--midi", midi.getFullPathName(), "--seconds", "2" }, result);
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+    auto* pictures = json["pictures"].getArray();
+    ASSERT_NE (pictures, nullptr) << result.output;
+    ASSERT_FALSE (pictures->isEmpty());
+    for (const auto& p : *pictures)
+        EXPECT_TRUE ((bool) p["sounding"]) << p["name"].toString();
+
+    const auto image = juce::ImageFileFormat::loadFrom (folder.getChildFile ("main.png"));
+    const auto silent = juce::ImageFileFormat::loadFrom (
+        juce::File (TORVELL_SOURCE_DIR).getChildFile ("tests/ui/golden/host-editor-main.png"));
+    ASSERT_TRUE (image.isValid() && silent.isValid());
     ASSERT_EQ (image.getBounds(), silent.getBounds());
     for (const auto& channel : meterChannels)
         EXPECT_GE (differingPixels (image, silent, channel), channel.getWidth() * 3)

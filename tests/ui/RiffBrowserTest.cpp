@@ -1,5 +1,7 @@
 #include "PresetUiFixture.h"
 #include "ui/RiffPresetContent.h"
+#include "ui/ScopedEnglishTranslation.h"
+#include "ui/ZnLookAndFeelV2.h"
 
 #include <gtest/gtest.h>
 
@@ -177,4 +179,21 @@ TEST_F (RiffBrowser, DoubleClickKeepsTheChoiceAndTellsTheWindow)
     // Nothing is read or renamed until the owner reads the file.
     EXPECT_TRUE (x.list->editedRiff_ == riffBefore);
     window.removeChangeListener (&counter);
+}
+
+// Each column's header text, in English and in the header's font, fits the
+// room the look leaves it (4 pixels each side) at the browser's size.
+TEST_F (RiffBrowser, EveryColumnHeaderFitsItsColumn)
+{
+    const UiTest::ScopedEnglishTranslation english;
+    open();
+    auto& header = body->table->getHeader();
+    const auto font = ZnLookAndFeelWhite::smallTitleENFontInfo_.getFont();
+    ASSERT_GT (header.getNumColumns (true), 0);
+    for (int i = 0; i < header.getNumColumns (true); ++i)
+    {
+        const int id = header.getColumnIdOfIndex (i, true);
+        const auto text = juce::translate (header.getColumnName (id));
+        EXPECT_LE (font.getStringWidthFloat (text), (float) (header.getColumnWidth (id) - 8)) << text;
+    }
 }

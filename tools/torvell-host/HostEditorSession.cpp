@@ -27,9 +27,10 @@ bool writePng (const juce::Image& image, const juce::File& file)
 
 HostEditorSession::HostEditorSession (HostXDisplay& displayIn, HostEditorWindow& windowIn, juce::File folderIn,
                                       std::span<const HostEditorStep> stepsIn,
-                                      std::function<std::unique_ptr<juce::AudioProcessorEditor>()> makeEditorIn)
-    : display (displayIn), window (windowIn), makeEditor (std::move (makeEditorIn)), folder (std::move (folderIn)),
-      steps (stepsIn)
+                                      std::function<std::unique_ptr<juce::AudioProcessorEditor>()> makeEditorIn,
+                                      std::function<bool()> soundingIn)
+    : display (displayIn), window (windowIn), makeEditor (std::move (makeEditorIn)), sounding (std::move (soundingIn)),
+      folder (std::move (folderIn)), steps (stepsIn)
 {
 }
 
@@ -164,6 +165,7 @@ void HostEditorSession::beginSettle()
     phase = Phase::settling;
     phaseStart = nowMs();
     awaitingWindow = false;
+    soundedBefore = sounding != nullptr && sounding();
     previous = grabAll();
     startTimer (settleIntervalMs);
 }
@@ -199,12 +201,18 @@ void HostEditorSession::settle()
         return;
     }
     const bool settled = ! shots.empty() && ! isSingleColour (shots.front().image) && sameShots (previous, shots);
-    if (! settled && waited < settleTimeoutMs)
+    // With notes playing, a picture in a rest would show its meters and
+    // spectra dark: the grab counts once the audio has sounded since the
+    // grab before as well, so that the views have drawn what they measured.
+    const bool soundsNow = sounding != nullptr && sounding();
+    const bool lit = sounding == nullptr || (soundsNow && soundedBefore);
+    soundedBefore = soundsNow;
+    if ((! settled && waited < settleTimeoutMs) || (! lit && waited < windowTimeoutMs))
     {
         previous = std::move (shots);
         return;
     }
-    if (write (shots, settled, (int) std::lround (waited)))
+    if (write (shots, settled, (int) std::lround (waited), lit && sounding != nullptr))
         beginStep (current + 1);
 }
 
@@ -262,7 +270,7 @@ bool HostEditorSession::isSingleColour (const juce::Image& image)
     return true;
 }
 
-bool HostEditorSession::write (const std::vector<Shot>& shots, bool settled, int settleMs)
+bool HostEditorSession::write (const std::vector<Shot>& shots, bool settled, int settleMs, bool soundingGrab)
 {
     const juce::String stem (juce::CharPointer_UTF8 (steps[current].grab));
     const auto* only = steps[current].onlyWindow;
@@ -280,7 +288,7 @@ bool HostEditorSession::write (const std::vector<Shot>& shots, bool settled, int
             fail ("cannot write " + file.getFullPathName());
             return false;
         }
-        pictures.push_back ({ name, file, shots[i].window, shots[i].bounds, settled, settleMs });
+        pictures.push_back ({ name, file, shots[i].window, shots[i].bounds, settled, settleMs, soundingGrab });
     }
     return true;
 }

@@ -49,12 +49,19 @@ public:
         juce::Rectangle<int> bounds;   // on the screen, as far as the screen shows the window
         bool settled = false;
         int settleMs = 0;      // from the first grab of the step to the one written
+        bool sounding = false; // grabbed while the audio sounded (a run with notes)
     };
 
-    /** makeEditor gives the plug-in's next editor for a step's newEditor. */
+    /** makeEditor gives the plug-in's next editor for a step's newEditor.
+        sounding, when given, tells whether the audio sounds at the moment
+        (a run with notes playing): a picture is then written only from a
+        grab taken while it has sounded since the grab before (its meters and
+        spectra lit), waiting up to windowTimeoutMs for one, and otherwise
+        from the last grab. */
     HostEditorSession (HostXDisplay& display, HostEditorWindow& window, juce::File folder,
                        std::span<const HostEditorStep> steps,
-                       std::function<std::unique_ptr<juce::AudioProcessorEditor>()> makeEditor);
+                       std::function<std::unique_ptr<juce::AudioProcessorEditor>()> makeEditor,
+                       std::function<bool()> sounding = nullptr);
     ~HostEditorSession() override;
 
     /** Runs the message loop until every step has run or one failed; false
@@ -83,7 +90,7 @@ private:
     std::vector<Shot> grabAll() const;
     static bool sameShots (const std::vector<Shot>& a, const std::vector<Shot>& b);
     static bool isSingleColour (const juce::Image& image);
-    bool write (const std::vector<Shot>& shots, bool settled, int settleMs);
+    bool write (const std::vector<Shot>& shots, bool settled, int settleMs, bool sounding);
     void fail (const juce::String& reason);
     void finish();
     double elapsedMs (double since) const;
@@ -93,6 +100,8 @@ private:
     HostXDisplay& display;
     HostEditorWindow& window;
     const std::function<std::unique_ptr<juce::AudioProcessorEditor>()> makeEditor;
+    const std::function<bool()> sounding;
+    bool soundedBefore = false;   // the audio sounded at the step's grab before
     const juce::File folder;
     const std::span<const HostEditorStep> steps;
     Phase phase = Phase::showing;

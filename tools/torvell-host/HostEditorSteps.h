@@ -78,7 +78,10 @@ inline constexpr HostEditorStep hostEditorSteps[] = {
     { "", 662 + 13, 290 + 255 + 13, 600, "riff-dice", "Riff Dice" },
     { "Riff Dice", 166 + 13, 270 + 13, 300, nullptr, nullptr, false, true },
     { "", 13 + 13, 11 + 13, 1200, nullptr },      // Main again, once the slide has ended
-    { "", 399 + 10, 290 + 95 + 10, 900, "channel-eq" },   // the MS equaliser's window, OpenGL after 100 ms
+    // The MS equaliser's window (OpenGL after 100 ms), switched on by its
+    // on/off button (26 x 26 at (31, 258)) so that it shows its spectrum.
+    { "", 399 + 10, 290 + 95 + 10, 900, nullptr },
+    { "ChannelEQ", 31 + 13, 258 + 13, 900, "channel-eq" },
     // Its close button (26 x 26 at (1039, 15)): the window covers the main-page button.
     { "ChannelEQ", 1039 + 13, 15 + 13, 300, nullptr, nullptr, false, true },
     // The preset bar (at 504, 11): its name opens the global preset browser,
@@ -103,7 +106,10 @@ inline constexpr HostEditorStep hostEditorSteps[] = {
     { "Settings", 317 + 13, 22 + 13, 300, nullptr },
     { "Settings", 50, 156, 300, nullptr },
     { "", 201 + 13, 11 + 13, 300, nullptr },
-    { "", 154 + 13, 11 + 13, 900, "fx-eq-nogl", nullptr, true },
+    // The new editor's effects page opens on the view shown last (the
+    // reverb); its equaliser tab brings the equaliser back.
+    { "", 154 + 13, 11 + 13, 900, nullptr, nullptr, true },
+    { "", 12 + 18, 291 + 101 + 17, 900, "fx-eq-nogl" },
     // The compressor and the delay (switched on above) without OpenGL.
     { "", 12 + 18, 291 + 56 + 17, 900, "fx-comp-nogl" },
     { "", 12 + 18, 291 + 146 + 17, 900, "fx-delay-nogl" },

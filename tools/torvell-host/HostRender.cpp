@@ -158,6 +158,7 @@ void HostRender::renderBlock (juce::int64 position)
     for (int c = 0; c < outChannels; ++c)
         blockPeak = std::max (blockPeak, block.getMagnitude (c, 0, frames));
     peakSeen = std::max (peakSeen, blockPeak);
+    latestPeak.store (blockPeak, std::memory_order_relaxed);
     if (firstSoundMs < 0.0 && blockPeak > soundThreshold)
         firstSoundMs = std::chrono::duration<double, std::milli> (ended - instantiated).count();
 

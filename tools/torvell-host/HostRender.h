@@ -126,6 +126,9 @@ public:
     /** The largest sample magnitude of every block rendered so far (read it
         once the render has ended). */
     float getPeak() const noexcept { return peakSeen; }
+    /** The largest sample magnitude of the block rendered last; any thread
+        (a looped render's listener asks while it runs). */
+    float getLatestPeak() const noexcept { return latestPeak.load (std::memory_order_relaxed); }
 
 private:
     /** The block that starts at position: apply, process, collect, and count
@@ -159,6 +162,7 @@ private:
     std::thread audioThread;           // the looped render's
     std::atomic<bool> stopRequested { false };
     float peakSeen = 0.0f;
+    std::atomic<float> latestPeak { 0.0f };
     size_t nextEvent = 0, nextAutomation = 0, nextTempo = 0;
     int midiOutNotes = 0, lateBlocks = 0, droppedMidiOut = 0;
     double firstSoundMs = -1.0;

@@ -17,6 +17,7 @@
 #include <pluginterfaces/vst/ivstcomponent.h>
 #include <pluginterfaces/vst/ivstunits.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
@@ -163,11 +164,14 @@ bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, do
     return wav.finish();
 }
 
+/** A block louder than this (-40 dB) lights the editor's meters. */
+constexpr float soundingPeak = 0.01f;
+
 /** Shows the plug-in's editor in a window of its own and runs the editor
     steps while render loops on its audio thread; an empty string, else a
     one-line reason. Message thread; the plug-in is prepared. */
 juce::String showEditor (juce::AudioPluginInstance& plugin, HostXDisplay& display, const juce::File& folder,
-                         HostRender& render, std::vector<HostEditorSession::Picture>& pictures)
+                         HostRender& render, bool notesPlay, std::vector<HostEditorSession::Picture>& pictures)
 {
     if (! plugin.hasEditor())
         return "the plug-in has no editor";
@@ -183,7 +187,9 @@ juce::String showEditor (juce::AudioPluginInstance& plugin, HostXDisplay& displa
     {
         HostEditorWindow window (std::move (editor));
         HostEditorSession session (display, window, folder, hostEditorSteps,
-                                   [&plugin] { return std::unique_ptr<juce::AudioProcessorEditor> (plugin.createEditorIfNeeded()); });
+                                   [&plugin] { return std::unique_ptr<juce::AudioProcessorEditor> (plugin.createEditorIfNeeded()); },
+                                   notesPlay ? std::function<bool()> ([&render] { return render.getLatestPeak() > soundingPeak; })
+                                             : std::function<bool()>());
         session.run (error);
         pictures = session.getPictures();
     }
@@ -204,6 +210,7 @@ juce::var pictureJson (const HostEditorSession::Picture& picture)
     entry->setProperty ("height", picture.bounds.getHeight());
     entry->setProperty ("settled", picture.settled);
     entry->setProperty ("settle_ms", picture.settleMs);
+    entry->setProperty ("sounding", picture.sounding);
     return juce::var (entry);
 }
 
@@ -387,11 +394,14 @@ int run (const HostOptions& options)
 
     const int outChannels = plugin->getTotalNumOutputChannels();
     const auto outFile = juce::File::getCurrentWorkingDirectory().getChildFile (options.out);
+    // Notes in the schedule: the editor's pictures wait for them to sound.
+    const bool notesPlay = std::any_of (schedule.events.begin(), schedule.events.end(),
+                                        [] (const auto& e) { return e.message.isNoteOn(); });
     HostRender render (*plugin, playHead, options.block, options.rate, totalFrames, std::move (schedule), instantiated);
     std::vector<HostEditorSession::Picture> pictures;
     if (editorMode)
     {
-        error = showEditor (*plugin, *display, pictureFolder, render, pictures);
+        error = showEditor (*plugin, *display, pictureFolder, render, notesPlay, pictures);
         if (error.isNotEmpty())
         {
             plugin->releaseResources();

@@ -1,6 +1,7 @@
 #include "ArtPainter.h"
 
 #include "ArtGlyphs.h"
+#include "ArtPageMarks.h"
 #include "ArtPalette.h"
 
 using namespace ArtPalette;
@@ -206,7 +207,8 @@ void ArtPainter::drawPage (juce::Graphics& g, const ArtItem& item, juce::Rectang
     {
         if (spec.containsChar ('@'))
         {
-            drawHalfRings (g, r.getPosition(), spec);
+            if (! ArtPageMarks::draw (g, r.getPosition(), spec, face))
+                drawHalfRings (g, r.getPosition(), spec);
             continue;
         }
         const auto v = juce::StringArray::fromTokens (spec, ",", {});

@@ -6,6 +6,8 @@
 #   make bench         build and run the benchmarks, a real-time demo render (its late blocks), the
 #                      start-up and render timings against fluidsynth, and print the figures side by side
 #   make tsan          build the concurrency tests with ThreadSanitizer and run them (TSAN_FILTER); make test runs it
+#   make fuzz          build the fuzz targets with clang and libFuzzer (address and undefined-behaviour
+#                      sanitizers) in build-fuzz and run each FUZZ_SECONDS from its corpus in fuzz/corpus
 
 SHELL := /bin/bash
 ROOT := $(abspath .)
@@ -31,6 +33,7 @@ PACKAGES := g++ cmake ninja-build pkg-config make ccache juce-modules-source lib
             libgtest-dev xvfb xauth fonts-roboto-unhinted fonts-liberation fonts-wqy-microhei \
             libgl-dev libgl1-mesa-dri libxtst-dev libfftw3-dev
 BENCH_PACKAGES := libbenchmark-dev fluidsynth fluid-soundfont-gm
+FUZZ_PACKAGES := clang libclang-rt-14-dev
 
 export CCACHE_BASEDIR := $(ROOT)
 export CCACHE_SLOPPINESS := time_macros
@@ -46,6 +49,17 @@ MAKE_PRESETS := $(BUILD)/tools/factory-presets/torvell-factory-presets_artefacts
 # UndefinedBehaviorSanitizer, built in $(BUILD) from the layers' sanitizer
 # builds (cmake/TorvellLayers.cmake).
 ASAN_TESTS := $(BUILD)/tests/torvell_asan_suite_artefacts/Release/torvell_asan_suite
+# The fuzz build (make fuzz): clang, libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer over JUCE and the layers; one executable per
+# target in fuzz/FuzzTargets.cmake. Each runs FUZZ_SECONDS from its committed
+# corpus (fuzz/corpus/<target>); new inputs go to build-fuzz/fuzz-out/<target>/corpus,
+# a failing input to build-fuzz/fuzz-out/<target>/. An input slower than 5 s, or
+# a process above 2 GB, is a failure too.
+FUZZ_BUILD := $(ROOT)/build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS := state preset riff user-file instrument gp-binary gp-score
+# The replay of every committed fuzz input (fuzz/corpus, fuzz/crashes) under the sanitizers.
+FUZZ_REPLAY := $(BUILD)/tests/torvell_fuzz_replay
 # The window tests: the editor's (50 open/close cycles with audio running,
 # open windows, questions answered after the editor is gone; the main page
 # and the fretboard view), the settings window's, the sample editor's, the
@@ -67,7 +81,7 @@ XVFB := xvfb-run -a -s "-screen 0 1280x1024x24 +extension GLX"
 # The editor pictures: wide enough for the 1320-pixel global preset browser.
 XVFB_WIDE := xvfb-run -a -s "-screen 0 1400x1024x24 +extension GLX"
 
-.PHONY: all deps bench-deps configure build test demo install install-data bench tsan clean
+.PHONY: all deps bench-deps configure build test demo install install-data bench tsan fuzz clean
 
 all: build
 
@@ -99,6 +113,8 @@ test: build
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
 	    LSAN_OPTIONS=suppressions=$(ROOT)/tests/lsan.supp:print_suppressions=0 \
 	    $(XVFB) $(ASAN_TESTS) --gtest_filter='$(SANITIZED_GL_TESTS)' --gtest_brief=1
+	cmake --build $(BUILD) -j $(JOBS) --target torvell_fuzz_replay
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 $(FUZZ_REPLAY)
 	$(MAKE) tsan
 
 install-data: configure
@@ -161,6 +177,25 @@ bench:
 	bash $(ROOT)/tools/bench/summary.sh --bench-json $(DEMO_DIR)/bench.json --host $(HOST) --bundle $(BUNDLE) \
 	    --data-root "$(DEMO_ROOT)" --midi $(DEMO_DIR)/bench-line.mid --runs $(BENCH_RUNS) --work $(DEMO_DIR)/bench-work \
 	    | tee $(DEMO_DIR)/bench-summary.txt
+
+fuzz:
+	$(MAKE) deps EXTRA_PACKAGES="$(FUZZ_PACKAGES)"
+	@if [ ! -f $(FUZZ_BUILD)/build.ninja ]; then \
+	    cmake -S $(ROOT) -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER=clang \
+	        -DCMAKE_CXX_COMPILER=clang++ -DTORVELL_FUZZ=ON -DTORVELL_BUILD_TESTS=OFF; \
+	fi
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(addprefix torvell-fuzz-,$(FUZZ_TARGETS))
+	@failed=(); for t in $(FUZZ_TARGETS); do \
+	    out=$(FUZZ_BUILD)/fuzz-out/$$t; mkdir -p $$out/corpus; \
+	    dict=(); if [ -f $(ROOT)/fuzz/$$t.dict ]; then dict=(-dict=$(ROOT)/fuzz/$$t.dict); fi; \
+	    echo "fuzz: $$t for $(FUZZ_SECONDS) s"; \
+	    $(FUZZ_BUILD)/fuzz/torvell-fuzz-$$t "$${dict[@]}" -max_total_time=$(FUZZ_SECONDS) -timeout=5 \
+	        -rss_limit_mb=2048 -malloc_limit_mb=2048 -max_len=65536 -print_final_stats=1 \
+	        -artifact_prefix=$$out/ $$out/corpus $(ROOT)/fuzz/corpus/$$t > $$out/log.txt 2>&1 \
+	        || { failed+=($$t); echo "fuzz: $$t failed: see $$out/log.txt; keep the input in fuzz/crashes/$$t once mended"; }; \
+	    grep -E '^(Done|stat::number_of_executed_units|#[0-9]+.*DONE)' $$out/log.txt | tail -n 2; \
+	done; \
+	if [ $${#failed[@]} -gt 0 ]; then echo "fuzz: failed: $${failed[*]}"; exit 1; fi
 
 tsan: configure
 	cmake --build $(BUILD) -j $(JOBS) --target torvell_tsan_suite

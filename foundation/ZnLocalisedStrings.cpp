@@ -28,9 +28,24 @@ bool ZnLocalisedStrings::chooseLanguage (const juce::String& name)
 
     const auto file = juce::File (info.getLocalisationPath())
                           .getChildFile (index == 1 ? "Translation_CN.txt" : "Translation_EN.txt");
-    if (file.existsAsFile())
-        juce::LocalisedStrings::setCurrentMappings (new juce::LocalisedStrings (file, false));
+    if (auto mapping = readTranslation (file))
+        juce::LocalisedStrings::setCurrentMappings (mapping.release());
     else
-        std::cerr << "translation file missing: " << file.getFullPathName() << std::endl;
+        std::cerr << "translation file missing or unreadable: " << file.getFullPathName() << std::endl;
     return true;
+}
+
+std::unique_ptr<juce::LocalisedStrings> ZnLocalisedStrings::readTranslation (const juce::File& file)
+{
+    if (! file.existsAsFile() || file.getSize() > maxTranslationBytes)
+        return nullptr;
+    juce::FileInputStream in (file);
+    if (in.failedToOpen())
+        return nullptr;
+    // Read through the stream, bounded again: the file may grow after its size was asked.
+    juce::MemoryBlock bytes;
+    in.readIntoMemoryBlock (bytes, (ssize_t) maxTranslationBytes + 1);
+    if ((juce::int64) bytes.getSize() > maxTranslationBytes)
+        return nullptr;
+    return std::make_unique<juce::LocalisedStrings> (bytes.toString(), false);
 }

@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <atomic>
+#include <memory>
 
 /** The languages the product knows and the one chosen for this process.
     The chosen index selects the translation file and, in the user interface,
@@ -25,4 +26,13 @@ struct ZnLocalisedStrings
         process-wide translation mapping. Returns true when it did so, false
         when the language was already chosen. */
     static bool chooseLanguage (const juce::String& name);
+
+    /** The translation mapping of a translation file (the framework's
+        "language:" / "countries:" header and "original" = "translated"
+        lines); null when the file is missing, unreadable or larger than
+        maxTranslationBytes. Any thread but the audio thread. */
+    static std::unique_ptr<juce::LocalisedStrings> readTranslation (const juce::File& file);
+
+    /** The largest translation file read; ours are a few kilobytes. */
+    static constexpr juce::int64 maxTranslationBytes = 4 * 1024 * 1024;
 };

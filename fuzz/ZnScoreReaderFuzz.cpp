@@ -1,10 +1,12 @@
-// libFuzzer target for the score readers: every input runs through the
+// Fuzz target for the score readers: every input runs through the
 // ".gpx" container, the ".gp" archive and the score document reader of both
 // dialects. Any outcome but a song or "load tab failed" is a fault; the
 // sanitizers catch every read outside the buffer.
 #include "tab/ZnGP7Reader.h"
 #include "tab/ZnGPIFReader.h"
 #include "tab/ZnGPXReader.h"
+
+#include "FuzzSupport.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -24,9 +26,8 @@ void expectSongOrFailure (Read&& read)
             std::abort();
     }
 }
-} // namespace
 
-extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+void fuzzScore (const uint8_t* data, size_t size)
 {
     expectSongOrFailure ([&] {
         ZnTabSong song;
@@ -43,5 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
             ZnGPIFReader (dialect, false).readSong (data, size, song);
         });
     }
-    return 0;
 }
+} // namespace
+
+TORVELL_FUZZ_TARGET ("gp-score", fuzzScore)

@@ -1,4 +1,4 @@
-// libFuzzer target for the binary Guitar Pro readers. Every input runs once
+// Fuzz target for the binary Guitar Pro readers. Every input runs once
 // through the reader its header picks, and once through each of the three
 // readers from byte 0 on, so that every reader sees every mutation.
 // Any outcome but a song or "load tab failed" is a fault; the sanitizers
@@ -6,6 +6,8 @@
 #include "tab/ZnGP4Reader.h"
 #include "tab/ZnGP5Reader.h"
 #include "tab/ZnGPVersion.h"
+
+#include "FuzzSupport.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -25,9 +27,8 @@ void expectSongOrFailure (Read&& read)
             std::abort();
     }
 }
-} // namespace
 
-extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+void fuzzBinaryTab (const uint8_t* data, size_t size)
 {
     expectSongOrFailure ([&] {
         ZnTabSong song;
@@ -51,5 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
             reader->readSong (in, song);
         });
     }
-    return 0;
 }
+} // namespace
+
+TORVELL_FUZZ_TARGET ("gp-binary", fuzzBinaryTab)

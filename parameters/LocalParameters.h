@@ -122,6 +122,14 @@ public:
         Message thread or the host's state thread, never the audio thread. */
     bool loadState (const juce::XmlElement& state);
 
+    /** The state element inside a block that a host stored: the framework's
+        container (magic 0x21324356, little-endian length, UTF-8 text) around
+        the text, which is parsed without DTDs or entities. Null when the
+        block is short, its magic or length is wrong, the text does not parse
+        or its root is not exactly "XRD_STATE". Any thread but the
+        audio thread. */
+    static std::unique_ptr<juce::XmlElement> stateFromBlock (const void* data, int sizeInBytes);
+
     /** Switches the sample database (name, removePrevious); set by the
         processor, empty in tests and tools that have none. */
     std::function<void (const juce::String& name, bool removePrevious)> changeDatabase_;

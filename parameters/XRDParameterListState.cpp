@@ -8,6 +8,7 @@
 #include "engine/ZnInstrument.h"
 #include "foundation/ZnUtility.h"
 #include "foundation/LocalAppInfo.h"
+#include "foundation/ZnSafeXml.h"
 #include "parameters/XRDCtrlModuleLink.h"
 #include "foundation/ZnLocalGroupDef.h"
 #include "parameters/XRDPresetBinding.h"
@@ -145,6 +146,26 @@ void XRDParameterList::applyStatePosition (int position)
     else if (position > top)
         position = top;
     positionState().store (position);
+}
+
+std::unique_ptr<juce::XmlElement> XRDParameterList::stateFromBlock (const void* data, int sizeInBytes)
+{
+    // The framework's container: magic, length, text. A length past the end
+    // of the block reads what is there.
+    if (data == nullptr || sizeInBytes < 9)
+        return nullptr;
+    const auto* bytes = static_cast<const uint8_t*> (data);
+    if (juce::ByteOrder::littleEndianInt (bytes) != 0x21324356)
+        return nullptr;
+    const auto length = (int64_t) juce::ByteOrder::littleEndianInt (bytes + 4);
+    if (length <= 0)
+        return nullptr;
+    const auto available = std::min<int64_t> (length, (int64_t) sizeInBytes - 8);
+    const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (bytes + 8), (int) available);
+    auto state = znParseUntrustedXml (text);
+    if (state == nullptr || ! isStateRoot (*state))
+        return nullptr;
+    return state;
 }
 
 bool XRDParameterList::loadState (const juce::XmlElement& root)

@@ -12,21 +12,8 @@ void Qel2AudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void Qel2AudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    // The framework's container: magic, length, text; the text is parsed
-    // without DTDs or entities and must carry the state root.
-    if (data == nullptr || sizeInBytes < 9)
-        return;
-    const auto* bytes = static_cast<const uint8_t*> (data);
-    if (juce::ByteOrder::littleEndianInt (bytes) != 0x21324356)
-        return;
-    const auto length = (int64_t) juce::ByteOrder::littleEndianInt (bytes + 4);
-    if (length <= 0)
-        return;
-    const auto available = std::min<int64_t> (length, (int64_t) sizeInBytes - 8);
-    const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (bytes + 8),
-                                              (int) std::min<int64_t> (available, std::numeric_limits<int>::max()));
-    auto state = znParseUntrustedXml (text);
-    if (state == nullptr || ! XRDParameterList::isStateRoot (*state))
+    auto state = XRDParameterList::stateFromBlock (data, sizeInBytes);
+    if (state == nullptr)
         return;   // refused: the current state stays
 
     waitForLoad();

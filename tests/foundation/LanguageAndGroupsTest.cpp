@@ -56,6 +56,27 @@ TEST (ZnLocalisedStrings, ChineseLoadsItsOwnFile)
     EXPECT_FALSE (ZnLocalisedStrings::chooseLanguage ("CHINESE"));
 }
 
+TEST (ZnLocalisedStrings, TranslationFilesAreReadWithinTheirBound)
+{
+    ScopedTempDir dir;
+    const auto file = dir.get().getChildFile ("Translation_EN.txt");
+    const juce::String lines = "language: English\ncountries: en\n\n\"Save\" = \"Keep\"\n";
+
+    EXPECT_EQ (ZnLocalisedStrings::readTranslation (file), nullptr);   // missing
+
+    ASSERT_TRUE (file.replaceWithText (lines));
+    auto mapping = ZnLocalisedStrings::readTranslation (file);
+    ASSERT_NE (mapping, nullptr);
+    EXPECT_EQ (mapping->translate ("Save"), "Keep");
+
+    // Padded past the bound with comment lines: refused before it is read whole.
+    juce::String padded (lines);
+    padded << juce::String::repeatedString ("// padding\n", (int) (ZnLocalisedStrings::maxTranslationBytes / 11) + 1);
+    ASSERT_TRUE (file.replaceWithText (padded));
+    ASSERT_GT (file.getSize(), ZnLocalisedStrings::maxTranslationBytes);
+    EXPECT_EQ (ZnLocalisedStrings::readTranslation (file), nullptr);
+}
+
 TEST (ZnLocalGroupUtility, ArticulationAcronyms)
 {
     const char* names[] = { "Sus", "NH", "PM", "Sus&PM", "SIO", "LS", "HP", "Slap" };

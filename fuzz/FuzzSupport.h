@@ -1,0 +1,41 @@
+#pragma once
+
+// What the fuzz targets share: one data root per process (laid out by
+// tools/install-data.sh, so the readers find the settings, folders and
+// translation files the product has), a scratch file for readers that take a
+// path, and the entry macro. Built twice: with libFuzzer (TORVELL_FUZZ_LIBFUZZER
+// defined, one executable per target) and into the replay runner, which feeds
+// the committed corpora and crash inputs to every target in one process.
+
+#include <juce_core/juce_core.h>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace torvellfuzz
+{
+using Entry = void (*) (const uint8_t* data, size_t size);
+
+/** The process's data root: made on first use (TORVELL_DATA_ROOT is set to
+    it before the application info is first asked for), removed at exit. */
+const juce::File& dataRoot();
+
+/** Writes the input to the scratch file called name in the process's own
+    folder and returns that file (absolute, no "." or ".." components). */
+juce::File writeInput (const uint8_t* data, size_t size, const juce::String& name);
+
+/** Registers a target with the replay runner (the replay build only). */
+bool addTarget (const char* name, Entry entry);
+} // namespace torvellfuzz
+
+#ifdef TORVELL_FUZZ_LIBFUZZER
+ #define TORVELL_FUZZ_TARGET(name, entry)                                              \
+     extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)        \
+     {                                                                                 \
+         entry (data, size);                                                           \
+         return 0;                                                                     \
+     }
+#else
+ #define TORVELL_FUZZ_TARGET(name, entry) \
+     [[maybe_unused]] static const bool torvellFuzzTarget_##entry = torvellfuzz::addTarget (name, entry);
+#endif

@@ -1,0 +1,165 @@
+#!/usr/bin/env bash
+# Rebuilds the fuzz seeds that the project's own tools make (fuzz/corpus/<target>/),
+# from a build whose tools are built (make build):
+#   state       the factory default state in the host's state container, alone and
+#               with the factory riff as its "Riff" child
+#   preset      the factory global preset and the four effect presets
+#   riff        the factory riffs and the demo bass line as a MIDI file
+#   user-file   the default tuning file and one with an entry, short impulse
+#               responses (mono 16-bit, stereo 24-bit, the start of a generated
+#               one), the settings files and a translation file
+#   instrument  the small demo instrument's database cut to two samples, with its
+#               first compact sample file cut after them (InstrumentFuzz.cpp tells
+#               the input's layout): plain and base-64, held and streamed
+# The Guitar Pro seeds are kept as committed (fuzz/corpus/SOURCES.md).
+#   fuzz/make-seeds.sh [BUILD_DIR=build]
+set -euo pipefail
+ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+BUILD="$(cd "${1:-$ROOT/build}" && pwd)"
+PRESETS_TOOL="$BUILD/tools/factory-presets/torvell-factory-presets_artefacts/Release/torvell-factory-presets"
+INSTRUMENT_TOOL="$BUILD/tools/demo-instrument/torvell-make-demo-instrument_artefacts/Release/torvell-make-demo-instrument"
+BASSLINE_TOOL="$BUILD/tools/demo-bassline/torvell-bassline_artefacts/Release/torvell-bassline"
+IR_TOOL="$(find "$BUILD/tools/ir-generator" -name torvell-ir-generator -type f -perm -u+x | head -n 1)"
+CORPUS="$ROOT/fuzz/corpus"
+WORK="$(mktemp -d)"
+trap 'rm -rf "$WORK"' EXIT
+
+bash "$ROOT/tools/install-data.sh" "$WORK/root" --presets-tool "$PRESETS_TOOL" > /dev/null
+"$INSTRUMENT_TOOL" "$WORK/instrument" --small --complements 0 > /dev/null
+"$BASSLINE_TOOL" "$WORK/bassline.mid" > /dev/null
+"$IR_TOOL" --out "$WORK/ir" > /dev/null
+
+python3 - "$ROOT" "$WORK" "$CORPUS" <<'PY'
+import glob, os, re, struct, sys, wave
+
+root, work, corpus = sys.argv[1:4]
+product = os.path.join(work, "root", "Olvar Sound", "QEL")
+fx = os.path.join(work, "root", "Olvar Sound", "FX")
+
+def put(target, name, data):
+    folder = os.path.join(corpus, target)
+    os.makedirs(folder, exist_ok=True)
+    for old in glob.glob(os.path.join(folder, name)):
+        os.remove(old)
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(data)
+
+# The framework's memory-block base-64 form (engine/ZnBase64Block.h).
+DIGITS = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+"
+
+def block_encode(data):
+    bits = int.from_bytes(data, "little")
+    return (str(len(data)) + "." + "".join(DIGITS[(bits >> (6 * i)) & 63] for i in range((len(data) * 8 + 5) // 6))).encode()
+
+def block_decode(text):
+    count, digits = text.strip().split(b".", 1)
+    bits = 0
+    for i, c in enumerate(digits.decode()):
+        bits |= DIGITS.index(c) << (6 * i)
+    return (bits & ((1 << (8 * int(count))) - 1)).to_bytes(int(count), "little")
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+# state: the framework's container (magic, length, text) around the state XML.
+def container(text):
+    return struct.pack("<II", 0x21324356, len(text) + 1) + text + b"\0"
+
+default_state = read(os.path.join(product, "Presets", "Default.qelstate"))
+put("state", "default.state", container(default_state))
+riff = read(os.path.join(root, "resources", "riffs", "Groove n12 100.briff"))
+riff_body = re.sub(rb"^<\?xml[^>]*\?>\s*", b"", riff)
+riff_child = riff_body.replace(b"<Riff ", b'<Riff Path="" Name="Groove n12 100" ', 1)
+with_riff = default_state.replace(b"</XRD_STATE>", riff_child + b"</XRD_STATE>")
+put("state", "with-riff.state", container(with_riff))
+
+# preset: the global preset and each effect kind's default.
+put("preset", "default.qelstate", default_state)
+for path in sorted(glob.glob(os.path.join(fx, "**", "*"), recursive=True)):
+    if os.path.isfile(path):
+        put("preset", os.path.basename(os.path.dirname(path)).lower() + "-" + os.path.basename(path).replace(" ", "-"), read(path))
+
+# riff
+for path in sorted(glob.glob(os.path.join(root, "resources", "riffs", "*.briff"))):
+    put("riff", os.path.basename(path).replace(" ", "-"), read(path))
+put("riff", "bassline.mid", read(os.path.join(work, "bassline.mid")))
+
+# user-file
+for path in glob.glob(os.path.join(product, "Tune", "*")):
+    put("user-file", "tuning-" + os.path.basename(path), read(path))
+# A tuning file as ZnSamplePool::saveTuning writes one entry (the factory file has none).
+put("user-file", "tuning-entry.QELFg",
+    b'<?xml version="1.0" encoding="UTF-8"?>\n\n<Infos>\n  <AuthorInfo Name="Torvell"/>\n  <SampleInfo>\n'
+    b'    <Sample ID="1" DBName="QELFg" Articulation="Sustain E" RootNote="40" VelLayer="0" Cycle="0" Tune="12"\n'
+    b'            Gain="0.9"/>\n  </SampleInfo>\n</Infos>\n')
+for path in glob.glob(os.path.join(product, "Configs", "*.plist")):
+    put("user-file", "settings-" + os.path.basename(path).split(".")[-2] + ".plist", read(path))
+translation = read(os.path.join(product, "Localisation", "Translation_CN.txt")).split(b"\n")
+put("user-file", "translation.txt", b"\n".join(translation[:40]) + b"\n")
+
+def short_wav(name, channels, width, frames):
+    out = os.path.join(work, name)
+    with wave.open(out, "wb") as w:
+        w.setnchannels(channels)
+        w.setsampwidth(width)
+        w.setframerate(44100)
+        scale = (1 << (8 * width - 1)) - 1
+        data = bytearray()
+        for i in range(frames):
+            value = int(scale * 0.9 * (0.97 ** i) * (1 if i % 2 == 0 else -1))
+            for _ in range(channels):
+                data += value.to_bytes(width, "little", signed=True)
+        w.writeframes(bytes(data))
+    return read(out)
+
+put("user-file", "ir-mono16.wav", short_wav("mono16.wav", 1, 2, 200))
+put("user-file", "ir-stereo24.wav", short_wav("stereo24.wav", 2, 3, 120))
+# One of the generator's responses (float WAV), cut to its first frames.
+irs = sorted(glob.glob(os.path.join(work, "ir", "*.wav")))
+if irs:
+    data = read(irs[0])
+    fmt = data.index(b"fmt ")
+    channels, rate, block = struct.unpack_from("<HI", data, fmt + 10)[0], 0, struct.unpack_from("<H", data, fmt + 20)[0]
+    d = data.index(b"data")
+    frames = 256
+    body = data[d + 8:d + 8 + frames * block]
+    head = bytearray(data[:d + 8])
+    struct.pack_into("<I", head, d + 4, len(body))
+    struct.pack_into("<I", head, 4, len(head) + len(body) - 8)
+    put("user-file", "ir-generated.wav", bytes(head) + body)
+
+# instrument: the database as XML, cut to two samples of the first compact file,
+# that file cut after them.
+dbs = sorted(glob.glob(os.path.join(work, "instrument", "*_DBConfig.cf")))
+text = block_decode(read(dbs[0])).decode("utf-8")
+first_file = re.search(r'CompactFileName1="([^"]*)"', text).group(1)
+compact = read(os.path.join(work, "instrument", first_file))
+samples = re.findall(r"<Sample\b[^>]*/>", text)
+kept, limit = [], 20000
+def record_end(s):
+    offset = int(re.search(r'Offset="(\d+)"', s).group(1))
+    frames = struct.unpack_from("<Q", compact, offset + 20)[0]
+    return offset + 32 + frames * compact[offset + 18] * compact[offset + 19]
+for s in samples:
+    name = re.search(r'CompactFileName="([^"]*)"', s).group(1)
+    if name == first_file and record_end(s) <= limit and len(kept) < 2:
+        kept.append(s)
+end = max(record_end(s) for s in kept)
+cycles = {re.search(r'CycleGroupID="(\d+)"', s).group(1) for s in kept}
+kept_cycles = [c for c in re.findall(r"<Cycle\b[^>]*/>", text) if re.search(r'CycleGroupID="(\d+)"', c).group(1) in cycles]
+owners = {re.search(r'OwnerGroupID="(\d+)"', c).group(1) for c in kept_cycles}
+kept_groups = [g for g in re.findall(r"<Group\b[^>]*/>", text) if re.search(r'GroupID="(\d+)"', g).group(1) in owners]
+body = re.sub(r"<(Sample|Cycle|Group)\b[^>]*/>\s*", "", text)
+body = body.replace("</SampleConfigs>", "\n".join(kept) + "</SampleConfigs>")
+body = body.replace("</CycleConfigs>", "\n".join(kept_cycles) + "</CycleConfigs>")
+body = body.replace("</GroupConfigs>", "\n".join(kept_groups) + "</GroupConfigs>")
+body = re.sub(r'CompactFileName="[^"]*"', 'CompactFileName="fuzz.cmp"', body)
+body = re.sub(r"<CompactConfigs\b[^>]*/>", '<CompactConfigs CompactFileName1="fuzz.cmp"/>', body)
+xml = body.encode("utf-8")
+sample_file = compact[:end]
+for flags, name in ((1, "held-xml"), (3, "streamed-xml"), (0, "held-base64"), (2, "streamed-base64")):
+    part = xml if flags & 1 else block_encode(xml)
+    put("instrument", name + ".bin", bytes([flags]) + struct.pack("<I", len(part)) + part + sample_file)
+print("seeds:", {t: len(os.listdir(os.path.join(corpus, t))) for t in sorted(os.listdir(corpus)) if os.path.isdir(os.path.join(corpus, t))})
+PY

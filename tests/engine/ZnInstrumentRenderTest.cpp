@@ -43,7 +43,9 @@ struct PassThroughModule : ZnControlModule
 };
 
 /** The demo instrument (recordings of note 57 only) in a folder of its
-    own, loaded once per process. */
+    own, loaded once per process. The instrument folder setting names the
+    folder only while the library loads it: the tests that run after these
+    in the same process find the setting as they left it. */
 struct Demo
 {
     static Demo& get()
@@ -55,6 +57,7 @@ struct Demo
     Demo()
     {
         ZnUtility::initPowerOf2();
+        const auto previousInstDir = ZnProperty::readKey ("inst", "QEL", "InstDir").toString();
         ZnProperty::setKey ("inst", "QEL", "InstDir", dir.path());
         DemoInstrumentWriter::Options options;
         options.onlyNotes = { 57 };   // the note every test plays
@@ -64,6 +67,7 @@ struct Demo
         if (error.isEmpty())
             result = pool.addDB (dir.get().getChildFile (juce::String (name) + "_DBConfig.cf").getFullPathName().toStdString(),
                                  name, 8192, ZnSampleLoadOptions());
+        ZnProperty::setKey ("inst", "QEL", "InstDir", previousInstDir);
     }
 
     ScopedTempDir dir;

@@ -207,6 +207,7 @@ TEST (ZnEnvelopeCurve, DragAtTheHoverPositionChangesNothing)
 
 TEST (ZnEnvelopeCurve, HoverShowsThePointsNameAndSlider)
 {
+    UiTest::NoTranslations none;   // the label shows the point's key
     CurveFixture<ZnAHDSCurve> c;
     c.curve->mouseMove (UiTest::mouseEvent (*c.curve, c.at (2), juce::ModifierKeys()));
     EXPECT_EQ (c.curve->hoveredPoint, 2);

@@ -8,6 +8,7 @@
 #include "plugin/ZnSettingValues.h"
 #include "plugin/XRDCtrlModulePlayers.h"
 #include "plugin/TorvellEditorFactory.h"
+#include "plugin/ZnDetachableEditor.h"
 
 namespace
 {
@@ -107,6 +108,15 @@ Qel2AudioProcessor::Qel2AudioProcessor()
 Qel2AudioProcessor::~Qel2AudioProcessor()
 {
     TORVELL_TRACE_LOG ("processor dest");
+    // Some hosts destroy the processor while its editor is open: the editor
+    // lets go of this processor now, while it is whole; the host deletes
+    // the editor later.
+    if (auto* editor = getActiveEditor())
+    {
+        if (auto* detachable = dynamic_cast<ZnDetachableEditor*> (editor))
+            detachable->detachFromProcessor();
+        editorBeingDeleted (editor);
+    }
     controller.stopTimer();
     // No block renders from here on, whatever the host still calls.
     renderGate.close();

@@ -48,15 +48,16 @@ TEST (DlopenRunner, LoadsPlaysAndUnloadsThePluginTwice)
 // button and closes it by the same button, which starts its 250 ms fade-out
 // on a proxy window; then the editor closes and the plug-in unloads in the
 // same breath. The fade must end with the editor, not in the framework's
-// shutdown or after the code is gone.
+// shutdown or after the code is gone. (make asan-unload runs 50 such cycles of the
+// sanitized plug-in and runner; ten here keep the test short.)
 TEST (DlopenRunner, ClosesTheEditorAndUnloadsWhileTheSettingsWindowFadesOut)
 {
     REQUIRE_SCREEN (screen);
     auto args = screen.envPrefix();
-    args.addArray ({ TORVELL_DLOPEN_RUNNER_PATH, TORVELL_VST3_PATH, "--editor", "--cycles", "50", "--blocks", "4",
+    args.addArray ({ TORVELL_DLOPEN_RUNNER_PATH, TORVELL_VST3_PATH, "--editor", "--cycles", "10", "--blocks", "4",
                      "--data-root", TestDataRoot::processRoot().getFullPathName() });
-    const auto result = runCommand (args, 280000);
-    expectCleanCycles (result, 50);
+    const auto result = runCommand (args, 240000);
+    expectCleanCycles (result, 10);
 }
 
 TEST (DlopenRunner, BadInputGivesOneLineAndAnExitCode)

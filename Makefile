@@ -8,6 +8,8 @@
 #   make tsan          build the concurrency tests with ThreadSanitizer and run them (TSAN_FILTER); make test runs it
 #   make fuzz          build the fuzz targets with clang and libFuzzer (address and undefined-behaviour
 #                      sanitizers) in build-fuzz and run each FUZZ_SECONDS from its corpus in fuzz/corpus
+#   make asan-unload   the plug-in and the dlopen runner under AddressSanitizer: 50 cycles of editor,
+#                      settings window closed (its fade running) and an unload at once
 
 SHELL := /bin/bash
 ROOT := $(abspath .)
@@ -77,11 +79,18 @@ SANITIZED_GL_TESTS = OpenGLComponent.RepeatedCreateAndDestroyIsClean:OpenGLCompo
 # The preset bars, browsers, save dialogs and the tuning bar: questions and
 # choosers answered after their dialog, bar or window is gone.
 SANITIZED_PRESET_TESTS = PresetBar*:BrowserTest*:GlobalBrowser*:DialogTest*:TreeTest*:TuningBar*
+# The plug-in and the dlopen runner under AddressSanitizer and
+# UndefinedBehaviorSanitizer (the layers' sanitizer builds and JUCE compiled
+# with the same flags), built in $(BUILD) by make asan-unload, and the data
+# root they run in (the demo instrument, so that every cycle loads samples).
+ASAN_BUNDLE := $(BUILD)/editor/TorvellAsan_artefacts/Release/VST3/Torvell.vst3
+ASAN_DLOPEN_RUNNER := $(BUILD)/tools/dlopen-runner/torvell-dlopen-runner-asan_artefacts/Release/torvell-dlopen-runner-asan
+ASAN_DATA_ROOT := $(BUILD)/asan-data-root
 XVFB := xvfb-run -a -s "-screen 0 1280x1024x24 +extension GLX"
 # The editor pictures: wide enough for the 1320-pixel global preset browser.
 XVFB_WIDE := xvfb-run -a -s "-screen 0 1400x1024x24 +extension GLX"
 
-.PHONY: all deps bench-deps configure build test demo install install-data bench tsan fuzz clean
+.PHONY: all deps bench-deps configure build test demo install install-data bench tsan fuzz asan-unload clean
 
 all: build
 
@@ -116,6 +125,17 @@ test: build
 	cmake --build $(BUILD) -j $(JOBS) --target torvell_fuzz_replay
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 $(FUZZ_REPLAY)
 	$(MAKE) tsan
+
+# 50 cycles in one process of: the sanitized plug-in loaded, its editor opened in a window,
+# the settings window opened and closed by the Settings button (its fade-out starts), then
+# the editor closed and the plug-in unloaded at once.
+asan-unload: build
+	cmake --build $(BUILD) -j $(JOBS) --target TorvellAsan_VST3 torvell-dlopen-runner-asan
+	bash $(ROOT)/tools/install-data.sh "$(ASAN_DATA_ROOT)" --instrument-tool $(MAKE_INSTRUMENT) \
+	    --presets-tool $(MAKE_PRESETS) >/dev/null
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
+	    LSAN_OPTIONS=suppressions=$(ROOT)/tests/lsan.supp:print_suppressions=0 \
+	    $(XVFB) $(ASAN_DLOPEN_RUNNER) $(ASAN_BUNDLE) --editor --cycles 50 --blocks 4 --data-root "$(ASAN_DATA_ROOT)"
 
 install-data: configure
 	cmake --build $(BUILD) -j $(JOBS) --target torvell-make-demo-instrument torvell-factory-presets

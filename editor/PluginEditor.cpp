@@ -77,19 +77,51 @@ Qel2AudioProcessorEditor::Qel2AudioProcessorEditor (Qel2AudioProcessor& p)
 
 Qel2AudioProcessorEditor::~Qel2AudioProcessorEditor()
 {
+    detachFromProcessor();
+    setLookAndFeel (nullptr);
+}
+
+void Qel2AudioProcessorEditor::detachFromProcessor()
+{
+    if (detached_)
+        return;
+    detached_ = true;
     processor_.removeChangeListener (this);
     animator_->removeChangeListener (this);
     stopTimer();
-    // Slides and fades still running would otherwise outlive their page.
+    // Slides and fades still running would otherwise outlive their page or
+    // window; cancelling one deletes its proxy image.
     for (auto* c : { currentPanel_, lastPanel_, static_cast<juce::Component*> (settingsPanel_.get()) })
         if (c != nullptr)
             animator_->cancelAnimation (c, false);
+    for (auto& window : closedWindows_)
+        animator_->cancelAnimation (window.get(), false);
+    closedWindows_.clear();
     for (auto* b : { static_cast<juce::ChangeBroadcaster*> (settingsPanel_.get()),
                      static_cast<juce::ChangeBroadcaster*> (sampleEditorWindow_.get()) })
         if (b != nullptr)
             b->removeChangeListener (this);
     tooltipWindow_.reset();
-    setLookAndFeel (nullptr);
+
+    // Everything that reaches the processor, in the reverse order of the
+    // members' declaration (the order they would go in with the editor).
+    for (auto it = tuners_.rbegin(); it != tuners_.rend(); ++it)
+        it->reset();
+    fretBoard_.reset();
+    sampleEditorWindow_.reset();
+    settingsPanel_.reset();
+    currentPanel_ = lastPanel_ = nullptr;
+    fxOpenGL_ = nullptr;
+    fxPanel_.reset();
+    tabPanel_.reset();
+    riffPanel_.reset();
+    mainPanel_.reset();
+    presetBar_.reset();
+    for (auto* button : { &editorButton_, &settingsButton_, &fxButton_, &tabButton_, &riffboxButton_, &mainButton_ })
+        button->reset();
+    spinner_.setVisible (false);
+    strManImage_.setVisible (false);
+    repaint();
 }
 
 void Qel2AudioProcessorEditor::buildPageButtons()
@@ -289,6 +321,7 @@ void Qel2AudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster* 
 {
     if (source == animator_)
     {
+        disposeClosedWindows();
         finishSlide();
         return;
     }
@@ -330,6 +363,8 @@ bool Qel2AudioProcessorEditor::isLoading() const
 
 void Qel2AudioProcessorEditor::visibilityChanged()
 {
+    if (detached_)
+        return;
     if (isLoading())
     {
         spinner_.setVisible (true);
@@ -347,7 +382,7 @@ void Qel2AudioProcessorEditor::paint (juce::Graphics& g)
 {
     if (! g.getClipBounds().isEmpty())
         g.drawImageAt (background_, 0, 0);
-    if (isLoading())
+    if (detached_ || isLoading())
         return;
     if (processor_.getLoadStatus() == "Success")
         return;
@@ -363,6 +398,8 @@ void Qel2AudioProcessorEditor::paint (juce::Graphics& g)
 
 void Qel2AudioProcessorEditor::resized()
 {
+    if (detached_)
+        return;
     const auto buttonBounds = juce::Rectangle<int> (13, 11, 27, 27);
     int i = 0;
     for (auto* b : { mainButton_.get(), riffboxButton_.get(), tabButton_.get(), fxButton_.get(), settingsButton_.get(),

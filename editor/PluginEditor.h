@@ -2,6 +2,7 @@
 
 #include "editor/XRDFretTables.h"
 #include "editor/XRDMainPanelEditor.h"
+#include "plugin/ZnDetachableEditor.h"
 #include "plugin/ZnGuiUpdateTarget.h"
 #include "ui/ZnEmbeddedFontsLook.h"
 #include "ui/ZnLabel.h"
@@ -13,6 +14,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 class Qel2AudioProcessor;
 class XRDParameterList;
@@ -50,8 +52,10 @@ class ZnSampleEditorWindowV1;
     It is the controller's view side (ZnGuiUpdateTarget): guiFlagRaised runs
     the work of each GUI update flag on the members below.
 
-    Everything runs on the message thread. The processor outlives the
-    editor; the host owns the editor. Members are public: the controller's
+    Everything runs on the message thread. The host owns the editor. A
+    processor destroyed while its editor is open detaches it first
+    (ZnDetachableEditor): the editor keeps only its background until the
+    host deletes it. Members are public: the controller's
     flag work, the pages and the tests reach them. */
 class Qel2AudioProcessorEditor : public juce::AudioProcessorEditor,
                                  public juce::ChangeListener,
@@ -59,6 +63,7 @@ class Qel2AudioProcessorEditor : public juce::AudioProcessorEditor,
                                  public juce::Slider::Listener,
                                  public juce::Timer,
                                  public ZnGuiUpdateTarget,
+                                 public ZnDetachableEditor,
                                  public XRDMainPanelEditor
 {
 public:
@@ -96,6 +101,10 @@ public:
     void sliderDragEnded (juce::Slider*) override;
     /** The one-shot OpenGL switch-on of the effects page. */
     void timerCallback() override;
+
+    /** ZnDetachableEditor: ends fades, closes the windows and destroys
+        every page, bar, button and view; the destructor runs it too. */
+    void detachFromProcessor() override;
 
     /** ZnGuiUpdateTarget: the work of one raised GUI update flag. */
     void guiFlagRaised (int flag, const std::vector<ZnCtrlExt>& soundingNotes) override;
@@ -208,10 +217,15 @@ public:
     // Windows.
     void toggleSettingsWindow();
     void toggleSampleEditorWindow();
-    /** Destroys a window that announced its own closing: later, on the
-        message thread, never inside its own callback. */
+    /** Takes down a window that announced its own closing; it is destroyed
+        later (disposeLater), never inside its own callback. */
     void settingsWindowClosed();
     void sampleEditorWindowClosed();
+    /** Keeps a closed window until the message thread is past the callback
+        that closed it and its fade-out (if any) has ended, then destroys it. */
+    void disposeLater (std::unique_ptr<juce::Component> window);
+    /** Destroys the closed windows whose fade-out has ended. */
+    void disposeClosedWindows();
 
     //==========================================================================
     // Busy state.
@@ -240,6 +254,11 @@ public:
     juce::Component* currentPanel_ = nullptr;
     juce::Component* lastPanel_ = nullptr;
     std::unique_ptr<ZnSampleEditorWindowV1> sampleEditorWindow_;
+    /** Closed windows waiting to be destroyed (disposeLater). Whatever is
+        left goes with the editor, its fade cancelled first, so that neither
+        a window nor the animator's proxy image of one outlives the editor
+        (a host may unload the plug-in right after closing it). */
+    std::vector<std::unique_ptr<juce::Component>> closedWindows_;
 
     std::unique_ptr<XRDFretBoard> fretBoard_;
     std::array<std::unique_ptr<ZnTuner>, 4> tuners_;
@@ -252,6 +271,8 @@ public:
     juce::ComponentAnimator* animator_;
     std::unique_ptr<juce::TooltipWindow> tooltipWindow_;
     bool glEnabled_ = true;
+    /** detachFromProcessor() ran: nothing of the processor is reached. */
+    bool detached_ = false;
 
 private:
     void buildHeader();

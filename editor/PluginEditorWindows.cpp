@@ -9,30 +9,48 @@
 #include "settings/ZnSettingsPanelV1.h"
 #include "ui/ZnLookAndFeelV2.h"
 
-namespace
+void Qel2AudioProcessorEditor::disposeLater (std::unique_ptr<juce::Component> window)
 {
-/** Destroys a window later, on the message thread: the window may be the
-    sender whose callback is running now. */
-template <typename Window>
-void destroyLater (std::unique_ptr<Window> window)
-{
-    std::shared_ptr<Window> owned (window.release());
-    juce::MessageManager::callAsync ([owned] {});
+    closedWindows_.push_back (std::move (window));
+    // The window may be the sender whose callback runs now: it goes on a
+    // later message, and only while this editor is there to own it.
+    juce::MessageManager::callAsync ([editor = juce::Component::SafePointer<Qel2AudioProcessorEditor> (this)]
+                                     {
+                                         if (editor != nullptr)
+                                             editor->disposeClosedWindows();
+                                     });
 }
-} // namespace
+
+void Qel2AudioProcessorEditor::disposeClosedWindows()
+{
+    // Moved out first: a window's destructor may send messages of its own.
+    std::vector<std::unique_ptr<juce::Component>> done;
+    for (auto it = closedWindows_.begin(); it != closedWindows_.end();)
+    {
+        if (animator_->isAnimating (it->get()))
+        {
+            ++it;
+            continue;
+        }
+        done.push_back (std::move (*it));
+        it = closedWindows_.erase (it);
+    }
+}
 
 void Qel2AudioProcessorEditor::toggleSettingsWindow()
 {
     if (settingsPanel_ != nullptr)
     {
         // A second click: fade out through a proxy (also with animation
-        // off), then the window goes at once; the proxy carries the fade.
+        // off); the window hides at once and the proxy carries the fade.
+        // The hidden window is kept until the fade ends (disposeLater).
         auto panel = std::move (settingsPanel_);
         panel->removeChangeListener (this);
         if (panel->isShowing())
             animator_->animateComponent (panel.get(), panel->getBounds(), 0.0f, fadeMs, true, 1.0, 1.0);
         panel->setVisible (false);
         settingsButton_->setToggleState (false, juce::dontSendNotification);
+        disposeLater (std::move (panel));
         return;
     }
 
@@ -63,7 +81,7 @@ void Qel2AudioProcessorEditor::settingsWindowClosed()
     animator_->cancelAnimation (panel.get(), false);
     panel->setVisible (false);
     settingsButton_->setToggleState (false, juce::dontSendNotification);
-    destroyLater (std::move (panel));
+    disposeLater (std::move (panel));
 }
 
 void Qel2AudioProcessorEditor::toggleSampleEditorWindow()
@@ -103,7 +121,7 @@ void Qel2AudioProcessorEditor::sampleEditorWindowClosed()
     window->removeChangeListener (this);
     window->setVisible (false);
     editorButton_->setToggleState (false, juce::dontSendNotification);
-    destroyLater (std::move (window));
+    disposeLater (std::move (window));
 }
 
 void Qel2AudioProcessorEditor::dialogsOnTopChanged()

@@ -8,6 +8,7 @@
 #include "plugin/ZnSettingValues.h"
 #include "plugin/XRDCtrlModulePlayers.h"
 #include "plugin/TorvellEditorFactory.h"
+#include "plugin/ZnDetachableEditor.h"
 
 namespace
 {
@@ -116,6 +117,15 @@ Qel2AudioProcessor::Qel2AudioProcessor()
 Qel2AudioProcessor::~Qel2AudioProcessor()
 {
     TORVELL_TRACE_LOG ("processor dest");
+    // Some hosts destroy the processor while its editor is open: the editor
+    // lets go of this processor now, while it is whole; the host deletes
+    // the editor later.
+    if (auto* editor = getActiveEditor())
+    {
+        if (auto* detachable = dynamic_cast<ZnDetachableEditor*> (editor))
+            detachable->detachFromProcessor();
+        editorBeingDeleted (editor);
+    }
     // Each stop waits for a callback running on the message thread, so none
     // reaches a part of this processor once it is freed.
     controller.stopTimer();

@@ -60,6 +60,48 @@ TEST (EditorLifetime, OpenAndCloseFiftyTimesWithAudioRunningAndWindowsOpen)
     EXPECT_EQ (p->getActiveEditor(), nullptr);
 }
 
+// Some hosts destroy the processor before its editor. The editor, with its
+// settings window fading in, the sample editor open and a page sliding in,
+// lets go of everything of the processor as the processor goes (its windows
+// close); timers and messages served afterwards, a repaint, a resize and
+// hiding and showing it meet no trace of the processor, and the host
+// deletes it later.
+TEST (EditorLifetime, TheProcessorDestroyedBeforeItsOpenEditor)
+{
+    SKIP_WITHOUT_DISPLAY();
+    ScopedEditorRegistration registration;
+    auto p = processor_test::makeReady();
+    p->parameterList.animationDisabled_ = false;
+    p->parameterList.sampleEditsSaved_ = true;
+    p->parameterList.currentPage_ = "main";
+    auto& desktop = juce::Desktop::getInstance();
+    const auto windowsBefore = desktop.getNumComponents();
+
+    auto editor = openEditor (*p);
+    ASSERT_NE (editor, nullptr);
+    showOnDesktop (*editor);
+    clickChild (*editor, *editor->editorButton_);
+    clickChild (*editor, *editor->settingsButton_);
+    clickChild (*editor, *editor->pageButton (Page::riff));
+    ASSERT_NE (editor->settingsPanel_, nullptr);
+    ASSERT_NE (editor->sampleEditorWindow_, nullptr);
+    UiTest::pumpMessages (50);
+
+    p.reset();
+    EXPECT_EQ (desktop.getNumComponents(), windowsBefore + 1) << "only the editor's own window stays";
+    EXPECT_FALSE (desktop.getAnimator().isAnimating());
+
+    UiTest::pumpMessages (300);
+    (void) editor->createComponentSnapshot (editor->getLocalBounds());
+    editor->setSize (Qel2AudioProcessorEditor::editorWidth - 10, Qel2AudioProcessorEditor::editorHeight);
+    editor->setVisible (false);
+    editor->setVisible (true);
+    UiTest::pumpMessages (30);
+    editor.reset();
+    UiTest::pumpMessages (30);
+    EXPECT_EQ (desktop.getNumComponents(), windowsBefore);
+}
+
 TEST (EditorLifetime, TwoInstancesEditorsWorkIndependently)
 {
     SKIP_WITHOUT_DISPLAY();

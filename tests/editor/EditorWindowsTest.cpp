@@ -5,6 +5,8 @@
 #include "editor/ZnSampleEditorWindowV1.h"
 #include "settings/ZnSettingsPanelV1.h"
 
+#include <functional>
+
 using namespace editor_test;
 
 namespace
@@ -136,4 +138,56 @@ TEST_F (EditorWindows, AQuestionAnsweredAfterTheEditorIsGoneDoesNothing)
     ASSERT_TRUE (dialogs.answer (1));
     UiTest::pumpMessages (30);
     EXPECT_FALSE (p->parameterList.sampleEditsSaved_) << "the window that asked is gone";
+}
+
+// However a window closes (the Settings button starts its fade-out on a
+// proxy window; the settings window's own close button and the sample
+// editor's close theirs outright, the destruction put off to a later
+// message), the editor closed right after takes the window, its fade and
+// the proxy with it: nothing of it is left on the desktop or in the
+// animator for a host that unloads the plug-in next.
+TEST_F (EditorWindows, AWindowClosedJustBeforeTheEditorGoesWithIt)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (EditorWindows&)> close;
+    };
+    const Case cases[] = {
+        { "settings, by the Settings button",
+          [] (EditorWindows& t)
+          {
+              t.clickSettings();
+              ASSERT_TRUE (waitForAnimations());
+              t.clickSettings();
+              EXPECT_TRUE (juce::Desktop::getInstance().getAnimator().isAnimating()) << "the fade-out runs";
+          } },
+        { "settings, by its own close button",
+          [] (EditorWindows& t)
+          {
+              t.clickSettings();
+              auto* panel = t.editor->settingsPanel_.get();
+              ASSERT_NE (panel, nullptr);
+              clickChild (*panel, panel->closeButton);
+          } },
+        { "sample editor, by its own close button",
+          [] (EditorWindows& t)
+          {
+              t.clickEditor();
+              ASSERT_NE (t.editor->sampleEditorWindow_, nullptr);
+              t.editor->sampleEditorWindow_->closeButtonPressed();
+          } },
+    };
+    p->parameterList.animationDisabled_ = false;
+    auto& desktop = juce::Desktop::getInstance();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto windowsBefore = desktop.getNumComponents();
+        open();
+        c.close (*this);
+        editor.reset();
+        EXPECT_FALSE (desktop.getAnimator().isAnimating()) << "a fade outlived the editor";
+        EXPECT_EQ (desktop.getNumComponents(), windowsBefore) << "a window or proxy outlived the editor";
+    }
 }

@@ -106,11 +106,6 @@ struct BusyRoot
     juce::File midi = root.file ("busy.mid");
     bool ok = root.ok && addFactoryPresets (root) && writeBusyLine (midi, 2.0);
 };
-
-#define REQUIRE_SCREEN(screen) \
-    ScopedXvfb screen;         \
-    if (! screen.ok)           \
-    GTEST_SKIP() << "needs Xvfb"
 } // namespace
 
 // Without MIDI the editor opens on the main page: main.png is the whole

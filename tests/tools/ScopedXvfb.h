@@ -59,3 +59,9 @@ private:
     juce::ChildProcess process;
     pid_t pid = 0;
 };
+
+/** A screen of its own for the test, or the test skips. */
+#define REQUIRE_SCREEN(screen) \
+    ScopedXvfb screen;         \
+    if (! screen.ok)           \
+    GTEST_SKIP() << "needs Xvfb"

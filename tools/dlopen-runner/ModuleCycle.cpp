@@ -1,8 +1,10 @@
 #include "ModuleCycle.h"
 
 #include "ProcessSnapshot.h"
+#include "RunnerEditor.h"
 #include "RunnerEventList.h"
 #include "RunnerHostApplication.h"
+#include "RunnerPlugFrame.h"
 
 #include <pluginterfaces/base/ipluginbase.h>
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
@@ -108,6 +110,7 @@ ModuleCycle::Result ModuleCycle::run()
     auto getFactory = reinterpret_cast<GetFactoryProc> (::dlsym (handle, "GetPluginFactory"));
 
     RunnerHostApplication host;
+    RunnerPlugFrame frame;
     bool entered = false;
     const auto play = [&]() -> std::string
     {
@@ -242,6 +245,16 @@ ModuleCycle::Result ModuleCycle::run()
                     result.threadsWhilePlaying = (int) ProcessSnapshot::threadIds().size();
             }
 
+            // The editor and its settings window, then everything released at once.
+            if (failure.empty() && screen != nullptr)
+            {
+                RunnerEditor editor (*screen, frame);
+                failure = editor.open (*factory, *component, &host);
+                if (failure.empty())
+                    failure = editor.openAndCloseSettings();
+                editor.close();
+            }
+
             processor->setProcessing (false);
             component->setActive (false);
         }
@@ -262,6 +275,7 @@ ModuleCycle::Result ModuleCycle::run()
         result.error = std::string ("dlclose failed: ") + ::dlerror();
 
     result.hostReferencesLeft = host.heldReferences();
+    result.runLoopLeft = frame.registrations();
     result.stillMapped = ProcessSnapshot::isMapped (path);
     const auto after = ProcessSnapshot::threadIds();
     result.threadsAfter = (int) after.size();
@@ -273,6 +287,8 @@ ModuleCycle::Result ModuleCycle::run()
         result.error = "the shared object is still mapped after dlclose";
     if (result.error.empty() && ! result.threadsLeft.empty())
         result.error = "threads left after unloading";
+    if (result.error.empty() && result.runLoopLeft != 0)
+        result.error = "descriptors or timers left registered in the editor's run loop";
     if (result.error.empty() && ! result.finite)
         result.error = "non-finite output samples";
     result.ok = result.error.empty();

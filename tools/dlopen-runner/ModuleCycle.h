@@ -2,6 +2,8 @@
 
 #include "RunnerOptions.h"
 
+class RunnerScreen;
+
 #include <string>
 #include <vector>
 
@@ -9,8 +11,10 @@
     process: dlopen, ModuleEntry, GetPluginFactory, the audio component and
     its processor set up and run for some blocks with notes, everything
     released, ModuleExit, dlclose; then the checks that the object left the
-    process map and that every thread it started is gone. Main thread only;
-    the runner is the only host in the process. */
+    process map and that every thread it started is gone. With a screen, the
+    editor also opens in a window, the settings window opens and starts
+    fading out, and everything is released at once after it (RunnerEditor).
+    Main thread only; the runner is the only host in the process. */
 class ModuleCycle
 {
 public:
@@ -27,12 +31,15 @@ public:
         bool finite = true;              // no NaN or infinity in the output
         int midiOutEvents = 0;
         int hostReferencesLeft = 0;      // references to the host context the plug-in kept
+        int runLoopLeft = 0;             // descriptors and timers left registered in the frame's run loop
     };
 
-    explicit ModuleCycle (const RunnerOptions& options) : options (options) {}
+    /** screen: where the editor opens; null: no editor. */
+    ModuleCycle (const RunnerOptions& options, RunnerScreen* screen) : options (options), screen (screen) {}
 
     Result run();
 
 private:
     const RunnerOptions& options;
+    RunnerScreen* screen;
 };

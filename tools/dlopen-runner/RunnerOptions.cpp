@@ -66,6 +66,10 @@ const char* RunnerOptions::usage()
            "  --note S:P:V:L        note at block S, pitch P, velocity V, L blocks long (repeatable;\n"
            "                        default 4:40:100:16 and 24:45:90:16)\n"
            "  --data-root DIR       sets TORVELL_DATA_ROOT before loading\n"
+           "  --editor              after playing, each cycle opens the editor in a window of its own,\n"
+           "                        opens the settings window by the Settings button and closes it by\n"
+           "                        the same button (its fade-out starts), then closes the editor and\n"
+           "                        unloads at once; needs an X display (DISPLAY) with XTest\n"
            "  --help                this text\n"
            "Prints one JSON line last; exit code 0 only when every cycle unloaded cleanly.\n";
 }
@@ -119,6 +123,10 @@ bool RunnerOptions::parse (int argc, char** argv, std::string& error)
                 return false;
             }
             notes.push_back (note);
+        }
+        else if (arg == "--editor")
+        {
+            editor = true;
         }
         else if (arg == "--data-root")
         {

@@ -21,6 +21,7 @@ struct RunnerOptions
     int blockSize = 512;
     double sampleRate = 48000.0;
     std::vector<Note> notes;
+    bool editor = false;           // each cycle also opens the editor and the settings window
     bool help = false;
 
     /** Parses argv; false with a one-line reason in error on bad input. */

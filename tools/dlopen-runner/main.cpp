@@ -3,10 +3,13 @@
 #include "ModuleCycle.h"
 #include "ProcessSnapshot.h"
 #include "RunnerOptions.h"
+#include "RunnerScreen.h"
+#include "tools/common/TorvellX11.h"
 
 #include <cstdio>
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 namespace
@@ -48,13 +51,25 @@ int main (int argc, char** argv)
     if (! options.dataRoot.empty())
         ::setenv ("TORVELL_DATA_ROOT", options.dataRoot.c_str(), 1);
 
+    std::unique_ptr<RunnerScreen> screen;
+    if (options.editor)
+    {
+        torvellInitX11();
+        screen = RunnerScreen::open (error);
+        if (screen == nullptr)
+        {
+            std::fprintf (stderr, "torvell-dlopen-runner: %s\n", error.c_str());
+            return 2;
+        }
+    }
+
     bool allOk = true;
     std::string cycles;
     float peak = 0.0f;
     int midiOut = 0;
     for (int i = 0; i < options.cycles; ++i)
     {
-        ModuleCycle cycle (options);
+        ModuleCycle cycle (options, screen.get());
         const auto r = cycle.run();
         std::string left;
         for (const auto& name : r.threadsLeft)
@@ -72,6 +87,7 @@ int main (int argc, char** argv)
                 + ",\"threads_after\":" + std::to_string (r.threadsAfter)
                 + ",\"threads_left\":[" + left + "]"
                 + ",\"host_refs_left\":" + std::to_string (r.hostReferencesLeft)
+                + ",\"run_loop_left\":" + std::to_string (r.runLoopLeft)
                 + ",\"finite\":" + (r.finite ? "true" : "false") + "}";
         allOk = allOk && r.ok;
         peak = std::max (peak, r.peak);

@@ -1,8 +1,8 @@
 #include "HostXDisplay.h"
 
-#include <cstdlib>
+#include "tools/common/ToolXDisplay.h"
+
 #include <vector>
-#include <unistd.h>
 
 // Xlib's macros (None, Bool, Status, ...) clash with JUCE's names: Xlib
 // comes after JUCE and stays inside this file.
@@ -13,9 +13,6 @@
 
 namespace
 {
-/** Milliseconds the server waits between the events of one click. */
-constexpr unsigned long clickStepMs = 20;
-
 /** The position of the lowest set bit of mask and the width of its run. */
 void maskShape (unsigned long mask, int& shift, int& bits)
 {
@@ -48,60 +45,9 @@ juce::uint8 channel (unsigned long pixel, int shift, int bits)
 
 struct HostXDisplay::Impl
 {
+    std::unique_ptr<ToolXDisplay> x;
     ::Display* display = nullptr;
     ::Window root = 0;
-    int screenWidth = 0, screenHeight = 0;
-    ::Atom pidAtom = 0, netNameAtom = 0, utf8Atom = 0;
-
-    ~Impl()
-    {
-        if (display != nullptr)
-            XCloseDisplay (display);
-    }
-
-    /** The 32-bit cardinal property of window, or -1 when it has none. */
-    long cardinal (::Window window, ::Atom property) const
-    {
-        ::Atom type = 0;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        long value = -1;
-        if (XGetWindowProperty (display, window, property, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) == Success
-            && data != nullptr && format == 32 && count == 1)
-            value = (long) *reinterpret_cast<unsigned long*> (data);
-        if (data != nullptr)
-            XFree (data);
-        return value;
-    }
-
-    juce::String title (::Window window) const
-    {
-        ::Atom type = 0;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        juce::String text;
-        if (XGetWindowProperty (display, window, netNameAtom, 0, 1024, False, utf8Atom, &type, &format, &count, &after, &data) == Success
-            && data != nullptr && format == 8)
-            text = juce::String::fromUTF8 (reinterpret_cast<const char*> (data), (int) count);
-        if (data != nullptr)
-            XFree (data);
-        if (text.isEmpty())
-        {
-            // WM_NAME, as JUCE sets it (UTF-8 or Latin-1 text).
-            XTextProperty property {};
-            if (XGetWMName (display, window, &property) != 0 && property.value != nullptr)
-            {
-                if (property.format == 8)
-                    text = property.encoding == XA_STRING
-                               ? juce::String (reinterpret_cast<const char*> (property.value), (size_t) property.nitems)
-                               : juce::String::fromUTF8 (reinterpret_cast<const char*> (property.value), (int) property.nitems);
-                XFree (property.value);
-            }
-        }
-        return text;
-    }
 };
 
 HostXDisplay::HostXDisplay (std::unique_ptr<Impl> implIn) : impl (std::move (implIn)) {}
@@ -109,60 +55,31 @@ HostXDisplay::~HostXDisplay() = default;
 
 std::unique_ptr<HostXDisplay> HostXDisplay::open (juce::String& error)
 {
-    const char* name = std::getenv ("DISPLAY");
-    if (name == nullptr || *name == 0)
+    std::string why;
+    auto x = ToolXDisplay::open (why);
+    if (x == nullptr)
     {
-        error = "no X display: DISPLAY is not set (run under xvfb-run or on a desktop)";
+        error = juce::String::fromUTF8 (why.c_str());
         return nullptr;
     }
     auto impl = std::make_unique<Impl>();
-    impl->display = XOpenDisplay (nullptr);
-    if (impl->display == nullptr)
-    {
-        error = juce::String ("cannot open the X display ") + name;
-        return nullptr;
-    }
-    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
-    if (! XTestQueryExtension (impl->display, &eventBase, &errorBase, &major, &minor))
-    {
-        error = juce::String ("the X display ") + name + " has no XTest extension";
-        return nullptr;
-    }
-    impl->root = DefaultRootWindow (impl->display);
-    impl->screenWidth = DisplayWidth (impl->display, DefaultScreen (impl->display));
-    impl->screenHeight = DisplayHeight (impl->display, DefaultScreen (impl->display));
-    impl->pidAtom = XInternAtom (impl->display, "_NET_WM_PID", False);
-    impl->netNameAtom = XInternAtom (impl->display, "_NET_WM_NAME", False);
-    impl->utf8Atom = XInternAtom (impl->display, "UTF8_STRING", False);
+    impl->display = x->display();
+    impl->root = x->root();
+    impl->x = std::move (x);
     return std::unique_ptr<HostXDisplay> (new HostXDisplay (std::move (impl)));
 }
 
 std::vector<HostXDisplay::TopLevel> HostXDisplay::processWindows() const
 {
     std::vector<TopLevel> windows;
-    ::Window rootReturn = 0, parent = 0;
-    ::Window* children = nullptr;
-    unsigned int count = 0;
-    if (XQueryTree (impl->display, impl->root, &rootReturn, &parent, &children, &count) == 0)
-        return windows;
-    const long pid = (long) getpid();
-    for (unsigned int i = 0; i < count; ++i)
-    {
-        XWindowAttributes attributes {};
-        if (XGetWindowAttributes (impl->display, children[i], &attributes) == 0 || attributes.map_state != IsViewable
-            || impl->cardinal (children[i], impl->pidAtom) != pid)
-            continue;
-        windows.push_back ({ children[i], impl->title (children[i]), screenBounds (children[i]) });
-    }
-    if (children != nullptr)
-        XFree (children);
+    for (const auto id : impl->x->processWindows())
+        windows.push_back ({ id, juce::String::fromUTF8 (impl->x->title (id).c_str()), screenBounds (id) });
     return windows;
 }
 
 bool HostXDisplay::showsWindowAtDepth (WindowId window, int depth) const
 {
-    XWindowAttributes attributes {};
-    if (XGetWindowAttributes (impl->display, window, &attributes) == 0 || attributes.map_state != IsViewable)
+    if (! impl->x->isViewable (window))
         return false;
     if (depth <= 0)
         return true;
@@ -191,7 +108,7 @@ juce::Rectangle<int> HostXDisplay::screenBounds (WindowId window) const
     return { x, y, attributes.width, attributes.height };
 }
 
-juce::Rectangle<int> HostXDisplay::screenArea() const { return { 0, 0, impl->screenWidth, impl->screenHeight }; }
+juce::Rectangle<int> HostXDisplay::screenArea() const { return { 0, 0, impl->x->screenWidth(), impl->x->screenHeight() }; }
 
 juce::Image HostXDisplay::grabScreenArea (juce::Rectangle<int> area) const
 {
@@ -221,21 +138,7 @@ juce::Image HostXDisplay::grabScreenArea (juce::Rectangle<int> area) const
     return image;
 }
 
-bool HostXDisplay::click (WindowId window, int x, int y) const
-{
-    int screenX = 0, screenY = 0;
-    ::Window child = 0;
-    XWindowAttributes attributes {};
-    if (XGetWindowAttributes (impl->display, window, &attributes) == 0
-        || ! XTranslateCoordinates (impl->display, window, impl->root, x, y, &screenX, &screenY, &child))
-        return false;
-    XTestFakeMotionEvent (impl->display, DefaultScreen (impl->display), screenX, screenY, CurrentTime);
-    XTestFakeButtonEvent (impl->display, 1, True, clickStepMs);
-    XTestFakeButtonEvent (impl->display, 1, False, clickStepMs);
-    XSync (impl->display, False);
-    parkPointer();
-    return true;
-}
+bool HostXDisplay::click (WindowId window, int x, int y) const { return impl->x->click (window, x, y); }
 
 bool HostXDisplay::typeKeys (const juce::String& combination) const
 {
@@ -258,9 +161,9 @@ bool HostXDisplay::typeKeys (const juce::String& combination) const
         codes.push_back (code);
     }
     for (auto code : codes)
-        XTestFakeKeyEvent (impl->display, code, True, clickStepMs);
+        XTestFakeKeyEvent (impl->display, code, True, ToolXDisplay::eventStepMs);
     for (auto it = codes.rbegin(); it != codes.rend(); ++it)
-        XTestFakeKeyEvent (impl->display, *it, False, clickStepMs);
+        XTestFakeKeyEvent (impl->display, *it, False, ToolXDisplay::eventStepMs);
     XSync (impl->display, False);
     return true;
 }
@@ -289,9 +192,4 @@ bool HostXDisplay::holdsFocus (WindowId window) const
     return false;
 }
 
-void HostXDisplay::parkPointer() const
-{
-    XTestFakeMotionEvent (impl->display, DefaultScreen (impl->display), impl->screenWidth - 1, impl->screenHeight - 1,
-                          clickStepMs);
-    XSync (impl->display, False);
-}
+void HostXDisplay::parkPointer() const { impl->x->parkPointer(); }

@@ -50,6 +50,7 @@ XRDLocalCtrlModule::XRDLocalCtrlModule (ZnPluginExtAPI* api, ZnInstrument* inst,
 XRDLocalCtrlModule::~XRDLocalCtrlModule()
 {
     riffbox = nullptr;
+    modControl = nullptr;
     players.reset();   // takes both players out of the clock list
     // The instrument outlives this module, and its clock list must not keep
     // any of the module's own clocks (a delayed message or a slide may still
@@ -66,6 +67,10 @@ XRDLocalCtrlModule::~XRDLocalCtrlModule()
     for (auto& slide : stringSlides)
         takeOut (slide);
     delayPool.forEachClock (takeOut);
+    // No chunk may reach this module, or the modulation control through it,
+    // once it is gone.
+    if (instrument->controlModule == this)
+        instrument->controlModule = nullptr;
 }
 
 XRDCtrlModulePlayers& XRDLocalCtrlModule::buildPlayers (ZnParameterList& parameters)

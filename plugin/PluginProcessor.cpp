@@ -56,6 +56,11 @@ Qel2AudioProcessor::Qel2AudioProcessor()
     // before initParams below; the configurator runs it on the output.
     configurator.setEffects (&fxModule);
     parameterList.ctrlModule_ = &ctrlModule;
+    // The render loop applies the list's pending modulation changes (wheel,
+    // rate, depths) through the control module at the start of every chunk.
+    // The list is built before the module and destroyed after it, and the
+    // module clears the pointer when it goes.
+    ctrlModule.modControl = parameterList.modControl_.get();
 
     // The control module's riff and tab players, known to the list before
     // initParams times the riff and before the default state loads a tab.

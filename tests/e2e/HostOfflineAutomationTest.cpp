@@ -33,7 +33,7 @@ struct Point
     own while notes sound. */
 const std::vector<Point> automation {
     { 1.0, "FX-EQ-Freq3", 0.85f },     { 1.5, "FX-Comp-Thres", 0.15f },  { 2.0, "FX-EQ-Freq4", 0.1f },
-    { 2.5, "FX-Comp-Ratio", 0.8f },    { 3.0, "FX-ChannelEQ-1-Freq1", 0.3f }, { 3.5, "FX-EQ-MakeupGain", 0.9f },
+    { 2.5, "FX-Comp-Ratio", 0.8f },    { 3.0, "FX-EQ-Gain3", 0.8f }, { 3.5, "FX-EQ-MakeupGain", 0.9f },
 };
 
 /** Renders offline in torvell-host with every effect on, a held bass line
@@ -51,7 +51,7 @@ public:
             return;
         const auto chunk = withValues (base, { { "FX-Bypassed", 1.0f },   { "FX-Comp-Toggle", 1.0f },
                                                { "FX-EQ-Toggle", 1.0f },  { "FX-Delay-Toggle", 1.0f },
-                                               { "FX-Reverb-Toggle", 1.0f }, { "FX-ChannelEQ-1-Toggle", 1.0f } });
+                                               { "FX-Reverb-Toggle", 1.0f } });
         ok = ! chunk.isEmpty() && stateFile.replaceWithData (chunk.getData(), chunk.getSize());
 
         // The host's ids of the parameters, by name.
@@ -73,8 +73,12 @@ public:
         juce::StringArray args { "--seconds", juce::String (seconds), "--rate", juce::String (hostRate),
                                  "--block", juce::String (block), "--state-in", stateFile.getFullPathName(),
                                  "--out", wav.getFullPathName() };
-        // The small instrument's notes, one after another, each ringing on.
-        for (const char* note : { "0.2:40:110:1.2", "1.2:42:100:1.2", "2.2:41:110:1.2", "3.2:40:100:0.8" })
+        // The small instrument's notes, each struck 0.1 s before a point so
+        // that the dry signal through the effects is loud at every point
+        // (a note has faded far below the compressor's threshold after a
+        // second).
+        for (const char* note : { "0.2:40:110:0.7", "0.9:41:110:0.5", "1.4:42:110:0.5", "1.9:40:110:0.5",
+                                  "2.4:41:110:0.5", "2.9:42:110:0.5", "3.4:40:110:0.5" })
             args.addArray ({ "--note", note });
         for (const auto& p : points)
             args.addArray ({ "--set-at", juce::String (p.at) + ":" + hostIds[p.name] + "=" + juce::String (p.normalised) });

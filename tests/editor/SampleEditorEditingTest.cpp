@@ -166,8 +166,8 @@ TEST_F (SampleEditorEditing, AnEditReachesTheComplementSampleWithTheSameCoordina
     struct Case { int group, note, layer, cycle; bool hasSibling; };
     const Case cases[] {
         { 79, 45, 0, 0, true },  { 78, 67, 1, 0, true },  { 76, 59, 0, 0, true },
-        { 79, 45, 0, 1, false },   // the complement has one cycle only
-        { 80, 35, 1, 1, false },
+        { 79, 45, 0, 1, true },    // second cycles have their DI takes too
+        { 80, 35, 1, 1, true },
         { 24, 59, 0, 0, false },   // the complement's only harmonic is E3(64)
     };
     ASSERT_EQ (rowOf (24, 64, 0, 0), -1);

@@ -3,8 +3,8 @@
 // The sample tune and gain editor on a generated instrument whose main
 // database has tuning-enabled sustain groups of all five strings (76..80)
 // and harmonic groups (21..24), a complement database that lacks the main
-// database's second cycles and harmonics but has a harmonic E3(64) of its
-// own, and a common database ("QELCm") used while "HasCmInst" is on.
+// database's harmonics but has a harmonic E3(64) of its own, and a common
+// database ("QELCm") used while "HasCmInst" is on.
 #include "EditorFixture.h"
 #include "editor/RowTextSlider.h"
 #include "editor/ZnSampleEditorWindowV1.h"

@@ -174,8 +174,15 @@ TEST (HostRealtime, AutomationIsHeardFromItsBlockOrWithinOneDrainInterval)
         if (! automated.ok)
             return "automated render failed: " + automated.result.output.toStdString();
 
-        // The ratio of the automated block's level to the plain one's.
-        auto ratio = [&] (int block) { return blockPeak (automated.audio, block) / std::max (blockPeak (plain.audio, block), 1.0e-9f); };
+        // The ratio of the automated block's level to the plain one's, over
+        // the block's second half: the plug-in smooths a plain value over
+        // about 200 frames, so a change made before a block may still be
+        // faint where the note's waveform peaks early in that block.
+        auto ratio = [&] (int block)
+        {
+            const int from = block * blockSize + blockSize / 2, to = (block + 1) * blockSize;
+            return peak (automated.audio, from, to) / std::max (peak (plain.audio, from, to), 1.0e-9f);
+        };
         auto changed = [&] (int block) { return c.louder ? ratio (block) > 1.5f : ratio (block) < 0.7f; };
 
         // A dropout (a starved streaming thread on a busy machine) can make

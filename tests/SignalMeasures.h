@@ -1,7 +1,7 @@
 #pragma once
 
-// Level and brightness of a stretch of rendered audio, for tests that listen
-// to what an instrument plays.
+// Level, brightness, partials and pitch of a stretch of rendered audio, for
+// tests that listen to what an instrument plays.
 #include <algorithm>
 #include <cmath>
 #include <complex>
@@ -49,5 +49,38 @@ inline double partialDb (const std::vector<float>& x, int from, int length, doub
         strongest = std::max (strongest, std::abs (sum));
     }
     return 20.0 * std::log10 (strongest / length + 1.0e-30);
+}
+
+/** Period in samples (fractional) of the periodic signal in x[from, from + length),
+    searched between minPeriod and maxPeriod samples: the lag at which the
+    squared difference of the stretch and its shifted copy is least, refined
+    by a parabola through its neighbours. The caller keeps the search range
+    inside one octave of the expected period (no octave errors) and
+    from + length + maxPeriod + 1 inside x. */
+inline double periodSamples (const std::vector<float>& x, int from, int length, int minPeriod, int maxPeriod)
+{
+    auto difference = [&] (int lag)
+    {
+        double sum = 0.0;
+        for (int i = from; i < from + length; ++i)
+        {
+            const double d = (double) x[(size_t) i] - x[(size_t) (i + lag)];
+            sum += d * d;
+        }
+        return sum;
+    };
+    int best = minPeriod;
+    double bestValue = difference (minPeriod);
+    for (int lag = minPeriod + 1; lag <= maxPeriod; ++lag)
+        if (const double value = difference (lag); value < bestValue)
+        {
+            best = lag;
+            bestValue = value;
+        }
+    if (best == minPeriod || best == maxPeriod)
+        return best;
+    const double before = difference (best - 1), after = difference (best + 1);
+    const double curvature = before - 2.0 * bestValue + after;
+    return curvature > 0.0 ? best + 0.5 * (before - after) / curvature : best;
 }
 } // namespace signal_measures

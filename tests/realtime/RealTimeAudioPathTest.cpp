@@ -1,8 +1,9 @@
 // What a musician plays reaches the processor's audio callback without an
 // allocation, a blocking lock, file I/O or a sleep: notes, key switches,
-// wheels and pedal, riff play and the tab following the host.
+// wheels (pitch and modulation) and pedal, riff play and the tab following the host.
 #include "realtime/RealTimeProcessorFixture.h"
 
+#include "engine/ZnModControl.h"
 #include "foundation/XRDParametersEnum.h"
 #include "plugin/XRDCtrlModulePlayers.h"
 #include "riffbox/ZnRiffFile.h"
@@ -11,7 +12,7 @@ using namespace realtime_test;
 
 namespace
 {
-constexpr int sustainPedal = 64;
+constexpr int sustainPedal = 64, modulationWheel = 1;
 // Articulation keys: 24 sustain and 26 palm mute are held keys (both held
 // give sustain palm-muted), 25 natural harmonics, 27 slide, 28 legato slide.
 // Effect and replay keys: 80 an effect sound, 83 replays the last note.
@@ -37,6 +38,20 @@ struct Scenario
     const char* name;
     void (*play) (RealTimeProcessor& f);
 };
+
+/** The modulation wheel raised before a note, moved while notes sound,
+    lowered and raised again, with another note started under it. */
+void moveTheModulationWheel (RealTimeProcessor& f)
+{
+    const auto& modulation = *f.p->parameterList.modControl_;
+    f.render ({ { f.cc (modulationWheel, 127), 0 }, { f.on (40), 10 } }, 4);
+    EXPECT_FALSE (modulation.modulatedVoices.empty()) << "the wheel modulates the note";
+    f.render ({ { f.on (45), 0 }, { f.cc (modulationWheel, 64), 100 } }, 4);
+    for (const int value : { 0, 90, 20, 127, 0, 100 })
+        f.render ({ { f.cc (modulationWheel, value), 0 }, { f.cc (modulationWheel, (value + 64) / 2), 128 } }, 2);
+    f.render ({ { f.on (43), 0 }, { f.off (40), 1 } }, 8);
+    f.render ({ { f.off (43), 0 }, { f.off (45), 0 }, { f.cc (modulationWheel, 0), 0 } }, 4);
+}
 
 const Scenario scenarios[] = {
     { "notes: overlapping, a chord, releases in the same block as starts",
@@ -68,6 +83,14 @@ const Scenario scenarios[] = {
           for (const int value : { 8192, 12000, 16383, 8192, 2000, 0, 8192 })
               f.render ({ { f.bend (value), 0 }, { f.bend ((value + 8192) / 2), 128 } }, 2);
           f.render ({ { f.off (40), 0 } }, 2);
+      } },
+    { "modulation wheel, staged mode (the default)", moveTheModulationWheel },
+    { "modulation wheel, continuous mode",
+      [] (RealTimeProcessor& f)
+      {
+          f.p->setParameterFromGUI (Auto_Mod_Tog, 0.0f, nullptr);
+          f.p->parameterList.drainDeferredChanges();
+          moveTheModulationWheel (f);
       } },
     { "sustain pedal: press, notes released under it, release",
       [] (RealTimeProcessor& f)

@@ -89,5 +89,9 @@ std::unique_ptr<juce::LocalisedStrings> ZnLocalisedStrings::readTranslation (con
     in.readIntoMemoryBlock (bytes, (ssize_t) maxTranslationBytes + 1);
     if ((juce::int64) bytes.getSize() > maxTranslationBytes)
         return nullptr;
+    // The framework's parser steps over a broken UTF-8 sequence past the end
+    // of its text: such a file is refused.
+    if (! juce::CharPointer_UTF8::isValidString (static_cast<const char*> (bytes.getData()), (int) bytes.getSize()))
+        return nullptr;
     return std::make_unique<juce::LocalisedStrings> (withoutUnterminatedLines (bytes.toString()), false);
 }

@@ -5,6 +5,48 @@
 
 #include <iostream>
 
+namespace
+{
+/** The first unescaped quote at or after from (a quote right after a
+    backslash is escaped), as the framework's translation parser finds it;
+    -1 when the line ends first. */
+int quoteFrom (const juce::String& line, int from)
+{
+    juce::juce_wchar last = 0;
+    for (int i = from; i < line.length(); ++i)
+    {
+        const auto c = line[i];
+        if (c == '"' && last != '\\')
+            return i;
+        last = c;
+    }
+    return -1;
+}
+
+/** The text without the lines that the framework's parser would read past
+    their end: a line starting with a quote (once trimmed) must close its
+    original and open its translation. Such a line holds no translation, so
+    nothing that the parser would have used is dropped. */
+juce::String withoutUnterminatedLines (const juce::String& text)
+{
+    juce::StringArray lines;
+    lines.addLines (text);
+    juce::StringArray kept;
+    for (const auto& line : lines)
+    {
+        const auto trimmed = line.trim();
+        if (trimmed.startsWithChar ('"'))
+        {
+            const int close = quoteFrom (trimmed, 1);
+            if (close < 0 || quoteFrom (trimmed, close + 1) < 0)
+                continue;
+        }
+        kept.add (line);
+    }
+    return kept.joinIntoString ("\n");
+}
+} // namespace
+
 const juce::String ZnLocalisedStrings::langStrings[2] { "English", "Chinese" };
 std::atomic<int> ZnLocalisedStrings::langType_ { -1 };
 
@@ -47,5 +89,9 @@ std::unique_ptr<juce::LocalisedStrings> ZnLocalisedStrings::readTranslation (con
     in.readIntoMemoryBlock (bytes, (ssize_t) maxTranslationBytes + 1);
     if ((juce::int64) bytes.getSize() > maxTranslationBytes)
         return nullptr;
-    return std::make_unique<juce::LocalisedStrings> (bytes.toString(), false);
+    // The framework's parser steps over a broken UTF-8 sequence past the end
+    // of its text: such a file is refused.
+    if (! juce::CharPointer_UTF8::isValidString (static_cast<const char*> (bytes.getData()), (int) bytes.getSize()))
+        return nullptr;
+    return std::make_unique<juce::LocalisedStrings> (withoutUnterminatedLines (bytes.toString()), false);
 }

@@ -29,8 +29,8 @@ struct ZnLocalisedStrings
 
     /** The translation mapping of a translation file (the framework's
         "language:" / "countries:" header and "original" = "translated"
-        lines); null when the file is missing, unreadable or larger than
-        maxTranslationBytes. Any thread but the audio thread. */
+        lines); null when the file is missing, unreadable, not UTF-8 or larger
+        than maxTranslationBytes. Any thread but the audio thread. */
     static std::unique_ptr<juce::LocalisedStrings> readTranslation (const juce::File& file);
 
     /** The largest translation file read; ours are a few kilobytes. */

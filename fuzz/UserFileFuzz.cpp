@@ -1,6 +1,6 @@
 // The files a user or an installation puts beside the plug-in: every input is
 // read as a tuning file (applied to a library without samples), as a user
-// impulse response (the reverb's fifth response, prepared for its engine), as
+// impulse response (the reverb's fifth response, prepared), as
 // a settings file (read, then one key written back) and as a translation file.
 #include "FuzzSupport.h"
 
@@ -19,15 +19,10 @@ void readTuning (const juce::File& file)
 
 void readImpulseResponse (const juce::File& file)
 {
-    // One reverb for the process: building its engine for the built-in
-    // responses costs more than the reads tried here.
-    static ZnReverbV1 reverb;
-    static const bool userTypeChosen = []
-    {
-        reverb.prepareToPlay (48000.0f, 512);
-        return true;
-    }();
-    juce::ignoreUnused (userTypeChosen);
+    // One reverb for the process, holding its convolution engine back: the
+    // engine for a built-in response takes seconds to build under the
+    // sanitizers. A loaded response is still read, checked and prepared.
+    static ZnReverbV1 reverb (ZnReverbV1::EngineStart::onRelease);
     juce::String error;
     if (reverb.loadUserIR (file, error) && reverb.getIRType() != ZnReverbV1::userType)
         reverb.setIRType (ZnReverbV1::userType);

@@ -60,7 +60,10 @@ TEST (ZnLocalisedStrings, TranslationFilesAreReadWithinTheirBound)
 {
     ScopedTempDir dir;
     const auto file = dir.get().getChildFile ("Translation_EN.txt");
-    const juce::String lines = "language: English\ncountries: en\n\n\"Save\" = \"Keep\"\n";
+    // Lines that hold no translation (an original alone, an original never
+    // closed) are skipped: the framework's parser would read past their end.
+    const juce::String lines = "language: English\ncountries: en\n\n\"Alone\"\n  \"Never closed\n"
+                               "\"Save\" = \"Keep\"\n\"Escaped \\\"\" = \"Quote\"\n";
 
     EXPECT_EQ (ZnLocalisedStrings::readTranslation (file), nullptr);   // missing
 
@@ -68,6 +71,8 @@ TEST (ZnLocalisedStrings, TranslationFilesAreReadWithinTheirBound)
     auto mapping = ZnLocalisedStrings::readTranslation (file);
     ASSERT_NE (mapping, nullptr);
     EXPECT_EQ (mapping->translate ("Save"), "Keep");
+    EXPECT_EQ (mapping->translate ("Escaped \""), "Quote");
+    EXPECT_EQ (mapping->translate ("Alone"), "Alone");
 
     // Padded past the bound with comment lines: refused before it is read whole.
     juce::String padded (lines);

@@ -1,5 +1,7 @@
 #include "foundation/ZnSafeXml.h"
 
+#include <algorithm>
+#include <limits>
 #include <string_view>
 
 namespace
@@ -50,7 +52,13 @@ bool declaresEntitiesOrSubset (std::string_view text)
 std::unique_ptr<juce::XmlElement> znParseUntrustedXml (const juce::String& text)
 {
     const auto utf8 = text.toUTF8();
-    if (declaresEntitiesOrSubset (std::string_view (utf8.getAddress(), text.getNumBytesAsUTF8())))
+    const auto bytes = text.getNumBytesAsUTF8();
+    // Text that is not valid UTF-8 is not XML (a lead byte that swallows a
+    // quote or a bracket can also send the framework's parser round in
+    // circles): refused before it is parsed.
+    if (! juce::CharPointer_UTF8::isValidString (utf8.getAddress(), (int) std::min<size_t> (bytes, (size_t) std::numeric_limits<int>::max())))
+        return nullptr;
+    if (declaresEntitiesOrSubset (std::string_view (utf8.getAddress(), bytes)))
         return nullptr;
 
     // A document parsed from text has no input source, so an external DTD

@@ -20,6 +20,11 @@ TEST (ZnSafeXml, RefusesEntitiesAndInternalSubsetsAnywhere)
         { "a lower-case entity declaration", "<A/><!entity e \"v\">", false },
         { "an entity declaration right after a '<!'", "<A><!<!ENTITY e \"v\"></A>", false },
         { "an entity declaration at the very end", "<A/><!ENTITY", false },
+        // A lead byte that takes the closing quote with it sent the
+        // framework's parser round in circles: not UTF-8, not XML.
+        { "a lead byte swallowing a quote", "<A><B V=\"11\xca\" W=\"64\"/><C/></A>", false },
+        { "a stray continuation byte", "<A N=\"\x80\"/>", false },
+        { "a sequence cut short at the end", "<A/>\xe2\x82", false },
     };
     for (const auto& c : cases)
         EXPECT_EQ (znParseUntrustedXml (juce::String::fromUTF8 (c.text)) != nullptr, c.parses) << c.what;

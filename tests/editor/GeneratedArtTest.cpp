@@ -96,16 +96,15 @@ TEST (GeneratedArt, EveryTwentyPixelFrameOfTheWhiteTextButtonIsAWholeButton)
         EXPECT_GE (body.getBottom(), bottom);
         EXPECT_LE (body.getX(), 1);
         EXPECT_GE (body.getRight(), 89);
-        // the outline is darker than the face on every side
-        const float face = brightnessAt (strip, 45, top + 10);
-        const bool lightFace = face > 0.5f;
+        // an outline that stands out from the face runs along every side
+        const auto face = strip.getPixelAt (45, top + 10);
         for (auto [x, y] : { std::pair { 45, top + 1 }, { 45, bottom - 1 }, { 1, top + 10 }, { 88, top + 10 } })
         {
-            EXPECT_GE (alphaAt (strip, x, y), 200) << x << "," << y;
-            if (lightFace)
-            {
-                EXPECT_LT (brightnessAt (strip, x, y), face) << x << "," << y;
-            }
+            const auto edge = strip.getPixelAt (x, y);
+            EXPECT_GE (edge.getAlpha(), 200) << x << "," << y;
+            EXPECT_GE (std::abs (edge.getRed() - face.getRed()) + std::abs (edge.getGreen() - face.getGreen())
+                           + std::abs (edge.getBlue() - face.getBlue()), 24)
+                << x << "," << y;
         }
         // rounded corners: the frame's corner pixels are clear
         for (auto [x, y] : { std::pair { 0, top }, { 89, top }, { 0, bottom }, { 89, bottom } })
@@ -271,7 +270,10 @@ TEST (GeneratedArt, CaptionsComeFromTooltipsAndAreDrawn)
         if (c.parameterId >= 0)
         {
             ASSERT_LT (c.parameterId, (int) rows.size());
-            const auto tooltipWords = wordsOf (juce::String (rows[(size_t) c.parameterId].tooltip).upToFirstOccurrenceOf ("\n", false, false));
+            ASSERT_LT (c.otherParameterId, (int) rows.size());
+            auto tooltipWords = wordsOf (juce::String (rows[(size_t) c.parameterId].tooltip).upToFirstOccurrenceOf ("\n", false, false));
+            if (c.otherParameterId >= 0)
+                tooltipWords.addArray (wordsOf (juce::String (rows[(size_t) c.otherParameterId].tooltip).upToFirstOccurrenceOf ("\n", false, false)));
             for (const auto& word : wordsOf (c.text))
             {
                 bool found = false;

@@ -16,6 +16,7 @@ struct ArtCaption
     int parameterId;      // the named control's parameter; -1 for an unbound control
     const char* text;
     int x, y, w, h;
+    int otherParameterId = -1;   // a second control that takes the same place; the caption names both
 };
 
 namespace ArtCaptions
@@ -44,7 +45,7 @@ inline constexpr ArtCaption table[] {
     // channel equaliser window, under the band's value boxes (band 1 of channel 1 stands for both)
     { "temp_binary_data_257", 0, 0, 194, "Type", 452, 283, 50, 12 },
     { "temp_binary_data_257", 0, 0, 202, "Freq", 506, 283, 60, 12 },
-    { "temp_binary_data_257", 0, 0, 218, "Gain/Order", 568, 283, 60, 12 },
+    { "temp_binary_data_257", 0, 0, 218, "Gain/Order", 568, 283, 60, 12, 226 },
     { "temp_binary_data_257", 0, 0, 210, "Q", 631, 283, 60, 12 },
     // dice window, left of its boxes
     { "temp_binary_data_482", 0, 0, 36, "Root", 5, 10, 35, 26 },

@@ -415,7 +415,7 @@ void Qel2AudioProcessorEditor::resized()
         fretBoard_->setBounds (fretBoardBound_);
     for (size_t slot = 0; slot < tuners_.size(); ++slot)
         tuners_[slot]->setBounds (tunerBounds_[slot]);
-    headImage_.setBounds (36, 166, 202, 85);
+    headImage_.setBounds (XRDFretTables::headBound());
     tunerLabel1_.setBounds (66, 97, 140, 23);
     tunerLabel2_.setBounds (66, 120, 140, 23);
     const int forced = paramList_->forcedString.load();

@@ -22,10 +22,10 @@ struct StringSlot
 const std::array<StringSlot, XRDFretBoard::numStrings>& stringSlots()
 {
     static const std::array<StringSlot, XRDFretBoard::numStrings> slots { {
-        { &BinaryDataLocal::temp_binary_data_3, BinaryDataLocal::temp_binary_data_3Size, { 238, 219, 925, 27 } },
-        { &BinaryDataLocal::temp_binary_data_2, BinaryDataLocal::temp_binary_data_2Size, { 238, 207, 925, 19 } },
-        { &BinaryDataLocal::temp_binary_data_1, BinaryDataLocal::temp_binary_data_1Size, { 238, 192, 925, 16 } },
-        { &BinaryDataLocal::temp_binary_data_0, BinaryDataLocal::temp_binary_data_0Size, { 238, 172, 925, 24 } },
+        { &BinaryDataLocal::temp_binary_data_3, BinaryDataLocal::temp_binary_data_3Size, XRDFretTables::stringBound (0) },
+        { &BinaryDataLocal::temp_binary_data_2, BinaryDataLocal::temp_binary_data_2Size, XRDFretTables::stringBound (1) },
+        { &BinaryDataLocal::temp_binary_data_1, BinaryDataLocal::temp_binary_data_1Size, XRDFretTables::stringBound (2) },
+        { &BinaryDataLocal::temp_binary_data_0, BinaryDataLocal::temp_binary_data_0Size, XRDFretTables::stringBound (3) },
     } };
     return slots;
 }

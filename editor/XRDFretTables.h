@@ -41,6 +41,25 @@ struct XRDFretTables
         233, 291, 340, 386, 430, 471, 510, 547, 582, 615, 646, 675, 703, 729, 754, 778, 800, 821, 840, 859, 876, 893, 909
     };
 
+    /** The headstock image in the editor (x, y, width, height); it lies
+        above the tuner knobs where they overlap it. */
+    static constexpr int headX = 36, headY = 166, headWidth = 202, headHeight = 85;
+    static juce::Rectangle<int> headBound() noexcept { return { headX, headY, headWidth, headHeight }; }
+
+    /** Where each string image lies in the editor (x, y, width, height),
+        string 0 (the lowest) first; each strip frame is that size. */
+    static constexpr std::array<std::array<int, 4>, stringCount> stringBounds_ { {
+        { 238, 219, 925, 27 },
+        { 238, 207, 925, 19 },
+        { 238, 192, 925, 16 },
+        { 238, 172, 925, 24 },
+    } };
+    static juce::Rectangle<int> stringBound (int s) noexcept
+    {
+        const auto& b = stringBounds_[(size_t) s];
+        return { b[0], b[1], b[2], b[3] };
+    }
+
     /** A fret index limited to the tables (0..22). */
     static constexpr int clampFret (int fret) noexcept
     {

@@ -171,6 +171,7 @@ const std::map<juce::String, Maker>& makers()
         { "star", [] { return star (0.5f, 0.52f, 0.4f); } },
         { "starempty", [] { juce::Path p; p.addStar ({ 0.5f, 0.52f }, 5, 0.18f, 0.4f, 0.0f); return stroke (p, 0.06f); } },
         { "dot", [] { return disc (0.5f, 0.5f, 0.18f); } },
+        { "magnifier", [] { return add ({ ring (0.42f, 0.42f, 0.22f, 0.1f), line ({ { 0.59f, 0.59f }, { 0.82f, 0.82f } }, 0.14f) }); } },
         { "ring", [] { return ring (0.5f, 0.5f, 0.3f, 0.1f); } },
         { "arrowleft", [] { return line ({ { 0.62f, 0.22f }, { 0.36f, 0.5f }, { 0.62f, 0.78f } }, 0.11f); } },
         { "arrowright", [] { return line ({ { 0.38f, 0.22f }, { 0.64f, 0.5f }, { 0.38f, 0.78f } }, 0.11f); } },

@@ -1,6 +1,8 @@
 #include "ArtPainter.h"
 
 #include "ArtGlyphs.h"
+#include "ArtLabels.h"
+#include "ArtNeck.h"
 #include "ArtPageMarks.h"
 #include "ArtPalette.h"
 
@@ -15,7 +17,7 @@ bool ArtPainter::knowsStyle (const juce::String& s)
                                             "cursor", "icon", "check", "radio", "tick", "chevron", "titleglyph",
                                             "hoverbox", "glow", "info", "dash", "tab", "circlebase", "circlesectors",
                                             "string", "dot", "fader", "badge", "point", "wheel", "stars",
-                                            "handle", "hbar", "faderstrip", "key" };
+                                            "handle", "hbar", "faderstrip", "key", "head", "tuner", "notesymbol" };
     return styles.contains (s);
 }
 
@@ -96,6 +98,19 @@ void ArtPainter::drawButton (juce::Graphics& g, const ArtItem& item, juce::Recta
     auto glyphBox = item.glyph.startsWith ("t:") ? body.reduced (3.0f, 2.0f)
                                                  : juce::Rectangle<float> (side, side).withCentre (body.getCentre());
     const auto ink = light ? juce::Colour (0xff3c3c3c) : palette::ink;
+    if (hasFlag (item, "lamp"))
+    {
+        // a lamp: dark and dim when off, glowing when on
+        if (state == 2)
+        {
+            const auto c = body.getCentre();
+            g.setGradientFill (juce::ColourGradient (accent.withAlpha (0.55f), c.x, c.y, accent.withAlpha (0.0f),
+                                                     c.x + body.getWidth() * 0.5f, c.y, true));
+            g.fillEllipse (body);
+        }
+        drawGlyph (g, item.glyph, glyphBox, state == 2 ? accent.brighter (0.4f) : palette::inkDim.darker (0.5f));
+        return;
+    }
     drawGlyph (g, item.glyph, glyphBox, state == 2 ? accent : ink);
 }
 
@@ -205,6 +220,16 @@ void ArtPainter::drawPage (juce::Graphics& g, const ArtItem& item, juce::Rectang
     const auto insetFill = accentOf (item, juce::Colour (0x55000000));
     for (const auto& spec : juce::StringArray::fromTokens (item.glyph, ";", {}))
     {
+        if (spec == "neck@")
+        {
+            ArtNeck::drawNeck (g, r.getPosition());
+            continue;
+        }
+        if (spec == "bendgrid@")
+        {
+            ArtLabels::drawBendGrid (g, face, r);
+            continue;
+        }
         if (spec.containsChar ('@'))
         {
             if (! ArtPageMarks::draw (g, r.getPosition(), spec, face))
@@ -226,6 +251,7 @@ void ArtPainter::drawPage (juce::Graphics& g, const ArtItem& item, juce::Rectang
     g.drawHorizontalLine ((int) r.getY(), r.getX(), r.getRight());
     g.setColour (palette::edge);
     g.drawRect (r, 1.0f);
+    ArtLabels::drawCaptions (g, face, item, r);
 }
 
 void ArtPainter::drawHalfRings (juce::Graphics& g, juce::Point<float> origin, const juce::String& spec) const
@@ -324,16 +350,20 @@ void ArtPainter::drawFrame (juce::Graphics& g, const ArtItem& item, juce::Rectan
     // two-frame strips: normal, on or pressed; three: normal, hover, pressed
     const int state = n == 2 ? (frame == 1 ? 2 : 0) : juce::jmin (frame, 2);
 
-    if (s == "button" || s == "toggle")
+    if ((s == "button" || s == "toggle") && item.glyph.containsChar ('|'))
+    {
+        // one picture per frame (the items of a selector), each at rest
+        auto one = item;
+        const auto texts = juce::StringArray::fromTokens (item.glyph.fromFirstOccurrenceOf ("t:", false, false), "|", {});
+        one.glyph = "t:" + texts[frame];
+        drawButton (g, one, r, 0, false);
+    }
+    else if (s == "button" || s == "toggle")
         drawButton (g, item, r, state, false);
     else if (s == "lightbutton")
         drawButton (g, item, r, state, true);
     else if (s == "textbutton" || s == "lighttextbutton")
-    {
-        auto item2 = item;
-        item2.glyph = {};
-        drawButton (g, item2, r, state, s == "lighttextbutton");
-    }
+        drawButton (g, item, r, state, s == "lighttextbutton");
     else if (s == "field" || s == "lightfield")
         drawField (g, item, r, n == 2 ? (frame == 1 ? 2 : 1) : state, s == "lightfield");
     else if (s == "knob")
@@ -467,8 +497,16 @@ void ArtPainter::drawFrame (juce::Graphics& g, const ArtItem& item, juce::Rectan
     }
     else if (s == "circlebase" || s == "circlesectors")
         drawCircle (g, item, r, frame);
+    else if (s == "string" && item.glyph.startsWith ("s"))
+        ArtNeck::drawString (g, r, frame, item.glyph.substring (1).getIntValue());
     else if (s == "string")
         drawString (g, r, frame);
+    else if (s == "head")
+        ArtNeck::drawHead (g, r);
+    else if (s == "tuner")
+        ArtNeck::drawTuner (g, r, frame, item.glyph == "belowhead");
+    else if (s == "notesymbol")
+        ArtLabels::drawNoteSymbol (g, item.glyph, r, accentOf (item, juce::Colours::white));
     else if (s == "key")
         drawKey (g, item, r, frame);
     else if (s == "point" || s == "wheel" || s == "stars" || s == "handle" || s == "hbar" || s == "faderstrip")

@@ -10,13 +10,18 @@
 
 namespace
 {
+/** The given translations for its lifetime; the mappings in force before
+    (a processor of an earlier test loads them for the process) come back. */
 struct ScopedTranslations
 {
     explicit ScopedTranslations (const juce::String& text)
     {
+        if (auto* current = juce::LocalisedStrings::getCurrentMappings())
+            saved = std::make_unique<juce::LocalisedStrings> (*current);
         juce::LocalisedStrings::setCurrentMappings (new juce::LocalisedStrings (text, false));
     }
-    ~ScopedTranslations() { juce::LocalisedStrings::setCurrentMappings (nullptr); }
+    ~ScopedTranslations() { juce::LocalisedStrings::setCurrentMappings (saved.release()); }
+    std::unique_ptr<juce::LocalisedStrings> saved;
 };
 
 std::unique_ptr<ZnAlertWindow> makeBox (int numButtons, const juce::String& message = "Preset saved.")

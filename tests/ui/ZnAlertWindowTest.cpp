@@ -10,20 +10,6 @@
 
 namespace
 {
-/** The given translations for its lifetime; the mappings in force before
-    (a processor of an earlier test loads them for the process) come back. */
-struct ScopedTranslations
-{
-    explicit ScopedTranslations (const juce::String& text)
-    {
-        if (auto* current = juce::LocalisedStrings::getCurrentMappings())
-            saved = std::make_unique<juce::LocalisedStrings> (*current);
-        juce::LocalisedStrings::setCurrentMappings (new juce::LocalisedStrings (text, false));
-    }
-    ~ScopedTranslations() { juce::LocalisedStrings::setCurrentMappings (saved.release()); }
-    std::unique_ptr<juce::LocalisedStrings> saved;
-};
-
 std::unique_ptr<ZnAlertWindow> makeBox (int numButtons, const juce::String& message = "Preset saved.")
 {
     auto& lf = ZnLookAndFeelWhite::getDefault();
@@ -62,7 +48,7 @@ protected:
 
 TEST_F (ZnAlertWindowTest, OneButtonLayoutAndAnswers)
 {
-    ScopedTranslations t ("language: Test\n\"OK\" = \"Okay\"\n\"Cancel\" = \"Abort\"\n");
+    UiTest::ScopedTranslations t ("language: Test\n\"OK\" = \"Okay\"\n\"Cancel\" = \"Abort\"\n");
     auto box = makeBox (1);
     ASSERT_NE (box, nullptr);
     EXPECT_EQ (box->getWidth(), 460);
@@ -83,7 +69,7 @@ TEST_F (ZnAlertWindowTest, OneButtonLayoutAndAnswers)
 
 TEST_F (ZnAlertWindowTest, OkCancelLayoutAndAnswers)
 {
-    ScopedTranslations t ("language: Test\n\"OK\" = \"Okay\"\n\"Cancel\" = \"Abort\"\n");
+    UiTest::ScopedTranslations t ("language: Test\n\"OK\" = \"Okay\"\n\"Cancel\" = \"Abort\"\n");
     auto box = makeBox (2);
     ASSERT_NE (box, nullptr);
     ASSERT_NE (box->getCancelButton(), nullptr);

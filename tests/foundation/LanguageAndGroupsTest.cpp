@@ -14,12 +14,35 @@ juce::String readLanguage()
 {
     return ZnProperty::readKey ("info", "QEL", "Language").toString();
 }
+
+/** Puts back what choosing a language changes for the whole process (the
+    chosen index, the translations in force, the setting), so the tests that
+    run after these in the same process see the language the first
+    processor chose. */
+struct ProcessLanguageGuard
+{
+    ProcessLanguageGuard()
+    {
+        if (auto* current = juce::LocalisedStrings::getCurrentMappings())
+            mappings = std::make_unique<juce::LocalisedStrings> (*current);
+    }
+    ~ProcessLanguageGuard()
+    {
+        ZnLocalisedStrings::langType_.store (langType);
+        juce::LocalisedStrings::setCurrentMappings (mappings.release());
+        ZnProperty::setKey ("info", "QEL", "Language", language);
+    }
+    const int langType = ZnLocalisedStrings::langType_.load();
+    const juce::String language = readLanguage();
+    std::unique_ptr<juce::LocalisedStrings> mappings;
+};
 } // namespace
 
 TEST (ZnLocalisedStrings, OnlyTheFirstProcessorChoosesTheLanguage)
 {
     // As in a fresh process: a processor of an earlier test in the same
     // process may have chosen already.
+    const ProcessLanguageGuard guard;
     ZnLocalisedStrings::langType_.store (-1);
     EXPECT_EQ (ZnLocalisedStrings::indexOfLanguage ("chinese"), 1);
     EXPECT_EQ (ZnLocalisedStrings::indexOfLanguage ("Klingon"), 0);
@@ -48,6 +71,8 @@ TEST (ZnLocalisedStrings, OnlyTheFirstProcessorChoosesTheLanguage)
 
 TEST (ZnLocalisedStrings, ChineseLoadsItsOwnFile)
 {
+    const ProcessLanguageGuard guard;
+    ZnLocalisedStrings::langType_.store (-1);
     EXPECT_TRUE (ZnLocalisedStrings::chooseLanguage ("Chinese"));
     EXPECT_EQ (ZnLocalisedStrings::langType_.load(), 1);
     EXPECT_EQ (readLanguage(), "Chinese");

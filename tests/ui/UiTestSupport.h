@@ -53,4 +53,15 @@ struct NoTranslations
     ~NoTranslations() { juce::LocalisedStrings::setCurrentMappings (saved.release()); }
     std::unique_ptr<juce::LocalisedStrings> saved;
 };
+
+/** The given translations for its lifetime; the mappings in force before
+    (a processor of an earlier test loads them for the process) come back. */
+struct ScopedTranslations
+{
+    explicit ScopedTranslations (const juce::String& text)
+    {
+        juce::LocalisedStrings::setCurrentMappings (new juce::LocalisedStrings (text, false));
+    }
+    NoTranslations previous;
+};
 } // namespace UiTest

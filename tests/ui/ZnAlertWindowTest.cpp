@@ -10,15 +10,6 @@
 
 namespace
 {
-struct ScopedTranslations
-{
-    explicit ScopedTranslations (const juce::String& text)
-    {
-        juce::LocalisedStrings::setCurrentMappings (new juce::LocalisedStrings (text, false));
-    }
-    ~ScopedTranslations() { juce::LocalisedStrings::setCurrentMappings (nullptr); }
-};
-
 std::unique_ptr<ZnAlertWindow> makeBox (int numButtons, const juce::String& message = "Preset saved.")
 {
     auto& lf = ZnLookAndFeelWhite::getDefault();
@@ -57,7 +48,7 @@ protected:
 
 TEST_F (ZnAlertWindowTest, OneButtonLayoutAndAnswers)
 {
-    ScopedTranslations t ("language: Test\n\"OK\" = \"Okay\"\n\"Cancel\" = \"Abort\"\n");
+    UiTest::ScopedTranslations t ("language: Test\n\"OK\" = \"Okay\"\n\"Cancel\" = \"Abort\"\n");
     auto box = makeBox (1);
     ASSERT_NE (box, nullptr);
     EXPECT_EQ (box->getWidth(), 460);
@@ -78,7 +69,7 @@ TEST_F (ZnAlertWindowTest, OneButtonLayoutAndAnswers)
 
 TEST_F (ZnAlertWindowTest, OkCancelLayoutAndAnswers)
 {
-    ScopedTranslations t ("language: Test\n\"OK\" = \"Okay\"\n\"Cancel\" = \"Abort\"\n");
+    UiTest::ScopedTranslations t ("language: Test\n\"OK\" = \"Okay\"\n\"Cancel\" = \"Abort\"\n");
     auto box = makeBox (2);
     ASSERT_NE (box, nullptr);
     ASSERT_NE (box->getCancelButton(), nullptr);

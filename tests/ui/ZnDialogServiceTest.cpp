@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 TEST (ZnDialogService, ScriptedAnswersArriveAsynchronouslyAndAreRecorded)
 {
     ScriptedDialogService fake;
@@ -80,7 +82,16 @@ TEST (ZnDialogService, WithNothingRegisteredEveryQuestionIsDismissedAndNothingSh
     auto& service = ZnDialogService::get();
     EXPECT_NE (dynamic_cast<ZnSilentDialogService*> (&service), nullptr);
 
-    const int shownBefore = juce::Desktop::getInstance().getNumComponents();
+    // What an earlier test left on the desktop may close meanwhile; no
+    // window may be added.
+    auto shown = []
+    {
+        std::set<juce::Component*> all;
+        for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+            all.insert (juce::Desktop::getInstance().getComponent (i));
+        return all;
+    };
+    const auto shownBefore = shown();
     std::vector<int> results;
     int filesAnswered = 0;
     juce::File chosen ("/tmp/untouched");
@@ -98,7 +109,8 @@ TEST (ZnDialogService, WithNothingRegisteredEveryQuestionIsDismissedAndNothingSh
     ASSERT_TRUE (UiTest::pumpUntil ([&] { return results.size() == 3 && filesAnswered == 1; }));
     EXPECT_EQ (results, (std::vector<int> { 0, 0, 0 }));
     EXPECT_EQ (chosen, juce::File());
-    EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), shownBefore);
+    for (auto* c : shown())
+        EXPECT_TRUE (shownBefore.count (c) != 0) << "a window was shown: " << c->getName();
 
     // Without the white look the white boxes keep the default look.
     ScriptedDialogService fake;

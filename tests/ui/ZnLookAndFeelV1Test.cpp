@@ -6,16 +6,6 @@
 
 namespace
 {
-/** Installs a small translation table for one test. */
-struct ScopedTranslations
-{
-    explicit ScopedTranslations (const juce::String& text)
-    {
-        juce::LocalisedStrings::setCurrentMappings (new juce::LocalisedStrings (text, false));
-    }
-    ~ScopedTranslations() { juce::LocalisedStrings::setCurrentMappings (nullptr); }
-};
-
 // Recognised by its class name, like the main panel's image combo box.
 struct ZnComboBoxV1 : juce::ComboBox
 {
@@ -32,7 +22,7 @@ juce::Label* comboLabel (juce::ComboBox& box)
 
 TEST (ZnLookAndFeelV1, PopupItemSizes)
 {
-    ScopedTranslations t ("language: Test\n\"kbMode\" = \"Keyboard Mode\"\n");
+    UiTest::ScopedTranslations t ("language: Test\n\"kbMode\" = \"Keyboard Mode\"\n");
     auto& lf = ZnLookAndFeelV1::getDefault();
 
     int w = 0, h = 0;
@@ -56,7 +46,7 @@ TEST (ZnLookAndFeelV1, PopupItemSizes)
 
 TEST (ZnLookAndFeelV1, PopupMenuItemsRender)
 {
-    ScopedTranslations t ("language: Test\n\"kbMode\" = \"Keyboard Mode\"\n");
+    UiTest::ScopedTranslations t ("language: Test\n\"kbMode\" = \"Keyboard Mode\"\n");
     auto& lf = ZnLookAndFeelV1::getDefault();
     juce::Image img (juce::Image::ARGB, 200, 24 * 5, true);
     {

@@ -17,13 +17,17 @@ bool ZnRiffFifo::post (const ZnRiff& riff)
         return false;
 
     slots[(size_t) write] = snapshot;   // the slot's previous snapshot stays on the retire list
-    retired.push_back (std::move (snapshot));
+    slotGenerations[(size_t) write] = ++lastPosted;
+    retired.push_back ({ std::move (snapshot), lastPosted });
     writeIndex.store ((write + 1) % capacity);
     return true;
 }
 
 std::shared_ptr<const ZnRiff> ZnRiffFifo::takeNewest() noexcept
 {
+    // The snapshot returned last is the only one this side still holds.
+    adopted.store (lastTaken, std::memory_order_release);
+
     std::shared_ptr<const ZnRiff> newest;
     for (;;)
     {
@@ -32,6 +36,7 @@ std::shared_ptr<const ZnRiff> ZnRiffFifo::takeNewest() noexcept
         if (write == read)
             break;
         newest = slots[(size_t) read];   // the writer holds another reference, so dropping the previous one never frees
+        lastTaken = slotGenerations[(size_t) read];
         readIndex.store ((read + 1) % capacity);
     }
     return newest;
@@ -51,9 +56,11 @@ size_t ZnRiffFifo::numRetained() const
 
 void ZnRiffFifo::releaseUnused()
 {
-    // use_count 1: only this list holds the snapshot. It has left its slot
-    // and the reader has dropped it, so nobody can take it again.
+    // Older than the acknowledged generation: the reader has passed it and
+    // dropped every reference it took, so only this list and perhaps a slot
+    // that no reader visits again hold it.
+    const uint64_t acknowledged = adopted.load (std::memory_order_acquire);
     retired.erase (std::remove_if (retired.begin(), retired.end(),
-                                   [] (const auto& p) { return p.use_count() == 1; }),
+                                   [acknowledged] (const Retired& r) { return r.generation < acknowledged; }),
                    retired.end());
 }

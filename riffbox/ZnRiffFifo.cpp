@@ -16,7 +16,7 @@ bool ZnRiffFifo::post (const ZnRiff& riff)
     if (toWrite <= 0)
         return false;
 
-    slots[(size_t) write] = snapshot;   // the slot's previous snapshot stays on the retire list
+    slots[(size_t) write] = snapshot;   // empty: the reader moved its previous snapshot out
     slotGenerations[(size_t) write] = ++lastPosted;
     retired.push_back ({ std::move (snapshot), lastPosted });
     writeIndex.store ((write + 1) % capacity);
@@ -35,7 +35,9 @@ std::shared_ptr<const ZnRiff> ZnRiffFifo::takeNewest() noexcept
         const int write = writeIndex.load();
         if (write == read)
             break;
-        newest = slots[(size_t) read];   // the writer holds another reference, so dropping the previous one never frees
+        // Moved out, so a passed slot keeps nothing alive; the writer's retire
+        // list holds another reference, so dropping the previous one never frees.
+        newest = std::move (slots[(size_t) read]);
         lastTaken = slotGenerations[(size_t) read];
         readIndex.store ((read + 1) % capacity);
     }
@@ -57,8 +59,7 @@ size_t ZnRiffFifo::numRetained() const
 void ZnRiffFifo::releaseUnused()
 {
     // Older than the acknowledged generation: the reader has passed it and
-    // dropped every reference it took, so only this list and perhaps a slot
-    // that no reader visits again hold it.
+    // dropped every reference it took, so only this list holds it.
     const uint64_t acknowledged = adopted.load (std::memory_order_acquire);
     retired.erase (std::remove_if (retired.begin(), retired.end(),
                                    [acknowledged] (const Retired& r) { return r.generation < acknowledged; }),

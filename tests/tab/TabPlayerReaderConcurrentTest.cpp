@@ -153,7 +153,9 @@ TEST (TabPlayerReaderConcurrent, SongAndTrackAreTakenTogetherAndKeptThroughLater
         {
             EXPECT_TRUE (player.install (twoTracks (3 + k % 5), k % 2, "Song.gp5")) << k;
             player.selectTrack ((k + 1) % 2);
-            std::this_thread::yield();
+            const int seen = blocks.load();   // the next blocks apply both
+            while (blocks.load() < seen + 2)
+                std::this_thread::yield();
         }
     });
 

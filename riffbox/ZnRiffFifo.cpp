@@ -16,14 +16,18 @@ bool ZnRiffFifo::post (const ZnRiff& riff)
     if (toWrite <= 0)
         return false;
 
-    slots[(size_t) write] = snapshot;   // the slot's previous snapshot stays on the retire list
-    retired.push_back (std::move (snapshot));
+    slots[(size_t) write] = snapshot;   // empty: the reader moved its previous snapshot out
+    slotGenerations[(size_t) write] = ++lastPosted;
+    retired.push_back ({ std::move (snapshot), lastPosted });
     writeIndex.store ((write + 1) % capacity);
     return true;
 }
 
 std::shared_ptr<const ZnRiff> ZnRiffFifo::takeNewest() noexcept
 {
+    // The snapshot returned last is the only one this side still holds.
+    adopted.store (lastTaken, std::memory_order_release);
+
     std::shared_ptr<const ZnRiff> newest;
     for (;;)
     {
@@ -31,7 +35,10 @@ std::shared_ptr<const ZnRiff> ZnRiffFifo::takeNewest() noexcept
         const int write = writeIndex.load();
         if (write == read)
             break;
-        newest = slots[(size_t) read];   // the writer holds another reference, so dropping the previous one never frees
+        // Moved out, so a passed slot keeps nothing alive; the writer's retire
+        // list holds another reference, so dropping the previous one never frees.
+        newest = std::move (slots[(size_t) read]);
+        lastTaken = slotGenerations[(size_t) read];
         readIndex.store ((read + 1) % capacity);
     }
     return newest;
@@ -51,9 +58,10 @@ size_t ZnRiffFifo::numRetained() const
 
 void ZnRiffFifo::releaseUnused()
 {
-    // use_count 1: only this list holds the snapshot. It has left its slot
-    // and the reader has dropped it, so nobody can take it again.
+    // Older than the acknowledged generation: the reader has passed it and
+    // dropped every reference it took, so only this list holds it.
+    const uint64_t acknowledged = adopted.load (std::memory_order_acquire);
     retired.erase (std::remove_if (retired.begin(), retired.end(),
-                                   [] (const auto& p) { return p.use_count() == 1; }),
+                                   [acknowledged] (const Retired& r) { return r.generation < acknowledged; }),
                    retired.end());
 }

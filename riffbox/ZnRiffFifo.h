@@ -15,8 +15,15 @@
     to a full queue is dropped. Writers (message thread, state restore on a
     host thread, the first prepareToPlay) are serialised by a mutex that the
     audio thread never takes. Every snapshot the writer made is also kept on
-    a retire list and destroyed on a writing thread once nobody else holds
-    it, so the audio thread never frees a riff. */
+    a retire list with its generation (1, 2, ... in post order) and destroyed
+    on a writing thread once the audio thread has acknowledged a newer one,
+    so the audio thread never frees a riff.
+
+    The reader's contract: it keeps only the snapshot takeNewest returned
+    last and drops the one before by its next call. Each call first
+    publishes (release) the generation of the snapshot it returned last;
+    every older snapshot was passed by the reader and no longer referenced
+    there, so the writer (acquire) may drop its own reference to it. */
 class ZnRiffFifo
 {
 public:
@@ -43,11 +50,21 @@ public:
 private:
     void releaseUnused();
 
+    struct Retired
+    {
+        std::shared_ptr<const ZnRiff> riff;
+        uint64_t generation = 0;
+    };
+
     std::array<std::shared_ptr<const ZnRiff>, capacity> slots;
+    std::array<uint64_t, capacity> slotGenerations {};
+    std::atomic<uint64_t> adopted { 0 };   // written by the reader only
+    uint64_t lastTaken = 0;                // reader only
+    uint64_t lastPosted = 0;               // writers, under writerLock
     std::atomic<int> readIndex { 0 };
     std::atomic<int> writeIndex { 0 };
     mutable std::mutex writerLock;
-    std::vector<std::shared_ptr<const ZnRiff>> retired;
+    std::vector<Retired> retired;
 
     JUCE_DECLARE_NON_COPYABLE (ZnRiffFifo)
 };

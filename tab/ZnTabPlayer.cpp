@@ -403,7 +403,8 @@ bool ZnTabPlayer::jumpToBeat (int m, int b)
             return jumpNow (m, b);
     }
     handOver (jumpCode, m, b);
-    return holdsBeat (getTrack(), m, b);
+    const ReadScope scope (*this);
+    return holdsBeat (scope.shown() != nullptr ? scope.shown()->track : nullptr, m, b);
 }
 
 bool ZnTabPlayer::jumpNow (int m, int b)
@@ -449,7 +450,7 @@ bool ZnTabPlayer::setPlay (bool on)
             return setPlayNow (on);
     }
     handOver (setPlayCode, on ? 1 : 0);
-    return on && (isPlaying() || getTrack() != nullptr);
+    return on && (isPlaying() || published.load (std::memory_order_acquire) != nullptr);
 }
 
 bool ZnTabPlayer::setPlayNow (bool on)
@@ -504,7 +505,8 @@ int ZnTabPlayer::selectTrack (int n)
             return selectTrackNow (n);
     }
     handOver (selectTrackCode, n);
-    const auto* s = getSong();
+    const ReadScope scope (*this);
+    const auto* s = scope.shown() != nullptr ? scope.shown()->song.get() : nullptr;
     if (s == nullptr || n < 0 || n >= (int) s->tracks.size() || ! isPlayable (s->tracks[(size_t) n]))
         return getTrackIndex();
     return n;
@@ -592,7 +594,7 @@ void ZnTabPlayer::applyClockCommand (const ZnClockCommand& command)
     switch (command.code)
     {
         case installCode:
-            installNow (static_cast<SongBox*> (command.object), command.a);
+            installNow (static_cast<InstallBox*> (command.object), command.a);
             break;
         case selectTrackCode:
             // The parameter took the answer the caller expected; set it again
@@ -620,6 +622,8 @@ void ZnTabPlayer::applyClockCommand (const ZnClockCommand& command)
 
 void ZnTabPlayer::publishTrack() noexcept
 {
-    publishedTrack.store (track, std::memory_order_release);
+    // The record of the selected track: the song and its track together.
+    published.store (installed != nullptr && track != nullptr ? &installed->byTrack[(size_t) trackIndex] : nullptr,
+                     std::memory_order_seq_cst);
     publishedTrackIndex.store (trackIndex, std::memory_order_relaxed);
 }

@@ -45,9 +45,14 @@ namespace juce { class MidiMessageSequence; }
     only swaps references, and the box comes back with the replaced song's
     reference through a return queue, dropped by a loading thread (at the
     next load, or with the player), never by the audio thread. The loading
-    side also keeps one reference per installed song, which shareSong hands
-    to the page's readers. Readers on other threads use getSong, getTrack,
-    isPlaying, getCursor and the published position, all atomics. The MIDI export and
+    side also keeps, per installed song, one record per track (the song's
+    reference, the track and its index); the holder publishes the record of
+    the selected track in one atomic pointer, so readers on other threads
+    (shareShown, getSong, getTrack) take the song and its track together
+    and keep them under a reference of their own. A record leaves only on a
+    loading thread, once it is no longer published and no reader is inside
+    (a lock-free count), so reading never blocks. isPlaying, getCursor and
+    the published position are atomics. The MIDI export and
     the riff conversion read the song on the message thread. Nothing on the
     audio thread allocates: modules come from fixed pools and note copies
     reuse reserved storage. */
@@ -226,12 +231,25 @@ public:
     /** The beat after (measure, beat) in track order, or null. */
     const ZnTabBeat* nextBeatInTrack (int measure, int beat) const noexcept;
 
-    /** The installed song and track, and the play position (measure and
-        beat of the next beat), as the holder last published them. Any
-        thread; a song read here stays valid until the next load on the
-        reading thread or the player's end. */
-    const ZnTabSong* getSong() const noexcept { return publishedSong.load (std::memory_order_acquire); }
-    const ZnTabTrack* getTrack() const noexcept { return publishedTrack.load (std::memory_order_acquire); }
+    /** What the holder last published: the installed song under a
+        reference of the reader's own, the selected track in it and its
+        index, from one install (null song and track without one). */
+    struct Shown
+    {
+        std::shared_ptr<const ZnTabSong> song;
+        const ZnTabTrack* track = nullptr;   // in song
+        int trackIndex = -1;
+    };
+    /** One published record, taken whole. Never the audio thread (the last
+        reference a reader drops frees the song). Never blocks. */
+    Shown shareShown() const;
+    /** The installed song and its selected track, each under a reference
+        that keeps the song alive (both from one shareShown). Not the audio
+        thread; the holder uses song and track. */
+    std::shared_ptr<const ZnTabSong> getSong() const { return shareShown().song; }
+    std::shared_ptr<const ZnTabTrack> getTrack() const;
+    /** The selected track index and the play position (measure and beat of
+        the next beat), as the holder last published them. Any thread. */
     int getTrackIndex() const noexcept { return publishedTrackIndex.load (std::memory_order_relaxed); }
     int getPlayMeasure() const noexcept { return publishedMeasure.load (std::memory_order_relaxed); }
     int getPlayBeat() const noexcept { return publishedBeat.load (std::memory_order_relaxed); }
@@ -255,11 +273,10 @@ public:
     Cursor getCursor() const noexcept;
 
     /** The installed song under a reference of the caller's own, which keeps
-        it valid through any later load. The player never drops the last
-        reference of a song on the audio thread. Message or loading thread
-        (takes the loaders' lock, which the audio thread never takes). Null
-        without a song. */
-    std::shared_ptr<const ZnTabSong> shareSong() const;
+        it valid through any later load (shareShown's song). The player never
+        drops the last reference of a song on the audio thread. Not the
+        audio thread. Null without a song. */
+    std::shared_ptr<const ZnTabSong> shareSong() const { return shareShown().song; }
     /** Counts installed songs: a reader retakes its reference when this
         changed. Any thread. */
     uint32_t getSongGeneration() const noexcept;
@@ -414,9 +431,35 @@ private:
     // What other threads hand over to the holder of the clock gate.
     enum CommandCode { installCode = 1, selectTrackCode, setSyncCode, setPlayCode, jumpCode, restoreCode };
     using SongBox = std::shared_ptr<ZnTabSong>;
+    /** An installed song's published records, one per track; made and freed
+        by loading threads, read by the holder and the readers. */
+    struct Installed
+    {
+        std::vector<Shown> byTrack;
+    };
+    /** What an install hands to the holder and gets back: the holder swaps
+        both with its own, so the box returns the replaced song's. */
+    struct InstallBox
+    {
+        SongBox song;
+        const Installed* installed = nullptr;
+    };
+    /** Counts a reader in while it reads the published record: a record is
+        freed only while nobody is counted. Any thread, lock-free. */
+    class ReadScope
+    {
+    public:
+        explicit ReadScope (const ZnTabPlayer& p) noexcept;
+        ~ReadScope();
+        const Shown* shown() const noexcept { return record; }
+    private:
+        const ZnTabPlayer& player;
+        const Shown* record;
+        JUCE_DECLARE_NON_COPYABLE (ReadScope)
+    };
     void applyClockCommand (const ZnClockCommand& command) override;
     bool handOver (int code, int a, int b = 0, void* object = nullptr, int c = 0);
-    void installNow (SongBox* incoming, int playable);
+    void installNow (InstallBox* incoming, int playable);
     void restoreNow (int measure, int repeats, int alternates);
     bool setPlayNow (bool on);
     void setSyncNow (bool on);
@@ -427,7 +470,8 @@ private:
     void publishTrack() noexcept;
     /** Publishes the cursor and the reload mark (the holder). */
     void publishPosition() noexcept;
-    /** Drops the references that came back from the holder; retireLock held. */
+    /** Drops the references that came back from the holder and frees the
+        records no reader can still see; retireLock held. */
     void freeRetiredLocked();
 
     ZnTabEngineLink& link;
@@ -450,8 +494,8 @@ private:
     std::atomic<bool> stopRequested { false };
 
     // What readers on other threads see (written by the holder).
-    std::atomic<const ZnTabSong*> publishedSong { nullptr };
-    std::atomic<const ZnTabTrack*> publishedTrack { nullptr };
+    std::atomic<const Shown*> published { nullptr };   // in installed's byTrack
+    mutable std::atomic<int> readersInside { 0 };
     std::atomic<int> publishedTrackIndex { 0 };
     std::atomic<int> publishedMeasure { -1 };
     std::atomic<int> publishedBeat { -1 };
@@ -465,12 +509,16 @@ private:
     // The boxes of installs the holder applied, each with the reference of
     // the song it replaced, for a loading thread to drop. At most one per
     // queued install, so it never fills.
-    ZnBoundedQueue<SongBox*, ZnClockGate::queueCapacity + 2> retiredSongs;
-    // The loading side's reference to every song handed over and not yet
-    // given back (shareSong's source); guarded by retireLock.
-    std::vector<SongBox> sharedSongs;
-    // The loaders' lock: loading threads and shareSong among themselves;
-    // never the holder.
+    ZnBoundedQueue<InstallBox*, ZnClockGate::queueCapacity + 2> retiredSongs;
+    // The holder's records (those of song).
+    const Installed* installed = nullptr;
+    // The records of every song handed over and not yet given back, and of
+    // songs given back that a reader may still be reading; guarded by
+    // retireLock.
+    std::vector<std::unique_ptr<Installed>> installedSongs;
+    std::vector<std::unique_ptr<Installed>> unpublishedSongs;
+    // The loaders' lock: loading threads among themselves; never the holder
+    // and never a reader.
     mutable std::mutex retireLock;
     // A start found inside a block by detectPlayback: the clock starts there.
     double pendingStart = -1.0;

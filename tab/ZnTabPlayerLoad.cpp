@@ -69,20 +69,27 @@ bool ZnTabPlayer::install (std::unique_ptr<ZnTabSong> newSong, int playable, con
         newSong->title = "t" + fileName.upToLastOccurrenceOf (".", false, false);
     const auto trackCount = (float) newSong->tracks.size();
 
-    // The song goes over whole, in a box with a reference of its own; the
-    // holder of the clock gate swaps it in and gives the box back holding the
-    // old song's reference. The loading side keeps one more for shareSong.
+    // The song goes over whole, in a box with a reference of its own and the
+    // song's published records (one per track, each with a reference); the
+    // holder of the clock gate swaps both in and gives the box back holding
+    // the old song's. The records stay here until a reader cannot see them.
     SongBox shared (newSong.release());
-    auto box = std::make_unique<SongBox> (shared);
+    auto records = std::make_unique<Installed>();
+    records->byTrack.reserve (shared->tracks.size());
+    for (size_t k = 0; k < shared->tracks.size(); ++k)
+        records->byTrack.push_back ({ shared, &shared->tracks[k], (int) k });
+    auto box = std::make_unique<InstallBox> (InstallBox { shared, records.get() });
+    const Installed* const handed = records.get();
     {
         const std::lock_guard<std::mutex> guard (retireLock);
         freeRetiredLocked();
-        sharedSongs.push_back (shared);
+        installedSongs.push_back (std::move (records));
     }
     if (! handOver (installCode, playable, 0, box.get()))
     {
         const std::lock_guard<std::mutex> guard (retireLock);
-        sharedSongs.erase (std::find (sharedSongs.begin(), sharedSongs.end(), shared));
+        installedSongs.erase (std::find_if (installedSongs.begin(), installedSongs.end(),
+                                            [handed] (const auto& r) { return r.get() == handed; }));
         return false;
     }
     box.release();        // the holder's now; it comes back through retiredSongs
@@ -97,7 +104,7 @@ bool ZnTabPlayer::install (std::unique_ptr<ZnTabSong> newSong, int playable, con
     return true;
 }
 
-void ZnTabPlayer::installNow (SongBox* incoming, int playable)
+void ZnTabPlayer::installNow (InstallBox* incoming, int playable)
 {
     // Nothing of the old song may be used after the swap: modules are
     // dropped, beat pointers reset; a running player stops at its next tick,
@@ -105,17 +112,19 @@ void ZnTabPlayer::installNow (SongBox* incoming, int playable)
     clearModules();
     if (isOn)
         stopRequested.store (true);
-    // Only a swap: the old song's reference goes back in the box, and a
-    // loading thread drops it. Room for every install the gate's queue can
-    // hold, and one more.
-    song.swap (*incoming);
-    const bool returned = retiredSongs.push (incoming);
-    jassert (returned);
-    juce::ignoreUnused (returned);
-    publishedSong.store (song.get(), std::memory_order_release);
+    // Only a swap: the old song's reference and records go back in the
+    // box, and a loading thread drops them. The new record is published
+    // before the box goes back, so a loading thread that frees the old
+    // records finds every later reader on the new one. Room for every
+    // install the gate's queue can hold, and one more.
+    song.swap (incoming->song);
+    std::swap (installed, incoming->installed);
     trackIndex = playable;
     track = &song->tracks[(size_t) playable];
     publishTrack();
+    const bool returned = retiredSongs.push (incoming);
+    jassert (returned);
+    juce::ignoreUnused (returned);
     measureIndex = 0;
     repeatCount = alternateCount = 0;
     lastBeat = nullptr;
@@ -140,14 +149,23 @@ void ZnTabPlayer::freeRetiredSongs()
 
 void ZnTabPlayer::freeRetiredLocked()
 {
-    SongBox* box = nullptr;
+    InstallBox* box = nullptr;
     while (retiredSongs.pop (box))
     {
-        // The song a box brings back is no longer installed: the loading
-        // side lets go of it too. A reader's reference keeps it alive.
-        const auto kept = std::find (sharedSongs.begin(), sharedSongs.end(), *box);
-        if (*box != nullptr && kept != sharedSongs.end())
-            sharedSongs.erase (kept);
+        // The song a box brings back is no longer published: its records
+        // wait until no reader is inside. A reader's reference keeps the
+        // song itself alive.
+        const auto kept = std::find_if (installedSongs.begin(), installedSongs.end(),
+                                        [box] (const auto& r) { return r.get() == box->installed; });
+        if (kept != installedSongs.end())
+        {
+            unpublishedSongs.push_back (std::move (*kept));
+            installedSongs.erase (kept);
+        }
         delete box;
     }
+    // A reader counted in after this load sees the newer record: the holder
+    // published it before giving the box back.
+    if (readersInside.load (std::memory_order_seq_cst) == 0)
+        unpublishedSongs.clear();
 }

@@ -13,10 +13,9 @@ void ZnTabPlayerReader::take()
     // The generation first: a song installed after this read makes the next
     // refresh take again.
     generation = player.getSongGeneration();
-    song = player.shareSong();
-    const int index = player.getTrackIndex();
-    track = song != nullptr && index >= 0 && index < (int) song->tracks.size() ? &song->tracks[(size_t) index]
-                                                                               : nullptr;
+    auto shown = player.shareShown();   // the song and its track from one install
+    song = std::move (shown.song);
+    track = shown.track;
     followCursor();
 }
 
@@ -30,7 +29,7 @@ const ZnTabBeat* ZnTabPlayerReader::followCursor() noexcept
 bool ZnTabPlayerReader::showsSelectedTrack() const noexcept
 {
     // The shown song is alive, so no other track can have its track's address.
-    return track != nullptr && player.getTrack() == track;
+    return track != nullptr && player.getTrack().get() == track;
 }
 
 const ZnTabBeat* ZnTabPlayerReader::beatAt (const ZnTabTrack* t, int m, int b) noexcept

@@ -47,15 +47,29 @@ ZnTabPlayer::Cursor ZnTabPlayer::getCursor() const noexcept
     return { unpackField (word >> fieldBits), unpackField (word), (word & positionedBit) != 0 };
 }
 
-std::shared_ptr<const ZnTabSong> ZnTabPlayer::shareSong() const
+ZnTabPlayer::ReadScope::ReadScope (const ZnTabPlayer& p) noexcept : player (p)
 {
-    const std::lock_guard<std::mutex> guard (retireLock);
-    // A published song leaves sharedSongs only after the holder gave it
-    // back, which it does only once another song is published.
-    const auto* current = publishedSong.load (std::memory_order_acquire);
-    const auto found = std::find_if (sharedSongs.begin(), sharedSongs.end(),
-                                     [current] (const SongBox& s) { return s.get() == current; });
-    return current != nullptr && found != sharedSongs.end() ? *found : nullptr;
+    // Counted in before the load: a loading thread that still finds the
+    // count at zero has unpublished its records before this load.
+    player.readersInside.fetch_add (1, std::memory_order_seq_cst);
+    record = player.published.load (std::memory_order_seq_cst);
+}
+
+ZnTabPlayer::ReadScope::~ReadScope()
+{
+    player.readersInside.fetch_sub (1, std::memory_order_release);
+}
+
+ZnTabPlayer::Shown ZnTabPlayer::shareShown() const
+{
+    const ReadScope scope (*this);
+    return scope.shown() != nullptr ? *scope.shown() : Shown {};
+}
+
+std::shared_ptr<const ZnTabTrack> ZnTabPlayer::getTrack() const
+{
+    auto shown = shareShown();
+    return shown.track != nullptr ? std::shared_ptr<const ZnTabTrack> (std::move (shown.song), shown.track) : nullptr;
 }
 
 uint32_t ZnTabPlayer::getSongGeneration() const noexcept

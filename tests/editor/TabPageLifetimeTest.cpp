@@ -35,7 +35,7 @@ struct TabPageLifetime : TabPage
         pollAndPump();
         page->beatChanged();
         (void) UiTest::render (*page);
-        EXPECT_EQ (view.getShownSong(), player().getSong()) << "the page shows another song than the player";
+        EXPECT_EQ (view.getShownSong(), player().getSong().get()) << "the page shows another song than the player";
     }
 };
 } // namespace

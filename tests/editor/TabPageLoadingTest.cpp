@@ -24,7 +24,7 @@ struct TabPageLoading : TabPage
     };
     Snapshot snapshot()
     {
-        return { player().getSong(), p->parameterList.tabPath_, tabPathSetting(), page->trackBox.getNumItems(),
+        return { player().getSong().get(), p->parameterList.tabPath_, tabPathSetting(), page->trackBox.getNumItems(),
                  page->playButton.isEnabled(), page->convertButton.isEnabled(), page->trackBox.getText() };
     }
     void expectUnchanged (const Snapshot& before)

@@ -118,7 +118,7 @@ TEST (TabView, NothingIsDrawnOrClickedWithoutTheSelectedTrack)
     EXPECT_EQ (v.viewport.getViewPositionX(), 0);
 
     ASSERT_TRUE (v.view.showSelectedTrack());
-    EXPECT_EQ (v.view.getShownTrack(), v.f.player.getTrack());
+    EXPECT_EQ (v.view.getShownTrack(), v.f.player.getTrack().get());
     v.click (130);
     EXPECT_EQ (v.controller.posted().size(), 1u);
 }
@@ -142,8 +142,8 @@ TEST (TabView, ASongReplacedUnderTheViewIsRetakenBeforePaintClickAndFollow)
         EXPECT_FALSE (old.expired()) << c.what << ": the view's reference keeps the shown song";
         c.act (v);
         EXPECT_TRUE (old.expired()) << c.what << ": the view let go of the replaced song";
-        EXPECT_EQ (v.view.getShownSong(), v.f.player.getSong()) << c.what;
-        EXPECT_EQ (v.view.getShownTrack(), v.f.player.getTrack()) << c.what;
+        EXPECT_EQ (v.view.getShownSong(), v.f.player.getSong().get()) << c.what;
+        EXPECT_EQ (v.view.getShownTrack(), v.f.player.getTrack().get()) << c.what;
         EXPECT_EQ (v.view.getCurrentBeatX(), 500) << c.what;
         UiTest::pumpMessages (20);
         EXPECT_EQ (v.view.getWidth(), 2000) << c.what << ": sized for the new track";

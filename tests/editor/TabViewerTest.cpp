@@ -67,7 +67,7 @@ TEST (TabViewer, LabelsShowTheSongTextsWithoutTheirLeadingCharacter)
         EXPECT_EQ (viewer.getAuthorLabel().getText(), c.shownAuthor) << c.what;
         EXPECT_EQ (viewer.getTempoLabel().getText(), c.shownTempo) << c.what;
         EXPECT_EQ (viewer.getCapoLabel().getText(), c.shownCapo) << c.what;
-        EXPECT_EQ (viewer.getView().getShownTrack(), f.player.getTrack()) << c.what;
+        EXPECT_EQ (viewer.getView().getShownTrack(), f.player.getTrack().get()) << c.what;
     }
 
     // A viewer built before any song shows nothing until told.
@@ -141,7 +141,7 @@ TEST (TabViewer, DropsLoadTheFirstFileWhenItNamesATabAndTheTabIsStopped)
         if (c.playing)
             v.f.start();
         ASSERT_EQ (v.f.engine.list->getParameter (337) > 0.5f, c.playing) << c.what;
-        const auto* before = v.f.player.getSong();
+        const auto before = v.f.player.getSong();
 
         EXPECT_EQ (v.viewer.isInterestedInFileDrag (c.files), c.outcome != refused) << c.what;
         v.viewer.filesDropped (c.files, 10, 10);

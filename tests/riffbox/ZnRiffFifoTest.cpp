@@ -48,3 +48,33 @@ TEST (ZnRiffFifo, ConcurrentWritersAndOneReader)
     EXPECT_TRUE (fifo.post (last));
     EXPECT_EQ (fifo.takeNewest()->rating, 42);
 }
+
+// The reader drops each snapshot by taking a newer one; the snapshot it
+// dropped must still be alive then (the audio thread never frees a riff) and
+// is freed by a later post on the writing side.
+TEST (ZnRiffFifo, ReplacedSnapshotsAreFreedByTheWriterNotTheReader)
+{
+    ZnRiffFifo fifo;
+    ZnRiff riff;
+    std::shared_ptr<const ZnRiff> playing;
+    std::vector<std::weak_ptr<const ZnRiff>> dropped;
+
+    for (int i = 0; i < 6; ++i)
+    {
+        riff.rating = i;
+        ASSERT_TRUE (fifo.post (riff));
+        auto newest = fifo.takeNewest();
+        ASSERT_NE (newest, nullptr);
+        EXPECT_EQ (newest->rating, i);
+        if (playing != nullptr)
+            dropped.emplace_back (playing);
+        playing = std::move (newest);
+        if (! dropped.empty())
+            EXPECT_FALSE (dropped.back().expired()) << i;
+    }
+    fifo.takeNewest();   // acknowledges the snapshot still playing
+    ASSERT_TRUE (fifo.post (riff));
+    for (size_t i = 0; i < dropped.size(); ++i)
+        EXPECT_TRUE (dropped[i].expired()) << i;
+    EXPECT_EQ (playing->rating, 5);
+}

@@ -152,8 +152,8 @@ TEST (TabClockHandOver, ConcurrentSongInstallsAndRiffSyncWhileBlocksRender)
     ASSERT_NE (tab.getSong(), nullptr);
     EXPECT_EQ (tab.getSong()->title, "tSong " + juce::String (installs - 1));
     ASSERT_GE (tab.getTrackIndex(), 0);
-    EXPECT_EQ (tab.getTrack(), &tab.getSong()->tracks[(size_t) tab.getTrackIndex()]);
-    EXPECT_EQ (tab.getSong(), tab.song.get());
+    EXPECT_EQ (tab.getTrack().get(), &tab.getSong()->tracks[(size_t) tab.getTrackIndex()]);
+    EXPECT_EQ (tab.getSong().get(), tab.song.get());
     EXPECT_TRUE (tab.isPlaying());
 
     // The last re-timing holds: sync off, host 90 against the riff's 120.

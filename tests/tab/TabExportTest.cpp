@@ -168,7 +168,7 @@ TEST (TabExport, DemoBassTrackMatchesTheReader)
     TAB_REQUIRE_DATA();
     PlayerFixture f;
     ASSERT_TRUE (f.player.load (tabtest::dataDir().getChildFile ("Demo v5.gp5").getFullPathName()));
-    const auto* track = f.player.getTrack();
+    const auto track = f.player.getTrack();
     std::vector<int> expected;
     for (const auto& m : track->measures)
         for (const auto& b : m.beats)

@@ -49,7 +49,7 @@ TEST (TabLoader, LoadsTheBassTrackAndPublishesTheTrackRange)
     ASSERT_TRUE (f.player.load (tabtest::dataDir().getChildFile ("Demo v5.gp5").getFullPathName()));
     ASSERT_NE (f.player.getSong(), nullptr);
     EXPECT_EQ (f.player.trackIndex, 3);
-    EXPECT_EQ (f.player.getTrack(), &f.player.getSong()->tracks[3]);
+    EXPECT_EQ (f.player.getTrack().get(), &f.player.getSong()->tracks[3]);
     EXPECT_EQ (f.engine.list->getParameter (339), 3.0f);
     auto* range = f.engine.list->getParam (339);
     EXPECT_EQ (range->max_, (float) f.player.getSong()->tracks.size() - 1.0f);
@@ -81,7 +81,7 @@ TEST (TabLoader, RefusalsKeepThePreviousSong)
         ASSERT_TRUE (loadBytes (f, demo, "Demo v5.gp5"));
         f.player.jumpToBeat (2, 1);
         f.player.repeatCount = 1;
-        const auto* before = f.player.getSong();
+        const auto before = f.player.getSong();
         EXPECT_FALSE (loadBytes (f, c.bytes, c.fileName)) << c.name;
         EXPECT_EQ (f.player.getSong(), before) << c.name;
         EXPECT_EQ (f.player.measureIndex, 2) << c.name;

@@ -46,6 +46,23 @@ ZnCtrlMsg transport (int code, int measure = -1, int beat = -1)
     m.ext.expression.beat = beat;
     return m;
 }
+/** The audio thread: renders blocks of 256 frames until done, counting them. */
+template <typename Processor>
+std::thread renderBlocks (Processor& processor, std::atomic<bool>& done, std::atomic<int>& blocks)
+{
+    return std::thread ([&processor, &done, &blocks]
+    {
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        while (! done.load())
+        {
+            buffer.clear();
+            midi.clear();
+            processor.processBlock (buffer, midi);
+            ++blocks;
+        }
+    });
+}
 } // namespace
 
 TEST (TabPlayerReaderConcurrent, FollowingWhileBlocksPlayAndAnotherThreadLoadsAndJumps)
@@ -57,18 +74,7 @@ TEST (TabPlayerReaderConcurrent, FollowingWhileBlocksPlayAndAnotherThreadLoadsAn
 
     std::atomic<bool> done { false };
     std::atomic<int> blocks { 0 };
-    std::thread audio ([&]
-    {
-        juce::AudioBuffer<float> buffer (2, 256);
-        juce::MidiBuffer midi;
-        while (! done.load())
-        {
-            buffer.clear();
-            midi.clear();
-            p->processBlock (buffer, midi);
-            ++blocks;
-        }
-    });
+    std::thread audio = renderBlocks (*p, done, blocks);
 
     std::thread loader ([&]
     {
@@ -116,6 +122,67 @@ TEST (TabPlayerReaderConcurrent, FollowingWhileBlocksPlayAndAnotherThreadLoadsAn
     // The last song is installed and read whole.
     reader.refresh();
     ASSERT_NE (reader.getSong(), nullptr);
-    EXPECT_EQ (reader.getSong(), player.getSong());
+    EXPECT_EQ (reader.getSong(), player.getSong().get());
     EXPECT_EQ (reader.getSong()->title, "t" + juce::String (3 + 39 % 4));
+}
+
+// Songs of two tracks (the second a copy with one measure fewer, so each
+// track tells which of the two it is) installed with either selected while
+// the selection also changes from another thread: every record a reader
+// takes pairs a track with the song it lies in, and a song a reader keeps
+// across later installs stays whole until the reader lets go of it.
+TEST (TabPlayerReaderConcurrent, SongAndTrackAreTakenTogetherAndKeptThroughLaterInstalls)
+{
+    auto p = processor_test::makeReady();
+    auto& player = p->ctrlModule.getPlayers()->tabPlayer;
+    auto twoTracks = [] (int measures)
+    {
+        auto s = numbered (measures);
+        s->tracks.push_back (s->tracks[0]);
+        s->tracks[1].measures.pop_back();
+        return s;
+    };
+    ASSERT_TRUE (player.install (twoTracks (3), 0, "Start.gp5"));
+
+    std::atomic<bool> done { false };
+    std::atomic<int> blocks { 0 };
+    std::thread audio = renderBlocks (*p, done, blocks);
+    std::thread loader ([&]
+    {
+        for (int k = 0; k < 60; ++k)
+        {
+            EXPECT_TRUE (player.install (twoTracks (3 + k % 5), k % 2, "Song.gp5")) << k;
+            player.selectTrack ((k + 1) % 2);
+            const int seen = blocks.load();   // the next blocks apply both
+            while (blocks.load() < seen + 2)
+                std::this_thread::yield();
+        }
+    });
+
+    auto measuresOf = [] (const ZnTabSong& s) { return s.title.substring (1).getIntValue(); };
+    std::vector<ZnTabPlayer::Shown> kept;   // the reader's older takes, read again later
+    for (int taken = 1; taken <= 3000; ++taken)
+    {
+        auto shown = player.shareShown();
+        if (shown.song == nullptr)
+            continue;
+        ASSERT_GE (shown.trackIndex, 0);
+        ASSERT_LT (shown.trackIndex, (int) shown.song->tracks.size());
+        ASSERT_EQ (shown.track, &shown.song->tracks[(size_t) shown.trackIndex]) << "a track of another song";
+        if (taken % 50 == 0)
+            kept.push_back (std::move (shown));
+        for (const auto& old : kept)
+            EXPECT_EQ ((int) old.track->measures.size(), measuresOf (*old.song) - old.trackIndex);
+        if (kept.size() > 4)
+            kept.erase (kept.begin());
+        std::this_thread::yield();
+    }
+    loader.join();
+    done = true;
+    audio.join();
+
+    const auto last = player.shareShown();
+    ASSERT_NE (last.song, nullptr);
+    EXPECT_EQ (measuresOf (*last.song), 3 + 59 % 5);
+    EXPECT_EQ (last.track, &last.song->tracks[(size_t) last.trackIndex]);
 }

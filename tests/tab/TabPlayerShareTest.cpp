@@ -49,7 +49,7 @@ TEST (TabPlayerShare, ASharedSongOutlivesLaterLoadsAndTheCountFollowsInstalls)
     EXPECT_EQ (f.player.getSongGeneration(), 1u);
     auto first = f.player.shareSong();
     ASSERT_NE (first, nullptr);
-    EXPECT_EQ (first.get(), f.player.getSong());
+    EXPECT_EQ (first.get(), f.player.getSong().get());
 
     ASSERT_TRUE (f.player.install (titled ("Second"), 0, "Second.gp5"));
     ASSERT_TRUE (f.player.install (titled ("Third"), 0, "Third.gp5"));
@@ -84,7 +84,7 @@ TEST (TabPlayerShare, TheHolderOnlySwapsAndALoadingThreadDropsTheOldSong)
     std::thread loader ([&] { EXPECT_TRUE (f.player.install (titled ("New"), 0, "New.gp5")); });
     loader.join();
     EXPECT_EQ (f.player.getSongGeneration(), 1u);
-    EXPECT_EQ (f.player.getSong(), old.lock().get());
+    EXPECT_EQ (f.player.getSong().get(), old.lock().get());
     EXPECT_EQ (f.player.shareSong()->title, "tOld") << "readers take the song that is installed";
 
     gate.runQueued();   // the holder's block start

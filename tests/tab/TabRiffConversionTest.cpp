@@ -164,7 +164,7 @@ TEST (TabRiffConversion, DemoMeasure)
     ASSERT_TRUE (r.player.jumpToBeat (0, 0));
     r.player.convertMeasuresToRiff();
     // The demo's bass opens with eighth notes at pitch 36: two steps each.
-    const auto* track = r.player.getTrack();
+    const auto track = r.player.getTrack();
     int found = 0;
     for (int lane = 0; lane < 4; ++lane)
         for (const auto& n : r.riff.stringNotes[lane])

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 #include <string_view>
 
 namespace
@@ -47,6 +48,28 @@ bool declaresEntitiesOrSubset (std::string_view text)
     const auto subset = text.find ('[', doctype);
     return close == std::string_view::npos || subset < close;
 }
+/** A comment or processing instruction followed by text (anything but
+    white space and a "<") sends the framework's parser round in circles
+    inside an element: it skips the markup, finds text, steps back to before
+    the markup to read the text and finds the markup again. Our documents
+    never mix the two, so such a document is refused. */
+bool markupFollowedByText (std::string_view text)
+{
+    for (const auto [open, close] : { std::pair<std::string_view, std::string_view> { "<!--", "-->" },
+                                      std::pair<std::string_view, std::string_view> { "<?", "?>" } })
+    {
+        for (auto at = text.find (open); at != std::string_view::npos; at = text.find (open, at + 1))
+        {
+            const auto end = text.find (close, at + open.size());
+            if (end == std::string_view::npos)
+                break;
+            const auto next = text.find_first_not_of (" \t\r\n", end + close.size());
+            if (next != std::string_view::npos && text[next] != '<')
+                return true;
+        }
+    }
+    return false;
+}
 } // namespace
 
 std::unique_ptr<juce::XmlElement> znParseUntrustedXml (const juce::String& text)
@@ -58,7 +81,8 @@ std::unique_ptr<juce::XmlElement> znParseUntrustedXml (const juce::String& text)
     // circles): refused before it is parsed.
     if (! juce::CharPointer_UTF8::isValidString (utf8.getAddress(), (int) std::min<size_t> (bytes, (size_t) std::numeric_limits<int>::max())))
         return nullptr;
-    if (declaresEntitiesOrSubset (std::string_view (utf8.getAddress(), bytes)))
+    const std::string_view view (utf8.getAddress(), bytes);
+    if (declaresEntitiesOrSubset (view) || markupFollowedByText (view))
         return nullptr;
 
     // A document parsed from text has no input source, so an external DTD

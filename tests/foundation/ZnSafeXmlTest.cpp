@@ -25,6 +25,11 @@ TEST (ZnSafeXml, RefusesEntitiesAndInternalSubsetsAnywhere)
         { "a lead byte swallowing a quote", "<A><B V=\"11\xca\" W=\"64\"/><C/></A>", false },
         { "a stray continuation byte", "<A N=\"\x80\"/>", false },
         { "a sequence cut short at the end", "<A/>\xe2\x82", false },
+        // Markup the framework's parser skips, then text, inside an element:
+        // it would go round in circles.
+        { "a processing instruction before text", "<A><B/><?x y?>text</A>", false },
+        { "a comment before text", "<A><!-- c -->text</A>", false },
+        { "comments and instructions between elements", "<?xml version=\"1.0\"?>\r\n<!-- c -->\n<A><!-- d --> <B/><?p?>\n</A>", true },
     };
     for (const auto& c : cases)
         EXPECT_EQ (znParseUntrustedXml (juce::String::fromUTF8 (c.text)) != nullptr, c.parses) << c.what;

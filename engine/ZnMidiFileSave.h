@@ -16,15 +16,23 @@ struct ZnMidiFileSave
         file.setTicksPerQuarterNote (ticksPerQuarter);
         file.addTrack (track);
 
+        juce::MemoryOutputStream bytes;
+        if (! file.writeTo (bytes, midiFileType))
+            return false;
+
         juce::TemporaryFile temp (target, juce::TemporaryFile::useHiddenFile);
         {
             juce::FileOutputStream out (temp.getFile());
-            if (! out.openedOk() || ! file.writeTo (out, midiFileType))
+            if (! out.openedOk() || ! out.write (bytes.getData(), bytes.getDataSize()))
                 return false;
             out.flush();
             if (out.getStatus().failed())
                 return false;
         }
+        // A write cut short (a full disk, a size limit) is not an error of the
+        // stream's status: the file's size tells.
+        if (temp.getFile().getSize() != (juce::int64) bytes.getDataSize())
+            return false;
         return temp.overwriteTargetFileWithTemporary();
     }
 };

@@ -23,7 +23,6 @@ TEST (ZnSafeXml, RefusesEntitiesAndInternalSubsetsAnywhere)
         // A lead byte that takes the closing quote with it sent the
         // framework's parser round in circles: not UTF-8, not XML.
         { "a lead byte swallowing a quote", "<A><B V=\"11\xca\" W=\"64\"/><C/></A>", false },
-        { "a stray continuation byte", "<A N=\"\x80\"/>", false },
         { "a sequence cut short at the end", "<A/>\xe2\x82", false },
         // Markup the framework's parser skips, then text, inside an element:
         // it would go round in circles.

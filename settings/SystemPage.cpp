@@ -156,7 +156,10 @@ void SystemPage::browse()
     juce::Component::SafePointer<SystemPage> page (this);
     ZnDialogService::get().chooseFile (request, [page] (const juce::File& chosen)
     {
-        if (page == nullptr || chosen == juce::File())
+        // A window closed while the chooser was open may still be fading
+        // out (hidden, its editor disposing of it later): its answer is one
+        // for a page that is gone.
+        if (page == nullptr || chosen == juce::File() || ! page->getTopLevelComponent()->isVisible())
             return;
         const auto path = chosen.getFullPathName();
         if (page->api != nullptr && page->api->setInstDir (path))

@@ -78,11 +78,17 @@ TEST (PresetBar, AFileThatFailsToLoadIsNotMadeCurrentAndIsTriedAgain)
     b.replaceWithText ("<?xml version=\"1.0\"?>\n<Reverb Author=\"x\"/>");
     PresetComponent bar (x.list.get(), Compressor);
     x.list->setParameter (FX_Comp_Thres, -1.0f);
+    ScriptedDialogService dialogs;
+    dialogs.deliverSynchronously = true;
+    ZnDialogService::ScopedOverride use (dialogs);
 
     click (*bar.nextButton_);
     EXPECT_EQ (bar.getDisplayedName(), "a");
     EXPECT_EQ (lib.getCurrentPresetInfo().path, a.getFullPathName());
     EXPECT_FLOAT_EQ (x.list->getParameter (FX_Comp_Thres), -1.0f);
+    // The bar says why nothing changed.
+    ASSERT_EQ (dialogs.requests.size(), 1u);
+    EXPECT_TRUE (dialogs.requests[0].box.message.contains ("\"b\" could not be loaded"));
 
     b.replaceWithText (good);
     click (*bar.nextButton_);

@@ -43,15 +43,18 @@ int differingPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle
 }
 
 /** A MIDI file of notes 40 to 42 (the small demo instrument's), one every
-    0.2 s and each held 0.4 s, for seconds: always something sounding. */
+    0.2 s and each held 0.18 s, for seconds: a new pluck every 0.2 s, always
+    loud. (Held into the next one, each note would be played legato on the
+    same string, without an attack of its own, and the line would sound only
+    at its first note.) */
 bool writeBusyLine (const juce::File& file, double seconds)
 {
     juce::MidiMessageSequence track;
     int n = 0;
-    for (double t = 0.0; t + 0.4 <= seconds; t += 0.2, ++n)
+    for (double t = 0.0; t + 0.18 <= seconds; t += 0.2, ++n)
     {
         track.addEvent (juce::MidiMessage::noteOn (1, 40 + n % 3, (juce::uint8) 110), t * 2.0 * 960.0);
-        track.addEvent (juce::MidiMessage::noteOff (1, 40 + n % 3), (t + 0.4) * 2.0 * 960.0);
+        track.addEvent (juce::MidiMessage::noteOff (1, 40 + n % 3), (t + 0.18) * 2.0 * 960.0);
     }
     juce::MidiFile midi;
     midi.setTicksPerQuarterNote (960);   // 120 BPM by default: 1920 ticks a second
@@ -274,8 +277,10 @@ TEST (HostEditorPng, MeterShowsTheLevelOfTheMidiPlaying)
     const auto& midi = busy.midi;
     const auto folder = root.file ("pictures");
     CommandResult result;
-    const auto json = runOnOwnScreen (
-        screen, root, { "--editor-png", folder.getFullPathName(), "--midi", midi.getFullPathName(), "--seconds", "2" }, result);
+    const auto json = runOnOwnScreen (screen, root,
+                                      { "--editor-png", folder.getFullPathName(), "--midi", midi.getFullPathName(),
+                                        "--seconds", "2", "--pictures", "main" },
+                                      result);
     ASSERT_EQ (result.exitCode, 0) << result.output;
     ASSERT_TRUE (json.isObject()) << result.output;
     EXPECT_GT ((double) json["peak"], 0.01);
@@ -293,7 +298,8 @@ TEST (HostEditorPng, MeterShowsTheLevelOfTheMidiPlaying)
 
 // A line that rests three quarters of the time: every picture is still
 // grabbed while the note sounds (the JSON says so for each), so the main
-// page's meter shows its level rather than the rest.
+// page's meter shows its level rather than the rest. The run grabs only
+// the pictures --pictures names.
 TEST (HostEditorPng, PicturesOfALineWithRestsAreGrabbedWhileItSounds)
 {
     REQUIRE_SCREEN (screen);
@@ -303,13 +309,19 @@ TEST (HostEditorPng, PicturesOfALineWithRestsAreGrabbedWhileItSounds)
     const auto folder = root.file ("pictures");
     CommandResult result;
     const auto json = runOnOwnScreen (
-        screen, root, { "--editor-png", folder.getFullPathName(), "--midi", midi.getFullPathName(), "--seconds", "2" }, result);
+        screen, root, { "--editor-png", folder.getFullPathName(), "--midi", midi.getFullPathName(), "--seconds", "2",
+                          "--pictures", "main,fx-eq,channel-eq" }, result);
     ASSERT_EQ (result.exitCode, 0) << result.output;
     auto* pictures = json["pictures"].getArray();
     ASSERT_NE (pictures, nullptr) << result.output;
-    ASSERT_FALSE (pictures->isEmpty());
+    juce::StringArray names;
     for (const auto& p : *pictures)
+    {
+        names.add (p["name"].toString());
         EXPECT_TRUE ((bool) p["sounding"]) << p["name"].toString();
+    }
+    EXPECT_EQ (names, juce::StringArray ({ "main", "fx-eq", "channel-eq", "channel-eq-window1" }))
+        << "only the named steps' pictures";
 
     const auto image = juce::ImageFileFormat::loadFrom (folder.getChildFile ("main.png"));
     const auto silent = juce::ImageFileFormat::loadFrom (
@@ -340,7 +352,8 @@ TEST (HostEditorPng, TheEqualiserSpectrumIsDrawnWithOpenGL)
         const auto folder = root.file ((gl ? "gl" : "nogl") + juce::String (attempt));
         CommandResult result;
         const auto json = runOnOwnScreen (
-            screen, root, { "--editor-png", folder.getFullPathName(), "--midi", midi.getFullPathName(), "--seconds", "2" }, result);
+            screen, root, { "--editor-png", folder.getFullPathName(), "--midi", midi.getFullPathName(), "--seconds", "2",
+                          "--pictures", "fx-eq,channel-eq,fx-eq-nogl" }, result);
         EXPECT_EQ (result.exitCode, 0) << result.output;
         EXPECT_TRUE (picture (json, "fx-eq").isObject()) << result.output;
         // The Display page switches OpenGL off for a new editor's effects
@@ -395,14 +408,17 @@ TEST (HostEditorPng, TheCompressorHistoryAndDelayEchoesAreDrawnWithOpenGL)
         const auto folder = root.file ((gl ? "gl" : "nogl") + juce::String (attempt));
         CommandResult result;
         const auto json = runOnOwnScreen (
-            screen, root, { "--editor-png", folder.getFullPathName(), "--midi", midi.getFullPathName(), "--seconds", "2" }, result);
+            screen, root, { "--editor-png", folder.getFullPathName(), "--midi", midi.getFullPathName(), "--seconds", "2",
+                          "--pictures", "fx-comp,fx-delay,fx-reverb,fx-comp-nogl,fx-delay-nogl" }, result);
         EXPECT_EQ (result.exitCode, 0) << result.output;
         for (const char* name : { "fx-comp", "fx-delay", "fx-reverb" })
             EXPECT_TRUE (picture (json, name).isObject()) << name << ": " << result.output;
         // A run that starts with OpenGL on also grabs both views of a new editor without it.
         if (gl)
+        {
             for (const char* name : { "fx-comp-nogl", "fx-delay-nogl" })
                 EXPECT_TRUE (picture (json, name).isObject()) << name << ": " << result.output;
+        }
         return Pictures { juce::ImageFileFormat::loadFrom (folder.getChildFile ("fx-comp.png")),
                           juce::ImageFileFormat::loadFrom (folder.getChildFile ("fx-delay.png")) };
     };
@@ -425,7 +441,8 @@ TEST (HostEditorPng, TheCompressorHistoryAndDelayEchoesAreDrawnWithOpenGL)
 }
 
 // Bad input stops the host before it loads anything, with one line that
-// says why: a file where the folder should be, no display.
+// says why: a file where the folder should be, no display, a picture that
+// no step takes.
 TEST (HostEditorPng, RefusesAFileAsFolderAndAMissingDisplay)
 {
     ScopedTempDir dir;
@@ -439,11 +456,13 @@ TEST (HostEditorPng, RefusesAFileAsFolderAndAMissingDisplay)
         juce::StringArray prefix;   // before the host
         juce::File folder;
         const char* error;
+        juce::StringArray extra {};   // after the folder
     };
     const Case cases[] = {
         { "a file as folder", {}, file, "is a file, not a folder" },
         { "no display", { "env", "-u", "DISPLAY" }, fresh, "no X display" },
         { "an empty display", { "env", "DISPLAY=" }, fresh, "no X display" },
+        { "an unknown picture", {}, fresh, "no picture named fx-eq-window1", { "--pictures", "main,fx-eq-window1" } },
     };
     for (const auto& c : cases)
     {
@@ -451,6 +470,7 @@ TEST (HostEditorPng, RefusesAFileAsFolderAndAMissingDisplay)
         auto args = c.prefix;
         args.addArray ({ TORVELL_HOST_PATH, TORVELL_VST3_PATH, "--data-root", dir.path(), "--editor-png",
                          c.folder.getFullPathName() });
+        args.addArray (c.extra);
         const auto result = runCommand (args, 60000);
         EXPECT_NE (result.exitCode, 0);
         EXPECT_TRUE (result.lastLine().startsWith ("torvell-host: error:")) << result.output;

@@ -111,7 +111,8 @@ TEST (HostOptions, ParsesTimedChangesInTheOrderGiven)
 }
 
 // --editor-png takes a folder and writes pictures, not audio: an empty
-// folder or an audio or MIDI output beside it is refused.
+// folder or an audio or MIDI output beside it is refused, and --pictures
+// names some of its pictures (none named, or no folder, is refused).
 TEST (HostOptions, EditorPicturesTakeAFolderAndNoOutputs)
 {
     HostOptions o;
@@ -119,6 +120,10 @@ TEST (HostOptions, EditorPicturesTakeAFolderAndNoOutputs)
     ASSERT_TRUE (parseHostOptions ({ "p", "--editor-png", "out/editor", "--midi", "in.mid" }, o, error)) << error;
     EXPECT_EQ (o.editorPng, "out/editor");
     EXPECT_EQ (o.midiIn, "in.mid");
+    EXPECT_TRUE (o.pictures.isEmpty()) << "every picture unless named";
+    HostOptions some;
+    ASSERT_TRUE (parseHostOptions ({ "p", "--editor-png", "d", "--pictures", "main, fx-eq,,channel-eq" }, some, error));
+    EXPECT_EQ (some.pictures, juce::StringArray ({ "main", "fx-eq", "channel-eq" }));
 
     const juce::StringArray bad[] = {
         { "p", "--editor-png" },
@@ -127,6 +132,9 @@ TEST (HostOptions, EditorPicturesTakeAFolderAndNoOutputs)
         { "p", "--editor-png", "d", "--out", "o.wav" },
         { "p", "--out", "o.wav", "--editor-png", "d" },
         { "p", "--editor-png", "d", "--midi-out", "o.mid" },
+        { "p", "--pictures", "main" },
+        { "p", "--editor-png", "d", "--pictures", " , " },
+        { "p", "--editor-png", "d", "--pictures" },
     };
     for (const auto& args : bad)
     {

@@ -72,7 +72,7 @@ juce::String hostUsage()
            "                    [--restore FILE] [--list-params] [--list-programs] [--data-root DIR]\n"
            "                    [--tab FILE] [--riff FILE.briff] [--realtime]\n"
            "                    [--set-at SECONDS:ID=NORMALISED]... [--tempo-at SECONDS:BPM]...\n"
-           "                    [--editor-png DIR]\n"
+           "                    [--editor-png DIR [--pictures NAME[,NAME]...]]\n"
            "Loads a VST3 plug-in, plays the MIDI file and notes through it and prints one JSON line last.\n"
            "--state-in is set before the --set values, --restore after them; --list-params then prints\n"
            "ID, name, default, value text and normalised value per parameter; --list-programs prints\n"
@@ -95,7 +95,8 @@ juce::String hostUsage()
            "grabs every 200 ms until two grabs agree or 3 s have passed (a window a step opens is\n"
            "awaited up to 20 s first); the JSON's \"pictures\" lists\n"
            "each file with its window, bounds, \"settled\" and \"settle_ms\"; its \"peak\" is over the\n"
-           "whole run.\n";
+           "whole run. --pictures grabs only the named steps' pictures (main, fx-eq, channel-eq, ...: the\n"
+           "names before \"-window1\"); every step's click still runs, in order.\n";
 }
 
 bool parseHostOptions (const juce::StringArray& args, HostOptions& options, juce::String& error)
@@ -244,7 +245,7 @@ bool parseHostOptions (const juce::StringArray& args, HostOptions& options, juce
         }
         else if (arg == "--midi" || arg == "--state-in" || arg == "--state-out" || arg == "--out"
                  || arg == "--midi-out" || arg == "--data-root" || arg == "--tab" || arg == "--riff"
-                 || arg == "--restore" || arg == "--editor-png")
+                 || arg == "--restore" || arg == "--editor-png" || arg == "--pictures")
         {
             if (! value (v))
                 return false;
@@ -253,7 +254,18 @@ bool parseHostOptions (const juce::StringArray& args, HostOptions& options, juce
                 error = "empty folder for --editor-png";
                 return false;
             }
-            if (arg == "--midi") options.midiIn = v;
+            if (arg == "--pictures")
+            {
+                options.pictures.addTokens (v, ",", "");
+                options.pictures.trim();
+                options.pictures.removeEmptyStrings();
+                if (options.pictures.isEmpty())
+                {
+                    error = "no picture named after --pictures";
+                    return false;
+                }
+            }
+            else if (arg == "--midi") options.midiIn = v;
             else if (arg == "--state-in") options.stateIn = v;
             else if (arg == "--state-out") options.stateOut = v;
             else if (arg == "--out") options.out = v;
@@ -288,6 +300,11 @@ bool parseHostOptions (const juce::StringArray& args, HostOptions& options, juce
     if (options.editorPng.isNotEmpty() && (options.out.isNotEmpty() || options.midiOut.isNotEmpty()))
     {
         error = "--editor-png renders in a loop and writes no audio or MIDI: leave out --out and --midi-out";
+        return false;
+    }
+    if (! options.pictures.isEmpty() && options.editorPng.isEmpty())
+    {
+        error = "--pictures names pictures of --editor-png: give the folder too";
         return false;
     }
     return true;

@@ -53,6 +53,7 @@ struct HostOptions
     std::vector<HostTempoChange> tempoChanges;   // in the order given
     bool realtime = false;   // render on an audio thread at real-time pace
     juce::String editorPng;  // show the editor and write its pictures into this folder
+    juce::StringArray pictures;   // --pictures: the step names grabbed; empty: every one
     juce::String stateIn, stateOut, out, midiOut, dataRoot;
     juce::String restore;   // a state set after the --set values, as a host reopening a project does
     juce::String tab, riff;   // files loaded into the state before rendering

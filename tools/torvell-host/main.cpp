@@ -171,7 +171,8 @@ constexpr float soundingPeak = 0.01f;
     steps while render loops on its audio thread; an empty string, else a
     one-line reason. Message thread; the plug-in is prepared. */
 juce::String showEditor (juce::AudioPluginInstance& plugin, HostXDisplay& display, const juce::File& folder,
-                         HostRender& render, bool notesPlay, std::vector<HostEditorSession::Picture>& pictures)
+                         std::span<const HostEditorStep> steps, HostRender& render, bool notesPlay,
+                         std::vector<HostEditorSession::Picture>& pictures)
 {
     if (! plugin.hasEditor())
         return "the plug-in has no editor";
@@ -186,7 +187,7 @@ juce::String showEditor (juce::AudioPluginInstance& plugin, HostXDisplay& displa
     juce::String error;
     {
         HostEditorWindow window (std::move (editor));
-        HostEditorSession session (display, window, folder, hostEditorSteps,
+        HostEditorSession session (display, window, folder, steps,
                                    [&plugin] { return std::unique_ptr<juce::AudioProcessorEditor> (plugin.createEditorIfNeeded()); },
                                    notesPlay ? std::function<bool()> ([&render] { return render.getLatestPeak() > soundingPeak; })
                                              : std::function<bool()>());
@@ -232,6 +233,19 @@ int run (const HostOptions& options)
     const auto pictureFolder = juce::File::getCurrentWorkingDirectory().getChildFile (options.editorPng);
     std::unique_ptr<HostXDisplay> display;
     juce::String error;
+    // --pictures keeps every step's click and wait and drops the grabs of
+    // the steps it does not name.
+    std::vector<HostEditorStep> steps (std::begin (hostEditorSteps), std::end (hostEditorSteps));
+    for (const auto& name : options.pictures)
+        if (std::none_of (steps.begin(), steps.end(), [&name] (const HostEditorStep& s) {
+                return s.grab != nullptr && name == s.grab;
+            }))
+            return fail ("--pictures: no picture named " + name);
+    if (! options.pictures.isEmpty())
+        for (auto& s : steps)
+            if (s.grab != nullptr && ! options.pictures.contains (s.grab))
+                s.grab = nullptr;
+
     if (editorMode)
     {
         if (pictureFolder.existsAsFile())
@@ -401,7 +415,7 @@ int run (const HostOptions& options)
     std::vector<HostEditorSession::Picture> pictures;
     if (editorMode)
     {
-        error = showEditor (*plugin, *display, pictureFolder, render, notesPlay, pictures);
+        error = showEditor (*plugin, *display, pictureFolder, steps, render, notesPlay, pictures);
         if (error.isNotEmpty())
         {
             plugin->releaseResources();

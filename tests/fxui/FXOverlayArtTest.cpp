@@ -200,6 +200,12 @@ TEST (FXOverlayArt, TheEqualiserGridsShowTheirFrequencyAndGainScales)
         // Between two labels, the row under the grid stays dark.
         const int between = area.getX() + (int) std::lround (area.getWidth() * std::log10 (700.0 / 20.0) / 3.0);
         EXPECT_FALSE (hasInk (image, { between - 2, area.getBottom() + 1, 4, 10 }));
+        // The lowest gain label ends above the frequency row's unit, which
+        // lies under the gain column: a dark pixel row parts them.
+        bool parted = false;
+        for (int y = area.getBottom() - 3; y <= area.getBottom() + 2 && ! parted; ++y)
+            parted = ! hasInk (image, { area.getRight() + 2, y, 40, 1 });
+        EXPECT_TRUE (parted) << "-18 dB runs into the Hz row";
     }
 }
 

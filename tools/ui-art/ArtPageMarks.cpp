@@ -43,7 +43,9 @@ void drawFrequencyScale (juce::Graphics& g, juce::Rectangle<float> row, juce::Ty
                 juce::Justification::centredLeft, false);
 }
 
-/** Labels along a grid's gain axis: +18 dB at the top, -18 dB at the bottom. */
+/** Labels along a grid's gain axis: +18 dB at the top, -18 dB at the bottom.
+    Each label is centred on its line but the lowest, which sits just above
+    its line so that it ends before the frequency labels' row below the grid. */
 void drawGainScale (juce::Graphics& g, juce::Rectangle<float> column, juce::Typeface::Ptr face)
 {
     const float size = 10.0f;
@@ -52,7 +54,8 @@ void drawGainScale (juce::Graphics& g, juce::Rectangle<float> column, juce::Type
     for (int db : ArtPageMarks::scaleGains)
     {
         const float y = column.getY() + column.getHeight() * (float) (18 - db) / 36.0f;
-        g.drawText (gainLabel (db), juce::Rectangle<float> (column.getX(), y - size * 0.5f, column.getWidth(), size),
+        const float top = db == -18 ? y - size : y - size * 0.5f;
+        g.drawText (gainLabel (db), juce::Rectangle<float> (column.getX(), top, column.getWidth(), size),
                     juce::Justification::centredLeft, false);
     }
     g.drawText ("dB", juce::Rectangle<float> (column.getX(), column.getY() - size * 1.8f, column.getWidth(), size),

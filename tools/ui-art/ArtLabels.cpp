@@ -9,13 +9,6 @@ using namespace ArtPalette;
 namespace
 {
 const juce::Colour captionInk { 0xffa3acb7 };
-
-juce::Font captionFont (juce::Typeface::Ptr face, float height)
-{
-    juce::Font f (face);
-    f.setHeight (height);
-    return f;
-}
 } // namespace
 
 void ArtLabels::drawCaptions (juce::Graphics& g, juce::Typeface::Ptr face, const ArtItem& item, juce::Rectangle<float> r)
@@ -27,7 +20,7 @@ void ArtLabels::drawCaptions (juce::Graphics& g, juce::Typeface::Ptr face, const
         if (item.symbol != c.symbol)
             continue;
         const juce::Rectangle<float> box ((float) (c.x - c.originX), (float) (c.y - c.originY), (float) c.w, (float) c.h);
-        auto font = captionFont (face, juce::jmin (12.0f, (float) c.h));
+        auto font = fontOf (face, juce::jmin (12.0f, (float) c.h));
         const float tw = font.getStringWidthFloat (c.text);
         if (tw > box.getWidth())
             font.setHeight (font.getHeight() * box.getWidth() / tw);
@@ -52,7 +45,7 @@ void ArtLabels::drawBendGrid (juce::Graphics& g, juce::Typeface::Ptr face, juce:
         g.setColour (juce::Colour (k == 0 || k == 4 ? 0x40ffffff : 0x1effffff));
         g.drawLine (x, o.y + rowOf[4], x, o.y + rowOf[0], 1.0f);
     }
-    g.setFont (captionFont (face, 12.0f));
+    g.setFont (fontOf (face, 12.0f));
     for (int v = 0; v <= 4; ++v)
     {
         const float y = o.y + rowOf[v];

@@ -10,13 +10,6 @@ namespace
 {
 const juce::Colour scaleInk { 0xff8a929c };
 
-juce::Font fontOf (juce::Typeface::Ptr face, float height)
-{
-    juce::Font font (face);
-    font.setHeight (height);
-    return font;
-}
-
 juce::String frequencyLabel (int hz)
 {
     return hz >= 1000 ? juce::String (hz / 1000) + "k" : juce::String (hz);

@@ -44,8 +44,7 @@ void ArtPainter::drawGlyph (juce::Graphics& g, const juce::String& glyph, juce::
     if (glyph.startsWith ("t:"))
     {
         const auto text = glyph.substring (2).replace ("_", " ");
-        juce::Font font (face);
-        font.setHeight (box.getHeight() * 0.62f);
+        auto font = fontOf (face, box.getHeight() * 0.62f);
         const float tw = font.getStringWidthFloat (text);
         if (tw > box.getWidth() * 0.92f)
             font.setHeight (font.getHeight() * box.getWidth() * 0.92f / tw);

@@ -46,4 +46,12 @@ inline bool hasFlag (const ArtItem& item, const char* flag)
 {
     return juce::StringArray::fromTokens (item.accent, ",", {}).contains (flag);
 }
+
+/** The embedded face at a height in pixels. */
+inline juce::Font fontOf (juce::Typeface::Ptr face, float height)
+{
+    juce::Font font (face);
+    font.setHeight (height);
+    return font;
+}
 } // namespace ArtPalette

@@ -42,6 +42,18 @@ int differingPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle
     return count;
 }
 
+/** Writes track as a MIDI file of 960 ticks a quarter (at the default
+    120 BPM, 1920 ticks a second). */
+bool writeTrack (const juce::File& file, const juce::MidiMessageSequence& track)
+{
+    juce::MidiFile midi;
+    midi.setTicksPerQuarterNote (960);
+    midi.addTrack (track);
+    file.deleteFile();
+    juce::FileOutputStream stream (file);
+    return stream.openedOk() && midi.writeTo (stream);
+}
+
 /** A MIDI file of notes 40 to 42 (the small demo instrument's), one every
     0.2 s and each held 0.18 s, for seconds: a new pluck every 0.2 s, always
     loud. (Held into the next one, each note would be played legato on the
@@ -56,12 +68,7 @@ bool writeBusyLine (const juce::File& file, double seconds)
         track.addEvent (juce::MidiMessage::noteOn (1, 40 + n % 3, (juce::uint8) 110), t * 2.0 * 960.0);
         track.addEvent (juce::MidiMessage::noteOff (1, 40 + n % 3), (t + 0.18) * 2.0 * 960.0);
     }
-    juce::MidiFile midi;
-    midi.setTicksPerQuarterNote (960);   // 120 BPM by default: 1920 ticks a second
-    midi.addTrack (track);
-    file.deleteFile();
-    juce::FileOutputStream stream (file);
-    return stream.openedOk() && midi.writeTo (stream);
+    return writeTrack (file, track);
 }
 
 /** A MIDI file of one note 40 held 0.5 s at the start of every 2 s, for
@@ -74,12 +81,7 @@ bool writeSparseLine (const juce::File& file, double seconds)
         track.addEvent (juce::MidiMessage::noteOn (1, 40, (juce::uint8) 110), t * 2.0 * 960.0);
         track.addEvent (juce::MidiMessage::noteOff (1, 40), (t + 0.5) * 2.0 * 960.0);
     }
-    juce::MidiFile midi;
-    midi.setTicksPerQuarterNote (960);   // 120 BPM by default: 1920 ticks a second
-    midi.addTrack (track);
-    file.deleteFile();
-    juce::FileOutputStream stream (file);
-    return stream.openedOk() && midi.writeTo (stream);
+    return writeTrack (file, track);
 }
 
 /** Adds the factory presets to root as an installation has them, so that

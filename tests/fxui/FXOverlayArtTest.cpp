@@ -210,17 +210,15 @@ TEST (FXOverlayArt, TheEqualiserGridsShowTheirFrequencyAndGainScales)
 }
 
 // The value and combo boxes show plain text at rest: the background under
-// the equaliser and delay views draws each one's outline, which the ground
-// just outside the box does not show.
-TEST_F (FXPageTest, ValueBoxesOfTheEqualiserAndDelayHaveTheirRestingOutlineInTheOverlay)
+// each effect view draws each one's outline, which the ground just outside
+// the box does not show.
+TEST_F (FXPageTest, ValueBoxesOfEveryViewHaveTheirRestingOutlineInTheOverlay)
 {
     openOnEffects();
     ASSERT_NE (editor, nullptr);
     int boxes = 0;
     for (const auto& o : viewOverlays)
     {
-        if (o.view != ZnFXPanelV1::equaliser && o.view != ZnFXPanelV1::delay)
-            continue;
         SCOPED_TRACE (o.symbol);
         const auto overlay = imageOf (o.data, o.size);
         for (auto* child : page().getView (o.view)->getChildren())

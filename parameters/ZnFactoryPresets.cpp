@@ -44,6 +44,12 @@ bool ZnFactoryPresets::writeMissing (const ZnAppInfo& info, juce::StringArray& w
         if (auto* param = list.getParam (id))
             list.setParameter (id, param->default_);
 
+    // The riff the list starts with is our factory riff, which the riff
+    // library keeps in its own folder: the preset names that folder, so that
+    // a new instance reads the riff from its file with its notes.
+    list.editedRiff_.path = info.getRiffPath();
+    list.riffFolder_ = list.editedRiff_.path;
+
     const juce::String maker (info.getZnPath());
     const juce::String product (info.getAppName());
 

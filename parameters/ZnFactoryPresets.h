@@ -7,7 +7,8 @@ class ZnAppInfo;
 /** Our factory files in a data root: the default global preset
     "Default.qelstate", one preset per effect kind and the default tuning file
     of every supported sample database, all from the parameter table's
-    defaults.
+    defaults. The default preset's riff is the list's default riff in the
+    riff library's folder, where the factory riff of that name is installed.
 
     Message thread (it builds a parameter list, whose preset libraries need
     the message manager). */

@@ -9,6 +9,7 @@
 #include "plugin/XRDCtrlModulePlayers.h"
 #include "plugin/TorvellEditorFactory.h"
 #include "plugin/ZnDetachableEditor.h"
+#include "presets/ZnPresetManager.h"
 
 namespace
 {
@@ -109,6 +110,17 @@ Qel2AudioProcessor::Qel2AudioProcessor()
     parameterList.leftPanGain_.setParamValue (pan > 0.0f ? 1.0f - pan / 100.0f : 1.0f);
     parameterList.rightPanGain_.setParamValue (pan > 0.0f ? 1.0f : 1.0f + pan / 100.0f);
     loadDefaultState();
+
+    // The current riff is read again from its own file (path/name.briff), so
+    // that a riff the state names comes with its notes and metadata; that file
+    // becomes the riff library's current riff, whose details the riff save
+    // window offers. No such file leaves the riff as the state gave it.
+    {
+        const ZnRiff current = parameterList.editedRiff_;
+        parameterList.loadRiff (current);
+        if (auto* riffs = parameterList.riffPresets_.get(); riffs != nullptr && ! riffs->extensions.isEmpty())
+            riffs->usePreset (current.path + "/" + current.name + "." + riffs->extensions[0], true);
+    }
 
     // A default state that brought no tab leaves the default tab path to load.
     if (players.tabPlayer.getSong() == nullptr && parameterList.tabPath_.isNotEmpty())

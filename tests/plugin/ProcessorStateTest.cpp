@@ -2,6 +2,8 @@
 #include "tests/plugin/ProcessorFixture.h"
 #include "foundation/XRDParametersEnum.h"
 #include "parameters/XRDPresetBinding.h"
+#include "foundation/ZnVocabulary.h"
+#include "presets/ZnPresetManager.h"
 
 using namespace processor_test;
 
@@ -172,6 +174,64 @@ TEST (ProcessorState, DefaultPresetIsAppliedAtStart)
         EXPECT_EQ (p.loadStatus, "Success");
     }
     preset.deleteFile();
+}
+
+// At start the current riff is read again from its file, the one the default
+// preset names or, without a preset, the list's built-in default riff
+// (riff folder/Sun2/"Groove n12 100"): the page then shows the notes and the
+// save window the metadata of the riff whose name it shows, and the file is
+// the riff library's current riff.
+TEST (ProcessorState, TheCurrentRiffIsReadFromItsFileAtStart)
+{
+    installSmallInstrument();
+    const juce::File library (LocalAppInfo::getInstance().getRiffPath());
+    const juce::File preset (LocalAppInfo::getInstance().getPresetsPath() + "/Default.qelstate");
+    struct Case { const char* what; juce::File folder; juce::String name; bool withPreset; };
+    for (const auto& c : { Case { "riff named by the default preset", library, "Start Riff", true },
+                           Case { "built-in default riff, no preset", library.getChildFile ("Sun2"), "Groove n12 100", false } })
+    {
+        const auto file = c.folder.getChildFile (c.name + ".briff");
+        struct Cleanup
+        {
+            juce::File file, folder, preset;
+            ~Cleanup()
+            {
+                file.deleteFile();
+                preset.deleteFile();
+                if (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories) == 0)
+                    folder.deleteFile();
+            }
+        } cleanup { file, c.folder, preset };
+        ASSERT_TRUE (c.folder.createDirectory());
+        ASSERT_TRUE (file.replaceWithText (
+            "<Riff Author=\"Ann\" Category=\"Funk\" Measures=\"2\" Time-Signature=\"4/4\" Quantize=\"1/16\" "
+            "Tempo=\"100\" Key=\"E\" Type=\"Riff\" Chord=\"E7\" Rating=\"3\"><String ID=\"4\">"
+            "<Note FX=\"0\" Velocity=\"110\" Off-Velocity=\"64\" Begin=\"1\" End=\"2\" Articulation=\"Sus\" Fret=\"0\" "
+            "Legato=\"No Legato\" ExpPos=\"50\" Bend-Type=\"No Bend\" Vibrato-Percentage=\"0\" "
+            "Duration-Percentage=\"100\"/></String></Riff>"));
+        // The preset's own copy of the riff is empty, as a state saved before
+        // the file was filled would be.
+        if (c.withPreset)
+            ASSERT_TRUE (preset.replaceWithText ("<XRD_STATE Author=\"Torvell\"><Riff Category=\"Rock\" Key=\"C\" Tempo=\"120\" Path=\""
+                                                 + c.folder.getFullPathName() + "\" Name=\"" + c.name + "\"/></XRD_STATE>"));
+
+        Qel2AudioProcessor p;
+        p.waitForLoad();
+        const auto& riff = p.parameterList.editedRiff_;
+        EXPECT_EQ (riff.path, c.folder.getFullPathName()) << c.what;
+        EXPECT_EQ (riff.name, c.name) << c.what;
+        EXPECT_FALSE (riff.hasNoNotes()) << c.what;
+        EXPECT_EQ (riff.measures, 2) << c.what;
+        EXPECT_EQ (CATEGORIES[riff.category], "Funk") << c.what;
+        EXPECT_EQ (riff.key, NOTE_NAMES.indexOf ("E")) << c.what;
+        EXPECT_EQ (riff.tempo, 100) << c.what;
+        EXPECT_EQ (riff.author, "Ann") << c.what;
+        EXPECT_TRUE (riff.saved) << c.what;
+        auto& riffs = *p.parameterList.riffPresets_;
+        EXPECT_EQ (riffs.getCurrentPresetInfo().path, file.getFullPathName()) << c.what;
+        EXPECT_EQ (riffs.presetTemplate.author, "Ann") << c.what;
+    }
+    EXPECT_FALSE (library.getChildFile ("Sun2").exists());
 }
 
 TEST (ProcessorState, AUserImpulseResponseComesBackWhenTheStateArrivesBeforePrepareToPlay)

@@ -20,6 +20,18 @@ TEST (FactoryPresets, WrittenOnceIntoAnInstalledRootAndLoadable)
                                        maker + "/FX/Reverb/Default.fxreverbstate", info.getTunePath() + "/Tune_Default.QELFg" };
     EXPECT_EQ (written, expected);
 
+    // The default preset names the installed factory riff (the list's default
+    // riff name in the riff library's folder), which a new instance then reads.
+    const auto state = juce::parseXML (juce::File (expected[0]));
+    ASSERT_NE (state, nullptr);
+    const auto* riff = state->getChildByName ("Riff");
+    ASSERT_NE (riff, nullptr);
+    EXPECT_EQ (riff->getStringAttribute ("Path"), info.getRiffPath());
+    EXPECT_TRUE (juce::File (info.getRiffPath()).getChildFile (riff->getStringAttribute ("Name") + ".briff").existsAsFile())
+        << riff->getStringAttribute ("Name");
+    ASSERT_NE (state->getChildByName ("Riff-Path"), nullptr);
+    EXPECT_EQ (state->getChildByName ("Riff-Path")->getStringAttribute ("Value"), info.getRiffPath());
+
     // Each loads through its own reader; a library of the installed root lists it.
     ParameterListFixture f ({}, false, info);
     EXPECT_TRUE (XRDPresetBinding::loadGlobalPreset (*f.list->globalPresets_, expected[0]));

@@ -18,8 +18,10 @@ function(torvell_juce_library target)
             juce::juce_audio_utils
             juce::juce_dsp
             juce::juce_opengl
-        PUBLIC
+            # Only -O3 in Release, which the build type gives every target already;
+            # kept off the consumers so that the sanitizer builds' own -O1 holds.
             juce::juce_recommended_config_flags
+        PUBLIC
             juce::pkgconfig_JUCE_IMG_LINUX_DEPS
             PkgConfig::TORVELL_SYSLIBS)
 

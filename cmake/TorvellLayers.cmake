@@ -9,6 +9,20 @@
 # name, so that a layer above can already name it.
 
 set(TORVELL_LAYER_COMPILE_OPTIONS -Wall -Wextra -Wno-unused-parameter)
+
+# Batched compiles: a layer's, a tool's or a test runner's sources are compiled a
+# batch at a time, each batch one translation unit, so that the framework's and the
+# layers' headers are read once a batch instead of once a file (a cold build, with
+# its sanitizer builds, takes about a quarter of the compile work). Files that cannot
+# share a unit with others set SKIP_UNITY_BUILD_INCLUSION. Turn it off to compile
+# file by file (-DTORVELL_UNITY_BUILD=OFF), as an edit-compile loop on one file may prefer.
+option(TORVELL_UNITY_BUILD "Compile each target's sources in batches" ON)
+set(TORVELL_UNITY_BATCH 8 CACHE STRING "Sources in one batched translation unit")
+function(torvell_batched target)
+    if(TORVELL_UNITY_BUILD)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TORVELL_UNITY_BATCH})
+    endif()
+endfunction()
 # The sources, and the build tree's generated/, which holds generated headers
 # under their layer's folder name (foundation/ZnVersion.h).
 set(TORVELL_LAYER_INCLUDES ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
@@ -52,6 +66,7 @@ function(torvell_layer folder)
     endif()
 
     add_library(${target} STATIC ${sources})
+    torvell_batched(${target})
     add_dependencies(${target} torvell_layer_check)
     target_include_directories(${target} PUBLIC ${TORVELL_LAYER_INCLUDES})
     target_link_libraries(${target} PUBLIC ${LAYER_USES})
@@ -76,9 +91,11 @@ endfunction()
 # interceptors), so JUCE is never compiled a second time.
 #   asan: AddressSanitizer and UndefinedBehaviorSanitizer (tests/, make test)
 #   tsan: ThreadSanitizer, for the concurrency tests (tests/, make tsan)
-set(TORVELL_asan_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+# -O1, as both sanitizers advise: the checks stay exact and the compiles are much
+# shorter than at the build type's -O3 (ThreadSanitizer's -g1 gives its reports their lines).
+set(TORVELL_asan_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer -O1)
 set(TORVELL_asan_LINK -fsanitize=address,undefined)
-set(TORVELL_tsan_FLAGS -fsanitize=thread -g -O1)
+set(TORVELL_tsan_FLAGS -fsanitize=thread -g1 -O1)
 set(TORVELL_tsan_LINK -fsanitize=thread)
 
 function(torvell_layer_variant folder variant sources uses)
@@ -98,6 +115,7 @@ function(torvell_layer_variant folder variant sources uses)
         endif()
     endforeach()
     add_library(${target} STATIC EXCLUDE_FROM_ALL ${sources})
+    torvell_batched(${target})
     add_dependencies(${target} torvell_layer_check)
     target_include_directories(${target} PUBLIC ${TORVELL_LAYER_INCLUDES})
     target_link_libraries(${target} PUBLIC ${variant_uses})

@@ -4,11 +4,11 @@
 
 namespace
 {
-using Design = Dsp::Butterworth::Design::BandPass<6>;
+using BandPassDesign = Dsp::Butterworth::Design::BandPass<6>;
 }
 
 BandPassFilter::BandPassFilter()
-    : MITFilter (std::make_unique<Dsp::SmoothedFilterDesign<Design, 2, Dsp::DirectFormII>> (transitionSamples),
-                 std::make_unique<Dsp::FilterDesign<Design, 1, Dsp::DirectFormII>>())
+    : MITFilter (std::make_unique<Dsp::SmoothedFilterDesign<BandPassDesign, 2, Dsp::DirectFormII>> (transitionSamples),
+                 std::make_unique<Dsp::FilterDesign<BandPassDesign, 1, Dsp::DirectFormII>>())
 {
 }

@@ -6,12 +6,12 @@
 
 namespace
 {
-using Design = Dsp::Butterworth::Design::HighPass<6>;
+using HighPassDesign = Dsp::Butterworth::Design::HighPass<6>;
 }
 
 HighPassFilter::HighPassFilter()
-    : LHPassFilter (std::make_unique<Dsp::SmoothedFilterDesign<Design, 2, Dsp::DirectFormII>> (transitionSamples),
-                    std::make_unique<Dsp::FilterDesign<Design, 1, Dsp::DirectFormII>>())
+    : LHPassFilter (std::make_unique<Dsp::SmoothedFilterDesign<HighPassDesign, 2, Dsp::DirectFormII>> (transitionSamples),
+                    std::make_unique<Dsp::FilterDesign<HighPassDesign, 1, Dsp::DirectFormII>>())
 {
 }
 

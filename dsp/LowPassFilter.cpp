@@ -6,12 +6,12 @@
 
 namespace
 {
-using Design = Dsp::Butterworth::Design::LowPass<6>;
+using LowPassDesign = Dsp::Butterworth::Design::LowPass<6>;
 }
 
 LowPassFilter::LowPassFilter()
-    : LHPassFilter (std::make_unique<Dsp::SmoothedFilterDesign<Design, 2, Dsp::DirectFormII>> (transitionSamples),
-                    std::make_unique<Dsp::FilterDesign<Design, 1, Dsp::DirectFormII>>())
+    : LHPassFilter (std::make_unique<Dsp::SmoothedFilterDesign<LowPassDesign, 2, Dsp::DirectFormII>> (transitionSamples),
+                    std::make_unique<Dsp::FilterDesign<LowPassDesign, 1, Dsp::DirectFormII>>())
 {
 }
 

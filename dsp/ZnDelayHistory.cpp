@@ -2,15 +2,15 @@
 
 namespace
 {
-constexpr float meterRate = 44100.0f;
-constexpr int queueCapacity = 4;
+constexpr float delayMeterRate = 44100.0f;
+constexpr int delayQueueCapacity = 4;
 } // namespace
 
 ZnDelayHistory::ZnDelayHistory()
-    : inputL (meterRate, valueRate, queueCapacity, floorDb, 0.0f),
-      inputR (meterRate, valueRate, queueCapacity, floorDb, 0.0f),
-      sendL (meterRate, valueRate, queueCapacity, floorDb, 0.0f),
-      sendR (meterRate, valueRate, queueCapacity, floorDb, 0.0f)
+    : inputL (delayMeterRate, valueRate, delayQueueCapacity, floorDb, 0.0f),
+      inputR (delayMeterRate, valueRate, delayQueueCapacity, floorDb, 0.0f),
+      sendL (delayMeterRate, valueRate, delayQueueCapacity, floorDb, 0.0f),
+      sendR (delayMeterRate, valueRate, delayQueueCapacity, floorDb, 0.0f)
 {
 }
 

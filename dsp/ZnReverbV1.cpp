@@ -12,13 +12,13 @@ const std::array<const char*, 5> ZnReverbV1::irNames { "Room", "Small Hall", "Ha
 namespace
 {
 const float meterFloor = std::pow (10.0f, -70.0f / 20.0f);
-constexpr float meterRate = 20.0f; // 2205 samples per value at 44.1 kHz
+constexpr float reverbMeterRate = 20.0f; // 2205 samples per value at 44.1 kHz
 constexpr juce::int64 maxUserFileBytes = 512 * 1024 * 1024;
 } // namespace
 
 ZnReverbV1::ZnReverbV1 (EngineStart start)
-    : inputL (44100.0f, meterRate, 4, -70.0f, meterFloor), inputR (44100.0f, meterRate, 4, -70.0f, meterFloor),
-      outputL (44100.0f, meterRate, 4, -70.0f, meterFloor), outputR (44100.0f, meterRate, 4, -70.0f, meterFloor),
+    : inputL (44100.0f, reverbMeterRate, 4, -70.0f, meterFloor), inputR (44100.0f, reverbMeterRate, 4, -70.0f, meterFloor),
+      outputL (44100.0f, reverbMeterRate, 4, -70.0f, meterFloor), outputR (44100.0f, reverbMeterRate, 4, -70.0f, meterFloor),
       engineHeld_ (start == EngineStart::onRelease)
 {
     // The built-in responses are made when first used: most instances only ever play one.

@@ -6,6 +6,7 @@
 #include "plugin/ZnPluginController.h"
 #include "resources/BinaryDataCommon.h"
 #include "resources/BinaryDataLocal.h"
+#include "ui/EmbeddedImage.h"
 
 namespace
 {
@@ -30,19 +31,16 @@ const std::array<StringSlot, XRDFretBoard::numStrings>& stringSlots()
     return slots;
 }
 
-juce::Image embedded (const char* data, int size)
-{
-    return juce::ImageCache::getFromMemory (data, size);
-}
+using EmbeddedImage::fromData;
 } // namespace
 
 XRDFretBoard::XRDFretBoard (const juce::Image& neck, XRDParameterList& parameters, ZnPluginController* controllerIn)
     : parameterList (parameters), queue (controllerIn), background (neck),
       currentArticulation (&parameters.articulationState())
 {
-    positionMarker = embedded (BinaryDataCommon::temp_binary_data_215, BinaryDataCommon::temp_binary_data_215Size);
-    numberBadge = embedded (BinaryDataCommon::temp_binary_data_214, BinaryDataCommon::temp_binary_data_214Size);
-    capoMarker = embedded (BinaryDataCommon::temp_binary_data_211, BinaryDataCommon::temp_binary_data_211Size);
+    positionMarker = fromData (BinaryDataCommon::temp_binary_data_215, BinaryDataCommon::temp_binary_data_215Size);
+    numberBadge = fromData (BinaryDataCommon::temp_binary_data_214, BinaryDataCommon::temp_binary_data_214Size);
+    capoMarker = fromData (BinaryDataCommon::temp_binary_data_211, BinaryDataCommon::temp_binary_data_211Size);
     markerWidth = markerHeight = 8;
     badgeWidth = badgeHeight = 20;
     capoMarkerWidth = 9;
@@ -74,8 +72,8 @@ XRDFretBoard::XRDFretBoard (const juce::Image& neck, XRDParameterList& parameter
         { &BinaryDataCommon::temp_binary_data_134, BinaryDataCommon::temp_binary_data_134Size },
     } };
     for (size_t i = 0; i < noteSymbols.size(); ++i)
-        noteSymbols[i] = embedded (*symbolData[i].first, symbolData[i].second);
-    harmonicsOverlay = embedded (BinaryDataLocal::temp_binary_data_6, BinaryDataLocal::temp_binary_data_6Size);
+        noteSymbols[i] = fromData (*symbolData[i].first, symbolData[i].second);
+    harmonicsOverlay = fromData (BinaryDataLocal::temp_binary_data_6, BinaryDataLocal::temp_binary_data_6Size);
 
     for (size_t k = 0; k < strings.size(); ++k)
     {

@@ -3,6 +3,7 @@
 #include "editor/ZnRiffMapRules.h"
 #include "foundation/ZnVocabulary.h"
 #include "resources/BinaryDataCommon.h"
+#include "ui/EmbeddedImage.h"
 
 #include <algorithm>
 
@@ -12,11 +13,11 @@ const juce::StringArray ZnRiffMapV2::editToolItems_ { "Select (1)", "Move (2)(Sh
 
 namespace
 {
-juce::Image embedded (const char* data, int size) { return juce::ImageCache::getFromMemory (data, size); }
+using EmbeddedImage::fromData;
 
 juce::MouseCursor cursorOf (const char* data, int size, int x, int y)
 {
-    return juce::MouseCursor (embedded (data, size), x, y);
+    return juce::MouseCursor (fromData (data, size), x, y);
 }
 } // namespace
 
@@ -28,33 +29,33 @@ ZnRiffMapV2::ZnRiffMapV2 (ZnRiffbox& box, ZnRiffMapEnvironment environment, juce
         replacementsSeen = ZnRiffReplacement::count (riffbox.getEditedRiff());
     }
     using namespace BinaryDataCommon;
-    fxLaneLine = embedded (temp_binary_data_491, temp_binary_data_491Size);
-    articulationIcons = { embedded (temp_binary_data_130, temp_binary_data_130Size),
-                          embedded (temp_binary_data_132, temp_binary_data_132Size),
-                          embedded (temp_binary_data_139, temp_binary_data_139Size),
-                          embedded (temp_binary_data_143, temp_binary_data_143Size) };
-    legatoImages = { embedded (temp_binary_data_150, temp_binary_data_150Size),
-                     embedded (temp_binary_data_129, temp_binary_data_129Size),
-                     embedded (temp_binary_data_144, temp_binary_data_144Size) };
-    bendImages = { embedded (temp_binary_data_124, temp_binary_data_124Size),
-                   embedded (temp_binary_data_122, temp_binary_data_122Size),
-                   embedded (temp_binary_data_120, temp_binary_data_120Size) };
-    vibratoImage = embedded (temp_binary_data_157, temp_binary_data_157Size);
-    menuIcons = { embedded (temp_binary_data_533, temp_binary_data_533Size),
-                  embedded (temp_binary_data_524, temp_binary_data_524Size),
-                  embedded (temp_binary_data_505, temp_binary_data_505Size),
-                  embedded (temp_binary_data_504, temp_binary_data_504Size),
-                  embedded (temp_binary_data_508, temp_binary_data_508Size),
-                  embedded (temp_binary_data_522, temp_binary_data_522Size),
-                  embedded (temp_binary_data_506, temp_binary_data_506Size),
-                  embedded (temp_binary_data_502, temp_binary_data_502Size),
-                  embedded (temp_binary_data_530, temp_binary_data_530Size),
-                  embedded (temp_binary_data_529, temp_binary_data_529Size),
-                  embedded (temp_binary_data_518, temp_binary_data_518Size),
-                  embedded (temp_binary_data_507, temp_binary_data_507Size),
-                  embedded (temp_binary_data_509, temp_binary_data_509Size),
-                  embedded (temp_binary_data_532, temp_binary_data_532Size),
-                  embedded (temp_binary_data_511, temp_binary_data_511Size) };
+    fxLaneLine = fromData (temp_binary_data_491, temp_binary_data_491Size);
+    articulationIcons = { fromData (temp_binary_data_130, temp_binary_data_130Size),
+                          fromData (temp_binary_data_132, temp_binary_data_132Size),
+                          fromData (temp_binary_data_139, temp_binary_data_139Size),
+                          fromData (temp_binary_data_143, temp_binary_data_143Size) };
+    legatoImages = { fromData (temp_binary_data_150, temp_binary_data_150Size),
+                     fromData (temp_binary_data_129, temp_binary_data_129Size),
+                     fromData (temp_binary_data_144, temp_binary_data_144Size) };
+    bendImages = { fromData (temp_binary_data_124, temp_binary_data_124Size),
+                   fromData (temp_binary_data_122, temp_binary_data_122Size),
+                   fromData (temp_binary_data_120, temp_binary_data_120Size) };
+    vibratoImage = fromData (temp_binary_data_157, temp_binary_data_157Size);
+    menuIcons = { fromData (temp_binary_data_533, temp_binary_data_533Size),
+                  fromData (temp_binary_data_524, temp_binary_data_524Size),
+                  fromData (temp_binary_data_505, temp_binary_data_505Size),
+                  fromData (temp_binary_data_504, temp_binary_data_504Size),
+                  fromData (temp_binary_data_508, temp_binary_data_508Size),
+                  fromData (temp_binary_data_522, temp_binary_data_522Size),
+                  fromData (temp_binary_data_506, temp_binary_data_506Size),
+                  fromData (temp_binary_data_502, temp_binary_data_502Size),
+                  fromData (temp_binary_data_530, temp_binary_data_530Size),
+                  fromData (temp_binary_data_529, temp_binary_data_529Size),
+                  fromData (temp_binary_data_518, temp_binary_data_518Size),
+                  fromData (temp_binary_data_507, temp_binary_data_507Size),
+                  fromData (temp_binary_data_509, temp_binary_data_509Size),
+                  fromData (temp_binary_data_532, temp_binary_data_532Size),
+                  fromData (temp_binary_data_511, temp_binary_data_511Size) };
     toolCursors = { juce::MouseCursor (juce::MouseCursor::NormalCursor),
                     cursorOf (temp_binary_data_76, temp_binary_data_76Size, 13, 13),
                     cursorOf (temp_binary_data_68, temp_binary_data_68Size, 7, 20),

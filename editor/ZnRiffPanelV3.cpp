@@ -6,6 +6,7 @@
 #include "resources/BinaryDataCommon.h"
 #include "riffbox/XRDRiffbox.h"
 #include "ui/ZnLookAndFeelV1.h"
+#include "ui/EmbeddedImage.h"
 
 using namespace BinaryDataCommon;
 
@@ -15,7 +16,7 @@ const juce::StringArray ZnRiffPanelV3::fileMenuItem_ { "", "New " + cmdName + "S
 
 namespace
 {
-juce::Image embedded (const char* data, int size) { return juce::ImageCache::getFromMemory (data, size); }
+using EmbeddedImage::fromData;
 
 ZnRiffMapEnvironment mapEnvironment (XRDParameterList* list, ZnRiffAudition& audition)
 {
@@ -67,8 +68,8 @@ ZnRiffPanelV3::ZnRiffPanelV3 (ZnRiffbox& box, ZnPluginExtAPI* apiIn, XRDParamete
       riffbox (box), api (apiIn), parameterList (list), controller (c), audition (c)
 {
     setLookAndFeel (&ZnLookAndFeelV1::getDefault());
-    backgroundImage = embedded (temp_binary_data_490, temp_binary_data_490Size);
-    dividerImage = embedded (temp_binary_data_488, temp_binary_data_488Size);
+    backgroundImage = fromData (temp_binary_data_490, temp_binary_data_490Size);
+    dividerImage = fromData (temp_binary_data_488, temp_binary_data_488Size);
 
     riffViewer.emplace (riffbox, mapEnvironment (list, audition));
     map().addChangeListener (this);
@@ -101,7 +102,7 @@ ZnRiffPanelV3::~ZnRiffPanelV3()
 
 juce::ImageComponent& ZnRiffPanelV3::icon (juce::ImageComponent& c, const char* data, int size)
 {
-    c.setImage (embedded (data, size));
+    c.setImage (fromData (data, size));
     c.setInterceptsMouseClicks (false, false);
     addChildComponent (c);
     return c;
@@ -191,7 +192,7 @@ void ZnRiffPanelV3::buildToolRow()
     {
         juce::PopupMenu::Item item (fileMenuItem_[id]);
         item.itemID = id;
-        item.image = std::make_unique<juce::DrawableImage> (embedded (fileIcons[(size_t) id - 1].first,
+        item.image = std::make_unique<juce::DrawableImage> (fromData (fileIcons[(size_t) id - 1].first,
                                                                       fileIcons[(size_t) id - 1].second));
         fileMenu.addItem (std::move (item));
     }

@@ -7,6 +7,7 @@
 #include "resources/BinaryDataCommon.h"
 #include "tab/ZnTabPlayer.h"
 #include "ui/ZnLookAndFeelV1.h"
+#include "ui/EmbeddedImage.h"
 
 using namespace BinaryDataCommon;
 
@@ -15,7 +16,7 @@ using namespace BinaryDataCommon;
 
 namespace
 {
-juce::Image embedded (const char* data, int size) { return juce::ImageCache::getFromMemory (data, size); }
+using EmbeddedImage::fromData;
 
 /** The tab transport codes of the navigation buttons. */
 enum TransportCode
@@ -51,10 +52,10 @@ ZnTabPanelV1::ZnTabPanelV1 (const juce::Image& background, ZnTabPlayer& p, ZnPlu
                       "Tab Duration Proportion", false),
       player (p), api (a), parameterList (list), controller (c), editor (e)
 {
-    swingIcon = embedded (temp_binary_data_61, temp_binary_data_61Size);
-    velHumIcon = embedded (temp_binary_data_63, temp_binary_data_63Size);
-    velPropIcon = embedded (temp_binary_data_62, temp_binary_data_62Size);
-    durationIcon = embedded (temp_binary_data_57, temp_binary_data_57Size);
+    swingIcon = fromData (temp_binary_data_61, temp_binary_data_61Size);
+    velHumIcon = fromData (temp_binary_data_63, temp_binary_data_63Size);
+    velPropIcon = fromData (temp_binary_data_62, temp_binary_data_62Size);
+    durationIcon = fromData (temp_binary_data_57, temp_binary_data_57Size);
 
     viewer.addChangeListener (this);
     addAndMakeVisible (viewer);

@@ -11,6 +11,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 
 namespace torvellfuzz
 {
@@ -26,6 +28,22 @@ juce::File writeInput (const uint8_t* data, size_t size, const juce::String& nam
 
 /** Registers a target with the replay runner (the replay build only). */
 bool addTarget (const char* name, Entry entry);
+
+/** Runs a Guitar Pro reader: a song or the readers' "load tab failed" are the
+    only outcomes allowed; anything else aborts, so that the fuzzer reports it. */
+template <typename Read>
+void expectSongOrFailure (Read&& read)
+{
+    try
+    {
+        read();
+    }
+    catch (const char* text)
+    {
+        if (std::strcmp (text, "load tab failed") != 0)
+            std::abort();
+    }
+}
 } // namespace torvellfuzz
 
 #ifdef TORVELL_FUZZ_LIBFUZZER

@@ -14,19 +14,7 @@
 
 namespace
 {
-template <typename Read>
-void expectSongOrFailure (Read&& read)
-{
-    try
-    {
-        read();
-    }
-    catch (const char* text)
-    {
-        if (std::strcmp (text, "load tab failed") != 0)
-            std::abort();
-    }
-}
+using torvellfuzz::expectSongOrFailure;
 
 void fuzzBinaryTab (const uint8_t* data, size_t size)
 {

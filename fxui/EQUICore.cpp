@@ -1,6 +1,7 @@
 #include "fxui/EQUICore.h"
 
 #include "dsp/EQParamsRange.h"
+#include "fxui/EQBandParams.h"
 #include "engine/ZnPluginExtAPI.h"
 #include "foundation/ZnParam.h"
 #include "foundation/ZnTrace.h"
@@ -11,8 +12,7 @@
 
 namespace
 {
-constexpr int bandParamBases[] = { 61, 194, 251 };
-constexpr int kType = 0, kFreq = 8, kQ = 16, kGain = 24, kOrder = 32, kActivated = 40, kEnabled = 48;
+using namespace EQBandParams;
 
 using namespace BinaryDataCommon;
 

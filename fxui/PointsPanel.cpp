@@ -9,7 +9,7 @@
 
 namespace
 {
-std::pair<const char*, int> pointImage (int i)
+std::pair<const char*, int> panelPointImage (int i)
 {
     using namespace BinaryDataCommon;
     static const std::pair<const char*, int> images[] = {
@@ -28,7 +28,7 @@ PointsPanel::PointsPanel (ZnPluginExtAPI* api, XRDParameterList* list, ZnDelayV1
     {
         auto& r = records_[(size_t) k];
         r.point = std::make_shared<FXRoundPoint> (pointSize, pointSize);
-        const auto [data, size] = pointImage (k);
+        const auto [data, size] = panelPointImage (k);
         const auto strip = juce::ImageCache::getFromMemory (data, size);
         if (strip.isValid())
         {

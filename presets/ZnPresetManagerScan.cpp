@@ -12,7 +12,7 @@
 namespace
 {
 /** True for an absolute path without "." or ".." components. */
-bool isPlainAbsolutePath (const juce::String& path)
+bool isPlainRootedPath (const juce::String& path)
 {
     if (! path.startsWithChar ('/'))
         return false;
@@ -120,7 +120,7 @@ bool ZnPresetManager::scanFolder (FileTreeNode& node, const juce::String& folder
     node.path = folderPath;
     node.files.clear();
 
-    const bool usable = folderPath.isNotEmpty() && isPlainAbsolutePath (folderPath)
+    const bool usable = folderPath.isNotEmpty() && isPlainRootedPath (folderPath)
                         && juce::File (folderPath).isDirectory();
     const auto canonical = usable ? canonicalFolder (folderPath) : std::string();
     if (canonical.empty() || ! visited.insert (canonical).second)

@@ -47,6 +47,7 @@ public:
     static constexpr int delayPoolSize = 256;
     static constexpr int autoLegatoParamId = 315;   // "Auto Legato"
     static constexpr int guiFlagRiffStep = 6;
+    static constexpr int guiFlagRiffChanged = 7;
     static constexpr int firstStepDelayFrames = 10;
 
     /** link must outlive the riffbox; openStringNotes points at the control

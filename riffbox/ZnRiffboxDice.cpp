@@ -9,7 +9,6 @@
 
 namespace
 {
-constexpr int guiFlagRiffChanged = 7;
 constexpr int lowOffsetBelowTonic = -5;
 constexpr int highestOffset = 19;
 constexpr int maxDraws = 10000;   // a pick that keeps failing is given up

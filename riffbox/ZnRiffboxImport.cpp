@@ -9,7 +9,6 @@
 
 namespace
 {
-constexpr int guiFlagRiffChanged = 7;
 constexpr int maxReferenceNote = 79;
 constexpr int maxBaseFret = 18;
 constexpr int numFxSounds = 13;

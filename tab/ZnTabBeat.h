@@ -46,4 +46,13 @@ struct ZnTabBeat
     int id = -1;
     int dynamic = 0;
     bool graceBeat = false;
+
+    /** True when a note of the first voice is tied to the beat before. */
+    bool isTied() const
+    {
+        for (const auto& n : voices[0].notes)
+            if (n.tied)
+                return true;
+        return false;
+    }
 };

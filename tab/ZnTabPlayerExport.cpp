@@ -52,14 +52,6 @@ public:
 
 bool isRest (const ZnTabBeat& beat) { return beat.voices[0].notes.empty(); }
 
-bool isTiedBeat (const ZnTabBeat& beat)
-{
-    for (const auto& n : beat.voices[0].notes)
-        if (n.tied)
-            return true;
-    return false;
-}
-
 bool hasStroke (const ZnTabBeat* beat) { return beat != nullptr && beat->effect.strokeDirection != 0; }
 
 double lengthTicks (const ZnTabBeat& beat)
@@ -186,9 +178,9 @@ struct ZnTabPlayer::ExportBeat
           notes (b.voices[0].notes),
           L (lengthTicks (b)),
           next (following),
-          X (following != nullptr && isTiedBeat (*following) ? lengthTicks (*following) : 0.0),
+          X (following != nullptr && following->isTied() ? lengthTicks (*following) : 0.0),
           stroke (hasStroke (&b)),
-          tiedBeat (isTiedBeat (b)),
+          tiedBeat (b.isTied()),
           slaps (b.effect.slapping),
           pops (b.effect.popping),
           naturalHarmonic (b.hasHarmonic && b.harmonicType == 0)
@@ -315,7 +307,7 @@ void ZnTabPlayer::exportPedal (ExportPass& pass, const ExportBeat& eb)
         pass.out.controller (64, 1, pass.S - 1);
     }
     else if (pass.pedalUsed && ! eb.tiedBeat && previous != nullptr
-             && (hasStroke (previous) || isTiedBeat (*previous) || isRest (*previous)))
+             && (hasStroke (previous) || previous->isTied() || isRest (*previous)))
     {
         pass.out.controller (64, 1, pass.S - 1);
     }

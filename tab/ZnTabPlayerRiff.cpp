@@ -47,14 +47,6 @@ int legatoOf (const ZnTabNoteEffect& effect)
         return 3;
     return 0;
 }
-
-bool isTiedBeat (const ZnTabBeat& beat)
-{
-    for (const auto& n : beat.voices[0].notes)
-        if (n.tied)
-            return true;
-    return false;
-}
 } // namespace
 
 void ZnTabPlayer::convertMeasuresToRiff()
@@ -91,10 +83,10 @@ void ZnTabPlayer::convertMeasuresToRiff()
             const int clipped = std::min (e, P1);
             const auto& notes = beat.voices[0].notes;
 
-            if (! isTiedBeat (beat) && T >= D && ! notes.empty())
+            if (! beat.isTied() && T >= D && ! notes.empty())
             {
                 int X = 0;
-                if (const auto* next = nextBeatInTrack (m, bi); next != nullptr && isTiedBeat (*next))
+                if (const auto* next = nextBeatInTrack (m, bi); next != nullptr && next->isTied())
                     X = (int) (beatLength (*next) * 4.0);   // sixteenths
                 bool deadDone = false;
                 for (const auto& note : notes)

@@ -3,13 +3,11 @@
 
 #include "presets/ZnPresetManager.h"
 #include "ui/TreeItemComponent.h"
+#include "ui/PresetPaths.h"
 
 namespace
 {
-juce::String folderOf (const juce::String& path)
-{
-    return path.upToLastOccurrenceOf ("/", false, false);
-}
+using PresetPaths::folderOf;
 } // namespace
 
 void PresetContent::actionListenerCallback (const juce::String& message)

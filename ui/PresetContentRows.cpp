@@ -7,15 +7,13 @@
 #include "presets/ZnPresetManager.h"
 #include "ui/PresetFileLoader.h"
 #include "ui/ZnLookAndFeelV2.h"
+#include "ui/PresetPaths.h"
 
 #include <algorithm>
 
 namespace
 {
-juce::String folderOf (const juce::String& path)
-{
-    return path.upToLastOccurrenceOf ("/", false, false);
-}
+using PresetPaths::folderOf;
 } // namespace
 
 juce::String PresetContent::timeText (int64_t modTime)

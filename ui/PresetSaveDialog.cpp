@@ -1,4 +1,5 @@
 #include "ui/PresetSaveDialog.h"
+#include "ui/PresetPaths.h"
 
 #include "foundation/ZnDialogService.h"
 #include "foundation/ZnVocabulary.h"
@@ -10,10 +11,7 @@
 
 namespace
 {
-juce::String folderOf (const juce::String& path)
-{
-    return path.upToLastOccurrenceOf ("/", false, false);
-}
+using PresetPaths::folderOf;
 
 void drawCaption (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area)
 {

@@ -5,13 +5,11 @@
 #include "ui/PresetDialogBoxes.h"
 #include "ui/TreeItemComponent.h"
 #include "ui/ZnLookAndFeelV2.h"
+#include "ui/PresetPaths.h"
 
 namespace
 {
-juce::String folderOf (const juce::String& path)
-{
-    return path.upToLastOccurrenceOf ("/", false, false);
-}
+using PresetPaths::folderOf;
 } // namespace
 
 PresetTreeComponent::TargetGroupHighlight::TargetGroupHighlight()

@@ -5,6 +5,7 @@
 #include "engine/ZnPluginExtAPI.h"
 #include "resources/BinaryDataCommon.h"
 #include "ui/ZnLookAndFeelV2.h"
+#include "ui/EmbeddedImage.h"
 
 #include <cmath>
 
@@ -40,13 +41,7 @@ double ZnEnvelopeCurve::decayFloor (double level)
 
 namespace
 {
-juce::Image loadItem (int item)
-{
-    int size = 0;
-    const auto symbol = "temp_binary_data_" + juce::String (item);
-    const char* data = BinaryDataCommon::getNamedResource (symbol.toRawUTF8(), size);
-    return data != nullptr ? juce::ImageCache::getFromMemory (data, size) : juce::Image();
-}
+using EmbeddedImage::itemImage;
 } // namespace
 
 ZnEnvelopeCurve::ZnEnvelopeCurve (ZnPluginExtAPI* apiIn, ZnParameterList* list, int firstId, const Design& d)
@@ -58,7 +53,7 @@ ZnEnvelopeCurve::ZnEnvelopeCurve (ZnPluginExtAPI* apiIn, ZnParameterList* list, 
       design (d)
 {
     for (int i = 0; i < numPoints; ++i)
-        pointImages[(size_t) i] = loadItem (design.imageItems[(size_t) i]);
+        pointImages[(size_t) i] = itemImage (design.imageItems[(size_t) i]);
     if (pointImages[0].isValid())
         imageWidth = pointImages[0].getWidth();
     const int w = imageWidth;

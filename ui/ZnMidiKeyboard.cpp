@@ -2,6 +2,7 @@
 
 #include "resources/BinaryDataCommon.h"
 #include "ui/ZnKeyboardSkins.h"
+#include "ui/EmbeddedImage.h"
 
 #include <cmath>
 
@@ -29,13 +30,7 @@ constexpr SkinImages skinImages[4] = {
     { { 333, 354, 361, 340, 347, 326 }, { 334, 355, 362, 341, 348, 327 }, 6, 5.0f / 9.0f, 0, 0.0f },
 };
 
-juce::Image loadItem (int item)
-{
-    int size = 0;
-    const auto symbol = "temp_binary_data_" + juce::String (item);
-    const char* data = BinaryDataCommon::getNamedResource (symbol.toRawUTF8(), size);
-    return data != nullptr ? juce::ImageCache::getFromMemory (data, size) : juce::Image();
-}
+using EmbeddedImage::itemImage;
 
 bool isBlackPitch (int p)
 {
@@ -80,10 +75,10 @@ void ZnMidiKeyboard::skinChanged()
     blackKeyImages.clearQuick();
     for (int c = 0; c < numColours; ++c)
     {
-        blackKeyImages.add (loadItem (table.black[c]));
+        blackKeyImages.add (itemImage (table.black[c]));
         juce::Array<juce::Image> shapes;
         for (int s = 0; s < table.shapes; ++s)
-            shapes.add (loadItem (table.white[c] + s));
+            shapes.add (itemImage (table.white[c] + s));
         whiteKeyImages.add (shapes);
     }
 

@@ -71,7 +71,7 @@ void HostEditorSession::timerCallback()
             beginStep (current);
             break;
         case Phase::waiting:
-            if (steps[current].grab != nullptr)
+            if (steps[current].grab != nullptr || steps[current].settles)
                 beginSettle();
             else
                 beginStep (current + 1);
@@ -174,6 +174,15 @@ void HostEditorSession::settle()
 {
     auto shots = grabAll();
     const auto waited = elapsedMs (phaseStart);
+    if (steps[current].grab == nullptr)
+    {
+        // Nothing to write: the step only waits for its animation to end.
+        if (! sameShots (previous, shots) && waited < settleTimeoutMs)
+            previous = std::move (shots);
+        else
+            beginStep (current + 1);
+        return;
+    }
     const auto* only = steps[current].onlyWindow;
     const bool shown = only == nullptr
                        || std::any_of (shots.begin() + (shots.empty() ? 0 : 1), shots.end(), [only] (const Shot& s) {

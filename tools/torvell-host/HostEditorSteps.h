@@ -29,6 +29,11 @@ struct HostEditorStep
         pressed): the keys go to the window with the keyboard focus, which
         an earlier click gave. The step's window must be there. */
     const char* keys = nullptr;
+    /** The click starts an animation (a page slides in): after the wait the
+        step also waits, as a picture does, until two grabs in a row are equal
+        (or settleTimeoutMs has passed), so that on a loaded machine the next
+        click does not land while the page is still sliding. */
+    bool settles = false;
 };
 
 /** The steps torvell-host --editor-png runs, in order. Header buttons are
@@ -77,7 +82,7 @@ inline constexpr HostEditorStep hostEditorSteps[] = {
     // button (26 x 26 at (166, 270)) closes it.
     { "", 662 + 13, 290 + 255 + 13, 600, "riff-dice", "Riff Dice" },
     { "Riff Dice", 166 + 13, 270 + 13, 300, nullptr, nullptr, false, true },
-    { "", 13 + 13, 11 + 13, 1200, nullptr },      // Main again, once the slide has ended
+    { "", 13 + 13, 11 + 13, 1200, nullptr, nullptr, false, false, nullptr, true },   // Main again, once the slide has ended
     // The MS equaliser's window (OpenGL after 100 ms), switched on by its
     // on/off button (26 x 26 at (31, 258)) so that it shows its spectrum.
     { "", 399 + 10, 290 + 95 + 10, 900, nullptr },
@@ -94,7 +99,7 @@ inline constexpr HostEditorStep hostEditorSteps[] = {
     // The equaliser's preset bar on the effects page (view at (1, 291), bar
     // at (10, 258) in it): its save button opens the effect save dialog, its
     // name the equaliser's browser (the dialog, centred, leaves the name free).
-    { "", 154 + 13, 11 + 13, 1200, nullptr },
+    { "", 154 + 13, 11 + 13, 1200, nullptr, nullptr, false, false, nullptr, true },
     { "", 1 + 10 + 214 + 13, 291 + 258 + 13, 400, "preset-save-fx", "presetSaveDialog" },
     { "", 1 + 10 + 29 + 75, 291 + 258 + 13, 600, "preset-browser-fx", "presetWindow" },
     { "presetWindow", 1000 - 41 + 13, 22 + 13, 300, nullptr },
@@ -108,7 +113,7 @@ inline constexpr HostEditorStep hostEditorSteps[] = {
     { "", 201 + 13, 11 + 13, 300, nullptr },
     // The new editor's effects page opens on the view shown last (the
     // reverb); its equaliser tab brings the equaliser back.
-    { "", 154 + 13, 11 + 13, 900, nullptr, nullptr, true },
+    { "", 154 + 13, 11 + 13, 900, nullptr, nullptr, true, false, nullptr, true },
     { "", 12 + 18, 291 + 101 + 17, 900, "fx-eq-nogl" },
     // The compressor and the delay (switched on above) without OpenGL.
     { "", 12 + 18, 291 + 56 + 17, 900, "fx-comp-nogl" },
@@ -125,7 +130,7 @@ inline constexpr HostEditorStep hostEditorSteps[] = {
     // longer pulls the tab back to its start (a state with --tab follows
     // the host); then Next measure (660) three times, each served at the
     // next block and followed by the view at the next poll.
-    { "", 107 + 13, 11 + 13, 1200, nullptr },
+    { "", 107 + 13, 11 + 13, 1200, nullptr, nullptr, false, false, nullptr, true },
     { "", 804 + 13, 290 + 255 + 13, 300, nullptr },
     { "", 660 + 13, 290 + 255 + 13, 300, nullptr },
     { "", 660 + 13, 290 + 255 + 13, 300, nullptr },

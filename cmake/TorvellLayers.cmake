@@ -10,12 +10,12 @@
 
 set(TORVELL_LAYER_COMPILE_OPTIONS -Wall -Wextra -Wno-unused-parameter)
 
-# Batched compiles: a layer's, a tool's or a test runner's sources are compiled a
+# Batched compiles: a layer's sources (and its sanitizer builds') are compiled a
 # batch at a time, each batch one translation unit, so that the framework's and the
 # layers' headers are read once a batch instead of once a file (a cold build, with
-# its sanitizer builds, takes about a quarter of the compile work). Files that cannot
-# share a unit with others set SKIP_UNITY_BUILD_INCLUSION. Turn it off to compile
-# file by file (-DTORVELL_UNITY_BUILD=OFF), as an edit-compile loop on one file may prefer.
+# its sanitizer builds, takes about a third of the compile work); the test runners
+# form their groups in tests/CMakeLists.txt. Turn it off to compile file by file
+# (-DTORVELL_UNITY_BUILD=OFF), as an edit-compile loop on one file may prefer.
 option(TORVELL_UNITY_BUILD "Compile each target's sources in batches" ON)
 set(TORVELL_UNITY_BATCH 8 CACHE STRING "Sources in one batched translation unit")
 function(torvell_batched target)

@@ -3,6 +3,7 @@
 #include "dsp/ZnFxModuleV1.h"
 #include "engine/ZnPluginExtAPI.h"
 #include "foundation/XRDParametersEnum.h"
+#include "fxui/FXFaderBounds.h"
 #include "parameters/LocalParameters.h"
 #include "resources/BinaryDataCommon.h"
 #include "ui/ZnLookAndFeelV1.h"
@@ -111,7 +112,7 @@ void ZnCompUIV1::resized()
     inMeter.setBounds (inMeterBound_);
     gainMeter.setBounds (gainMeterBound_);
     outMeter.setBounds (outMeterBound_);
-    makeupGainSlider.setBounds (1222, 43, 13, 201);
+    makeupGainSlider.setBounds (FXFaderBounds::compressorMakeup());
     makeupGainText.setBounds (1208, 258, 35, 28);
 }
 

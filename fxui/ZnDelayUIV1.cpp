@@ -5,6 +5,7 @@
 #include "engine/ZnPluginExtAPI.h"
 #include "foundation/XRDParametersEnum.h"
 #include "fxui/EQUICore.h"
+#include "fxui/FXFaderBounds.h"
 #include "parameters/LocalParameters.h"
 #include "resources/BinaryDataCommon.h"
 #include "ui/FXPointImages.h"
@@ -150,9 +151,9 @@ void ZnDelayUIV1::resized()
     highCutText.setBounds (827, 250, 60, 26);
     removeButton.setBounds (893, 250, 26, 26);
     sendText.setBounds (1119, 258, 35, 26);
-    sendSlider.setBounds (1130, 43, 13, 201);
+    sendSlider.setBounds (FXFaderBounds::delaySend());
     sendReverbText.setBounds (1165, 258, 35, 26);
-    sendReverbSlider.setBounds (1176, 43, 13, 201);
+    sendReverbSlider.setBounds (FXFaderBounds::delayReverbSend());
     sendLockButton.setBounds (1220, 263, 18, 18);
     pointsPanel.setBounds (400, 24, 420, 219);
     gridComboBox.setBounds (920, 213, 60, 26);

@@ -1,6 +1,7 @@
 #include "fxui/ZnEQUIV1.h"
 
 #include "foundation/XRDParametersEnum.h"
+#include "fxui/FXFaderBounds.h"
 #include "parameters/LocalParameters.h"
 
 ZnEQUIV1::ZnEQUIV1 (ZnPluginExtAPI* apiIn, XRDParameterList* list, ZnEQV1& eqIn, juce::OpenGLContext& context,
@@ -92,7 +93,7 @@ void ZnEQUIV1::resized()
     qSlider.setBounds (710, 250, 60, 26);
     removeButton.setBounds (775, 250, 26, 26);
     makeupGainText.setBounds (1211, 258, 35, 26);
-    makeupGainSlider.setBounds (1222, 43, 13, 201);
+    makeupGainSlider.setBounds (FXFaderBounds::equaliserMakeup());
     outputMeter.setBounds (outMeterBound_);
     presetBar->setBounds (presetBarBound_);
     frequencyLines.setBounds (spectrumArea_.getX(), spectrumArea_.getY(), 1002, 188);

@@ -3,6 +3,7 @@
 #include "dsp/ZnFxModuleV1.h"
 #include "engine/ZnPluginExtAPI.h"
 #include "foundation/XRDParametersEnum.h"
+#include "fxui/FXFaderBounds.h"
 #include "foundation/ZnTrace.h"
 #include "parameters/LocalParameters.h"
 #include "resources/BinaryDataCommon.h"
@@ -152,7 +153,7 @@ void ZnReverbUIV1::resized()
     trebleKnob.setBounds (1015, 168, 54, 58);
     sendLockButton.setBounds (1151, 263, 18, 18);
     inMeter.setBounds (inMeterBound_);
-    sendSlider.setBounds (1199, 43, 13, 201);
+    sendSlider.setBounds (FXFaderBounds::reverbSend());
     outMeter.setBounds (outMeterBound_);
     sendText.setBounds (1175, 258, 60, 26);
     onRevTypeChanged();

@@ -94,7 +94,7 @@ void MidiPage::resized()
         { midiOutBox, { 32, 29, 15, 15 } },          { channelModeRadio, { 124, 59, 15, 15 } },
         { keySwitchModeRadio, { 205, 59, 15, 15 } }, { guitarModeBox, { 32, 89, 15, 15 } },
         { invertButton, { 56, 147, 90, 20 } },       { autoOffVelocityBox, { 32, 299, 15, 15 } },
-        { velocitySlider, { 122, 264, 290, 26 } },   { velocityValue, { 418, 264, 30, 26 } },
+        { velocitySlider, { 117, 264, 290, 26 } },   { velocityValue, { 413, 264, 30, 26 } },
         { *thresholds, { 56, 233, 412, 26 } },
     });
     for (int k = 0; k < numStrings; ++k)
@@ -105,14 +105,15 @@ void MidiPage::paint (juce::Graphics& g)
 {
     drawFrame (g, { 17.5f, 16.5f, 543.0f, 161.0f });
     drawFrame (g, { 17.5f, 196.5f, 543.0f, 131.0f });
+    const auto left = juce::Justification::centredLeft;
     drawCaptions (g, {
         { "MIDIOut", { 57, 22, 100, 30 } },
-        { "MIDIExportMode", { 32, 52, 100, 30 } },
-        { "MIDIChannelMode", { 142, 52, 100, 30 } },
+        { "MIDIExportMode", { 32, 52, 100, 30 }, left, &channelModeRadio },
+        { "MIDIChannelMode", { 142, 52, 100, 30 }, left, &keySwitchModeRadio },
         { "MIDIKeySWMode", { 223, 52, 100, 30 } },
         { "MIDIGuitarModeSwitch", { 56, 82, 100, 30 } },
         { "VelLayThres", { 32, 202, 200, 30 } },
-        { "VelSens", { 32, 262, 100, 30 } },
+        { "VelSens", { 32, 262, 100, 30 }, left, &velocitySlider },
         { "AutoOffVel", { 56, 292, 100, 30 } },
     });
 }

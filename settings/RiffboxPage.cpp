@@ -78,7 +78,7 @@ void RiffboxPage::resized()
         { exportStringForceBox, { 32, 59, 15, 15 } },
         { autoScrollBox, { 32, 89, 15, 15 } },
         { noteDisplayBox, { 113, 119, 200, 26 } },
-        { metronomeBox, { 123, 149, 200, 26 } },
+        { metronomeBox, { 113, 149, 200, 26 } },
         { metronomeVelocitySlider, { 162, 179, 290, 26 } },
         { metronomeVelocityValue, { 462, 179, 30, 26 } },
         { swingSlider, { 162, 209, 290, 26 } },
@@ -91,15 +91,16 @@ void RiffboxPage::resized()
 void RiffboxPage::paint (juce::Graphics& g)
 {
     drawFrame (g, { 17.5f, 16.5f, 543.0f, 256.0f });
+    const auto left = juce::Justification::centredLeft;
     drawCaptions (g, {
         { "ExportHum", { 57, 22, 150, 30 } },
         { "ExportStrF", { 57, 52, 150, 30 } },
         { "AutoScroll", { 57, 82, 100, 30 } },
-        { "NoteDisp", { 32, 117, 100, 30 } },
-        { "Metronome", { 32, 147, 100, 30 } },
-        { "MetronomeVel", { 32, 177, 150, 30 } },
-        { "Swing", { 32, 207, 100, 30 } },
-        { "VelHum", { 32, 237, 150, 30 } },
+        { "NoteDisp", { 32, 117, 100, 30 }, left, &noteDisplayBox },
+        { "Metronome", { 32, 147, 100, 30 }, left, &metronomeBox },
+        { "MetronomeVel", { 32, 177, 150, 30 }, left, &metronomeVelocitySlider },
+        { "Swing", { 32, 207, 100, 30 }, left, &swingSlider },
+        { "VelHum", { 32, 237, 150, 30 }, left, &velocityHumaniseSlider },
     });
 }
 

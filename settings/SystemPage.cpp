@@ -80,7 +80,7 @@ void SystemPage::resized()
         { masterTuneSlider, { 111, 54, 290, 26 } }, { masterTuneValue, { 410, 54, 30, 26 } },
         { maxVoicesSlider, { 111, 84, 290, 26 } },  { maxVoicesValue, { 410, 84, 30, 26 } },
         { voicesLabel, { 93, 119, 25, 16 } },       { memoryLabel, { 184, 119, 80, 16 } },
-        { bendRangeSlider, { 121, 174, 290, 26 } }, { bendRangeValue, { 420, 174, 30, 26 } },
+        { bendRangeSlider, { 111, 174, 290, 26 } }, { bendRangeValue, { 410, 174, 30, 26 } },
         { polyBendSwitch, { 32, 209, 15, 15 } },    { pedalNoiseSwitch, { 159, 209, 15, 15 } },
         { modEnvelope, { 27, 294, 515, 157 } },     { modTimeValue, { 99, 443, 60, 26 } },
         { modPitchValue, { 442, 443, 60, 26 } },    { modGainValue, { 271, 443, 60, 26 } },
@@ -93,14 +93,21 @@ void SystemPage::paint (juce::Graphics& g)
     drawFrame (g, { 17.5f, 16.5f, 543.0f, 131.0f });
     drawFrame (g, { 17.5f, 166.5f, 543.0f, 71.0f });
     drawFrame (g, { 17.5f, 256.5f, 543.0f, 221.0f });
+    const auto left = juce::Justification::centredLeft;
     const auto right = juce::Justification::centredRight;
     drawCaptions (g, {
-        { "Path", { 32, 22, 100, 30 } },         { "MasterTune", { 32, 52, 100, 30 } },
-        { "MaxVoices", { 32, 82, 100, 30 } },    { "Voices", { 42, 112, 50, 30 }, right },
-        { "Memory", { 133, 112, 50, 30 }, right }, { "BendRange", { 32, 172, 100, 30 } },
-        { "PolyBend", { 56, 202, 100, 30 } },    { "PedalNoise", { 183, 202, 100, 30 } },
-        { "Modulation", { 33, 270, 100, 15 } },  { "AutoMod", { 481, 270, 100, 15 } },
-        { "ModTime", { 33, 442, 100, 30 } },     { "ModGain", { 205, 442, 100, 30 } },
+        { "Path", { 32, 22, 100, 30 }, left, &folderLabel },
+        { "MasterTune", { 32, 52, 100, 30 }, left, &masterTuneSlider },
+        { "MaxVoices", { 32, 82, 100, 30 }, left, &maxVoicesSlider },
+        { "Voices", { 42, 112, 50, 30 }, right },
+        { "Memory", { 133, 112, 50, 30 }, right },
+        { "BendRange", { 32, 172, 100, 30 }, left, &bendRangeSlider },
+        { "PolyBend", { 56, 202, 100, 30 } },
+        { "PedalNoise", { 183, 202, 100, 30 } },
+        { "Modulation", { 33, 270, 100, 15 } },
+        { "AutoMod", { 481, 270, 100, 15 } },
+        { "ModTime", { 33, 442, 100, 30 } },
+        { "ModGain", { 205, 442, 100, 30 } },
         { "ModPitch", { 376, 442, 100, 30 } },
     });
 }

@@ -81,8 +81,22 @@ void ZnSettingsPage::drawCaption (juce::Graphics& g, const char* key, juce::Rect
 void ZnSettingsPage::drawCaptions (juce::Graphics& g, std::initializer_list<Caption> captions)
 {
     useCaptionFont (g);
+    const auto font = g.getCurrentFont();
     for (const auto& c : captions)
-        drawCaption (g, c.key, c.area, c.justification);
+    {
+        auto area = c.area;
+        if (c.control != nullptr)
+            area.setRight (juce::jmin (area.getRight(), c.control->getX() - captionGap));
+        // A little under the room, so that the fitted text is not cut by rounding.
+        const float room = (float) area.getWidth() - 0.5f;
+        const float width = font.getStringWidthFloat (juce::translate (c.key));
+        auto fitted = font;
+        if (width > room && room > 0.0f)
+            fitted.setHeight (juce::jmax (smallestCaptionHeight, font.getHeight() * room / width));
+        g.setFont (fitted);
+        drawCaption (g, c.key, area, c.justification);
+    }
+    g.setFont (font);
 }
 
 void ZnSettingsPage::place (std::initializer_list<Placement> placements)

@@ -56,14 +56,25 @@ public:
     static void drawCaption (juce::Graphics&, const char* key, juce::Rectangle<int> area,
                              juce::Justification justification = juce::Justification::centredLeft);
 
-    /** One caption of a page's table: its key, area and alignment. */
+    /** One caption of a page's table: its key, area and alignment, and the
+        control its area reaches under, if any. */
     struct Caption
     {
         const char* key;
         juce::Rectangle<int> area;
         juce::Justification justification = juce::Justification::centredLeft;
+        const juce::Component* control = nullptr;
     };
-    /** The captions in the caption font. */
+    /** Pixels between a caption's room and the control beside it. */
+    static constexpr int captionGap = 4;
+    /** Smallest height the caption font shrinks to; a longer text is then
+        shortened with an ellipsis. */
+    static constexpr float smallestCaptionHeight = 9.0f;
+    /** The captions in the caption font. A caption with a control has the
+        room up to captionGap pixels before the control's left edge; when its
+        text is wider than that, it is drawn in a smaller size of the same
+        face, so that the controls of a page stay in line whatever their
+        captions' length. */
     static void drawCaptions (juce::Graphics&, std::initializer_list<Caption> captions);
 
     /** One control and its bounds in the page. */

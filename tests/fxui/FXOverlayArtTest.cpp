@@ -1,7 +1,7 @@
 // The effects views' overlay art against the controls the views place on it:
 // every control and both echo fans inside an inset section, the knobs named
-// after their parameters, the equaliser grids' scales and the value boxes'
-// resting outlines drawn in the background.
+// after their parameters, the equaliser grids' scales, the value boxes'
+// resting outlines and the faders' tracks drawn in the background.
 #include "FXPageFixture.h"
 
 #include "fxui/ZnChannelEQUIV1.h"
@@ -10,6 +10,7 @@
 #include "parameters/ZnAutomationControlV1.h"
 #include "resources/BinaryDataCommon.h"
 #include "ui/FXComboBox.h"
+#include "ui/FXSlider.h"
 #include "ui/RestingOutline.h"
 #include "ui/ZnKnob.h"
 #include "ui/ZnTextSlider.h"
@@ -231,4 +232,53 @@ TEST_F (FXPageTest, ValueBoxesOfEveryViewHaveTheirRestingOutlineInTheOverlay)
         }
     }
     EXPECT_GE (boxes, 10);
+}
+
+// A fader draws only its thumb: the track it moves along is in the view's
+// background. Along the thumb's whole travel (the thumb's middle from the
+// fader's top to its bottom), every row across the fader shows the track,
+// standing out from the ground just left of the fader, centred under the
+// thumb.
+TEST_F (FXPageTest, EveryFaderRunsAlongATrackInItsOverlay)
+{
+    openOnEffects();
+    ASSERT_NE (editor, nullptr);
+    const int thumbHeight = imageOf (BinaryDataCommon::temp_binary_data_51, BinaryDataCommon::temp_binary_data_51Size).getHeight();
+    ASSERT_GT (thumbHeight, 0);
+    int faders = 0;
+    for (const auto& o : viewOverlays)
+    {
+        SCOPED_TRACE (o.symbol);
+        const auto overlay = imageOf (o.data, o.size);
+        for (auto* child : page().getView (o.view)->getChildren())
+        {
+            if (dynamic_cast<FXSlider*> (child) == nullptr)
+                continue;
+            ++faders;
+            SCOPED_TRACE (child->getBounds().toString());
+            const auto fader = child->getBounds() - overlayToView;
+            const int middle2 = fader.getX() + fader.getRight() - 1;   // twice the middle column
+            int rows = 0, bare = 0, offCentre = 0;
+            for (int y = fader.getY() + thumbHeight / 2; y < fader.getBottom() - thumbHeight / 2; ++y)
+            {
+                ++rows;
+                const int ground = luminance (overlay.getPixelAt (fader.getX() - 1, y));
+                int first = -1, last = -1;
+                for (int x = fader.getX(); x < fader.getRight(); ++x)
+                    if (std::abs (luminance (overlay.getPixelAt (x, y)) - ground) >= 11)
+                    {
+                        first = first < 0 ? x : first;
+                        last = x;
+                    }
+                if (first < 0)
+                    ++bare;
+                else if (std::abs (first + last - middle2) > 1)
+                    ++offCentre;
+            }
+            EXPECT_GT (rows, 100);
+            EXPECT_EQ (bare, 0) << "rows of the thumb's travel with no track";
+            EXPECT_EQ (offCentre, 0) << "rows whose track is not under the thumb's middle";
+        }
+    }
+    EXPECT_EQ (faders, 5) << "the compressor's and equaliser's makeup, the delay's two sends, the reverb's send";
 }

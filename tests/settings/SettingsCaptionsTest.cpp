@@ -1,9 +1,11 @@
 // The settings pages' captions, in English, end before the controls beside
-// them and inside their frames.
+// them and inside their frames, and the controls of a column stay in line.
 #include "settings/SettingsWindowFixture.h"
 
 #include "ui/ScopedEnglishTranslation.h"
 #include "ui/UiTestSupport.h"
+
+#include <vector>
 
 using namespace settings_test;
 
@@ -49,6 +51,36 @@ TEST_F (SettingsWindowTest, CaptionsEndBeforeTheirControls)
         const int right = inkRight (image, { bounds.getY(), bounds.getBottom() }, bounds.getRight());
         ASSERT_GE (right, 0) << "no caption drawn";
         EXPECT_LT (right, bounds.getX() - 2) << "the caption runs under the control at x " << bounds.getX();
+    }
+}
+
+// The controls of one column of a page share its left and right edges: a
+// long caption beside one of them fits its room instead of pushing its
+// control out of line.
+TEST_F (SettingsWindowTest, TheControlsOfAColumnLineUp)
+{
+    const UiTest::ScopedEnglishTranslation english;
+    openWindow();
+    auto& w = *window();
+    auto& sys = w.systemPage;
+    auto& riff = w.riffboxPage;
+    struct Case { const char* column; std::vector<const juce::Component*> controls; };
+    const Case cases[] = {
+        { "System sliders", { &sys.masterTuneSlider, &sys.maxVoicesSlider, &sys.bendRangeSlider } },
+        { "System values", { &sys.masterTuneValue, &sys.maxVoicesValue, &sys.bendRangeValue } },
+        { "Riffbox boxes", { &riff.noteDisplayBox, &riff.metronomeBox } },
+        { "Riffbox sliders", { &riff.metronomeVelocitySlider, &riff.swingSlider, &riff.velocityHumaniseSlider } },
+        { "Riffbox values", { &riff.metronomeVelocityValue, &riff.swingValue, &riff.velocityHumaniseValue } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.column);
+        const auto first = c.controls.front()->getBounds();
+        for (const auto* control : c.controls)
+        {
+            EXPECT_EQ (control->getX(), first.getX()) << control->getName();
+            EXPECT_EQ (control->getRight(), first.getRight()) << control->getName();
+        }
     }
 }
 

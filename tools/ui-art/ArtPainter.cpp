@@ -1,5 +1,6 @@
 #include "ArtPainter.h"
 
+#include "ArtFaderTracks.h"
 #include "ArtGlyphs.h"
 #include "ArtLabels.h"
 #include "ArtNeck.h"
@@ -7,6 +8,22 @@
 #include "ArtPalette.h"
 
 using namespace ArtPalette;
+
+namespace
+{
+/** A fader's track along the middle of r: a narrow well with a deep accent
+    rim, upright when r is taller than wide. */
+void drawFaderTrack (juce::Graphics& g, juce::Rectangle<float> r)
+{
+    const bool vertical = r.getHeight() > r.getWidth();
+    const auto slot = vertical ? r.withSizeKeepingCentre (4.0f, r.getHeight() - 4.0f)
+                               : r.withSizeKeepingCentre (r.getWidth() - 4.0f, 4.0f);
+    g.setColour (palette::well);
+    g.fillRoundedRectangle (slot, 2.0f);
+    g.setColour (palette::accentDeep);
+    g.drawRoundedRectangle (slot, 2.0f, 1.0f);
+}
+} // namespace
 
 ArtPainter::ArtPainter (juce::Typeface::Ptr textFace) : face (std::move (textFace)) {}
 
@@ -246,6 +263,14 @@ void ArtPainter::drawPage (juce::Graphics& g, const ArtItem& item, juce::Rectang
         g.drawRoundedRectangle (s.reduced (0.5f), 6.0f, 1.0f);
     }
 
+    // the tracks of the faders the page's view puts on it
+    if (item.group == "BinaryDataCommon")
+        for (const auto& t : ArtFaderTracks::table)
+            if (item.symbol == t.symbol)
+                drawFaderTrack (g, t.fader.translated (-ArtFaderTracks::viewOriginX, -ArtFaderTracks::viewOriginY)
+                                       .toFloat()
+                                       .translated (r.getX(), r.getY()));
+
     g.setColour (juce::Colour (0x18ffffff));
     g.drawHorizontalLine ((int) r.getY(), r.getX(), r.getRight());
     g.setColour (palette::edge);
@@ -380,15 +405,7 @@ void ArtPainter::drawFrame (juce::Graphics& g, const ArtItem& item, juce::Rectan
         g.fillRect (b.getX() + 2.0f, b.getCentreY() - 1.0f, b.getWidth() - 4.0f, 2.0f);
     }
     else if (s == "fader")
-    {
-        const bool vertical = r.getHeight() > r.getWidth();
-        const auto slot = vertical ? r.withSizeKeepingCentre (4.0f, r.getHeight() - 4.0f)
-                                   : r.withSizeKeepingCentre (r.getWidth() - 4.0f, 4.0f);
-        g.setColour (palette::well);
-        g.fillRoundedRectangle (slot, 2.0f);
-        g.setColour (palette::accentDeep);
-        g.drawRoundedRectangle (slot, 2.0f, 1.0f);
-    }
+        drawFaderTrack (g, r);
     else if (s == "page" || s == "panel")
         drawPage (g, item, r);
     else if (s == "cursor")

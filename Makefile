@@ -7,7 +7,8 @@
 #                      start-up and render timings against fluidsynth, and print the figures side by side
 #   make tsan          build the concurrency tests with ThreadSanitizer and run them (TSAN_FILTER); make test runs it
 #   make fuzz          build the fuzz targets with clang and libFuzzer (address and undefined-behaviour
-#                      sanitizers) in build-fuzz and run each FUZZ_SECONDS from its corpus in fuzz/corpus
+#                      sanitizers) in build-fuzz, replay the kept inputs (fuzz/corpus, fuzz/crashes)
+#                      and run each target FUZZ_SECONDS from its corpus in fuzz/corpus
 #   make asan-unload   the plug-in and the dlopen runner under AddressSanitizer: 50 cycles of editor,
 #                      settings window closed (its fade running) and an unload at once
 
@@ -53,15 +54,18 @@ MAKE_PRESETS := $(BUILD)/tools/factory-presets/torvell-factory-presets_artefacts
 ASAN_TESTS := $(BUILD)/tests/torvell_asan_suite_artefacts/Release/torvell_asan_suite
 # The fuzz build (make fuzz): clang, libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer over JUCE and the layers; one executable per
-# target in fuzz/FuzzTargets.cmake. Each runs FUZZ_SECONDS from its committed
-# corpus (fuzz/corpus/<target>); new inputs go to build-fuzz/fuzz-out/<target>/corpus,
-# a failing input to build-fuzz/fuzz-out/<target>/. An input slower than 5 s, or
-# a process above 2 GB, is a failure too.
+# target in fuzz/FuzzTargets.cmake. The kept inputs (fuzz/corpus, fuzz/crashes)
+# are replayed first by that build's replay runner. Then each target runs
+# FUZZ_SECONDS from its committed corpus (fuzz/corpus/<target>); new inputs go to
+# build-fuzz/fuzz-out/<target>/corpus, a failing input to build-fuzz/fuzz-out/<target>/.
+# An input slower than 5 s, or a process above 2 GB, is a failure too.
 FUZZ_BUILD := $(ROOT)/build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := state preset riff user-file instrument gp-binary gp-score
-# The replay of every committed fuzz input (fuzz/corpus, fuzz/crashes) under the sanitizers.
+# The replay of every committed fuzz input (fuzz/corpus, fuzz/crashes) under the
+# sanitizers, JUCE included; an input slower than 5 s fails it, named.
 FUZZ_REPLAY := $(BUILD)/tests/torvell_fuzz_replay
+FUZZ_REPLAY_OPTIONS := ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1
 # The window tests: the editor's (50 open/close cycles with audio running,
 # open windows, questions answered after the editor is gone; the main page
 # and the fretboard view), the settings window's, the sample editor's, the
@@ -123,7 +127,7 @@ test: build
 	    LSAN_OPTIONS=suppressions=$(ROOT)/tests/lsan.supp:print_suppressions=0 \
 	    $(XVFB) $(ASAN_TESTS) --gtest_filter='$(SANITIZED_GL_TESTS)' --gtest_brief=1
 	cmake --build $(BUILD) -j $(JOBS) --target torvell_fuzz_replay
-	ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 $(FUZZ_REPLAY)
+	$(FUZZ_REPLAY_OPTIONS) $(FUZZ_REPLAY)
 	$(MAKE) tsan
 
 # 50 cycles in one process of: the sanitized plug-in loaded, its editor opened in a window,
@@ -205,7 +209,8 @@ fuzz:
 	    cmake -S $(ROOT) -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER=clang \
 	        -DCMAKE_CXX_COMPILER=clang++ -DTORVELL_FUZZ=ON -DTORVELL_BUILD_TESTS=OFF; \
 	fi
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(addprefix torvell-fuzz-,$(FUZZ_TARGETS))
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(addprefix torvell-fuzz-,$(FUZZ_TARGETS)) torvell-fuzz-replay
+	$(FUZZ_REPLAY_OPTIONS) $(FUZZ_BUILD)/fuzz/torvell-fuzz-replay
 	@failed=(); for t in $(FUZZ_TARGETS); do \
 	    out=$(FUZZ_BUILD)/fuzz-out/$$t; mkdir -p $$out/corpus; \
 	    dict=(); if [ -f $(ROOT)/fuzz/$$t.dict ]; then dict=(-dict=$(ROOT)/fuzz/$$t.dict); fi; \

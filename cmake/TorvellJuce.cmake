@@ -1,7 +1,11 @@
 # The JUCE modules, compiled once into one static library that the plug-in,
 # the tools and the tests all link. Its include paths and module definitions
 # travel with it so that every consumer sees the same configuration.
+#   torvell_juce_library(<target> [FLAGS <compile option>...])
+# FLAGS replace the framework's recommended optimisation (a sanitizer build's own
+# -O1 would otherwise come before the recommended -O3 and lose).
 function(torvell_juce_library target)
+    cmake_parse_arguments(JUCE_LIBRARY "" "" "FLAGS" ${ARGN})
     add_library(${target} STATIC)
     target_link_libraries(${target}
         PRIVATE
@@ -18,12 +22,17 @@ function(torvell_juce_library target)
             juce::juce_audio_utils
             juce::juce_dsp
             juce::juce_opengl
-            # Only -O3 in Release, which the build type gives every target already;
-            # kept off the consumers so that the sanitizer builds' own -O1 holds.
-            juce::juce_recommended_config_flags
         PUBLIC
             juce::pkgconfig_JUCE_IMG_LINUX_DEPS
             PkgConfig::TORVELL_SYSLIBS)
+
+    if(JUCE_LIBRARY_FLAGS)
+        target_compile_options(${target} PRIVATE ${JUCE_LIBRARY_FLAGS})
+    else()
+        # Only -O3 in Release, which the build type gives every target already;
+        # kept off the consumers so that the sanitizer builds' own -O1 holds.
+        target_link_libraries(${target} PRIVATE juce::juce_recommended_config_flags)
+    endif()
 
     target_compile_definitions(${target}
         PUBLIC

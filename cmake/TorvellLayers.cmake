@@ -88,7 +88,8 @@ endfunction()
 # target needs it: the same sources with the variant's flags, linking the
 # other layers' builds of that variant and the ordinary JUCE library (its
 # locks, threads and allocations are seen through the sanitizer's
-# interceptors), so JUCE is never compiled a second time.
+# interceptors). A target that needs the framework's own code checked links
+# torvell_juce_asan (below) first and whole.
 #   asan: AddressSanitizer and UndefinedBehaviorSanitizer (tests/, make test)
 #   tsan: ThreadSanitizer, for the concurrency tests (tests/, make tsan)
 # -O1, as both sanitizers advise: the checks stay exact and the compiles are much
@@ -131,6 +132,17 @@ endfunction()
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     set(TORVELL_asan_LAYERS foundation dsp engine riffbox tab presets parameters plugin ui fxui settings editor)
     set(TORVELL_tsan_LAYERS foundation dsp engine riffbox tab presets parameters plugin)
+endif()
+
+# JUCE compiled once more under AddressSanitizer and UndefinedBehaviorSanitizer,
+# built only when a target asks for it: the sanitized plug-in (make asan-unload),
+# whose unload runs the framework's own shutdown, and the fuzz replay (make test),
+# whose inputs reach the framework's XML and translation parsers. A target links it
+# first and whole ("$<LINK_LIBRARY:WHOLE_ARCHIVE,torvell_juce_asan>"), so the
+# ordinary JUCE library that the layers name adds nothing.
+if(TORVELL_asan_LAYERS)
+    torvell_juce_library(torvell_juce_asan FLAGS ${TORVELL_asan_FLAGS})
+    set_target_properties(torvell_juce_asan PROPERTIES EXCLUDE_FROM_ALL TRUE)
 endif()
 
 # Bottom to top; tools/check-layers.sh holds the same order.

@@ -1,16 +1,28 @@
 // Replays the committed fuzz inputs: every file under fuzz/corpus/<target>/
 // and fuzz/crashes/<target>/ goes through that target's entry point, in one
-// process built with the layers' AddressSanitizer and UndefinedBehaviorSanitizer
-// builds. A sanitizer report ends the run with a failure; so does a target
-// without a corpus, or a corpus or crash folder that names no target.
+// process built with the sanitizers. A sanitizer report or an abort ends the
+// run with a failure naming the input; so does an input still running after
+// the time limit (a hang never returns, so a watchdog thread ends the process),
+// a target without a corpus, and a corpus or crash folder that names no target.
 //   torvell_fuzz_replay [FUZZ_FOLDER]   (default: the source tree's fuzz/)
 #include "FuzzSupport.h"
 
 #include <juce_events/juce_events.h>
 
+#include <sanitizer/common_interface_defs.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
 #include <iostream>
 #include <map>
+#include <mutex>
 #include <string>
+#include <thread>
+
+#include <unistd.h>
 
 namespace torvellfuzz
 {
@@ -32,6 +44,90 @@ bool addTarget (const char* name, Entry entry)
 
 namespace
 {
+using Clock = std::chrono::steady_clock;
+
+/** The time an input may take, as in make fuzz (libFuzzer's -timeout=5). */
+constexpr auto inputTimeLimit = std::chrono::seconds (5);
+
+/** The line that names the input being replayed, written when the process
+    dies on it: by the sanitizers' death callback (a report), by the abort
+    handler, or by the watchdog. Kept in a fixed buffer, written with write(2),
+    so that a signal handler can print it. */
+char failureLine[4096] {};
+std::atomic<size_t> failureLineLength { 0 };
+
+void printFailureLine()
+{
+    if (const auto length = failureLineLength.load(); length > 0)
+    {
+        [[maybe_unused]] const auto written = ::write (STDERR_FILENO, failureLine, length);
+    }
+}
+
+void onAbort (int signal)
+{
+    printFailureLine();
+    std::signal (signal, SIG_DFL);
+    std::raise (signal);
+}
+
+/** Ends the process, naming the input, when one input runs past the limit. */
+class Watchdog
+{
+public:
+    Watchdog() : thread ([this] { run(); }) {}
+
+    ~Watchdog()
+    {
+        {
+            const std::scoped_lock lock (mutex);
+            stopping = true;
+        }
+        wake.notify_one();
+        thread.join();
+    }
+
+    /** Marks the start of the input named. */
+    void start (std::string name)
+    {
+        const std::scoped_lock lock (mutex);
+        input = std::move (name);
+        started = Clock::now();
+        running = true;
+    }
+
+    /** Marks its end and returns the time it took. */
+    Clock::duration finish()
+    {
+        const std::scoped_lock lock (mutex);
+        running = false;
+        return Clock::now() - started;
+    }
+
+private:
+    void run()
+    {
+        std::unique_lock lock (mutex);
+        while (! stopping)
+        {
+            wake.wait_for (lock, std::chrono::milliseconds (100));
+            if (running && Clock::now() - started > inputTimeLimit)
+            {
+                std::cerr << "fuzz replay: " << input << " ran past " << inputTimeLimit.count() << " s" << std::endl;
+                std::_Exit (1);
+            }
+        }
+    }
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::string input;
+    Clock::time_point started;
+    bool running = false;
+    bool stopping = false;
+    std::thread thread;
+};
+
 /** The files under folder, sorted, so that runs are repeatable. */
 juce::Array<juce::File> inputsIn (const juce::File& folder)
 {
@@ -39,12 +135,29 @@ juce::Array<juce::File> inputsIn (const juce::File& folder)
     files.sort();
     return files;
 }
+
+/** Sets the line that names the input about to run, and returns its name. */
+std::string nameInput (const std::string& target, const juce::File& file)
+{
+    auto name = target + ": " + file.getFullPathName().toStdString();
+    const auto line = "fuzz replay: failed on " + name + "\n";
+    const auto length = std::min (line.size(), sizeof (failureLine));
+    failureLineLength = 0;
+    std::copy_n (line.data(), length, failureLine);
+    failureLineLength = length;
+    return name;
+}
 } // namespace
 
 int main (int argc, char** argv)
 {
     const juce::File fuzzFolder (argc > 1 ? juce::File::getCurrentWorkingDirectory().getChildFile (argv[1])
                                           : juce::File (juce::String (TORVELL_SOURCE_DIR) + "/fuzz"));
+    __sanitizer_set_death_callback (printFailureLine);
+    std::signal (SIGABRT, onAbort);
+    // The data root is laid out once, before any input's time starts.
+    torvellfuzz::dataRoot();
+
     int failures = 0;
     for (const auto* kind : { "corpus", "crashes" })
         for (const auto& folder : fuzzFolder.getChildFile (kind).findChildFiles (juce::File::findDirectories, false))
@@ -54,30 +167,44 @@ int main (int argc, char** argv)
                 ++failures;
             }
 
-    for (const auto& [name, entry] : torvellfuzz::targets())
+    Clock::duration slowest {};
+    juce::String slowestInput;
     {
-        const auto corpus = inputsIn (fuzzFolder.getChildFile ("corpus").getChildFile (name));
-        const auto crashes = inputsIn (fuzzFolder.getChildFile ("crashes").getChildFile (name));
-        if (corpus.isEmpty())
+        Watchdog watchdog;
+        for (const auto& [name, entry] : torvellfuzz::targets())
         {
-            std::cerr << "fuzz replay: no corpus for " << name << std::endl;
-            ++failures;
-        }
-        for (const auto& list : { corpus, crashes })
-            for (const auto& file : list)
+            const auto corpus = inputsIn (fuzzFolder.getChildFile ("corpus").getChildFile (name));
+            const auto crashes = inputsIn (fuzzFolder.getChildFile ("crashes").getChildFile (name));
+            if (corpus.isEmpty())
             {
-                juce::MemoryBlock bytes;
-                if (! file.loadFileAsData (bytes))
-                {
-                    std::cerr << "fuzz replay: cannot read " << file.getFullPathName() << std::endl;
-                    ++failures;
-                    continue;
-                }
-                entry (static_cast<const uint8_t*> (bytes.getData()), bytes.getSize());
+                std::cerr << "fuzz replay: no corpus for " << name << std::endl;
+                ++failures;
             }
-        std::cout << "fuzz replay: " << name << ": " << corpus.size() << " corpus inputs, " << crashes.size()
-                  << " crash inputs" << std::endl;
+            for (const auto& list : { corpus, crashes })
+                for (const auto& file : list)
+                {
+                    juce::MemoryBlock bytes;
+                    if (! file.loadFileAsData (bytes))
+                    {
+                        std::cerr << "fuzz replay: cannot read " << file.getFullPathName() << std::endl;
+                        ++failures;
+                        continue;
+                    }
+                    watchdog.start (nameInput (name, file));
+                    entry (static_cast<const uint8_t*> (bytes.getData()), bytes.getSize());
+                    if (const auto took = watchdog.finish(); took > slowest)
+                    {
+                        slowest = took;
+                        slowestInput = file.getFullPathName();
+                    }
+                }
+            std::cout << "fuzz replay: " << name << ": " << corpus.size() << " corpus inputs, " << crashes.size()
+                      << " crash inputs" << std::endl;
+        }
+        failureLineLength = 0;
     }
+    std::cout << "fuzz replay: slowest input " << std::chrono::duration<double> (slowest).count() << " s ("
+              << slowestInput << "), limit " << inputTimeLimit.count() << " s" << std::endl;
     juce::MessageManager::deleteInstance();
     juce::DeletedAtShutdown::deleteAll();
     return failures == 0 ? 0 : 1;

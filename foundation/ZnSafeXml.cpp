@@ -1,5 +1,6 @@
 #include "foundation/ZnSafeXml.h"
 
+#include <cstring>
 #include <limits>
 #include <string_view>
 #include <utility>
@@ -174,8 +175,11 @@ std::unique_ptr<juce::XmlElement> znParseUntrustedXml (const void* utf8, size_t 
 
 std::unique_ptr<juce::XmlElement> znParseUntrustedXml (const juce::String& text)
 {
-    const auto utf8 = text.toUTF8();
-    return znParseUntrustedXml (utf8.getAddress(), text.getNumBytesAsUTF8());
+    // The bytes the string holds: one made from bytes that are not UTF-8
+    // keeps them all, while its length in characters and in UTF-8 bytes ends
+    // at the first of them.
+    const auto* bytes = text.toRawUTF8();
+    return znParseUntrustedXml (bytes, std::strlen (bytes));
 }
 
 std::unique_ptr<juce::XmlElement> znParseUntrustedXmlRootTag (const void* utf8, size_t numBytes, bool moreFollows)

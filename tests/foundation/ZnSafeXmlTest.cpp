@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string_view>
 
 using namespace std::string_view_literals;
@@ -48,6 +49,17 @@ TEST (ZnSafeXml, RefusesEntitiesAndInternalSubsetsAnywhere)
     };
     for (const auto& c : cases)
         EXPECT_EQ (znParseUntrustedXml (c.bytes.data(), c.bytes.size()) != nullptr, c.parses) << c.what;
+}
+
+TEST (ZnSafeXml, AStringMadeFromBytesThatAreNotUtf8IsRefused)
+{
+    // The framework's string keeps such bytes, but its length stops at the
+    // first of them: what follows must not escape the checks.
+    for (const char* bytes : { "<A N=\"\x80\"/>", "<A/>\x80<!DOCTYPE A [<!ENTITY e \"v\">]>", "<A N=\"\xc0\x80\"><B/></A>" })
+    {
+        const auto text = juce::String::fromUTF8 (bytes, (int) std::strlen (bytes));
+        EXPECT_EQ (znParseUntrustedXml (text), nullptr) << bytes;
+    }
 }
 
 TEST (ZnSafeXml, AFileThatIsNotUtf8IsDecodedWhole)

@@ -227,7 +227,7 @@ std::unique_ptr<ZnPlainXml> ZnPlainXml::parse (std::string_view utf8)
     if (PlainReader (utf8, document->attributes).readDocument (document->rootElement))
         return document;
 
-    const auto framework = znParseUntrustedXml (toJuce (utf8));
+    const auto framework = znParseUntrustedXml (utf8.data(), utf8.size());
     if (framework == nullptr)
         return nullptr;
     return fromXmlElement (*framework);

@@ -1,9 +1,9 @@
 #include "foundation/ZnSafeXml.h"
 
-#include <algorithm>
+#include <cstring>
 #include <limits>
-#include <utility>
 #include <string_view>
+#include <utility>
 
 namespace
 {
@@ -70,19 +70,91 @@ bool markupFollowedByText (std::string_view text)
     }
     return false;
 }
+
+/** The length of the longest start of text that is well-formed UTF-8 (no
+    overlong form, no surrogate, nothing above U+10FFFF) without a NUL: the
+    whole text, or the offset of the first character that is not. cutAtEnd
+    tells whether that character is only cut short by the end of the text
+    (its bytes so far are right). */
+size_t wellFormedUtf8Length (std::string_view text, bool& cutAtEnd)
+{
+    cutAtEnd = false;
+    size_t at = 0;
+    while (at < text.size())
+    {
+        const auto lead = (unsigned char) text[at];
+        if (lead == 0)
+            return at;
+        if (lead < 0x80)
+        {
+            ++at;
+            continue;
+        }
+        // The continuation bytes, and the narrower range of the first one
+        // that rules out overlong forms, surrogates and values past U+10FFFF.
+        size_t extra = 0;
+        unsigned char low = 0x80, high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF)
+            extra = 1;
+        else if (lead >= 0xE0 && lead <= 0xEF)
+        {
+            extra = 2;
+            low = lead == 0xE0 ? 0xA0 : 0x80;
+            high = lead == 0xED ? 0x9F : 0xBF;
+        }
+        else if (lead >= 0xF0 && lead <= 0xF4)
+        {
+            extra = 3;
+            low = lead == 0xF0 ? 0x90 : 0x80;
+            high = lead == 0xF4 ? 0x8F : 0xBF;
+        }
+        else
+            return at;   // a continuation byte without a lead, or a lead UTF-8 never uses
+
+        for (size_t i = 1; i <= extra; ++i)
+        {
+            if (at + i == text.size())
+            {
+                cutAtEnd = true;
+                return at;
+            }
+            const auto next = (unsigned char) text[at + i];
+            if (next < (i == 1 ? low : 0x80) || next > (i == 1 ? high : 0xBF))
+                return at;
+        }
+        at += extra + 1;
+    }
+    return at;
+}
+
+/** The checks on a document's bytes that need no parser: the markup the
+    framework's parser must not see. The bytes are well-formed UTF-8. */
+bool hasRefusedMarkup (std::string_view text)
+{
+    return text.size() > (size_t) std::numeric_limits<int>::max()
+        || declaresEntitiesOrSubset (text) || markupFollowedByText (text);
+}
+
+juce::String toText (std::string_view text)
+{
+    return juce::String::fromUTF8 (text.data(), (int) text.size());
+}
 } // namespace
 
-std::unique_ptr<juce::XmlElement> znParseUntrustedXml (const juce::String& text)
+bool znIsWellFormedUtf8 (const void* utf8, size_t numBytes)
 {
-    const auto utf8 = text.toUTF8();
-    const auto bytes = text.getNumBytesAsUTF8();
-    // Text that is not valid UTF-8 is not XML (a lead byte that swallows a
-    // quote or a bracket can also send the framework's parser round in
-    // circles): refused before it is parsed.
-    if (! juce::CharPointer_UTF8::isValidString (utf8.getAddress(), (int) std::min<size_t> (bytes, (size_t) std::numeric_limits<int>::max())))
-        return nullptr;
-    const std::string_view view (utf8.getAddress(), bytes);
-    if (declaresEntitiesOrSubset (view) || markupFollowedByText (view))
+    bool cutAtEnd = false;
+    return wellFormedUtf8Length ({ static_cast<const char*> (utf8), numBytes }, cutAtEnd) == numBytes;
+}
+
+std::unique_ptr<juce::XmlElement> znParseUntrustedXml (const void* utf8, size_t numBytes)
+{
+    // Every byte is checked as it arrived: the framework's string stops at a
+    // byte that is not UTF-8, so that the checks below and the parser would
+    // see only the text before it (and a lead byte that swallows a quote or
+    // a bracket can send the parser round in circles).
+    const std::string_view bytes (static_cast<const char*> (utf8), numBytes);
+    if (! znIsWellFormedUtf8 (utf8, numBytes) || hasRefusedMarkup (bytes))
         return nullptr;
 
     // A document parsed from text has no input source, so an external DTD
@@ -91,10 +163,42 @@ std::unique_ptr<juce::XmlElement> znParseUntrustedXml (const juce::String& text)
     // at the end of the text, an open quote): such a document is refused as
     // a whole. A complete document ends with ">" (its root's end, or a
     // comment or processing instruction after it).
+    const auto text = toText (bytes);
     if (! text.trimEnd().endsWithChar ('>'))
         return nullptr;
     juce::XmlDocument document (text);
     auto root = document.getDocumentElement();
+    if (document.getLastParseError().isNotEmpty())
+        return nullptr;
+    return root;
+}
+
+std::unique_ptr<juce::XmlElement> znParseUntrustedXml (const juce::String& text)
+{
+    // The bytes the string holds: one made from bytes that are not UTF-8
+    // keeps them all, while its length in characters and in UTF-8 bytes ends
+    // at the first of them.
+    const auto* bytes = text.toRawUTF8();
+    return znParseUntrustedXml (bytes, std::strlen (bytes));
+}
+
+std::unique_ptr<juce::XmlElement> znParseUntrustedXmlRootTag (const void* utf8, size_t numBytes, bool moreFollows)
+{
+    auto bytes = std::string_view (static_cast<const char*> (utf8), numBytes);
+    bool cutAtEnd = false;
+    const auto wellFormed = wellFormedUtf8Length (bytes, cutAtEnd);
+    if (wellFormed < bytes.size())
+    {
+        // A cut at a fixed size may fall inside a character: its first bytes
+        // are left out. At the real end of a file such a character is damage.
+        if (! (moreFollows && cutAtEnd))
+            return nullptr;
+        bytes = bytes.substr (0, wellFormed);
+    }
+    if (hasRefusedMarkup (bytes))
+        return nullptr;
+    juce::XmlDocument document (toText (bytes));
+    auto root = document.getDocumentElement (true);
     if (document.getLastParseError().isNotEmpty())
         return nullptr;
     return root;

@@ -1,11 +1,14 @@
 // The preset files: every input is read as an effect preset of each of the
 // four kinds (compressor, delay, equaliser, reverb) and as a global preset,
 // through the loaders the preset bars call, onto a fresh parameter list with
-// its effects rack.
+// its effects rack; and by the library's folder scan, which reads the root
+// start tag from the first bytes of every file, as a global preset and as a
+// riff file (the attributes it takes depend on the extension).
 #include "FuzzParameterList.h"
 
 #include "parameters/XRDPresetBinding.h"
 #include "presets/ZnPreset.h"
+#include "presets/ZnPresetManager.h"
 
 namespace
 {
@@ -18,6 +21,11 @@ void fuzzPreset (const uint8_t* data, size_t size)
     // XRDPresetBinding::loadGlobalPreset without the library it is chosen from.
     if (const auto state = ZnPreset::readGlobalPreset (path))
         f.list->loadState (*state);
+    for (const auto* name : { "scan.qelstate", "scan.briff" })
+    {
+        PresetInfo info;
+        ZnPresetManager::updatePresetInfo (info, torvellfuzz::writeInput (data, size, name));
+    }
 }
 } // namespace
 

@@ -74,8 +74,16 @@ riff_child = riff_body.replace(b"<Riff ", b'<Riff Path="" Name="Groove n12 100" 
 with_riff = default_state.replace(b"</XRD_STATE>", riff_child + b"</XRD_STATE>")
 put("state", "with-riff.state", container(with_riff))
 
-# preset: the global preset and each effect kind's default.
+# preset: the global preset and each effect kind's default; the global preset
+# with a character split by the folder scan's 8 KB head (a comment between
+# elements puts the euro sign's first two bytes in the head, the last after
+# it) and with the first letter of its name damaged to a stray byte.
 put("preset", "default.qelstate", default_state)
+at = default_state.index(b"\n  <", 7800) + 1
+opening = b"  <!-- " + b"x" * (8190 - at - 7)
+put("preset", "cut-character.qelstate", default_state[:at] + opening + "\u20ac -->\n".encode() + default_state[at:])
+name = default_state.index(b'<XRD_STATE Name="') + 17
+put("preset", "damaged-name.qelstate", default_state[:name] + b"\x80" + default_state[name + 1:])
 for path in sorted(glob.glob(os.path.join(fx, "**", "*"), recursive=True)):
     if os.path.isfile(path):
         put("preset", os.path.basename(os.path.dirname(path)).lower() + "-" + os.path.basename(path).replace(" ", "-"), read(path))

@@ -160,8 +160,8 @@ void XRDParameterList::applyStatePosition (int position)
 
 std::unique_ptr<juce::XmlElement> XRDParameterList::stateFromBlock (const void* data, int sizeInBytes)
 {
-    // The framework's container: magic, length, text. A length past the end
-    // of the block reads what is there.
+    // The framework's container: magic, length, text, a terminating NUL. A
+    // length past the end of the block reads what is there, up to that NUL.
     if (data == nullptr || sizeInBytes < 9)
         return nullptr;
     const auto* bytes = static_cast<const uint8_t*> (data);
@@ -170,9 +170,12 @@ std::unique_ptr<juce::XmlElement> XRDParameterList::stateFromBlock (const void* 
     const auto length = (int64_t) juce::ByteOrder::littleEndianInt (bytes + 4);
     if (length <= 0)
         return nullptr;
-    const auto available = std::min<int64_t> (length, (int64_t) sizeInBytes - 8);
-    const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (bytes + 8), (int) available);
-    auto state = znParseUntrustedXml (text);
+    auto available = std::min<int64_t> (length, (int64_t) sizeInBytes - 8);
+    if (available < length && bytes[8 + available - 1] == 0)
+        --available;
+    // Every byte of the text is checked as it arrived, before it becomes a
+    // string: one damaged byte refuses the whole state.
+    auto state = znParseUntrustedXml (bytes + 8, (size_t) available);
     if (state == nullptr || ! isStateRoot (*state))
         return nullptr;
     return state;

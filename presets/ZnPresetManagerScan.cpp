@@ -1,6 +1,7 @@
 // Folder scans and the metadata reader of the preset library.
 #include "presets/ZnPresetManager.h"
 
+#include "foundation/ZnSafeXml.h"
 #include "foundation/ZnUtility.h"
 #include "foundation/LocalAppInfo.h"
 
@@ -41,25 +42,10 @@ bool matchesWildcard (const juce::String& fileName, const juce::String& wildcard
     return false;
 }
 
-/** Drops an incomplete UTF-8 sequence cut off at the end of a head. */
-size_t completeUtf8Length (const char* data, size_t size)
-{
-    size_t start = size;
-    for (int back = 0; back < 4 && start > 0; ++back)
-    {
-        const auto c = (unsigned char) data[start - 1];
-        if ((c & 0xC0) != 0x80)
-        {
-            const size_t need = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
-            return size - (start - 1) >= need ? size : start - 1;
-        }
-        --start;
-    }
-    return size;
-}
-
 /** The root element's start tag from the first bytes of a regular file, or
-    null. Documents that declare a DTD or entities are refused. */
+    null. The head goes through the untrusted-XML checks byte for byte (bytes
+    that are not UTF-8, DTDs, entities); only a character cut by the head's
+    end, with more of the file after it, is left out. */
 std::unique_ptr<juce::XmlElement> readRootStartTag (const juce::File& file)
 {
     struct stat info;
@@ -72,12 +58,7 @@ std::unique_ptr<juce::XmlElement> readRootStartTag (const juce::File& file)
     const int got = in.read (head.get(), ZnPresetManager::metadataHeadBytes);
     if (got <= 0)
         return nullptr;
-    const auto length = completeUtf8Length (head.get(), (size_t) got);
-    const auto text = juce::String::fromUTF8 (head.get(), (int) length);
-    if (text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY"))
-        return nullptr;
-    juce::XmlDocument document (text);
-    return document.getDocumentElement (true);
+    return znParseUntrustedXmlRootTag (head.get(), (size_t) got, ! in.isExhausted());
 }
 
 /** The first occurrence of an attribute (exact name), or "" when missing. */

@@ -223,10 +223,9 @@ void ZnGPIFReader::readSong (const void* data, size_t size, ZnTabSong& song)
         bytes += 3;
         size -= 3;
     }
-    const auto* text = reinterpret_cast<const char*> (bytes);
-    if (std::memchr (text, 0, size) != nullptr || ! juce::CharPointer_UTF8::isValidString (text, (int) size))
+    if (! znIsWellFormedUtf8 (bytes, size))
         znTabLoadFailed();
-    readSong (juce::String::fromUTF8 (text, (int) size), song);
+    readSong (juce::String::fromUTF8 (reinterpret_cast<const char*> (bytes), (int) size), song);
 }
 
 void ZnGPIFReader::readSong (const juce::String& documentText, ZnTabSong& song)

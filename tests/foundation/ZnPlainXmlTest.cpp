@@ -8,7 +8,7 @@ namespace
 /** What the framework's reader gives for the same bytes, copied. */
 std::unique_ptr<ZnPlainXml> viaFramework (const std::string& text)
 {
-    auto xml = znParseUntrustedXml (juce::String::fromUTF8 (text.data(), (int) text.size()));
+    auto xml = znParseUntrustedXml (text.data(), text.size());
     if (xml == nullptr)
         return nullptr;
     return ZnPlainXml::fromXmlElement (*xml);

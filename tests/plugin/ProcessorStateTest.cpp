@@ -93,6 +93,63 @@ TEST (ProcessorState, BadChunksAreRefusedAndTheInstanceKeepsPlaying)
     EXPECT_FLOAT_EQ (p->parameterList.getParameter (M_Master_Vol), 0.37f);
 }
 
+TEST (ProcessorState, AStateWithOneByteDamagedIsRefusedAndNothingChanges)
+{
+    auto p = makeReady();
+    auto& list = p->parameterList;
+    list.globalPresets_->currentPresetName_ = "Mine";
+    list.controllerSlot (0).store (M_Vibrato);
+    list.controllerSlot (6).store (M_Master_Vol);
+    p->setParameterFromGUI (M_Master_Vol, 0.37f, nullptr);
+    const auto good = chunkOf (*p);
+    const std::string text (static_cast<const char*> (good.getData()) + 8, good.getSize() - 9);
+    ASSERT_NE (text.find ("<Control ID=\"1\" Parameter=\"M-Vibrato\"/>"), std::string::npos);
+
+    std::array<float, XRDParameterList::numParameters> values {};
+    for (int id = 0; id < XRDParameterList::numParameters; ++id)
+        values[(size_t) id] = list.getParameter (id);
+    std::array<int, XRDParameterList::numControllerSlots> slots {};
+    for (int slot = 0; slot < XRDParameterList::numControllerSlots; ++slot)
+        slots[(size_t) slot] = list.controllerSlot (slot).load();
+
+    // Another state to hand over: every value, assignment and the name differ.
+    auto other = makeReady();
+    other->parameterList.globalPresets_->currentPresetName_ = "Other";
+    other->parameterList.controllerSlot (0).store (M_Pan);
+    other->setParameterFromGUI (M_Master_Vol, 0.8f, nullptr);
+    const auto handed = chunkOf (*other);
+    const std::string otherText (static_cast<const char*> (handed.getData()) + 8, handed.getSize() - 9);
+
+    struct Case { const char* what; size_t at; char byte; };
+    const auto name = otherText.find ("<XRD_STATE Name=\"") + 17;
+    ASSERT_EQ (otherText[name], 'O');
+    const Case cases[] {
+        { "the first letter of the root's name", name, '\x80' },
+        { "a lead byte in the root's name", name + 1, '\xc3' },
+        { "the first letter of a controller's parameter", otherText.find ("Parameter=\"M-Pan\"") + 11, '\x80' },
+    };
+    for (const auto& c : cases)
+    {
+        auto block = handed;
+        static_cast<char*> (block.getData())[8 + c.at] = c.byte;
+        p->setStateInformation (block.getData(), (int) block.getSize());
+        p->waitForLoad();
+        for (int id = 0; id < XRDParameterList::numParameters; ++id)
+            EXPECT_EQ (list.getParameter (id), values[(size_t) id]) << c.what << ": parameter " << id;
+        for (int slot = 0; slot < XRDParameterList::numControllerSlots; ++slot)
+            EXPECT_EQ (list.controllerSlot (slot).load(), slots[(size_t) slot]) << c.what << ": controller " << slot + 1;
+        EXPECT_EQ (list.globalPresets_->currentPresetName_, "Mine") << c.what;
+        EXPECT_EQ (chunkOf (*p), good) << c.what;
+    }
+
+    // The same state undamaged is taken whole.
+    p->setStateInformation (handed.getData(), (int) handed.getSize());
+    p->waitForLoad();
+    EXPECT_EQ (list.globalPresets_->currentPresetName_, "Other");
+    EXPECT_EQ (list.controllerSlot (0).load(), (int) M_Pan);
+    EXPECT_FLOAT_EQ (list.getParameter (M_Master_Vol), 0.8f);
+}
+
 TEST (ProcessorState, StateFiles)
 {
     auto p = makeReady();

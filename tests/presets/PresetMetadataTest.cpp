@@ -106,6 +106,52 @@ TEST (PresetMetadata, WithoutARootElementOnlyTheTimeChanges)
     EXPECT_TRUE (info.author.isEmpty());
 }
 
+TEST (PresetMetadata, TheHeadIsReadByteForByte)
+{
+    PresetTree tree;
+    const auto file = tree.folder ("p.fxcompstate");
+    auto readBytes = [&] (const std::string& bytes)
+    {
+        EXPECT_TRUE (file.replaceWithData (bytes.data(), bytes.size()));
+        PresetInfo info;
+        info.author = "kept";
+        ZnPresetManager::updatePresetInfo (info, file);
+        return info;
+    };
+    const std::string start = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Compressor Author=\"A\">\n<Parameter Name=\"";
+    const std::string end = "\"/>\n</Compressor>\n";
+    const auto head = (size_t) ZnPresetManager::metadataHeadBytes;
+
+    // A character cut by the head's end is left out of a longer file; at the
+    // end of a file it is damage.
+    for (const std::string character : { "\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x8e\xb8" })
+        for (size_t inHead = 1; inHead < character.size(); ++inHead)
+        {
+            const auto bytes = start + std::string (head - inHead - start.size(), 'x') + character + end;
+            const auto whole = readBytes (bytes);
+            EXPECT_TRUE (whole.valid) << character.size() << "-byte character, " << inHead << " in the head";
+            EXPECT_EQ (whole.author, "A");
+            EXPECT_FALSE (readBytes (bytes.substr (0, head)).valid) << "a file ending in a cut character";
+        }
+
+    // One byte that is not UTF-8 anywhere in the head.
+    struct Case { const char* what; std::string bytes; };
+    const Case damaged[] {
+        { "the author's first letter", "<Compressor Author=\"\x80nn\" Category=\"Rock\"/>" },
+        { "a stray byte before the root", "\x80<Compressor Author=\"Ann\"/>" },
+        { "a stray byte at the head's end",
+          start + std::string (head - 1 - start.size(), 'x') + "\x80" + end },
+        { "an overlong character", "<Compressor Author=\"\xc1\x81nn\"/>" },
+        { "a NUL", std::string ("<Compressor Author=\"Ann\"/>\0", 27) },
+    };
+    for (const auto& c : damaged)
+    {
+        const auto info = readBytes (c.bytes);
+        EXPECT_FALSE (info.valid) << c.what;
+        EXPECT_EQ (info.author, "kept") << c.what;
+    }
+}
+
 TEST (PresetMetadata, ModificationTimeInMilliseconds)
 {
     PresetTree tree;

@@ -533,7 +533,10 @@ TEST (GPIFReader, DocumentBytesMustBeWellFormedText)
                "");
     auto bad = text;
     bad.insert (bad.find ("</Score>"), "\xf0\x9f");
-    for (const auto& bytes : { bad, std::string ("\xef\xbb\xbf") + bad, std::string ("<GPIF>\0</GPIF>", 14) })
+    // An overlong NUL after the document: the framework's string would end
+    // there, and the document before it read as if it were the whole file.
+    for (const auto& bytes : { bad, std::string ("\xef\xbb\xbf") + bad, std::string ("<GPIF>\0</GPIF>", 14),
+                               text + "\xc0\x80 and more" })
     {
         ZnTabSong refused;
         EXPECT_EQ (thrown ([&] {

@@ -29,8 +29,7 @@ std::unique_ptr<juce::XmlElement> containerXml (const juce::MemoryBlock& chunk)
     const auto length = (size_t) juce::ByteOrder::littleEndianInt (bytes + 4);
     if (length == 0 || length > size - 8)
         return nullptr;
-    return znParseUntrustedXml (juce::String::fromUTF8 (reinterpret_cast<const char*> (bytes + 8),
-                                                        (int) std::min<size_t> (length, (size_t) INT32_MAX)));
+    return znParseUntrustedXml (bytes + 8, length);
 }
 
 bool unwrap (juce::AudioProcessor& plugin, WrappedState& wrapped)

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Rebuilds the fuzz seeds that the project's own tools make (fuzz/corpus/<target>/),
 # from a build whose tools are built (make build):
-#   state       the factory default state in the host's state container, alone and
-#               with the factory riff as its "Riff" child
+#   state       the factory default state in the host's state container, alone,
+#               with the factory riff as its "Riff" child and with its name's
+#               first letter damaged to a stray byte
 #   preset      the factory global preset and the four effect presets
 #   riff        the factory riffs and the demo bass line as a MIDI file
 #   user-file   the default tuning file and one with an entry, short impulse
@@ -73,6 +74,10 @@ riff_body = re.sub(rb"^<\?xml[^>]*\?>\s*", b"", riff)
 riff_child = riff_body.replace(b"<Riff ", b'<Riff Path="" Name="Groove n12 100" ', 1)
 with_riff = default_state.replace(b"</XRD_STATE>", riff_child + b"</XRD_STATE>")
 put("state", "with-riff.state", container(with_riff))
+# The default state with the first letter of its name damaged to a stray byte:
+# refused whole (the target aborts on a damaged state taken in part).
+state_name = default_state.index(b'<XRD_STATE Name="') + 17
+put("state", "damaged-name.state", container(default_state[:state_name] + b"\x80" + default_state[state_name + 1:]))
 
 # preset: the global preset and each effect kind's default; the global preset
 # with a character split by the folder scan's 8 KB head (a comment between

@@ -35,7 +35,7 @@ TEST (EditorEffectViewsRealTime, NoBlockingCallOnTheAudioThreadWhileTheViewsWatc
     ASSERT_NE (editor, nullptr);
     showOnDesktop (*editor);
     auto& page = editor->fxPanel_->page();
-    ASSERT_TRUE (UiTest::pumpUntil ([&page] { return page.getContext().isAttached() && page.renderedFrames() > 1; }, 8000))
+    ASSERT_TRUE (UiTest::pumpUntil ([&page] { return page.getContext().isAttached() && page.renderedFrames() > 1; }, UiTest::glStartTimeoutMs))
         << "no OpenGL context came up (Mesa/GLX missing?)";
 
     realtime_check::reset();

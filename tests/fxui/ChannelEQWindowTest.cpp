@@ -174,7 +174,8 @@ TEST (ChannelEQWindow, OpenGLOnAndOff)
         if (gl)
         {
             setenv ("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-            EXPECT_TRUE (UiTest::pumpUntil ([&w] { return w.content.getContext().isAttached() && w.content.programReady.load(); }, 8000))
+            EXPECT_TRUE (UiTest::pumpUntil ([&w] { return w.content.getContext().isAttached() && w.content.programReady.load(); },
+                                            UiTest::glStartTimeoutMs))
                 << "no OpenGL context came up (Mesa/GLX missing?)";
         }
         else

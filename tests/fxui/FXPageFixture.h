@@ -57,7 +57,7 @@ struct FXPageTest : editor_test::EditorTest
         setenv ("LIBGL_ALWAYS_SOFTWARE", "1", 0);
         const int before = page().renderedFrames();
         const bool up = UiTest::pumpUntil ([this, before] { return page().getContext().isAttached()
-                                                                && page().renderedFrames() > before + 1; }, 8000);
+                                                                && page().renderedFrames() > before + 1; }, UiTest::glStartTimeoutMs);
         if (! up)
             ADD_FAILURE() << "no OpenGL context came up (Mesa/GLX missing?)";
         return up;

@@ -134,7 +134,7 @@ bool bringUp (ProbeHost& host)
     host.addToDesktop (0);
     host.setVisible (true);
     host.enableOpenGL();
-    return UiTest::pumpUntil ([&] { return host.created > 0 && host.frames > 1; }, 8000);
+    return UiTest::pumpUntil ([&] { return host.created > 0 && host.frames > 1; }, UiTest::glStartTimeoutMs);
 }
 
 /** Declared after the sub-components: detaches the host's context before
@@ -273,7 +273,7 @@ TEST (OpenGLComponent, EnableTwiceAttachesOnceAndClosingReleasesTextures)
 
     // Enabling again uploads from the kept pixel blocks.
     host.enableOpenGL();
-    ASSERT_TRUE (UiTest::pumpUntil ([&] { return host.created == 2 && host.frames > 0; }, 8000));
+    ASSERT_TRUE (UiTest::pumpUntil ([&] { return host.created == 2 && host.frames > 0; }, UiTest::glStartTimeoutMs));
     EXPECT_NE (sub.bgTexture_.texture.textureId, 0u);
     EXPECT_EQ (host.readNextFrame().getPixelAt (2, 2).getARGB(), 0xffffffffu);
 }

@@ -20,6 +20,12 @@ void pumpMessages (int ms = 50);
 /** Dispatches messages until done() or the timeout; returns done(). */
 bool pumpUntil (const std::function<bool()>& done, int timeoutMs = 2000);
 
+/** How long a test waits for an OpenGL context to come up and draw on
+    Mesa's software renderer: its first shaders compile on the CPU, which a
+    machine busy with other work (a parallel test run) can stretch to many
+    seconds. The wait ends as soon as the frames are there. */
+inline constexpr int glStartTimeoutMs = 30000;
+
 /** The component drawn into an ARGB image at scale 1, children included. */
 juce::Image render (juce::Component& c);
 

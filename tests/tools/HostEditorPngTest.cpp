@@ -190,8 +190,10 @@ TEST (HostEditorPng, WritesTheMainPageAndTheSettingsWindow)
 //   the factory presets, the whole 1320-pixel body on the screen, its save
 //   button the global save dialog; the equaliser's bar on the effects page
 //   opens the effect browser and save dialog;
-// - the riff page (the Riffbox button): the Draw tool, a click on a cell of a
-//   string and the bend button open the bend editor as a window of its own;
+// - the riff page (the Riffbox button): the Draw tool, a click on an empty
+//   cell of a string and the bend button open the bend editor as a window of
+//   its own; riff-bend.png then shows the new note and the Draw tool lit
+//   where riff.png shows the empty cell and the Select tool;
 //   the dice button opens the dice window; after a click on the map, Ctrl+O
 //   and Ctrl+Shift+S typed through XTest open the riff browser and the riff
 //   save window (a shortcut never delivered fails the run);
@@ -234,6 +236,14 @@ TEST (HostEditorPng, WindowsOpenedByClicks)
     const auto page = load ("riff");
     ASSERT_TRUE (page.isValid());
     EXPECT_EQ (page.getWidth(), editorWidth);
+    const auto drawn = load ("riff-bend");
+    ASSERT_TRUE (drawn.isValid()) << result.output;
+    ASSERT_EQ (drawn.getBounds(), page.getBounds());
+    // In editor pixels (page at y 290, map at (87, 339)): the Draw tool's
+    // button, and the cell of step 9 on the lowest string's bars.
+    const juce::Rectangle<int> drawButton (321, 290 + 255, 26, 26), cell (87 + 34 * 9, 339 + 99, 34, 12);
+    EXPECT_GT (differingPixels (drawn, page, drawButton), 20) << "the Draw tool is not lit";
+    EXPECT_GT (differingPixels (drawn, page, cell), 34 * 12 / 2) << "no note drawn in the empty cell";
     ASSERT_TRUE (picture (json, "riff-bend-window1").isObject()) << "the bend editor did not open: " << result.output;
     const auto bend = load ("riff-bend-window1");
     EXPECT_EQ (bend.getWidth(), 390);

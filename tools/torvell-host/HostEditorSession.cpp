@@ -115,6 +115,13 @@ void HostEditorSession::beginStep (size_t index)
             fail ("step " + juce::String ((int) current + 1) + ": cannot type \"" + juce::String (step.keys) + "\"");
             return;
         }
+        if (step.opens != nullptr)
+        {
+            phase = Phase::awaiting;
+            phaseStart = lastClick = nowMs();
+            startTimer (windowPollMs);
+            return;
+        }
         beginWait();
         return;
     }
@@ -177,8 +184,18 @@ void HostEditorSession::awaitClick()
     }
     if (elapsedMs (lastClick) < repeatMs)
         return;
-    // The click has not had its effect yet: it may have come while the
-    // plug-in was still busy with the step before, and is made again.
+    // The click (or the keys) has not had its effect yet: it may have come
+    // while the plug-in was still busy with the step before, and is made
+    // again (keys only while the editor holds the focus they need).
+    if (step.keys != nullptr)
+    {
+        if (display.holdsFocus (window.windowId()))
+        {
+            display.typeKeys (juce::String (juce::CharPointer_UTF8 (step.keys)));
+            lastClick = nowMs();
+        }
+        return;
+    }
     const juce::String title (juce::CharPointer_UTF8 (step.window));
     const auto target = title.isEmpty() ? window.windowId() : findWindow (title);
     if (target == 0 || ! display.click (target, step.x, step.y))

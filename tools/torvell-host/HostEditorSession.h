@@ -15,7 +15,10 @@ class HostEditorWindow;
 
 /** Runs torvell-host's editor steps against a plug-in editor shown in its
     window: waits until the window shows, then per step clicks (XTest), waits
-    and grabs every top-level window of the plug-in into PNG files.
+    for what the click brings about (a window shown or gone, the keyboard
+    focus; the click made again every repeatMs until it comes, at most
+    windowTimeoutMs), waits the step's time and grabs every top-level window
+    of the plug-in into PNG files.
 
     Before each grab the windows are grabbed every settleIntervalMs until two
     grabs in a row are equal (the editor's own picture not a single colour,

@@ -34,10 +34,11 @@ struct HostEditorStep
         (or settleTimeoutMs has passed), so that on a loaded machine the next
         click does not land while the page is still sliding. */
     bool settles = false;
-    // What the click brings about. The step waits for it (up to
-    // windowTimeoutMs) before its wait, and makes the click again every
-    // repeatMs while it has not come: on a loaded machine a click that came
-    // while the plug-in was still busy with the step before can be lost.
+    // What the click (or, for opens, the keys) brings about. The step waits
+    // for it (up to windowTimeoutMs) before its wait, and makes the click
+    // again every repeatMs while it has not come: on a loaded machine a click
+    // that came while the plug-in was still busy with the step before can be
+    // lost.
     /** The title of a window the click opens ("": one without a title). */
     const char* opens = nullptr;
     /** The title of a window the click closes: no window of that title is
@@ -115,10 +116,10 @@ inline constexpr HostEditorStep hostEditorSteps[] = {
     // closed by its close button (26 x 26 at (width - 41, 22)). The save
     // window disables the editor until it closes.
     HostEditorStep { "", 87 + 34 * 12 + 17, 339 + 45 + 5, 0, nullptr }.focusing(),
-    { "", -1, -1, 900, "riff-browser", "presetWindow", false, false, "ctrl+o" },
+    HostEditorStep { "", -1, -1, 900, "riff-browser", "presetWindow", false, false, "ctrl+o" }.opening ("presetWindow"),
     HostEditorStep { "presetWindow", 1220 - 41 + 13, 22 + 13, 0, nullptr }.closing ("presetWindow"),
     HostEditorStep { "", 87 + 34 * 12 + 17, 339 + 45 + 5, 0, nullptr }.focusing(),
-    { "", -1, -1, 600, "riff-save", "riffSaveWindow", false, false, "ctrl+shift+s" },
+    HostEditorStep { "", -1, -1, 600, "riff-save", "riffSaveWindow", false, false, "ctrl+shift+s" }.opening ("riffSaveWindow"),
     HostEditorStep { "riffSaveWindow", 520 - 41 + 13, 22 + 13, 0, nullptr }.closing ("riffSaveWindow"),
     // The factory riff's lowest string is empty from step 8 to 15: the note
     // is drawn at step 9.

@@ -245,6 +245,7 @@ void HostEditorSession::beginSettle()
     phase = Phase::settling;
     phaseStart = nowMs();
     awaitingWindow = false;
+    liveFrameSeen = false;
     soundedBefore = sounding != nullptr && sounding();
     previous = grabAll (steps[current].drawsLive);
     startTimer (settleIntervalMs);
@@ -298,17 +299,19 @@ void HostEditorSession::settle()
     const bool lit = sounding == nullptr || (soundsNow && soundedBefore);
     // Views drawn with OpenGL from the audio show it once their renderer has
     // drawn a frame of it, which on a loaded machine may come seconds after
-    // the page showed: the grab counts once their windows show a new frame
-    // since the grab before, both grabs while it sounds. A view without such
-    // a window (drawn without OpenGL) has had settleTimeoutMs to get one.
-    bool live = true, liveFrame = false;
+    // the page showed: a grab counts once their windows have shown a new
+    // frame since the grab before while the audio sounded (at this grab or
+    // an earlier one of the step). A view without such a window (drawn
+    // without OpenGL) has had settleTimeoutMs to get one.
+    bool live = true;
     if (step.drawsLive && sounding != nullptr)
     {
         const bool drawsWithOpenGL = std::any_of (shots.begin(), shots.end(), [] (const Shot& s) {
             return ! s.openGLAreas.empty();
         });
-        liveFrame = drawsWithOpenGL && lit && newOpenGLFrame (previous, shots);
-        live = drawsWithOpenGL ? liveFrame : waited >= settleTimeoutMs;
+        if (drawsWithOpenGL && soundsNow && newOpenGLFrame (previous, shots))
+            liveFrameSeen = true;
+        live = drawsWithOpenGL ? liveFrameSeen : waited >= settleTimeoutMs;
     }
     soundedBefore = soundsNow;
     if ((! settled && waited < settleTimeoutMs) || ((! lit || ! live) && waited < windowTimeoutMs))
@@ -316,7 +319,7 @@ void HostEditorSession::settle()
         previous = std::move (shots);
         return;
     }
-    if (write (shots, settled, (int) std::lround (waited), lit && sounding != nullptr, liveFrame))
+    if (write (shots, settled, (int) std::lround (waited), lit && sounding != nullptr, liveFrameSeen))
         beginStep (current + 1);
 }
 

@@ -47,10 +47,10 @@ struct HostEditorStep
     /** The click gives the editor the keyboard focus. */
     bool focuses = false;
     /** The picture shows views drawn with OpenGL from the sounding audio:
-        with notes playing it is written only from a grab whose OpenGL
-        windows show a new frame since the grab before, both taken while the
-        audio sounds (waiting up to windowTimeoutMs), so that a slow renderer
-        has drawn what it measured. Views shown without OpenGL have no such
+        with notes playing it is written only once their OpenGL windows have
+        shown a new frame since a grab before while the audio sounded, from
+        a grab taken while it sounds (waiting up to windowTimeoutMs), so that
+        a slow renderer has drawn what it measured. Views shown without OpenGL have no such
         windows: after settleTimeoutMs without one, the picture is written as
         any other. */
     bool drawsLive = false;

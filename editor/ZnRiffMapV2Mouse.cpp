@@ -83,6 +83,9 @@ void ZnRiffMapV2::mouseExit (const juce::MouseEvent& e)
         mouseUp (e);
     hoverStep = hoverLane = -1;
     hoverNote = nullptr;
+    // A note hovered with the Draw tool made it the length tool: away from
+    // the map the chosen tool is in effect again (and its button lit).
+    checkEditToolState();
     repaint();
 }
 

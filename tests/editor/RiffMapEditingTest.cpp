@@ -202,6 +202,13 @@ TEST (RiffMapEditing, ToolsFromKeysAndModifiers)
         f.map().modifierKeysChanged (c.mods);
         EXPECT_EQ (f.map().getEffectiveTool(), c.tool) << (char) c.key << " at " << c.at.x;
     }
+    // The pointer leaving the map from a note hovered with the Draw tool
+    // leaves the Draw tool in effect, not the length tool of the hover.
+    f.key ('6');
+    f.move ({ 50, 86 });
+    ASSERT_EQ (f.map().getEffectiveTool(), ZnRiffMapV2::lengthDragTool);
+    f.map().mouseExit (f.event ({ 50, 300 }, none));
+    EXPECT_EQ (f.map().getEffectiveTool(), ZnRiffMapV2::drawTool);
 }
 
 TEST (RiffMapEditing, DisabledMapRefusesEdits)

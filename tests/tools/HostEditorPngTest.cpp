@@ -190,8 +190,10 @@ TEST (HostEditorPng, WritesTheMainPageAndTheSettingsWindow)
 //   the factory presets, the whole 1320-pixel body on the screen, its save
 //   button the global save dialog; the equaliser's bar on the effects page
 //   opens the effect browser and save dialog;
-// - the riff page (the Riffbox button): the Draw tool, a click on a cell of a
-//   string and the bend button open the bend editor as a window of its own;
+// - the riff page (the Riffbox button): the Draw tool, a click on an empty
+//   cell of a string and the bend button open the bend editor as a window of
+//   its own; riff-bend.png then shows the new note and the Draw tool lit
+//   where riff.png shows the empty cell and the Select tool;
 //   the dice button opens the dice window; after a click on the map, Ctrl+O
 //   and Ctrl+Shift+S typed through XTest open the riff browser and the riff
 //   save window (a shortcut never delivered fails the run);
@@ -234,6 +236,14 @@ TEST (HostEditorPng, WindowsOpenedByClicks)
     const auto page = load ("riff");
     ASSERT_TRUE (page.isValid());
     EXPECT_EQ (page.getWidth(), editorWidth);
+    const auto drawn = load ("riff-bend");
+    ASSERT_TRUE (drawn.isValid()) << result.output;
+    ASSERT_EQ (drawn.getBounds(), page.getBounds());
+    // In editor pixels (page at y 290, map at (87, 339)): the Draw tool's
+    // button, and the cell of step 9 on the lowest string's bars.
+    const juce::Rectangle<int> drawButton (321, 290 + 255, 26, 26), cell (87 + 34 * 9, 339 + 99, 34, 12);
+    EXPECT_GT (differingPixels (drawn, page, drawButton), 20) << "the Draw tool is not lit";
+    EXPECT_GT (differingPixels (drawn, page, cell), 34 * 12 / 2) << "no note drawn in the empty cell";
     ASSERT_TRUE (picture (json, "riff-bend-window1").isObject()) << "the bend editor did not open: " << result.output;
     const auto bend = load ("riff-bend-window1");
     EXPECT_EQ (bend.getWidth(), 390);
@@ -338,6 +348,9 @@ TEST (HostEditorPng, PicturesOfALineWithRestsAreGrabbedWhileItSounds)
 // While the MIDI plays, the effects page's equaliser draws its spectrum with
 // OpenGL: the spectrum area of fx-eq.png differs from the same page grabbed
 // with "GLEnabled" off, and the channel equaliser's window gets its frame.
+// torvell-host writes each of these pictures once the views' OpenGL windows
+// have shown a new frame while the audio sounds, however slow the renderer:
+// one run with OpenGL must show the spectrum.
 // Each run also grabs fx-eq-nogl.png from a new editor with OpenGL switched
 // off on the Display page, and leaves the setting as it found it.
 TEST (HostEditorPng, TheEqualiserSpectrumIsDrawnWithOpenGL)
@@ -347,17 +360,21 @@ TEST (HostEditorPng, TheEqualiserSpectrumIsDrawnWithOpenGL)
     ASSERT_TRUE (busy.ok);
     auto& root = busy.root;
     const auto& midi = busy.midi;
-    auto grab = [&] (int gl, int attempt)
+    auto grab = [&] (int gl)
     {
         SCOPED_TRACE (gl ? "GL on" : "GL off");
         root.set ("GLEnabled", gl ? "true" : "false");
-        const auto folder = root.file ((gl ? "gl" : "nogl") + juce::String (attempt));
+        const auto folder = root.file (gl ? "gl" : "nogl");
         CommandResult result;
         const auto json = runOnOwnScreen (
             screen, root, { "--editor-png", folder.getFullPathName(), "--midi", midi.getFullPathName(), "--seconds", "2",
                           "--pictures", "fx-eq,channel-eq,fx-eq-nogl" }, result);
         EXPECT_EQ (result.exitCode, 0) << result.output;
         EXPECT_TRUE (picture (json, "fx-eq").isObject()) << result.output;
+        // With OpenGL the pictures come from a new frame of its views; without
+        // it there is none to wait for.
+        for (const char* name : { "fx-eq", "channel-eq-window1" })
+            EXPECT_EQ ((bool) picture (json, name)["live_frame"], gl == 1) << name << ": " << result.output;
         // The Display page switches OpenGL off for a new editor's effects
         // page, and back to what it was after the picture.
         const auto withoutGL = picture (json, "fx-eq-nogl");
@@ -375,26 +392,20 @@ TEST (HostEditorPng, TheEqualiserSpectrumIsDrawnWithOpenGL)
     };
     // The spectrum area in editor pixels: page at (0, 290), view at (1, 1).
     // The low notes fill only its left part; a spectrum that does not show
-    // leaves the two pictures alike there. On a busy machine the software
-    // renderer's first frames can come after the grab, so the OpenGL run is
-    // tried up to three times; a spectrum that never draws fails all three.
+    // leaves the two pictures alike there.
     const juce::Rectangle<int> spectrum (130, 339, 1002, 187);
-    const auto withoutGL = grab (0, 0);
+    const auto withoutGL = grab (0);
     ASSERT_TRUE (withoutGL.isValid());
-    int differing = 0;
-    for (int attempt = 0; attempt < 3 && differing <= 100; ++attempt)
-    {
-        const auto withGL = grab (1, attempt);
-        ASSERT_TRUE (withGL.isValid());
-        differing = differingPixels (withGL, withoutGL, spectrum, 8);
-    }
-    EXPECT_GT (differing, 100) << "OpenGL drew no spectrum";
+    const auto withGL = grab (1);
+    ASSERT_TRUE (withGL.isValid());
+    EXPECT_GT (differingPixels (withGL, withoutGL, spectrum, 8), 100) << "OpenGL drew no spectrum";
 }
 
 // The compressor's histories and the delay's echo fans are drawn with
 // OpenGL while the bass line plays: their areas in fx-comp.png and
 // fx-delay.png differ from the same pages grabbed with "GLEnabled" off
-// (where only the backgrounds show); the reverb page is grabbed too.
+// (where only the backgrounds show); the reverb page is grabbed too. As
+// above, one run with OpenGL must show them.
 TEST (HostEditorPng, TheCompressorHistoryAndDelayEchoesAreDrawnWithOpenGL)
 {
     REQUIRE_SCREEN (screen);
@@ -403,11 +414,11 @@ TEST (HostEditorPng, TheCompressorHistoryAndDelayEchoesAreDrawnWithOpenGL)
     auto& root = busy.root;
     const auto& midi = busy.midi;
     struct Pictures { juce::Image comp, delay; };
-    auto grab = [&] (int gl, int attempt)
+    auto grab = [&] (int gl)
     {
         SCOPED_TRACE (gl ? "GL on" : "GL off");
         root.set ("GLEnabled", gl ? "true" : "false");
-        const auto folder = root.file ((gl ? "gl" : "nogl") + juce::String (attempt));
+        const auto folder = root.file (gl ? "gl" : "nogl");
         CommandResult result;
         const auto json = runOnOwnScreen (
             screen, root, { "--editor-png", folder.getFullPathName(), "--midi", midi.getFullPathName(), "--seconds", "2",
@@ -428,18 +439,12 @@ TEST (HostEditorPng, TheCompressorHistoryAndDelayEchoesAreDrawnWithOpenGL)
     // the left echo fan left of the instance editor, below its centre.
     const juce::Rectangle<int> history (317, 339, 662, 187);
     const juce::Rectangle<int> leftFan (328 - 200, 291 + 26 + 10, 200 - 48, 150);
-    const auto withoutGL = grab (0, 0);
+    const auto withoutGL = grab (0);
     ASSERT_TRUE (withoutGL.comp.isValid() && withoutGL.delay.isValid());
-    int historyDiffers = 0, fanDiffers = 0;
-    for (int attempt = 0; attempt < 3 && (historyDiffers <= 100 || fanDiffers <= 100); ++attempt)
-    {
-        const auto withGL = grab (1, attempt);
-        ASSERT_TRUE (withGL.comp.isValid() && withGL.delay.isValid());
-        historyDiffers = std::max (historyDiffers, differingPixels (withGL.comp, withoutGL.comp, history, 8));
-        fanDiffers = std::max (fanDiffers, differingPixels (withGL.delay, withoutGL.delay, leftFan, 8));
-    }
-    EXPECT_GT (historyDiffers, 100) << "OpenGL drew no compressor history";
-    EXPECT_GT (fanDiffers, 100) << "OpenGL drew no echo fan";
+    const auto withGL = grab (1);
+    ASSERT_TRUE (withGL.comp.isValid() && withGL.delay.isValid());
+    EXPECT_GT (differingPixels (withGL.comp, withoutGL.comp, history, 8), 100) << "OpenGL drew no compressor history";
+    EXPECT_GT (differingPixels (withGL.delay, withoutGL.delay, leftFan, 8), 100) << "OpenGL drew no echo fan";
 }
 
 // Bad input stops the host before it loads anything, with one line that

@@ -70,11 +70,11 @@ void HostEditorSession::timerCallback()
         case Phase::seeking:
             beginStep (current);
             break;
+        case Phase::awaiting:
+            awaitClick();
+            break;
         case Phase::waiting:
-            if (steps[current].grab != nullptr || steps[current].settles)
-                beginSettle();
-            else
-                beginStep (current + 1);
+            endStep();
             break;
         case Phase::settling:
             settle();
@@ -115,18 +115,20 @@ void HostEditorSession::beginStep (size_t index)
             fail ("step " + juce::String ((int) current + 1) + ": cannot type \"" + juce::String (step.keys) + "\"");
             return;
         }
-        phase = Phase::waiting;
-        startTimer (std::max (1, step.waitMs));
+        if (step.opens != nullptr)
+        {
+            phase = Phase::awaiting;
+            phaseStart = lastClick = nowMs();
+            startTimer (windowPollMs);
+            return;
+        }
+        beginWait();
         return;
     }
     if (step.x >= 0)
     {
         const juce::String title (juce::CharPointer_UTF8 (step.window));
-        HostXDisplay::WindowId target = title.isEmpty() ? window.windowId() : 0;
-        if (target == 0)
-            for (const auto& w : display.processWindows())
-                if (w.id != window.windowId() && w.title == title)
-                    target = w.id;
+        const auto target = title.isEmpty() ? window.windowId() : findWindow (title);
         if (target == 0 && step.ifShown)
         {
             beginStep (current + 1);
@@ -139,14 +141,92 @@ void HostEditorSession::beginStep (size_t index)
             fail ("step " + juce::String ((int) current + 1) + ": no window \"" + title + "\" to click in");
             return;
         }
-        phase = Phase::waiting;
-        startTimer (std::max (1, step.waitMs));
+        if (step.focuses || step.opens != nullptr || step.closes != nullptr)
+        {
+            phase = Phase::awaiting;
+            phaseStart = lastClick = nowMs();
+            startTimer (windowPollMs);
+            return;
+        }
+        beginWait();
         return;
     }
-    if (step.grab != nullptr)
+    endStep();
+}
+
+juce::String HostEditorSession::awaitedEffect() const
+{
+    const auto& step = steps[current];
+    if (step.focuses && ! display.holdsFocus (window.windowId()))
+        return "the editor does not take the keyboard focus";
+    if (step.opens != nullptr)
+        if (const juce::String title (juce::CharPointer_UTF8 (step.opens)); findWindow (title) == 0)
+            return "no window \"" + title + "\" opened";
+    if (step.closes != nullptr)
+        if (const juce::String title (juce::CharPointer_UTF8 (step.closes)); findWindow (title) != 0)
+            return "the window \"" + title + "\" did not close";
+    return {};
+}
+
+void HostEditorSession::awaitClick()
+{
+    const auto missing = awaitedEffect();
+    if (missing.isEmpty())
+    {
+        beginWait();
+        return;
+    }
+    const auto& step = steps[current];
+    if (elapsedMs (phaseStart) >= windowTimeoutMs)
+    {
+        fail ("step " + juce::String ((int) current + 1) + ": " + missing);
+        return;
+    }
+    if (elapsedMs (lastClick) < repeatMs)
+        return;
+    // The click (or the keys) has not had its effect yet: it may have come
+    // while the plug-in was still busy with the step before, and is made
+    // again (keys only while the editor holds the focus they need).
+    if (step.keys != nullptr)
+    {
+        if (display.holdsFocus (window.windowId()))
+        {
+            display.typeKeys (juce::String (juce::CharPointer_UTF8 (step.keys)));
+            lastClick = nowMs();
+        }
+        return;
+    }
+    const juce::String title (juce::CharPointer_UTF8 (step.window));
+    const auto target = title.isEmpty() ? window.windowId() : findWindow (title);
+    if (target == 0 || ! display.click (target, step.x, step.y))
+    {
+        fail ("step " + juce::String ((int) current + 1) + ": no window \"" + title + "\" to click in");
+        return;
+    }
+    lastClick = nowMs();
+}
+
+void HostEditorSession::beginWait()
+{
+    phase = Phase::waiting;
+    startTimer (std::max (1, steps[current].waitMs));
+}
+
+void HostEditorSession::endStep()
+{
+    if (steps[current].grab != nullptr || steps[current].settles)
         beginSettle();
     else
         beginStep (current + 1);
+}
+
+HostXDisplay::WindowId HostEditorSession::findWindow (const juce::String& title) const
+{
+    HostXDisplay::WindowId found = 0;
+    for (const auto& w : display.processWindows())
+        if (w.id != window.windowId() && w.title == title)
+            found = w.id;
+    return found;
 }
 
 bool HostEditorSession::seekAgain (bool seekingAgain)
@@ -165,16 +245,18 @@ void HostEditorSession::beginSettle()
     phase = Phase::settling;
     phaseStart = nowMs();
     awaitingWindow = false;
+    liveFrameSeen = false;
     soundedBefore = sounding != nullptr && sounding();
-    previous = grabAll();
+    previous = grabAll (steps[current].drawsLive);
     startTimer (settleIntervalMs);
 }
 
 void HostEditorSession::settle()
 {
-    auto shots = grabAll();
+    const auto& step = steps[current];
+    auto shots = grabAll (step.drawsLive);
     const auto waited = elapsedMs (phaseStart);
-    if (steps[current].grab == nullptr)
+    if (step.grab == nullptr)
     {
         // Nothing to write: the step only waits for its animation to end.
         if (! sameShots (previous, shots) && waited < settleTimeoutMs)
@@ -183,7 +265,7 @@ void HostEditorSession::settle()
             beginStep (current + 1);
         return;
     }
-    const auto* only = steps[current].onlyWindow;
+    const auto* only = step.onlyWindow;
     const bool shown = only == nullptr
                        || std::any_of (shots.begin() + (shots.empty() ? 0 : 1), shots.end(), [only] (const Shot& s) {
                               return s.window == juce::String (juce::CharPointer_UTF8 (only));
@@ -215,31 +297,73 @@ void HostEditorSession::settle()
     // grab before as well, so that the views have drawn what they measured.
     const bool soundsNow = sounding != nullptr && sounding();
     const bool lit = sounding == nullptr || (soundsNow && soundedBefore);
+    // Views drawn with OpenGL from the audio show it once their renderer has
+    // drawn a frame of it, which on a loaded machine may come seconds after
+    // the page showed: a grab counts once their windows have shown a new
+    // frame since the grab before while the audio sounded (at this grab or
+    // an earlier one of the step). A view without such a window (drawn
+    // without OpenGL) has had settleTimeoutMs to get one.
+    bool live = true;
+    if (step.drawsLive && sounding != nullptr)
+    {
+        const bool drawsWithOpenGL = std::any_of (shots.begin(), shots.end(), [] (const Shot& s) {
+            return ! s.openGLAreas.empty();
+        });
+        if (drawsWithOpenGL && soundsNow && newOpenGLFrame (previous, shots))
+            liveFrameSeen = true;
+        live = drawsWithOpenGL ? liveFrameSeen : waited >= settleTimeoutMs;
+    }
     soundedBefore = soundsNow;
-    if ((! settled && waited < settleTimeoutMs) || (! lit && waited < windowTimeoutMs))
+    if ((! settled && waited < settleTimeoutMs) || ((! lit || ! live) && waited < windowTimeoutMs))
     {
         previous = std::move (shots);
         return;
     }
-    if (write (shots, settled, (int) std::lround (waited), lit && sounding != nullptr))
+    if (write (shots, settled, (int) std::lround (waited), lit && sounding != nullptr, liveFrameSeen))
         beginStep (current + 1);
 }
 
-std::vector<HostEditorSession::Shot> HostEditorSession::grabAll() const
+std::vector<HostEditorSession::Shot> HostEditorSession::grabAll (bool withOpenGL) const
 {
     // A window partly off the screen is grabbed, and reported, as far as
     // the screen shows it.
     std::vector<Shot> shots;
-    auto shoot = [this, &shots] (const juce::String& name, juce::Rectangle<int> bounds)
+    auto shoot = [this, &shots, withOpenGL] (HostXDisplay::WindowId id, const juce::String& name, juce::Rectangle<int> bounds)
     {
         const auto shown = bounds.getIntersection (display.screenArea());
-        shots.push_back ({ name, shown, display.grabScreenArea (shown) });
+        Shot shot { name, shown, display.grabScreenArea (shown), {} };
+        if (withOpenGL)
+            for (const auto& area : display.openGLAreas (id))
+                if (const auto inShot = area.getIntersection (shown); ! inShot.isEmpty())
+                    shot.openGLAreas.push_back (inShot - shown.getPosition());
+        shots.push_back (std::move (shot));
     };
-    shoot ("editor", display.screenBounds (window.windowId()));
+    shoot (window.windowId(), "editor", display.screenBounds (window.windowId()));
     for (const auto& w : display.processWindows())
         if (w.id != window.windowId())
-            shoot (w.title, w.bounds);
+            shoot (w.id, w.title, w.bounds);
     return shots;
+}
+
+bool HostEditorSession::newOpenGLFrame (const std::vector<Shot>& a, const std::vector<Shot>& b)
+{
+    for (size_t i = 0; i < b.size() && i < a.size(); ++i)
+        if (a[i].window == b[i].window && a[i].bounds == b[i].bounds)
+            for (const auto& area : b[i].openGLAreas)
+                if (differsIn (a[i].image, b[i].image, area))
+                    return true;
+    return false;
+}
+
+bool HostEditorSession::differsIn (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+{
+    if (! a.isValid() || ! b.isValid() || a.getBounds() != b.getBounds())
+        return false;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return true;
+    return false;
 }
 
 bool HostEditorSession::sameShots (const std::vector<Shot>& a, const std::vector<Shot>& b)
@@ -279,7 +403,8 @@ bool HostEditorSession::isSingleColour (const juce::Image& image)
     return true;
 }
 
-bool HostEditorSession::write (const std::vector<Shot>& shots, bool settled, int settleMs, bool soundingGrab)
+bool HostEditorSession::write (const std::vector<Shot>& shots, bool settled, int settleMs, bool soundingGrab,
+                               bool liveFrame)
 {
     const juce::String stem (juce::CharPointer_UTF8 (steps[current].grab));
     const auto* only = steps[current].onlyWindow;
@@ -297,7 +422,7 @@ bool HostEditorSession::write (const std::vector<Shot>& shots, bool settled, int
             fail ("cannot write " + file.getFullPathName());
             return false;
         }
-        pictures.push_back ({ name, file, shots[i].window, shots[i].bounds, settled, settleMs, soundingGrab });
+        pictures.push_back ({ name, file, shots[i].window, shots[i].bounds, settled, settleMs, soundingGrab, liveFrame });
     }
     return true;
 }

@@ -15,7 +15,10 @@ class HostEditorWindow;
 
 /** Runs torvell-host's editor steps against a plug-in editor shown in its
     window: waits until the window shows, then per step clicks (XTest), waits
-    and grabs every top-level window of the plug-in into PNG files.
+    for what the click brings about (a window shown or gone, the keyboard
+    focus; the click made again every repeatMs until it comes, at most
+    windowTimeoutMs), waits the step's time and grabs every top-level window
+    of the plug-in into PNG files.
 
     Before each grab the windows are grabbed every settleIntervalMs until two
     grabs in a row are equal (the editor's own picture not a single colour,
@@ -39,6 +42,11 @@ public:
         keyboard focus. */
     static constexpr int windowTimeoutMs = 20000;
     static constexpr int windowPollMs = 100;
+    /** How often a click is repeated while the effect its step awaits (the
+        focus, a window shown or gone) has not come: longer than any
+        double-click time, so that two clicks never make a double click, and
+        than a loaded machine takes to show a window a click opened. */
+    static constexpr int repeatMs = 2000;
 
     /** One PNG written. */
     struct Picture
@@ -50,6 +58,7 @@ public:
         bool settled = false;
         int settleMs = 0;      // from the first grab of the step to the one written
         bool sounding = false; // grabbed while the audio sounded (a run with notes)
+        bool liveFrame = false; // its OpenGL views had shown a new frame while the audio sounded
     };
 
     /** makeEditor gives the plug-in's next editor for a step's newEditor.
@@ -77,36 +86,55 @@ private:
         juce::String window;
         juce::Rectangle<int> bounds;   // what the screen shows of it
         juce::Image image;
+        std::vector<juce::Rectangle<int>> openGLAreas;   // in the image's pixels (grabbed for a live step only)
     };
 
     void timerCallback() override;
     void beginStep (size_t index);
+    /** What the current step's click is still to bring about (one line), or
+        empty once the focus, the window opened and the window closed it
+        awaits are there. */
+    juce::String awaitedEffect() const;
+    /** A look whether the click has had its effect: then the step's wait;
+        else, every repeatMs, the click again, up to windowTimeoutMs. */
+    void awaitClick();
+    /** The current step's click has had its effect: its wait, then what follows it. */
+    void beginWait();
+    /** After the wait (and a closed window): the picture, else the next step. */
+    void endStep();
+    /** The topmost of the plug-in's windows (the editor's aside) titled so; 0 if none. */
+    HostXDisplay::WindowId findWindow (const juce::String& title) const;
     /** The current step looks again after windowPollMs, until windowTimeoutMs
         has passed since it first looked (seekingAgain: it has looked before);
         false once that time is up. */
     bool seekAgain (bool seekingAgain);
     void beginSettle();
     void settle();
-    std::vector<Shot> grabAll() const;
+    std::vector<Shot> grabAll (bool withOpenGL) const;
     static bool sameShots (const std::vector<Shot>& a, const std::vector<Shot>& b);
+    /** Whether an OpenGL area of b shows other pixels than the same window in a. */
+    static bool newOpenGLFrame (const std::vector<Shot>& a, const std::vector<Shot>& b);
+    static bool differsIn (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area);
     static bool isSingleColour (const juce::Image& image);
-    bool write (const std::vector<Shot>& shots, bool settled, int settleMs, bool sounding);
+    bool write (const std::vector<Shot>& shots, bool settled, int settleMs, bool sounding, bool liveFrame);
     void fail (const juce::String& reason);
     void finish();
     double elapsedMs (double since) const;
 
-    enum class Phase { showing, seeking, waiting, settling, done };
+    enum class Phase { showing, seeking, awaiting, waiting, settling, done };
 
     HostXDisplay& display;
     HostEditorWindow& window;
     const std::function<std::unique_ptr<juce::AudioProcessorEditor>()> makeEditor;
     const std::function<bool()> sounding;
     bool soundedBefore = false;   // the audio sounded at the step's grab before
+    bool liveFrameSeen = false;   // the step's OpenGL windows showed a new frame while the audio sounded
     const juce::File folder;
     const std::span<const HostEditorStep> steps;
     Phase phase = Phase::showing;
     size_t current = 0;
     double phaseStart = 0.0;
+    double lastClick = 0.0;   // when the awaiting step last clicked
     bool awaitingWindow = false;   // settling waits for the step's window to show
     std::vector<Shot> previous;
     std::vector<Picture> pictures;

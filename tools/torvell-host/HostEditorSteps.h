@@ -34,13 +34,59 @@ struct HostEditorStep
         (or settleTimeoutMs has passed), so that on a loaded machine the next
         click does not land while the page is still sliding. */
     bool settles = false;
+    // What the click (or, for opens, the keys) brings about. The step waits
+    // for it (up to windowTimeoutMs) before its wait, and makes the click
+    // again every repeatMs while it has not come: on a loaded machine a click
+    // that came while the plug-in was still busy with the step before can be
+    // lost.
+    /** The title of a window the click opens ("": one without a title). */
+    const char* opens = nullptr;
+    /** The title of a window the click closes: no window of that title is
+        left, so that the next click cannot land on it. */
+    const char* closes = nullptr;
+    /** The click gives the editor the keyboard focus. */
+    bool focuses = false;
+    /** The picture shows views drawn with OpenGL from the sounding audio:
+        with notes playing it is written only once their OpenGL windows have
+        shown a new frame since a grab before while the audio sounded, from
+        a grab taken while it sounds (waiting up to windowTimeoutMs), so that
+        a slow renderer has drawn what it measured. Views shown without OpenGL have no such
+        windows: after settleTimeoutMs without one, the picture is written as
+        any other. */
+    bool drawsLive = false;
+
+    // The same step with one of the options above, for the table below.
+    constexpr HostEditorStep opening (const char* title) const
+    {
+        auto step = *this;
+        step.opens = title;
+        return step;
+    }
+    constexpr HostEditorStep closing (const char* title) const
+    {
+        auto step = *this;
+        step.closes = title;
+        return step;
+    }
+    constexpr HostEditorStep focusing() const
+    {
+        auto step = *this;
+        step.focuses = true;
+        return step;
+    }
+    constexpr HostEditorStep live() const
+    {
+        auto step = *this;
+        step.drawsLive = true;
+        return step;
+    }
 };
 
 /** The steps torvell-host --editor-png runs, in order. Header buttons are
     27 x 27 at y 11; a click goes to their middle. */
 inline constexpr HostEditorStep hostEditorSteps[] = {
     { "", -1, -1, 0, "main" },            // the editor as it opens
-    { "", 201 + 13, 11 + 13, 300, "settings" },   // Settings: the settings window opens
+    HostEditorStep { "", 201 + 13, 11 + 13, 300, "settings" }.opening ("Settings"),   // Settings: the settings window opens
     // The settings window's tabs (27 x 27 at y 22, from x 129 in steps of 47), one page each.
     { "Settings", 129 + 13, 22 + 13, 300, "settings-system" },
     { "Settings", 176 + 13, 22 + 13, 300, "settings-midi" },
@@ -48,83 +94,89 @@ inline constexpr HostEditorStep hostEditorSteps[] = {
     { "Settings", 270 + 13, 22 + 13, 300, "settings-riffbox" },
     { "Settings", 317 + 13, 22 + 13, 300, "settings-display" },
     { "Settings", 364 + 13, 22 + 13, 300, "settings-about" },
-    { "", 201 + 13, 11 + 13, 300, nullptr },      // Settings again: it closes
-    { "", 154 + 13, 11 + 13, 900, "fx-eq" },      // FX: the effects page, drawn by OpenGL after 300 ms
+    HostEditorStep { "", 201 + 13, 11 + 13, 0, nullptr }.closing ("Settings"),   // Settings again: it closes
+    HostEditorStep { "", 154 + 13, 11 + 13, 900, "fx-eq" }.live(),   // FX: the effects page, drawn by OpenGL after 300 ms
     // The effects page's tabs (36 x 35 at x 12, page at y 291): compressor,
     // delay (then its on/off button at 85, 450), reverb.
-    { "", 12 + 18, 291 + 56 + 17, 900, "fx-comp" },
+    HostEditorStep { "", 12 + 18, 291 + 56 + 17, 900, "fx-comp" }.live(),
     { "", 12 + 18, 291 + 146 + 17, 300, nullptr },
-    { "", 85 + 13, 291 + 159 + 13, 900, "fx-delay" },
+    HostEditorStep { "", 85 + 13, 291 + 159 + 13, 900, "fx-delay" }.live(),
     { "", 12 + 18, 291 + 192 + 17, 900, "fx-reverb" },
     // The riff page (Riffbox button at 60): its note map starts at (87, 339) in the
     // editor, 34 pixels a step, the lowest string's bars at y 99 of the map. The
     // Draw tool (third tool button, 321, 255 of the page) and a click on step 1
     // of that string draw a selected note; the bend editor's button (1117, 23 of
-    // the page) then opens the bend editor; a second click closes it. The waits
-    // let the page follow the selection before the next click.
+    // the page) then opens the bend editor (a window without a title); a second
+    // click closes it. The waits let the page follow the selection before the
+    // next click.
     { "", 60 + 13, 11 + 13, 1200, "riff" },
     // A click on an empty cell of the map (Select tool: nothing changes)
     // gives the map the keyboard focus; the page's shortcuts then open the
     // riff browser (Ctrl+O) and the riff save window (Ctrl+Shift+S), each
     // closed by its close button (26 x 26 at (width - 41, 22)). The save
     // window disables the editor until it closes.
-    { "", 87 + 34 * 12 + 17, 339 + 45 + 5, 300, nullptr },
-    { "", -1, -1, 900, "riff-browser", "presetWindow", false, false, "ctrl+o" },
-    { "presetWindow", 1220 - 41 + 13, 22 + 13, 300, nullptr },
-    { "", 87 + 34 * 12 + 17, 339 + 45 + 5, 300, nullptr },
-    { "", -1, -1, 600, "riff-save", "riffSaveWindow", false, false, "ctrl+shift+s" },
-    { "riffSaveWindow", 520 - 41 + 13, 22 + 13, 300, nullptr },
+    HostEditorStep { "", 87 + 34 * 12 + 17, 339 + 45 + 5, 0, nullptr }.focusing(),
+    HostEditorStep { "", -1, -1, 900, "riff-browser", "presetWindow", false, false, "ctrl+o" }.opening ("presetWindow"),
+    HostEditorStep { "presetWindow", 1220 - 41 + 13, 22 + 13, 0, nullptr }.closing ("presetWindow"),
+    HostEditorStep { "", 87 + 34 * 12 + 17, 339 + 45 + 5, 0, nullptr }.focusing(),
+    HostEditorStep { "", -1, -1, 600, "riff-save", "riffSaveWindow", false, false, "ctrl+shift+s" }.opening ("riffSaveWindow"),
+    HostEditorStep { "riffSaveWindow", 520 - 41 + 13, 22 + 13, 0, nullptr }.closing ("riffSaveWindow"),
+    // The factory riff's lowest string is empty from step 8 to 15: the note
+    // is drawn at step 9.
     { "", 321 + 13, 290 + 255 + 13, 200, nullptr },
-    { "", 87 + 34 + 17, 339 + 99 + 5, 800, nullptr },
-    { "", 1117 + 13, 290 + 23 + 13, 800, "riff-bend" },
-    { "", 1117 + 13, 290 + 23 + 13, 300, nullptr },
+    { "", 87 + 34 * 9 + 17, 339 + 99 + 5, 800, nullptr },
+    HostEditorStep { "", 1117 + 13, 290 + 23 + 13, 800, "riff-bend" }.opening (""),
+    HostEditorStep { "", 1117 + 13, 290 + 23 + 13, 0, nullptr }.closing (""),
     // The dice button (662, 255 of the page) opens the dice window; its close
     // button (26 x 26 at (166, 270)) closes it.
-    { "", 662 + 13, 290 + 255 + 13, 600, "riff-dice", "Riff Dice" },
-    { "Riff Dice", 166 + 13, 270 + 13, 300, nullptr, nullptr, false, true },
+    HostEditorStep { "", 662 + 13, 290 + 255 + 13, 600, "riff-dice", "Riff Dice" }.opening ("Riff Dice"),
+    HostEditorStep { "Riff Dice", 166 + 13, 270 + 13, 0, nullptr, nullptr, false, true }.closing ("Riff Dice"),
     { "", 13 + 13, 11 + 13, 1200, nullptr, nullptr, false, false, nullptr, true },   // Main again, once the slide has ended
     // The MS equaliser's window (OpenGL after 100 ms), switched on by its
     // on/off button (26 x 26 at (31, 258)) so that it shows its spectrum.
-    { "", 399 + 10, 290 + 95 + 10, 900, nullptr },
-    { "ChannelEQ", 31 + 13, 258 + 13, 900, "channel-eq" },
+    HostEditorStep { "", 399 + 10, 290 + 95 + 10, 900, nullptr }.opening ("ChannelEQ"),
+    HostEditorStep { "ChannelEQ", 31 + 13, 258 + 13, 900, "channel-eq" }.live(),
     // Its close button (26 x 26 at (1039, 15)): the window covers the main-page button.
-    { "ChannelEQ", 1039 + 13, 15 + 13, 300, nullptr, nullptr, false, true },
+    HostEditorStep { "ChannelEQ", 1039 + 13, 15 + 13, 0, nullptr, nullptr, false, true }.closing ("ChannelEQ"),
     // The preset bar (at 504, 11): its name opens the global preset browser,
     // its save button the global save dialog.
-    { "", 504 + 29 + 75, 11 + 13, 600, "preset-browser", "presetWindow" },
-    { "", 504 + 214 + 13, 11 + 13, 400, "preset-save-global", "presetSaveDialog" },
+    HostEditorStep { "", 504 + 29 + 75, 11 + 13, 600, "preset-browser", "presetWindow" }.opening ("presetWindow"),
+    HostEditorStep { "", 504 + 214 + 13, 11 + 13, 400, "preset-save-global", "presetSaveDialog" }.opening ("presetSaveDialog"),
     // Both close by their close buttons (26 x 26 at (width - 41, 22)).
-    { "presetSaveDialog", 520 - 41 + 13, 22 + 13, 300, nullptr },
-    { "presetWindow", 1320 - 41 + 13, 22 + 13, 300, nullptr },
+    HostEditorStep { "presetSaveDialog", 520 - 41 + 13, 22 + 13, 0, nullptr }.closing ("presetSaveDialog"),
+    HostEditorStep { "presetWindow", 1320 - 41 + 13, 22 + 13, 0, nullptr }.closing ("presetWindow"),
     // The equaliser's preset bar on the effects page (view at (1, 291), bar
     // at (10, 258) in it): its save button opens the effect save dialog, its
     // name the equaliser's browser (the dialog, centred, leaves the name free).
+    // The page opens on the view shown last (the reverb): the equaliser's tab
+    // first, so that the bar is the equaliser's.
     { "", 154 + 13, 11 + 13, 1200, nullptr, nullptr, false, false, nullptr, true },
-    { "", 1 + 10 + 214 + 13, 291 + 258 + 13, 400, "preset-save-fx", "presetSaveDialog" },
-    { "", 1 + 10 + 29 + 75, 291 + 258 + 13, 600, "preset-browser-fx", "presetWindow" },
-    { "presetWindow", 1000 - 41 + 13, 22 + 13, 300, nullptr },
-    { "presetSaveDialog", 520 - 41 + 13, 22 + 13, 300, nullptr },
+    { "", 12 + 18, 291 + 101 + 17, 900, nullptr, nullptr, false, false, nullptr, true },
+    HostEditorStep { "", 1 + 10 + 214 + 13, 291 + 258 + 13, 400, "preset-save-fx", "presetSaveDialog" }.opening ("presetSaveDialog"),
+    HostEditorStep { "", 1 + 10 + 29 + 75, 291 + 258 + 13, 600, "preset-browser-fx", "presetWindow" }.opening ("presetWindow"),
+    HostEditorStep { "presetWindow", 1000 - 41 + 13, 22 + 13, 0, nullptr }.closing ("presetWindow"),
+    HostEditorStep { "presetSaveDialog", 520 - 41 + 13, 22 + 13, 0, nullptr }.closing ("presetSaveDialog"),
     // The Display page's OpenGL switch (at (50, 156) of the window) turns
     // OpenGL off (from the default, on), a new editor shows the effects page
     // drawn without it, then the switch turns it back as it was.
-    { "", 201 + 13, 11 + 13, 300, nullptr },
+    HostEditorStep { "", 201 + 13, 11 + 13, 300, nullptr }.opening ("Settings"),
     { "Settings", 317 + 13, 22 + 13, 300, nullptr },
     { "Settings", 50, 156, 300, nullptr },
-    { "", 201 + 13, 11 + 13, 300, nullptr },
-    // The new editor's effects page opens on the view shown last (the
-    // reverb); its equaliser tab brings the equaliser back.
+    HostEditorStep { "", 201 + 13, 11 + 13, 0, nullptr }.closing ("Settings"),
+    // The new editor's effects page opens on the view shown last; its
+    // equaliser tab makes sure it shows the equaliser.
     { "", 154 + 13, 11 + 13, 900, nullptr, nullptr, true, false, nullptr, true },
     { "", 12 + 18, 291 + 101 + 17, 900, "fx-eq-nogl" },
     // The compressor and the delay (switched on above) without OpenGL.
     { "", 12 + 18, 291 + 56 + 17, 900, "fx-comp-nogl" },
     { "", 12 + 18, 291 + 146 + 17, 900, "fx-delay-nogl" },
-    { "", 201 + 13, 11 + 13, 300, nullptr },
+    HostEditorStep { "", 201 + 13, 11 + 13, 300, nullptr }.opening ("Settings"),
     { "Settings", 317 + 13, 22 + 13, 300, nullptr },
     { "Settings", 50, 156, 300, nullptr },
-    { "", 201 + 13, 11 + 13, 300, nullptr },
+    HostEditorStep { "", 201 + 13, 11 + 13, 0, nullptr }.closing ("Settings"),
     // Editor (at 248, 11): the sample tune and gain editor opens; the same button closes it.
-    { "", 248 + 13, 11 + 13, 600, "sample-editor", "Edit" },
-    { "", 248 + 13, 11 + 13, 300, nullptr },
+    HostEditorStep { "", 248 + 13, 11 + 13, 600, "sample-editor", "Edit" }.opening ("Edit"),
+    HostEditorStep { "", 248 + 13, 11 + 13, 0, nullptr }.closing ("Edit"),
     // The tab page (Tab button at 107), its bottom row at y 255 of the page:
     // Follow host (804) goes off, so that the host's stopped position no
     // longer pulls the tab back to its start (a state with --tab follows

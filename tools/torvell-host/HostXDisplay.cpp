@@ -96,6 +96,38 @@ bool HostXDisplay::showsWindowAtDepth (WindowId window, int depth) const
     return shows;
 }
 
+std::vector<juce::Rectangle<int>> HostXDisplay::openGLAreas (WindowId window) const
+{
+    std::vector<juce::Rectangle<int>> areas;
+    const auto whole = screenBounds (window);
+    auto visit = [this, &areas, whole] (auto& self, ::Window w, int depth) -> void
+    {
+        ::Window rootReturn = 0, parent = 0;
+        ::Window* children = nullptr;
+        unsigned int count = 0;
+        if (depth > 16 || XQueryTree (impl->display, w, &rootReturn, &parent, &children, &count) == 0)
+            return;
+        int shown = 0;
+        for (unsigned int i = 0; i < count; ++i)
+            if (impl->x->isViewable (children[i]))
+            {
+                ++shown;
+                self (self, children[i], depth + 1);
+            }
+        if (children != nullptr)
+            XFree (children);
+        if (shown == 0 && depth > 0)
+        {
+            const auto bounds = screenBounds (w);
+            if (! bounds.isEmpty() && bounds != whole)
+                areas.push_back (bounds);
+        }
+    };
+    if (impl->x->isViewable (window))
+        visit (visit, window, 0);
+    return areas;
+}
+
 juce::Rectangle<int> HostXDisplay::screenBounds (WindowId window) const
 {
     XWindowAttributes attributes {};

@@ -40,6 +40,14 @@ public:
         own window, inside the host's embedding window, is mapped. */
     bool showsWindowAtDepth (WindowId window, int depth) const;
 
+    /** The screen areas of the windows an OpenGL context draws into inside
+        window. JUCE gives each attached context a child X window of its own
+        over its component, inside the window of the component's peer; every
+        other window inside a JUCE window (a peer's, a hosted editor's) fills
+        the window it is in. So these are the viewable windows inside window
+        that show no window inside them and are smaller than it. */
+    std::vector<juce::Rectangle<int>> openGLAreas (WindowId window) const;
+
     /** Where window is on the screen; empty when it is gone. */
     juce::Rectangle<int> screenBounds (WindowId window) const;
 

@@ -212,6 +212,7 @@ juce::var pictureJson (const HostEditorSession::Picture& picture)
     entry->setProperty ("settled", picture.settled);
     entry->setProperty ("settle_ms", picture.settleMs);
     entry->setProperty ("sounding", picture.sounding);
+    entry->setProperty ("live_frame", picture.liveFrame);
     return juce::var (entry);
 }
 

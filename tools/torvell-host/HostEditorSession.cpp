@@ -189,11 +189,22 @@ void HostEditorSession::awaitClick()
     // again (keys only while the editor holds the focus they need).
     if (step.keys != nullptr)
     {
-        if (display.holdsFocus (window.windowId()))
+        // The editor's window may hold the focus while the view the keys
+        // are meant for does not (the click that gave it was lost): the
+        // focusing click before is made again first, then the keys.
+        for (size_t before = current; before-- > 0;)
         {
-            display.typeKeys (juce::String (juce::CharPointer_UTF8 (step.keys)));
-            lastClick = nowMs();
+            const auto& focusing = steps[before];
+            if (! focusing.focuses || focusing.x < 0)
+                continue;
+            const juce::String title (juce::CharPointer_UTF8 (focusing.window));
+            if (const auto target = title.isEmpty() ? window.windowId() : findWindow (title); target != 0)
+                display.click (target, focusing.x, focusing.y);
+            break;
         }
+        if (display.holdsFocus (window.windowId()))
+            display.typeKeys (juce::String (juce::CharPointer_UTF8 (step.keys)));
+        lastClick = nowMs();
         return;
     }
     const juce::String title (juce::CharPointer_UTF8 (step.window));

@@ -257,6 +257,7 @@ void HostEditorSession::beginSettle()
     phaseStart = nowMs();
     awaitingWindow = false;
     liveFrameSeen = false;
+    liveFrames = 0;
     soundedBefore = sounding != nullptr && sounding();
     previous = grabAll (steps[current].drawsLive);
     startTimer (settleIntervalMs);
@@ -309,20 +310,23 @@ void HostEditorSession::settle()
     const bool soundsNow = sounding != nullptr && sounding();
     const bool lit = sounding == nullptr || (soundsNow && soundedBefore);
     // Views drawn with OpenGL from the audio show it once their renderer has
-    // drawn a frame of it, which on a loaded machine may come seconds after
-    // the page showed: a grab counts once their windows have shown a new
-    // frame since the grab before while the audio sounded (at this grab or
-    // an earlier one of the step). A view without such a window (drawn
-    // without OpenGL) has had settleTimeoutMs to get one.
+    // drawn frames of it, which on a loaded machine may come seconds apart:
+    // a spectrum, a history or an echo fan builds up over several frames of
+    // sounding audio. A grab counts once their windows have shown a new
+    // frame while the audio sounded at liveFramesNeeded grabs of the step,
+    // this one among them. A view without such a window (drawn without
+    // OpenGL) has had settleTimeoutMs to get one.
     bool live = true;
     if (step.drawsLive && sounding != nullptr)
     {
         const bool drawsWithOpenGL = std::any_of (shots.begin(), shots.end(), [] (const Shot& s) {
             return ! s.openGLAreas.empty();
         });
-        if (drawsWithOpenGL && soundsNow && newOpenGLFrame (previous, shots))
-            liveFrameSeen = true;
-        live = drawsWithOpenGL ? liveFrameSeen : waited >= settleTimeoutMs;
+        const bool liveNow = drawsWithOpenGL && soundsNow && newOpenGLFrame (previous, shots);
+        if (liveNow)
+            ++liveFrames;
+        liveFrameSeen = liveFrames >= liveFramesNeeded;
+        live = drawsWithOpenGL ? liveFrameSeen && liveNow : waited >= settleTimeoutMs;
     }
     soundedBefore = soundsNow;
     if ((! settled && waited < settleTimeoutMs) || ((! lit || ! live) && waited < windowTimeoutMs))

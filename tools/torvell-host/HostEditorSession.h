@@ -58,7 +58,7 @@ public:
         bool settled = false;
         int settleMs = 0;      // from the first grab of the step to the one written
         bool sounding = false; // grabbed while the audio sounded (a run with notes)
-        bool liveFrame = false; // its OpenGL views had shown a new frame while the audio sounded
+        bool liveFrame = false; // its OpenGL views had shown new frames while the audio sounded
     };
 
     /** makeEditor gives the plug-in's next editor for a step's newEditor.
@@ -128,7 +128,11 @@ private:
     const std::function<std::unique_ptr<juce::AudioProcessorEditor>()> makeEditor;
     const std::function<bool()> sounding;
     bool soundedBefore = false;   // the audio sounded at the step's grab before
-    bool liveFrameSeen = false;   // the step's OpenGL windows showed a new frame while the audio sounded
+    /** Grabs of the step at which its OpenGL windows showed a new frame
+        while the audio sounded, and how many a picture waits for. */
+    int liveFrames = 0;
+    static constexpr int liveFramesNeeded = 3;
+    bool liveFrameSeen = false;   // liveFramesNeeded such grabs came
     const juce::File folder;
     const std::span<const HostEditorStep> steps;
     Phase phase = Phase::showing;

@@ -48,8 +48,8 @@ struct HostEditorStep
     bool focuses = false;
     /** The picture shows views drawn with OpenGL from the sounding audio:
         with notes playing it is written only once their OpenGL windows have
-        shown a new frame since a grab before while the audio sounded, from
-        a grab taken while it sounds (waiting up to windowTimeoutMs), so that
+        shown a new frame since the grab before while the audio sounded at
+        several grabs, from such a grab (waiting up to windowTimeoutMs), so that
         a slow renderer has drawn what it measured. Views shown without OpenGL have no such
         windows: after settleTimeoutMs without one, the picture is written as
         any other. */

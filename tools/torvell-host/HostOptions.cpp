@@ -95,7 +95,7 @@ juce::String hostUsage()
            "grabs every 200 ms until two grabs agree or 3 s have passed (a window a step opens is\n"
            "awaited up to 20 s first; a click whose window or focus has not come is made again every\n"
            "2 s); with notes playing a picture waits for a grab while the output sounds, and one of\n"
-           "OpenGL views for a new frame of them. The JSON's \"pictures\" lists each file with its\n"
+           "OpenGL views for three new frames of them. The JSON's \"pictures\" lists each file with its\n"
            "window, bounds, \"settled\", \"settle_ms\", \"sounding\" and \"live_frame\"; its \"peak\" is over the\n"
            "whole run. --pictures grabs only the named steps' pictures (main, fx-eq, channel-eq, ...: the\n"
            "names before \"-window1\"); every step's click still runs, in order.\n";

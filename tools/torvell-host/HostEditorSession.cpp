@@ -136,12 +136,20 @@ void HostEditorSession::beginStep (size_t index)
         }
         if (target == 0 && ! title.isEmpty() && seekAgain (seekingAgain))
             return;
+        if (step.changes && target != 0)
+        {
+            const auto bounds = display.screenBounds (target);
+            clickArea = juce::Rectangle<int> (bounds.getX() + step.x - changeRadius, bounds.getY() + step.y - changeRadius,
+                                              2 * changeRadius, 2 * changeRadius)
+                            .getIntersection (display.screenArea());
+            beforeClick = display.grabScreenArea (clickArea);
+        }
         if (target == 0 || ! display.click (target, step.x, step.y))
         {
             fail ("step " + juce::String ((int) current + 1) + ": no window \"" + title + "\" to click in");
             return;
         }
-        if (step.focuses || step.opens != nullptr || step.closes != nullptr)
+        if (step.focuses || step.changes || step.opens != nullptr || step.closes != nullptr)
         {
             phase = Phase::awaiting;
             phaseStart = lastClick = nowMs();
@@ -165,6 +173,10 @@ juce::String HostEditorSession::awaitedEffect() const
     if (step.closes != nullptr)
         if (const juce::String title (juce::CharPointer_UTF8 (step.closes)); findWindow (title) != 0)
             return "the window \"" + title + "\" did not close";
+    if (step.changes && beforeClick.isValid())
+        if (const auto now = display.grabScreenArea (clickArea);
+            now.isValid() && sameShots ({ { {}, clickArea, beforeClick } }, { { {}, clickArea, now } }))
+            return "nothing changed where the click went";
     return {};
 }
 
@@ -328,8 +340,9 @@ void HostEditorSession::settle()
         liveFrameSeen = liveFrames >= liveFramesNeeded;
         live = drawsWithOpenGL ? liveFrameSeen && liveNow : waited >= settleTimeoutMs;
     }
+    const bool metersMove = ! step.showsMeters || sounding == nullptr || ! sameShots (previous, shots);
     soundedBefore = soundsNow;
-    if ((! settled && waited < settleTimeoutMs) || ((! lit || ! live) && waited < windowTimeoutMs))
+    if ((! settled && waited < settleTimeoutMs) || ((! lit || ! live || ! metersMove) && waited < windowTimeoutMs))
     {
         previous = std::move (shots);
         return;

@@ -47,6 +47,8 @@ public:
         double-click time, so that two clicks never make a double click, and
         than a loaded machine takes to show a window a click opened. */
     static constexpr int repeatMs = 2000;
+    /** How far around a changing step's click the screen is compared. */
+    static constexpr int changeRadius = 20;
 
     /** One PNG written. */
     struct Picture
@@ -139,6 +141,9 @@ private:
     size_t current = 0;
     double phaseStart = 0.0;
     double lastClick = 0.0;   // when the awaiting step last clicked
+    /** What the screen showed around a changing step's click before it. */
+    juce::Image beforeClick;
+    juce::Rectangle<int> clickArea;
     bool awaitingWindow = false;   // settling waits for the step's window to show
     std::vector<Shot> previous;
     std::vector<Picture> pictures;

@@ -46,6 +46,10 @@ struct HostEditorStep
     const char* closes = nullptr;
     /** The click gives the editor the keyboard focus. */
     bool focuses = false;
+    /** The click changes what the window shows around it (a tab or a
+        switch lights up, a page changes): made again only while nothing
+        there has changed, so a switch is never flipped twice. */
+    bool changes = false;
     /** The picture shows views drawn with OpenGL from the sounding audio:
         with notes playing it is written only once their OpenGL windows have
         shown a new frame since the grab before while the audio sounded at
@@ -54,6 +58,11 @@ struct HostEditorStep
         windows: after settleTimeoutMs without one, the picture is written as
         any other. */
     bool drawsLive = false;
+    /** The picture shows level meters the editor repaints from the audio:
+        with notes playing it is written only from a sounding grab that
+        differs from the grab before (the meters move), waiting up to
+        windowTimeoutMs, so that a busy message thread has repainted them. */
+    bool showsMeters = false;
 
     // The same step with one of the options above, for the table below.
     constexpr HostEditorStep opening (const char* title) const
@@ -74,6 +83,18 @@ struct HostEditorStep
         step.focuses = true;
         return step;
     }
+    constexpr HostEditorStep changing() const
+    {
+        auto step = *this;
+        step.changes = true;
+        return step;
+    }
+    constexpr HostEditorStep metering() const
+    {
+        auto step = *this;
+        step.showsMeters = true;
+        return step;
+    }
     constexpr HostEditorStep live() const
     {
         auto step = *this;
@@ -85,7 +106,7 @@ struct HostEditorStep
 /** The steps torvell-host --editor-png runs, in order. Header buttons are
     27 x 27 at y 11; a click goes to their middle. */
 inline constexpr HostEditorStep hostEditorSteps[] = {
-    { "", -1, -1, 0, "main" },            // the editor as it opens
+    HostEditorStep { "", -1, -1, 0, "main" }.metering(),   // the editor as it opens
     HostEditorStep { "", 201 + 13, 11 + 13, 300, "settings" }.opening ("Settings"),   // Settings: the settings window opens
     // The settings window's tabs (27 x 27 at y 22, from x 129 in steps of 47), one page each.
     { "Settings", 129 + 13, 22 + 13, 300, "settings-system" },
@@ -98,10 +119,10 @@ inline constexpr HostEditorStep hostEditorSteps[] = {
     HostEditorStep { "", 154 + 13, 11 + 13, 900, "fx-eq" }.live(),   // FX: the effects page, drawn by OpenGL after 300 ms
     // The effects page's tabs (36 x 35 at x 12, page at y 291): compressor,
     // delay (then its on/off button at 85, 450), reverb.
-    HostEditorStep { "", 12 + 18, 291 + 56 + 17, 900, "fx-comp" }.live(),
-    { "", 12 + 18, 291 + 146 + 17, 300, nullptr },
-    HostEditorStep { "", 85 + 13, 291 + 159 + 13, 900, "fx-delay" }.live(),
-    { "", 12 + 18, 291 + 192 + 17, 900, "fx-reverb" },
+    HostEditorStep { "", 12 + 18, 291 + 56 + 17, 900, "fx-comp" }.changing().live(),
+    HostEditorStep { "", 12 + 18, 291 + 146 + 17, 300, nullptr }.changing(),
+    HostEditorStep { "", 85 + 13, 291 + 159 + 13, 900, "fx-delay" }.changing().live(),
+    HostEditorStep { "", 12 + 18, 291 + 192 + 17, 900, "fx-reverb" }.changing(),
     // The riff page (Riffbox button at 60): its note map starts at (87, 339) in the
     // editor, 34 pixels a step, the lowest string's bars at y 99 of the map. The
     // Draw tool (third tool button, 321, 255 of the page) and a click on step 1

@@ -37,18 +37,6 @@ bool XRDAudioThreads::isAudioThread() const noexcept
     return false;
 }
 
-bool XRDAudioThreads::mayWorkAtOnce() const noexcept
-{
-    const auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
-    if (messageManager == nullptr)
-        return true;
-    // The framework's isThisTheMessageThread takes a lock. The id changes
-    // only when the message thread moves (in a plug-in, once a host's run
-    // loop takes over from the framework's own thread) and is read here
-    // without one: a thread it names is the message thread before and after.
-    return messageManager->getCurrentMessageThread() == juce::Thread::getCurrentThreadId() && ! isAudioThread();
-}
-
 void XRDAudioThreads::forget() noexcept
 {
     for (auto& slot : threads_)

@@ -32,10 +32,9 @@ void VQLocalPluginController::processProcUpdate()
 {
     // Each editor queue before its audio-side twin: what the editor posted
     // before the block came first, and what this drain posts goes behind.
-    auto playEvents = [this] (auto& queue)
-    {
-        ZnMidiEvent event;
-        while (queue.pop (event))
+    ZnMidiEvent event;
+    for (auto* queue : { &midiEventQueue, &audioMidiEventQueue })
+        while (queue->pop (event))
         {
             if (instrument == nullptr || instrument->controlModule == nullptr)
                 continue;
@@ -43,18 +42,11 @@ void VQLocalPluginController::processProcUpdate()
             instrument->controlModule->processMidi (event, message);
             instrument->deliver (message);
         }
-    };
-    playEvents (midiEventQueue);
-    playEvents (audioMidiEventQueue);
 
-    auto runCommands = [this] (auto& queue)
-    {
-        ZnCtrlMsg message;
-        while (queue.pop (message))
+    ZnCtrlMsg message;
+    for (auto* queue : { &ctrlMsgQueue, &audioCtrlMsgQueue })
+        while (queue->pop (message))
             runCommand (message);
-    };
-    runCommands (ctrlMsgQueue);
-    runCommands (audioCtrlMsgQueue);
 }
 
 void VQLocalPluginController::runCommand (const ZnCtrlMsg& queued)

@@ -67,6 +67,13 @@ function(torvell_layer folder)
 
     add_library(${target} STATIC ${sources})
     torvell_batched(${target})
+    # A source that includes the framework's X headers is compiled on its
+    # own: Xlib's macros (None, Bool, Status) would reach the rest of a batch.
+    foreach(source IN LISTS sources)
+        if(source MATCHES "/ZnXEventPump\\.cpp$")
+            set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+        endif()
+    endforeach()
     add_dependencies(${target} torvell_layer_check)
     target_include_directories(${target} PUBLIC ${TORVELL_LAYER_INCLUDES})
     target_link_libraries(${target} PUBLIC ${LAYER_USES})

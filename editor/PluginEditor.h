@@ -9,6 +9,7 @@
 #include "ui/ZnSpinner.h"
 #include "ui/ZnStateButton.h"
 #include "ui/ZnTuner.h"
+#include "ui/ZnXEventPump.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -273,6 +274,9 @@ public:
     bool glEnabled_ = true;
     /** detachFromProcessor() ran: nothing of the processor is reached. */
     bool detached_ = false;
+    /** Clicks and keys for the editor and the windows it opens are handled
+        when they come, not at the next X event. */
+    ZnXEventPump xEventPump_;
 
 private:
     void buildHeader();

@@ -116,19 +116,15 @@ void HostEditorSession::beginStep (size_t index)
             return;
         }
         if (step.opens != nullptr)
-        {
-            phase = Phase::awaiting;
-            phaseStart = lastClick = nowMs();
-            startTimer (windowPollMs);
-            return;
-        }
-        beginWait();
+            beginAwaiting();
+        else
+            beginWait();
         return;
     }
     if (step.x >= 0)
     {
         const juce::String title (juce::CharPointer_UTF8 (step.window));
-        const auto target = title.isEmpty() ? window.windowId() : findWindow (title);
+        const auto target = clickTarget (step);
         if (target == 0 && step.ifShown)
         {
             beginStep (current + 1);
@@ -150,13 +146,9 @@ void HostEditorSession::beginStep (size_t index)
             return;
         }
         if (step.focuses || step.changes || step.opens != nullptr || step.closes != nullptr)
-        {
-            phase = Phase::awaiting;
-            phaseStart = lastClick = nowMs();
-            startTimer (windowPollMs);
-            return;
-        }
-        beginWait();
+            beginAwaiting();
+        else
+            beginWait();
         return;
     }
     endStep();
@@ -175,7 +167,7 @@ juce::String HostEditorSession::awaitedEffect() const
             return "the window \"" + title + "\" did not close";
     if (step.changes && beforeClick.isValid())
         if (const auto now = display.grabScreenArea (clickArea);
-            now.isValid() && sameShots ({ { {}, clickArea, beforeClick } }, { { {}, clickArea, now } }))
+            now.isValid() && sameImage (beforeClick, now))
             return "nothing changed where the click went";
     return {};
 }
@@ -209,8 +201,7 @@ void HostEditorSession::awaitClick()
             const auto& focusing = steps[before];
             if (! focusing.focuses || focusing.x < 0)
                 continue;
-            const juce::String title (juce::CharPointer_UTF8 (focusing.window));
-            if (const auto target = title.isEmpty() ? window.windowId() : findWindow (title); target != 0)
+            if (const auto target = clickTarget (focusing); target != 0)
                 display.click (target, focusing.x, focusing.y);
             break;
         }
@@ -219,14 +210,20 @@ void HostEditorSession::awaitClick()
         lastClick = nowMs();
         return;
     }
-    const juce::String title (juce::CharPointer_UTF8 (step.window));
-    const auto target = title.isEmpty() ? window.windowId() : findWindow (title);
-    if (target == 0 || ! display.click (target, step.x, step.y))
+    if (const auto target = clickTarget (step); target == 0 || ! display.click (target, step.x, step.y))
     {
-        fail ("step " + juce::String ((int) current + 1) + ": no window \"" + title + "\" to click in");
+        fail ("step " + juce::String ((int) current + 1) + ": no window \"" + juce::String (juce::CharPointer_UTF8 (step.window))
+              + "\" to click in");
         return;
     }
     lastClick = nowMs();
+}
+
+void HostEditorSession::beginAwaiting()
+{
+    phase = Phase::awaiting;
+    phaseStart = lastClick = nowMs();
+    startTimer (windowPollMs);
 }
 
 void HostEditorSession::beginWait()
@@ -250,6 +247,12 @@ HostXDisplay::WindowId HostEditorSession::findWindow (const juce::String& title)
         if (w.id != window.windowId() && w.title == title)
             found = w.id;
     return found;
+}
+
+HostXDisplay::WindowId HostEditorSession::clickTarget (const HostEditorStep& step) const
+{
+    const juce::String title (juce::CharPointer_UTF8 (step.window));
+    return title.isEmpty() ? window.windowId() : findWindow (title);
 }
 
 bool HostEditorSession::seekAgain (bool seekingAgain)
@@ -399,22 +402,25 @@ bool HostEditorSession::sameShots (const std::vector<Shot>& a, const std::vector
     if (a.size() != b.size())
         return false;
     for (size_t i = 0; i < a.size(); ++i)
-    {
-        const auto& x = a[i].image;
-        const auto& y = b[i].image;
-        if (a[i].bounds != b[i].bounds || x.isValid() != y.isValid())
+        if (a[i].bounds != b[i].bounds || ! sameImage (a[i].image, b[i].image))
             return false;
-        if (! x.isValid())
-            continue;
-        if (x.getBounds() != y.getBounds() || x.getFormat() != y.getFormat())
+    return true;
+}
+
+bool HostEditorSession::sameImage (const juce::Image& x, const juce::Image& y)
+{
+    if (x.isValid() != y.isValid())
+        return false;
+    if (! x.isValid())
+        return true;
+    if (x.getBounds() != y.getBounds() || x.getFormat() != y.getFormat())
+        return false;
+    const juce::Image::BitmapData dx (x, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData dy (y, juce::Image::BitmapData::readOnly);
+    const auto rowBytes = (size_t) (dx.width * dx.pixelStride);
+    for (int row = 0; row < dx.height; ++row)
+        if (std::memcmp (dx.getLinePointer (row), dy.getLinePointer (row), rowBytes) != 0)
             return false;
-        const juce::Image::BitmapData dx (x, juce::Image::BitmapData::readOnly);
-        const juce::Image::BitmapData dy (y, juce::Image::BitmapData::readOnly);
-        const auto rowBytes = (size_t) (dx.width * dx.pixelStride);
-        for (int row = 0; row < dx.height; ++row)
-            if (std::memcmp (dx.getLinePointer (row), dy.getLinePointer (row), rowBytes) != 0)
-                return false;
-    }
     return true;
 }
 

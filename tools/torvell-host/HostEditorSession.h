@@ -100,12 +100,16 @@ private:
     /** A look whether the click has had its effect: then the step's wait;
         else, every repeatMs, the click again, up to windowTimeoutMs. */
     void awaitClick();
+    /** The click (or the keys) is made: from now on the step looks for its effect. */
+    void beginAwaiting();
     /** The current step's click has had its effect: its wait, then what follows it. */
     void beginWait();
     /** After the wait (and a closed window): the picture, else the next step. */
     void endStep();
     /** The topmost of the plug-in's windows (the editor's aside) titled so; 0 if none. */
     HostXDisplay::WindowId findWindow (const juce::String& title) const;
+    /** The window a step clicks in: the editor's, or the one of its title; 0 if none. */
+    HostXDisplay::WindowId clickTarget (const HostEditorStep& step) const;
     /** The current step looks again after windowPollMs, until windowTimeoutMs
         has passed since it first looked (seekingAgain: it has looked before);
         false once that time is up. */
@@ -114,6 +118,8 @@ private:
     void settle();
     std::vector<Shot> grabAll (bool withOpenGL) const;
     static bool sameShots (const std::vector<Shot>& a, const std::vector<Shot>& b);
+    /** Both images invalid, or both valid with the same size, format and pixels. */
+    static bool sameImage (const juce::Image& a, const juce::Image& b);
     /** Whether an OpenGL area of b shows other pixels than the same window in a. */
     static bool newOpenGLFrame (const std::vector<Shot>& a, const std::vector<Shot>& b);
     static bool differsIn (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area);

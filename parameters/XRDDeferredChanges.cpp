@@ -37,6 +37,16 @@ bool XRDAudioThreads::isAudioThread() const noexcept
     return false;
 }
 
+bool XRDAudioThreads::mayWorkAtOnce() const noexcept
+{
+    const auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    if (messageManager == nullptr)
+        return true;
+    // The framework's isThisTheMessageThread takes a lock; the thread's id is
+    // set when the message manager starts and read here without one.
+    return messageManager->getCurrentMessageThread() == juce::Thread::getCurrentThreadId() && ! isAudioThread();
+}
+
 void XRDAudioThreads::forget() noexcept
 {
     for (auto& slot : threads_)

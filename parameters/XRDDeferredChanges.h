@@ -23,9 +23,16 @@
     its own thread, then plays in real time on another) never counts as the
     audio thread. Another instance's audio thread does not count either.
 
+    A host may call into the instance on its audio thread before the first
+    block after a preparation or a switch between offline and real-time
+    rendering (a VST3 host's parameter changes for that block), while no
+    block has entered the thread yet. Work that may allocate, lock or wait
+    therefore runs at once only where mayWorkAtOnce says so: on the message
+    thread, never on any other thread, known or not.
+
     Threads: enter on the rendering thread; forget while no block runs or on
-    the rendering thread before its block; isAudioThread from any thread.
-    All lock-free and allocation-free. */
+    the rendering thread before its block; isAudioThread and mayWorkAtOnce
+    from any thread. All lock-free and allocation-free. */
 class XRDAudioThreads
 {
 public:
@@ -38,6 +45,13 @@ public:
 
     /** True on a thread entered since the last forget (and not left). */
     bool isAudioThread() const noexcept;
+
+    /** True where work that allocates, locks or waits may run at once: the
+        message thread when it does not render this instance's blocks, or
+        any thread while no message manager exists (nothing would ever carry
+        out work left for it). Every other thread leaves such work to the
+        message thread. */
+    bool mayWorkAtOnce() const noexcept;
 
     /** No thread counts any more. */
     void forget() noexcept;

@@ -80,9 +80,10 @@ void XRDParameterList::dispatchSettings (int id, float value)
             return;
         case Max_Voices:
             intParam (id).setParamValue (value);
-            // Suspending audio waits for the audio callback: never from a
-            // audio thread, where the rebuild waits for the message thread.
-            if (audioThreads_.isAudioThread() && ! loading_.load())
+            // Suspending audio waits for the audio callback: only the message
+            // thread rebuilds at once; any other thread (an audio thread,
+            // known or not yet) leaves the rebuild to it.
+            if (! mayWorkAtOnce())
                 deferredChanges_.post (id, value);
             else
                 rebuildVoicePool (intParam (id).getValue());

@@ -32,9 +32,10 @@ void VQLocalPluginController::processProcUpdate()
 {
     // Each editor queue before its audio-side twin: what the editor posted
     // before the block came first, and what this drain posts goes behind.
-    ZnMidiEvent event;
-    for (auto* queue : { &midiEventQueue, &audioMidiEventQueue })
-        while (queue->pop (event))
+    auto playEvents = [this] (auto& queue)
+    {
+        ZnMidiEvent event;
+        while (queue.pop (event))
         {
             if (instrument == nullptr || instrument->controlModule == nullptr)
                 continue;
@@ -42,11 +43,18 @@ void VQLocalPluginController::processProcUpdate()
             instrument->controlModule->processMidi (event, message);
             instrument->deliver (message);
         }
+    };
+    playEvents (midiEventQueue);
+    playEvents (audioMidiEventQueue);
 
-    ZnCtrlMsg message;
-    for (auto* queue : { &ctrlMsgQueue, &audioCtrlMsgQueue })
-        while (queue->pop (message))
+    auto runCommands = [this] (auto& queue)
+    {
+        ZnCtrlMsg message;
+        while (queue.pop (message))
             runCommand (message);
+    };
+    runCommands (ctrlMsgQueue);
+    runCommands (audioCtrlMsgQueue);
 }
 
 void VQLocalPluginController::runCommand (const ZnCtrlMsg& queued)

@@ -42,8 +42,10 @@ bool XRDAudioThreads::mayWorkAtOnce() const noexcept
     const auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
     if (messageManager == nullptr)
         return true;
-    // The framework's isThisTheMessageThread takes a lock; the thread's id is
-    // set when the message manager starts and read here without one.
+    // The framework's isThisTheMessageThread takes a lock. The id changes
+    // only when the message thread moves (in a plug-in, once a host's run
+    // loop takes over from the framework's own thread) and is read here
+    // without one: a thread it names is the message thread before and after.
     return messageManager->getCurrentMessageThread() == juce::Thread::getCurrentThreadId() && ! isAudioThread();
 }
 

@@ -95,12 +95,14 @@ public:
     /** Sets every parameter to its default through setParameter, in id
         order; gives the riff player the edited riff's timing; re-initialises
         the effects rack; then adds one host parameter per host-visible id
-        0..330, ascending, to processor (which owns them). Message thread,
-        once, before the host asks for parameters. */
+        0..330, ascending, to processor (which owns them). Once, before the
+        host asks for parameters, on the thread that builds the processor. */
     void initParams (juce::AudioProcessor& processor) override;
 
-    /** Re-initialises the effects rack at the engine rate. The rack must
-        have been built. */
+    /** Re-initialises the effects rack at the engine rate, while no drain
+        of the effects work left for later runs (it waits for one in
+        progress). The rack must have been built. Any thread but an audio
+        thread in real time. */
     void initParamsThatNeedSR() override;
 
     void beginParameterChangeGesture (int id) override;
@@ -242,6 +244,14 @@ public:
     /** Carries out the changes that an audio thread left for the message
         thread (effects rebuilds, voice pool rebuild). Message thread. */
     int drainDeferredChanges() { return deferredChanges_.drain(); }
+
+    /** Calls work while no drain of the effects work left for later runs
+        (it waits for one in progress): a host thread that re-rates or
+        restores the rack never overlaps the message thread's redesigns.
+        work must not wait for the message thread. Any thread but an audio
+        thread in real time. */
+    template <typename Work>
+    void runEffectsWorkExclusive (Work&& work) { deferredChanges_.runExclusive (std::forward<Work> (work)); }
 
     /** The host renders offline (true) or in real time from now on. While
         offline, the effects work an audio thread left waits for

@@ -93,6 +93,24 @@ void XRDDeferredChanges::post (int id, float value) noexcept
     (messageThreadOnly_[(size_t) id] ? anyMessageThreadWork_ : anyBlockWork_).store (true, std::memory_order_release);
 }
 
+void XRDDeferredChanges::runNow (int id, float value)
+{
+    if (static_cast<unsigned> (id) >= static_cast<unsigned> (numSlots))
+        return;
+    const auto run = [&]
+    {
+        pending_[(size_t) id].store (false, std::memory_order_release);
+        if (apply_)
+            apply_ (id, value);
+    };
+    // The message thread's own work may wait for a block in progress, which
+    // may wait for this lock offline: it never runs under it.
+    if (messageThreadOnly_[(size_t) id])
+        run();
+    else
+        runExclusive (run);
+}
+
 int XRDDeferredChanges::drain()
 {
     return drainWhere (true, true);

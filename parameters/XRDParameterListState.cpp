@@ -195,7 +195,7 @@ bool XRDParameterList::loadState (const juce::XmlElement& root)
         globalPresets_->currentPresetName_ = root.getStringAttribute ("Name");
 
     if (fxModule_ != nullptr)
-        fxModule_->mainEQ.initialised = false;
+        runEffectsWorkExclusive ([this] { fxModule_->mainEQ.initialised = false; });
 
     boolParam (FX_Delay_BPMSync).setParamValue (1.0f);
     markForRefresh (FX_Delay_BPMSync, nullptr);
@@ -317,11 +317,12 @@ bool XRDParameterList::loadState (const juce::XmlElement& root)
         applyStatePosition (*position);
 
     if (fxModule_ != nullptr)
-    {
-        fxModule_->mainEQ.initialised = true;
-        fxModule_->mainEQ.init();
-        fxModule_->reverb.loadIRToConvolver (fxModule_->reverb.getIRType());
-    }
+        runEffectsWorkExclusive ([this]
+        {
+            fxModule_->mainEQ.initialised = true;
+            fxModule_->mainEQ.init();
+            fxModule_->reverb.loadIRToConvolver (fxModule_->reverb.getIRType());
+        });
 
     if (namesExisting (tuningCandidate, false))
         tuningPath_ = tuningCandidate;

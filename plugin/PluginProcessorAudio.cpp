@@ -19,6 +19,8 @@ void Qel2AudioProcessor::prepareToPlay (double sampleRate, int)
     auto converter = std::make_unique<WavSRC> ((int) sampleRate, SRCWrapper::blockSize);
     const int engineRate = converter->engineRate;
     fxModule.setEngineRate ((float) engineRate);
+    // The message thread may be redesigning the rack for changes left
+    // earlier: the re-rating waits for that drain, and none overlaps it.
     parameterList.initParamsThatNeedSR();   // the rack re-rated to the engine rate
 
     // An offline render must hear its first notes: let a running load end

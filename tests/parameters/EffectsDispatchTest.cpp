@@ -127,6 +127,25 @@ TEST (EffectsDispatch, RebuildsFromTheAudioThreadWaitForTheMessageThread)
     EXPECT_TRUE (lines[0].startsWith ("set filter gain:7")) << lines[0];
 }
 
+TEST (EffectsDispatch, WorkDoneAtOnceReplacesTheWorkLeftForTheSameParameter)
+{
+    // An audio thread leaves a threshold and a ratio; then the message
+    // thread sets the threshold again, at once. The drain that follows must
+    // not bring back the older threshold.
+    RackFixture f;
+    const float threshold = f.rack.compressor.getThreshold();
+    {
+        AsAudioThread audio (*f.list);
+        f.set (FX_Comp_Thres, threshold - 10.0f);
+        f.set (FX_Comp_Ratio, 4.0f);
+    }
+    f.set (FX_Comp_Thres, threshold - 20.0f);
+    EXPECT_EQ (f.rack.compressor.getThreshold(), threshold - 20.0f);
+    EXPECT_EQ (f.list->drainDeferredChanges(), 1);
+    EXPECT_EQ (f.rack.compressor.getThreshold(), threshold - 20.0f);
+    EXPECT_EQ (f.rack.compressor.getRatio(), 4.0f);
+}
+
 // A state load does its work at once on the thread that loads, even an audio
 // thread; an audio thread's own changes while another thread loads are left
 // for the message thread as ever.

@@ -75,9 +75,10 @@ void Qel2AudioProcessor::updateBpm (double bpm, int denominator)
     // An offline render re-times the delay here, in the block that brings the
     // tempo (the callback may wait when the host renders offline), so that
     // the render does not depend on when the message thread runs. In real
-    // time the delay re-times on the message thread (it allocates).
+    // time the delay re-times on the message thread (it allocates). Offline
+    // the block may wait for the message thread's rack work to end.
     if (isNonRealtime())
-        fxModule.updateHostTempo (bpm, denominator);
+        parameterList.runEffectsWorkExclusive ([this, bpm, denominator] { fxModule.updateHostTempo (bpm, denominator); });
     else
         controller.postHostTempo (bpm, denominator);
 }

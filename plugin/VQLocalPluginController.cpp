@@ -4,6 +4,7 @@
 #include "engine/ZnInstrument.h"
 #include "foundation/XRDParametersEnum.h"
 #include "foundation/ZnParameterListV1.h"
+#include "parameters/LocalParameters.h"
 #include "engine/ZnControlModule.h"
 #include "plugin/ZnGuiUpdateTarget.h"
 #include "engine/ZnPluginExtAPI.h"
@@ -173,5 +174,9 @@ void VQLocalPluginController::applyHostTempo()
 
     // The rack re-times the delay: with the host tempo while synced, with
     // its own tempo when only the denominator changed.
-    fxModule->updateHostTempo (bpm, denominator);
+    const auto retime = [this, bpm, denominator] { fxModule->updateHostTempo (bpm, denominator); };
+    if (parameterList != nullptr)
+        parameterList->runEffectsWorkExclusive (retime);
+    else
+        retime();
 }

@@ -259,7 +259,8 @@ TEST (ProcessorConcurrent, AHostThreadPreparesAndRestoresWhileTheMessageThreadDo
     // A host without an editor calls in on a thread of its own, which is
     // not the message thread: its parameter changes leave their effects
     // work (impulse responses, filter designs, gain tables) to the message
-    // thread's timer, while the same thread goes on re-rating the rack and
+    // thread's timers, and so does a block's new tempo (the delay's
+    // re-timing), while the same thread goes on re-rating the rack and
     // restoring states. The two must never work on the rack at once.
     auto p = makeReady (hostRate);
     p->setNonRealtime (false);   // in real time the timer does the work left
@@ -274,6 +275,7 @@ TEST (ProcessorConcurrent, AHostThreadPreparesAndRestoresWhileTheMessageThreadDo
         {
             for (const int id : ids)
                 p->parameterList.setParameter (id, p->parameterList.convertFromNormValue (id, (float) (round % 5) / 4.0f));
+            p->controller.postHostTempo (round % 2 == 0 ? 100.0 : 140.0, round % 2 == 0 ? 4 : 8);
             p->prepareToPlay (round % 2 == 0 ? 48000.0 : hostRate, blockFrames);
             if (round % 6 == 5)
                 p->setStateInformation (saved.getData(), (int) saved.getSize());

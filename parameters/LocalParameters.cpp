@@ -313,7 +313,7 @@ void XRDParameterList::initParams (juce::AudioProcessor& processor)
         setParameter (id, idTable_[(size_t) id]->default_);
     prepareRiffTiming();
     if (fxModule_ != nullptr)
-        fxModule_->reInit (true);
+        runEffectsWorkExclusive ([this] { fxModule_->reInit (true); });
     publishHostParameters (processor);
 }
 
@@ -321,7 +321,7 @@ void XRDParameterList::initParamsThatNeedSR()
 {
     jassert (fxModule_ != nullptr);
     if (fxModule_ != nullptr)
-        fxModule_->reInit (false);
+        runEffectsWorkExclusive ([this] { fxModule_->reInit (false); });
 }
 
 void XRDParameterList::beginParameterChangeGesture (int id)

@@ -95,12 +95,14 @@ public:
     /** Sets every parameter to its default through setParameter, in id
         order; gives the riff player the edited riff's timing; re-initialises
         the effects rack; then adds one host parameter per host-visible id
-        0..330, ascending, to processor (which owns them). Message thread,
-        once, before the host asks for parameters. */
+        0..330, ascending, to processor (which owns them). Once, before the
+        host asks for parameters, on the thread that builds the processor. */
     void initParams (juce::AudioProcessor& processor) override;
 
-    /** Re-initialises the effects rack at the engine rate. The rack must
-        have been built. */
+    /** Re-initialises the effects rack at the engine rate, while no drain
+        of the effects work left for later runs (it waits for one in
+        progress). The rack must have been built. Any thread but an audio
+        thread in real time. */
     void initParamsThatNeedSR() override;
 
     void beginParameterChangeGesture (int id) override;
@@ -243,6 +245,14 @@ public:
         thread (effects rebuilds, voice pool rebuild). Message thread. */
     int drainDeferredChanges() { return deferredChanges_.drain(); }
 
+    /** Calls work while no drain of the effects work left for later runs
+        (it waits for one in progress): a host thread that re-rates or
+        restores the rack never overlaps the message thread's redesigns.
+        work must not wait for the message thread. Any thread but an audio
+        thread in real time. */
+    template <typename Work>
+    void runEffectsWorkExclusive (Work&& work) { deferredChanges_.runExclusive (std::forward<Work> (work)); }
+
     /** The host renders offline (true) or in real time from now on. While
         offline, the effects work an audio thread left waits for
         drainDeferredChangesForBlock instead of the message thread's timer,
@@ -254,11 +264,13 @@ public:
         stays the message thread's). May wait for the timer's drain. */
     int drainDeferredChangesForBlock() { return deferredChanges_.drainForBlock(); }
 
-    /** On an audio thread (audioThreads_): marks parameter id for the message thread,
-        which tells the host's listeners its value (the framework's listener
-        lock is never taken on the audio thread); true. Elsewhere false: the
-        caller tells them at once. The value itself is stored at once either
-        way. Any thread; lock-free. */
+    /** On a known audio thread (audioThreads_): marks parameter id for the
+        message thread, which tells the host's listeners its value (the
+        framework's listener lock is never taken there); true. Elsewhere
+        false: the caller tells them at once, on the host's own thread, as
+        the framework expects of a host thread that is not its message
+        thread. The value itself is stored at once either way. Any thread;
+        lock-free. */
     bool deferHostNotification (int id) noexcept override;
 
     /** Tells the host's listeners of every parameter marked since the last
@@ -282,10 +294,16 @@ public:
     XRDDispatchTargets* dispatchTargets_ = nullptr;
 
     /** The threads rendering this instance's blocks (the processor enters
-        its thread at the start of every block). On them, work that may
-        allocate, lock or wait is left to the message thread and host
-        notifications are deferred. */
+        its thread at the start of every block). Work that may allocate,
+        lock or wait runs at once only where it says so (the message
+        thread) and on the thread restoring a state; elsewhere it is left to
+        the message thread. On the known audio threads host notifications
+        are deferred too. */
     XRDAudioThreads audioThreads_;
+
+    /** The thread inside loadState while loading_ is set: its own changes
+        do their work at once, whatever thread it is. */
+    std::atomic<juce::Thread::ThreadID> loadingThread_ { nullptr };
 
     /** Open-string MIDI notes, string 4 first: ZnBassTables::openStringNotes
         plus the string tuners. Written by the tuner cases, read by the
@@ -313,6 +331,11 @@ private:
     void raiseGuiFlag (int index);
     /** Store step on a parameter changed in consequence, then (mark) its refresh mark. */
     void setConsequent (int id, float value, bool mark);
+    /** Whether work that allocates, locks or waits may run at once on the
+        calling thread: the message thread, or the thread restoring a state
+        (a host's call that may wait), never another thread while that
+        thread restores. Any thread; lock-free. */
+    bool mayWorkAtOnce() const noexcept;
 
     /** The voice pool's rebuild suspends audio: it stays the message
         thread's even while the host renders offline. */

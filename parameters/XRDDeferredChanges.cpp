@@ -37,6 +37,18 @@ bool XRDAudioThreads::isAudioThread() const noexcept
     return false;
 }
 
+bool XRDAudioThreads::mayWorkAtOnce() const noexcept
+{
+    const auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    if (messageManager == nullptr)
+        return true;
+    // The framework's isThisTheMessageThread takes a lock. The id changes
+    // only when the message thread moves (in a plug-in, once a host's run
+    // loop takes over from the framework's own thread) and is read here
+    // without one: a thread it names is the message thread before and after.
+    return messageManager->getCurrentMessageThread() == juce::Thread::getCurrentThreadId() && ! isAudioThread();
+}
+
 void XRDAudioThreads::forget() noexcept
 {
     for (auto& slot : threads_)
@@ -79,6 +91,24 @@ void XRDDeferredChanges::post (int id, float value) noexcept
     values_[(size_t) id].store (value, std::memory_order_relaxed);
     pending_[(size_t) id].store (true, std::memory_order_release);
     (messageThreadOnly_[(size_t) id] ? anyMessageThreadWork_ : anyBlockWork_).store (true, std::memory_order_release);
+}
+
+void XRDDeferredChanges::runNow (int id, float value)
+{
+    if (static_cast<unsigned> (id) >= static_cast<unsigned> (numSlots))
+        return;
+    const auto run = [&]
+    {
+        pending_[(size_t) id].store (false, std::memory_order_release);
+        if (apply_)
+            apply_ (id, value);
+    };
+    // The message thread's own work may wait for a block in progress, which
+    // may wait for this lock offline: it never runs under it.
+    if (messageThreadOnly_[(size_t) id])
+        run();
+    else
+        runExclusive (run);
 }
 
 int XRDDeferredChanges::drain()

@@ -23,9 +23,16 @@
     its own thread, then plays in real time on another) never counts as the
     audio thread. Another instance's audio thread does not count either.
 
+    A host may call into the instance on its audio thread before the first
+    block after a preparation or a switch between offline and real-time
+    rendering (a VST3 host's parameter changes for that block), while no
+    block has entered the thread yet. Work that may allocate, lock or wait
+    therefore runs at once only where mayWorkAtOnce says so: on the message
+    thread, never on any other thread, known or not.
+
     Threads: enter on the rendering thread; forget while no block runs or on
-    the rendering thread before its block; isAudioThread from any thread.
-    All lock-free and allocation-free. */
+    the rendering thread before its block; isAudioThread and mayWorkAtOnce
+    from any thread. All lock-free and allocation-free. */
 class XRDAudioThreads
 {
 public:
@@ -38,6 +45,13 @@ public:
 
     /** True on a thread entered since the last forget (and not left). */
     bool isAudioThread() const noexcept;
+
+    /** True where work that allocates, locks or waits may run at once: the
+        message thread when it does not render this instance's blocks, or
+        any thread while no message manager exists (nothing would ever carry
+        out work left for it). Every other thread leaves such work to the
+        message thread. */
+    bool mayWorkAtOnce() const noexcept;
 
     /** No thread counts any more. */
     void forget() noexcept;
@@ -63,12 +77,16 @@ private:
     each block (drainForBlock): an offline render then hears every change
     from the block that brought it, however fast it runs. Each action has one
     consumer at a time: the block and the timer drain under one lock, which
-    the message thread's own actions never hold.
+    the message thread's own actions never hold. A thread that does such
+    work at once (runNow), or other work on what the actions reach
+    (runExclusive: a host preparing on its own thread), takes the same lock,
+    so the work never runs on two threads at once.
 
     Threads: post from any thread, lock-free and allocation-free (one slot
     per id, last value wins); drain on the message thread (the timer, or a
     test calling it); drainForBlock on an offline rendering thread only (it
-    may wait for the timer's drain). */
+    may wait for the timer's drain); runNow and runExclusive on any thread
+    but a real-time audio thread (they may wait for a drain). */
 class XRDDeferredChanges
 {
 public:
@@ -91,6 +109,26 @@ public:
     /** Leaves the action of id with value for the message thread. Ids outside
         0..numSlots-1 are ignored. Any thread; real-time safe. */
     void post (int id, float value) noexcept;
+
+    /** Carries out the action of id with value now, on the calling thread,
+        in place of any action waiting for id (a later drain would repeat an
+        older value over it). An action that may run before a block runs
+        while no drain of those runs: it waits for one in progress. Any
+        thread that may do the work at once (never an audio thread in real
+        time); ids outside 0..numSlots-1 are ignored. */
+    void runNow (int id, float value);
+
+    /** Calls work while no drain of the actions that may run before a block
+        runs (it waits for one in progress): work on the objects those
+        actions reach, on a thread that is not the message thread, never
+        overlaps them. work must not wait for the message thread. Any thread
+        but an audio thread in real time. */
+    template <typename Work>
+    void runExclusive (Work&& work)
+    {
+        const std::lock_guard<std::mutex> lock (blockWorkLock_);
+        work();
+    }
 
     /** Carries out every waiting action. Message thread. Returns how many ran. */
     int drain();

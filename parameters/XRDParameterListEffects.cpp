@@ -40,10 +40,28 @@ void XRDParameterList::dispatchEffects (int id, float value)
     getParam (id)->setValueAsFloat (value);
     if (fxModule_ == nullptr)
         return;
-    if (audioThreads_.isAudioThread() && ! loading_.load() && ! isPlainEffectsChange (id))
-        deferredChanges_.post (id, value);
-    else
+    if (isPlainEffectsChange (id))
+    {
         applyEffects (id, value);
+        return;
+    }
+    // Redesigns and tables allocate and take the effects' locks: only the
+    // message thread (and a thread restoring a state) does them at once. A
+    // host's audio thread may bring a change before its first block has made
+    // it known, so every other thread leaves the work, which the message
+    // thread (or, offline, the next block) carries out. Work done at once
+    // replaces the work left for the same id and never overlaps a drain.
+    if (mayWorkAtOnce())
+        deferredChanges_.runNow (id, value);
+    else
+        deferredChanges_.post (id, value);
+}
+
+bool XRDParameterList::mayWorkAtOnce() const noexcept
+{
+    if (audioThreads_.mayWorkAtOnce())
+        return true;
+    return loading_.load() && loadingThread_.load() == juce::Thread::getCurrentThreadId();
 }
 
 void XRDParameterList::applyEffects (int id, float value)

@@ -80,12 +80,14 @@ void XRDParameterList::dispatchSettings (int id, float value)
             return;
         case Max_Voices:
             intParam (id).setParamValue (value);
-            // Suspending audio waits for the audio callback: never from a
-            // audio thread, where the rebuild waits for the message thread.
-            if (audioThreads_.isAudioThread() && ! loading_.load())
+            // Suspending audio waits for the audio callback: only the message
+            // thread rebuilds at once; any other thread (an audio thread,
+            // known or not yet) leaves the rebuild to it. A rebuild at once
+            // replaces one left before with an older count.
+            if (! mayWorkAtOnce())
                 deferredChanges_.post (id, value);
             else
-                rebuildVoicePool (intParam (id).getValue());
+                deferredChanges_.runNow (id, (float) intParam (id).getValue());
             return;
         case Vel_Sensitivity:
         {

@@ -54,11 +54,21 @@ bool isSupportedDatabase (const juce::String& name)
 }
 
 /** Clears the loading flag when the load ends, however it ends. */
+/** Marks a load in progress and the thread carrying it out. */
 struct LoadingScope
 {
-    explicit LoadingScope (std::atomic<bool>& f) : flag (f) { flag = true; }
-    ~LoadingScope() { flag = false; }
+    LoadingScope (std::atomic<bool>& f, std::atomic<juce::Thread::ThreadID>& t) : flag (f), thread (t)
+    {
+        thread = juce::Thread::getCurrentThreadId();
+        flag = true;
+    }
+    ~LoadingScope()
+    {
+        flag = false;
+        thread = nullptr;
+    }
     std::atomic<bool>& flag;
+    std::atomic<juce::Thread::ThreadID>& thread;
 };
 } // namespace
 
@@ -176,7 +186,7 @@ bool XRDParameterList::loadState (const juce::XmlElement& root)
     if (! isStateRoot (root))
         return false;
 
-    LoadingScope scope (loading_);
+    LoadingScope scope (loading_, loadingThread_);
 
     if (riffPlayer_ != nullptr && riffPlayer_->isPlaying() && instrument_ != nullptr)
         instrument_->removeClock (riffPlayer_);
@@ -185,7 +195,7 @@ bool XRDParameterList::loadState (const juce::XmlElement& root)
         globalPresets_->currentPresetName_ = root.getStringAttribute ("Name");
 
     if (fxModule_ != nullptr)
-        fxModule_->mainEQ.initialised = false;
+        runEffectsWorkExclusive ([this] { fxModule_->mainEQ.initialised = false; });
 
     boolParam (FX_Delay_BPMSync).setParamValue (1.0f);
     markForRefresh (FX_Delay_BPMSync, nullptr);
@@ -307,11 +317,12 @@ bool XRDParameterList::loadState (const juce::XmlElement& root)
         applyStatePosition (*position);
 
     if (fxModule_ != nullptr)
-    {
-        fxModule_->mainEQ.initialised = true;
-        fxModule_->mainEQ.init();
-        fxModule_->reverb.loadIRToConvolver (fxModule_->reverb.getIRType());
-    }
+        runEffectsWorkExclusive ([this]
+        {
+            fxModule_->mainEQ.initialised = true;
+            fxModule_->mainEQ.init();
+            fxModule_->reverb.loadIRToConvolver (fxModule_->reverb.getIRType());
+        });
 
     if (namesExisting (tuningCandidate, false))
         tuningPath_ = tuningCandidate;

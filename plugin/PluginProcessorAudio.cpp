@@ -19,6 +19,8 @@ void Qel2AudioProcessor::prepareToPlay (double sampleRate, int)
     auto converter = std::make_unique<WavSRC> ((int) sampleRate, SRCWrapper::blockSize);
     const int engineRate = converter->engineRate;
     fxModule.setEngineRate ((float) engineRate);
+    // The message thread may be redesigning the rack for changes left
+    // earlier: the re-rating waits for that drain, and none overlaps it.
     parameterList.initParamsThatNeedSR();   // the rack re-rated to the engine rate
 
     // An offline render must hear its first notes: let a running load end
@@ -73,9 +75,10 @@ void Qel2AudioProcessor::updateBpm (double bpm, int denominator)
     // An offline render re-times the delay here, in the block that brings the
     // tempo (the callback may wait when the host renders offline), so that
     // the render does not depend on when the message thread runs. In real
-    // time the delay re-times on the message thread (it allocates).
+    // time the delay re-times on the message thread (it allocates). Offline
+    // the block may wait for the message thread's rack work to end.
     if (isNonRealtime())
-        fxModule.updateHostTempo (bpm, denominator);
+        parameterList.runEffectsWorkExclusive ([this, bpm, denominator] { fxModule.updateHostTempo (bpm, denominator); });
     else
         controller.postHostTempo (bpm, denominator);
 }

@@ -4,6 +4,7 @@
 #include "engine/ZnInstrument.h"
 #include "foundation/XRDParametersEnum.h"
 #include "foundation/ZnParameterListV1.h"
+#include "parameters/LocalParameters.h"
 #include "engine/ZnControlModule.h"
 #include "plugin/ZnGuiUpdateTarget.h"
 #include "engine/ZnPluginExtAPI.h"
@@ -32,9 +33,10 @@ void VQLocalPluginController::processProcUpdate()
 {
     // Each editor queue before its audio-side twin: what the editor posted
     // before the block came first, and what this drain posts goes behind.
-    ZnMidiEvent event;
-    for (auto* queue : { &midiEventQueue, &audioMidiEventQueue })
-        while (queue->pop (event))
+    auto playEvents = [this] (auto& queue)
+    {
+        ZnMidiEvent event;
+        while (queue.pop (event))
         {
             if (instrument == nullptr || instrument->controlModule == nullptr)
                 continue;
@@ -42,11 +44,18 @@ void VQLocalPluginController::processProcUpdate()
             instrument->controlModule->processMidi (event, message);
             instrument->deliver (message);
         }
+    };
+    playEvents (midiEventQueue);
+    playEvents (audioMidiEventQueue);
 
-    ZnCtrlMsg message;
-    for (auto* queue : { &ctrlMsgQueue, &audioCtrlMsgQueue })
-        while (queue->pop (message))
+    auto runCommands = [this] (auto& queue)
+    {
+        ZnCtrlMsg message;
+        while (queue.pop (message))
             runCommand (message);
+    };
+    runCommands (ctrlMsgQueue);
+    runCommands (audioCtrlMsgQueue);
 }
 
 void VQLocalPluginController::runCommand (const ZnCtrlMsg& queued)
@@ -165,5 +174,9 @@ void VQLocalPluginController::applyHostTempo()
 
     // The rack re-times the delay: with the host tempo while synced, with
     // its own tempo when only the denominator changed.
-    fxModule->updateHostTempo (bpm, denominator);
+    const auto retime = [this, bpm, denominator] { fxModule->updateHostTempo (bpm, denominator); };
+    if (parameterList != nullptr)
+        parameterList->runEffectsWorkExclusive (retime);
+    else
+        retime();
 }

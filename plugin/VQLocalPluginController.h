@@ -7,7 +7,7 @@
 
 class ZnInstrument;
 class ZnPluginExtAPI;
-class ZnParameterList;
+class XRDParameterList;
 class ZnTabPlayer;
 class ZnFxModuleV1;
 class ZnGuiUpdateTarget;
@@ -49,12 +49,13 @@ public:
 
     /** Message thread: gives a pending host tempo to the effects rack. While
         "FX-Delay-BPMSync" is off only a new denominator reaches the delay,
-        which keeps its own tempo. */
+        which keeps its own tempo. Never while a host's thread re-rates or
+        restores the rack (parameterList's runEffectsWorkExclusive). */
     void applyHostTempo();
 
     ZnInstrument* instrument = nullptr;
     ZnPluginExtAPI* extApi = nullptr;
-    ZnParameterList* parameterList = nullptr;
+    XRDParameterList* parameterList = nullptr;
     /** Tab transport commands (18..26) go to this player's
         processTransportMessage; while it is null they are dropped. */
     ZnTabPlayer* tabPlayer = nullptr;

@@ -34,11 +34,11 @@ bool ZnPluginController::isRelease (const ZnMidiEvent& event) noexcept
 
 namespace
 {
-/** Pushes value to the audio-side queue on an audio thread, else to the
-    editor queue under the producers' lock; counts a drop. */
-template <typename Value, typename Queue>
-bool post (const Value& value, Queue& editorQueue, Queue& audioQueue, std::mutex& producerLock,
-           std::atomic<uint64_t>& dropped, const XRDAudioThreads* audioThreads)
+/** Pushes value to the audio-side queue on a known audio thread, else to
+    the editor queue (lock-free, any number of producers); counts a drop. */
+template <typename Value, typename EditorQueue, typename AudioQueue>
+bool post (const Value& value, EditorQueue& editorQueue, AudioQueue& audioQueue, std::atomic<uint64_t>& dropped,
+           const XRDAudioThreads* audioThreads)
 {
     const bool urgent = ZnPluginController::isRelease (value);
     bool stored = false;
@@ -48,7 +48,6 @@ bool post (const Value& value, Queue& editorQueue, Queue& audioQueue, std::mutex
     }
     else
     {
-        const std::lock_guard<std::mutex> guard (producerLock);
         stored = editorQueue.push (value, urgent, ZnPluginController::reservedForReleases);
     }
     if (! stored)
@@ -59,12 +58,12 @@ bool post (const Value& value, Queue& editorQueue, Queue& audioQueue, std::mutex
 
 bool ZnPluginController::postMidiEvent (const ZnMidiEvent& event)
 {
-    return post (event, midiEventQueue, audioMidiEventQueue, producerLock, droppedMidiEvents, audioThreads);
+    return post (event, midiEventQueue, audioMidiEventQueue, droppedMidiEvents, audioThreads);
 }
 
 bool ZnPluginController::postCtrlMsg (const ZnCtrlMsg& message)
 {
-    return post (message, ctrlMsgQueue, audioCtrlMsgQueue, producerLock, droppedCtrlMsgs, audioThreads);
+    return post (message, ctrlMsgQueue, audioCtrlMsgQueue, droppedCtrlMsgs, audioThreads);
 }
 
 void ZnPluginController::notifyUiNoteUpdate (const ZnCtrlMsg& message)

@@ -3,6 +3,7 @@
 #include "foundation/ZnCtrlMsg.h"
 #include "foundation/ZnMidiEvent.h"
 #include "foundation/ZnBoundedQueue.h"
+#include "foundation/ZnMultiProducerQueue.h"
 #include "foundation/ZnOwnedTimer.h"
 
 #include <juce_events/juce_events.h>
@@ -10,7 +11,6 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <mutex>
 #include <vector>
 
 namespace juce { class AudioProcessor; }
@@ -21,15 +21,16 @@ class XRDAudioThreads;
     thread, one queue of note messages from the audio thread to the timer,
     and the GUI update flags.
 
-    Queues are bounded and lock-free on the audio side. A MIDI event or
-    message posted on one of the instance's audio threads (audioThreads: the
-    parameter dispatch before and during a block, the riff and tab players
-    posting during a block) goes to an audio-side queue that only the thread
-    rendering the instance's blocks fills and drains, without a lock; the
-    host renders one block of an instance at a time. Every other
-    thread posts to the editor queues, whose producers serialise among
-    themselves under a mutex, one push per lock; the audio thread never takes
-    it. The note queue has one producer (the audio thread). A full queue
+    Queues are bounded and lock-free. A MIDI event or message posted on one
+    of the instance's known audio threads (audioThreads: the parameter
+    dispatch during and between blocks, the riff and tab players posting
+    during a block) goes to an audio-side queue that only the thread
+    rendering the instance's blocks fills and drains; the host renders one
+    block of an instance at a time. Every other thread posts to the editor
+    queues, which take any number of producers without a lock: a host's
+    audio thread that brings parameter changes before its first block has
+    made it known posts there too, and never waits. The note queue has one
+    producer (the audio thread). A full queue
     drops the newest value and counts it, except that the last
     `reservedForReleases` slots of each queue are kept for note-offs and
     releases (message types 1, 3, 4 and 5; MIDI note-offs), so those are
@@ -125,11 +126,9 @@ protected:
 
     juce::AudioProcessor* processor;
     std::array<std::atomic<bool>, numGuiFlags> guiFlags {};
-    ZnBoundedQueue<ZnCtrlMsg, queueCapacity> ctrlMsgQueue;
-    ZnBoundedQueue<ZnMidiEvent, queueCapacity> midiEventQueue;
+    ZnMultiProducerQueue<ZnCtrlMsg, queueCapacity> ctrlMsgQueue;
+    ZnMultiProducerQueue<ZnMidiEvent, queueCapacity> midiEventQueue;
     ZnBoundedQueue<ZnCtrlMsg, queueCapacity> uiNoteQueue;
-    /** Serialises the producers of ctrlMsgQueue and midiEventQueue. */
-    std::mutex producerLock;
     /** Filled and drained by the real-time thread only, never locked. */
     ZnBoundedQueue<ZnCtrlMsg, queueCapacity> audioCtrlMsgQueue;
     ZnBoundedQueue<ZnMidiEvent, queueCapacity> audioMidiEventQueue;

@@ -127,14 +127,47 @@ TEST (EffectsDispatch, RebuildsFromTheAudioThreadWaitForTheMessageThread)
     EXPECT_TRUE (lines[0].startsWith ("set filter gain:7")) << lines[0];
 }
 
-TEST (EffectsDispatch, AStateLoadOnTheAudioThreadAppliesAtOnce)
+TEST (EffectsDispatch, WorkDoneAtOnceReplacesTheWorkLeftForTheSameParameter)
 {
+    // An audio thread leaves a threshold and a ratio; then the message
+    // thread sets the threshold again, at once. The drain that follows must
+    // not bring back the older threshold.
     RackFixture f;
-    f.list->loading_ = true;
-    AsAudioThread audio (*f.list);
-    f.set (FX_Comp_Thres, -40.0f);
-    EXPECT_EQ (f.rack.compressor.getThreshold(), -40.0f);
-    EXPECT_EQ (f.list->drainDeferredChanges(), 0);
+    const float threshold = f.rack.compressor.getThreshold();
+    {
+        AsAudioThread audio (*f.list);
+        f.set (FX_Comp_Thres, threshold - 10.0f);
+        f.set (FX_Comp_Ratio, 4.0f);
+    }
+    f.set (FX_Comp_Thres, threshold - 20.0f);
+    EXPECT_EQ (f.rack.compressor.getThreshold(), threshold - 20.0f);
+    EXPECT_EQ (f.list->drainDeferredChanges(), 1);
+    EXPECT_EQ (f.rack.compressor.getThreshold(), threshold - 20.0f);
+    EXPECT_EQ (f.rack.compressor.getRatio(), 4.0f);
+}
+
+// A state load does its work at once on the thread that loads, even an audio
+// thread; an audio thread's own changes while another thread loads are left
+// for the message thread as ever.
+TEST (EffectsDispatch, AStateLoadAppliesAtOnceOnTheLoadingThreadOnly)
+{
+    struct Case { const char* what; bool loadsHere; };
+    for (const Case c : { Case { "the audio thread loads", true }, Case { "another thread loads", false } })
+    {
+        SCOPED_TRACE (c.what);
+        RackFixture f;
+        const float before = f.rack.compressor.getThreshold();
+        int otherThread = 0;   // any id but this thread's
+        f.list->loadingThread_ = c.loadsHere ? juce::Thread::getCurrentThreadId() : (juce::Thread::ThreadID) &otherThread;
+        f.list->loading_ = true;
+        AsAudioThread audio (*f.list);
+        f.set (FX_Comp_Thres, -40.0f);
+        EXPECT_EQ (f.rack.compressor.getThreshold(), c.loadsHere ? -40.0f : before);
+        EXPECT_EQ (f.list->drainDeferredChanges(), c.loadsHere ? 0 : 1);
+        EXPECT_EQ (f.rack.compressor.getThreshold(), -40.0f);
+        f.list->loading_ = false;
+        f.list->loadingThread_ = nullptr;
+    }
 }
 
 TEST (EffectsDispatch, HostDenominatorAppliesWithoutTempoSync)

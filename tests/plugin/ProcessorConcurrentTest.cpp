@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 using namespace processor_test;
@@ -107,6 +108,23 @@ private:
     std::atomic<bool> stopRequested { false };
     std::thread thread;
 };
+
+} // namespace
+
+namespace juce
+{
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
+namespace
+{
+/** Runs the message loop on this thread (the message thread) until done(). */
+void runMessageLoopUntil (const std::function<bool()>& done)
+{
+    while (! done())
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+}
 
 float loudest (const std::vector<BlockRecord>& blocks, bool afterRestore)
 {
@@ -234,4 +252,41 @@ TEST (ProcessorConcurrent, AThreadThatRenderedOfflineFillsNoAudioQueueOnceAnothe
     hostDone = true;
     audio.join();
     EXPECT_FALSE (hostThreadCounted.load());
+}
+
+TEST (ProcessorConcurrent, AHostThreadPreparesAndRestoresWhileTheMessageThreadDoesTheEffectsWorkItLeft)
+{
+    // A host without an editor calls in on a thread of its own, which is
+    // not the message thread: its parameter changes leave their effects
+    // work (impulse responses, filter designs, gain tables) to the message
+    // thread's timers, and so does a block's new tempo (the delay's
+    // re-timing), while the same thread goes on re-rating the rack and
+    // restoring states. The two must never work on the rack at once.
+    auto p = makeReady (hostRate);
+    p->setNonRealtime (false);   // in real time the timer does the work left
+    juce::MemoryBlock saved;
+    p->getStateInformation (saved);
+
+    const int ids[] { FX_Reverb_IRType, FX_Reverb_PreDelay, FX_Reverb_Size, FX_EQ_Freq3, FX_EQ_Gain3, FX_Comp_Ratio };
+    std::atomic<bool> hostDone { false };
+    std::thread host ([&]
+    {
+        for (int round = 0; round < 24; ++round)
+        {
+            for (const int id : ids)
+                p->parameterList.setParameter (id, p->parameterList.convertFromNormValue (id, (float) (round % 5) / 4.0f));
+            p->controller.postHostTempo (round % 2 == 0 ? 100.0 : 140.0, round % 2 == 0 ? 4 : 8);
+            p->prepareToPlay (round % 2 == 0 ? 48000.0 : hostRate, blockFrames);
+            if (round % 6 == 5)
+                p->setStateInformation (saved.getData(), (int) saved.getSize());
+        }
+        hostDone = true;
+    });
+    runMessageLoopUntil ([&] { return hostDone.load(); });
+    host.join();
+
+    // What the host changed last, after its last restore, reaches the rack.
+    p->parameterList.drainDeferredChanges();
+    EXPECT_EQ (p->fxModule.reverb.getIRType(), (int) p->parameterList.getParameter (FX_Reverb_IRType));
+    EXPECT_EQ (p->fxModule.compressor.getRatio(), p->parameterList.getParameter (FX_Comp_Ratio));
 }

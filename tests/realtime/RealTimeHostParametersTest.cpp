@@ -86,13 +86,78 @@ TEST (RealTimeHostParameters, EveryParameterAMidiControllerReachesChangesWithout
         const float before = list.getParameter (id);
         for (const float value : { param->min_, param->max_, 0.5f * (param->min_ + param->max_), before })
         {
-            {
+            f.onAudioThread ([&] {
                 const realtime_check::AudioSpan span;
                 f.p->setParameterFromAudio (id, value);
-            }
+            });
             f.render();
             EXPECT_TRUE (realtime_check::noViolation()) << "parameter " << id << " " << param->name_ << " set to " << value;
             realtime_check::reset();
         }
     }
+}
+
+// The VST3 wrapper applies a block's parameter changes on the host's audio
+// thread before it calls processBlock, so right after a preparation (and
+// after a switch between offline and real-time rendering, which prepares
+// anew) the changes of the first block come on a thread the processor does
+// not know yet. The equaliser's redesign and the compressor's tables are
+// left all the same: to the message thread in real time, to the block
+// itself offline, where the change applies at the block that brings it.
+TEST (RealTimeHostParameters, ChangesBeforeTheFirstBlockAfterAPreparationNeverMakeTheAudioThreadWait)
+{
+    REQUIRE_REALTIME_DETECTOR();
+    RealTimeProcessor f;
+    switchEveryEffectOn (*f.p);
+    auto& list = f.p->parameterList;
+    auto& rack = f.p->fxModule;
+    auto hostParam = [&f] (int id) -> juce::AudioProcessorParameter*
+    {
+        for (auto* param : f.p->getParameters())
+            if (idOf (*param) == id)
+                return param;
+        return nullptr;
+    };
+    auto* const frequencyParam = hostParam (FX_EQ_Freq3);
+    auto* const ratioParam = hostParam (FX_Comp_Ratio);
+    ASSERT_NE (frequencyParam, nullptr) << "FX-EQ-Freq3 is published to the host";
+    ASSERT_NE (ratioParam, nullptr) << "FX-Comp-Ratio is published to the host";
+    auto& frequency = *frequencyParam;
+    auto& ratio = *ratioParam;
+    constexpr int band3 = FX_EQ_Freq3 - FX_EQ_Freq1;
+
+    struct Preparation { const char* what; bool offline; float frequency, ratio; };
+    const Preparation preparations[] = {
+        { "the first real-time block after a preparation", false, 0.8f, 0.9f },
+        { "the first offline block after a switch to offline", true, 0.3f, 0.2f },
+        { "the first real-time block after a switch back", false, 0.6f, 0.5f },
+    };
+    for (const auto& prep : preparations)
+    {
+        SCOPED_TRACE (prep.what);
+        // The host prepares on its message thread, as a VST3 host's
+        // setupProcessing does: the rendering mode, then the preparation.
+        f.p->setNonRealtime (prep.offline);
+        f.p->prepareToPlay (RealTimeProcessor::rate, RealTimeProcessor::blockFrames);
+        realtime_check::reset();
+
+        f.automate (frequency, prep.frequency);
+        f.automate (ratio, prep.ratio);
+        EXPECT_TRUE (realtime_check::noViolation()) << realtime_check::describe (realtime_check::report());
+        const float wantedFrequency = list.getParameter (FX_EQ_Freq3);
+        const float wantedRatio = list.getParameter (FX_Comp_Ratio);
+
+        // The block those changes belong to; the detector fails it in real time.
+        juce::MidiBuffer midi;
+        f.onAudioThread ([&] { processor_test::renderBlock (*f.p, midi, RealTimeProcessor::blockFrames); });
+        if (! prep.offline)
+        {
+            EXPECT_TRUE (realtime_check::noViolation()) << realtime_check::describe (realtime_check::report());
+            f.messageThreadTurn();   // the message thread's turn carries the work out
+        }
+        EXPECT_FLOAT_EQ (rack.mainEQ.getFrequency (band3), wantedFrequency);
+        EXPECT_FLOAT_EQ (rack.compressor.getRatio(), wantedRatio);
+        f.render ({ { RealTimeProcessor::on (40), 0 } }, 2);
+    }
+    f.p->setNonRealtime (false);
 }

@@ -2,10 +2,11 @@
 
 // The in-process processor rendering as a real-time host drives it: told it
 // renders in real time, short blocks, a play head the test moves, and every
-// processBlock inside an audio span of the real-time detector. The test's
-// thread plays both the audio thread (inside the spans) and the message
-// thread (between blocks, where it carries out the parameter work left for
-// it).
+// processBlock inside an audio span of the real-time detector. A thread of
+// the fixture plays the host's audio thread: it renders the blocks and
+// applies the host's parameter changes, as a VST3 host's process call does,
+// while the test's thread (the message thread) waits; between blocks the
+// test's thread carries out the parameter work left for the message thread.
 #include "tests/plugin/ProcessorFixture.h"
 #include "engine/ZnDSHelper.h"
 #include "parameters/XRDDeferredChanges.h"
@@ -13,7 +14,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -41,6 +46,60 @@ struct MovingPlayHead : juce::AudioPlayHead
     double bpm = 120.0, ppq = 0.0;
 };
 
+/** The host's audio thread: runs each job handed to it, one at a time,
+    while the handing thread waits for it to end. A job opens its own audio
+    span; the hand-over itself happens outside any span. */
+class HostAudioThread
+{
+public:
+    HostAudioThread() : worker ([this] { serve(); }) {}
+    ~HostAudioThread()
+    {
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            quitting = true;
+        }
+        wake.notify_all();
+        worker.join();
+    }
+    HostAudioThread (const HostAudioThread&) = delete;
+    HostAudioThread& operator= (const HostAudioThread&) = delete;
+
+    /** Runs job on the audio thread; returns once it has ended. */
+    void run (const std::function<void()>& job)
+    {
+        std::unique_lock<std::mutex> lock (mutex);
+        pending = &job;
+        done = false;
+        wake.notify_all();
+        wake.wait (lock, [this] { return done; });
+    }
+
+private:
+    void serve()
+    {
+        std::unique_lock<std::mutex> lock (mutex);
+        for (;;)
+        {
+            wake.wait (lock, [this] { return quitting || pending != nullptr; });
+            if (quitting)
+                return;
+            const auto* job = std::exchange (pending, nullptr);
+            lock.unlock();
+            (*job)();
+            lock.lock();
+            done = true;
+            wake.notify_all();
+        }
+    }
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    const std::function<void()>* pending = nullptr;
+    bool done = false, quitting = false;
+    std::thread worker;   // last: it starts once the rest is built
+};
+
 /** MIDI for the first block of a render call: (message, frame in block). */
 using Events = std::vector<std::pair<juce::MidiMessage, int>>;
 
@@ -65,9 +124,6 @@ public:
 
     ~RealTimeProcessor()
     {
-        // The test's thread is the message thread again, for the processor's
-        // destruction.
-        p->parameterList.audioThreads_.leave();
         p->setPlayHead (nullptr);
         p.reset();
         realtime_check::reset();
@@ -92,7 +148,7 @@ public:
             if (b == 0)
                 for (const auto& [message, frame] : events)
                     midi.addEvent (message, frame);
-            peak = std::max (peak, processor_test::renderBlock (*p, midi, blockFrames, ! plantedViolations));
+            onAudioThread ([&] { peak = std::max (peak, processor_test::renderBlock (*p, midi, blockFrames, ! plantedViolations)); });
             for (const auto m : midi)
                 notesOut += m.getMessage().isNoteOn() ? 1 : 0;
             head.advance (blockFrames, rate);
@@ -107,30 +163,42 @@ public:
         does them before the next block needs them. */
     void messageThreadTurn()
     {
-        auto& audioThreads = p->parameterList.audioThreads_;
-        const bool wasAudioThread = audioThreads.isAudioThread();
-        audioThreads.leave();
         p->parameterList.drainDeferredChanges();
         if (auto* streaming = p->instrument.dsHelper)
             streaming->runOnePass();
-        if (wasAudioThread)
-            audioThreads.enter();
     }
 
-    /** Sets a host parameter from the audio thread as the VST3 wrapper does
-        inside its process call: setValue on the audio thread (our code, in
-        the span), then the framework's own listener notification (outside). */
+    /** Sets a host parameter on the audio thread as the VST3 wrapper does
+        inside its process call, before the block it belongs to: setValue
+        (our code, in the span), then the framework's own listener
+        notification (outside). The thread is not marked first: before the
+        first block after a preparation the processor does not know it yet. */
     void automate (juce::AudioProcessorParameter& param, float normalised)
     {
-        p->parameterList.audioThreads_.enter();
-        if (param.getValue() == normalised)
-            return;
-        {
-            const realtime_check::AudioSpan span;
-            param.setValue (normalised);
-        }
-        param.sendValueChangedMessageToListeners (normalised);
+        onAudioThread ([&] {
+            if (param.getValue() == normalised)
+                return;
+            {
+                const realtime_check::AudioSpan span;
+                param.setValue (normalised);
+            }
+            param.sendValueChangedMessageToListeners (normalised);
+        });
     }
+
+    /** The wrapper's switch between offline and real-time rendering, made on
+        the audio thread inside its process call, after the block's parameter
+        changes and before the block. */
+    void setRenderingOffline (bool offline)
+    {
+        onAudioThread ([&] {
+            const realtime_check::AudioSpan span;
+            p->setNonRealtime (offline);
+        });
+    }
+
+    /** Runs job on the host's audio thread; returns once it has ended. */
+    void onAudioThread (const std::function<void()>& job) { audio.run (job); }
 
     static juce::MidiMessage on (int note, int velocity = 100) { return juce::MidiMessage::noteOn (1, note, (juce::uint8) velocity); }
     static juce::MidiMessage off (int note) { return juce::MidiMessage::noteOff (1, note); }
@@ -138,6 +206,7 @@ public:
     static juce::MidiMessage bend (int value) { return juce::MidiMessage::pitchWheel (1, value); }
 
     std::unique_ptr<Qel2AudioProcessor> p;
+    HostAudioThread audio;
     MovingPlayHead head;
     int notesOut = 0;   // note-ons the processor sent out (MIDI out) so far
 };

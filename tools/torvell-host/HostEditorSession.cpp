@@ -188,9 +188,10 @@ void HostEditorSession::awaitClick()
     }
     if (elapsedMs (lastClick) < repeatMs)
         return;
-    // The click (or the keys) has not had its effect yet: it may have come
-    // while the plug-in was still busy with the step before, and is made
-    // again (keys only while the editor holds the focus they need).
+    // The focus has not come: a click that gives it changes nothing else and
+    // is made again, and so are keys that need it (only while the editor
+    // holds the focus). Every other click waits for its effect: made again
+    // after an effect that is merely slow to show, it would undo it.
     if (step.keys != nullptr)
     {
         // The editor's window may hold the focus while the view the keys
@@ -210,6 +211,8 @@ void HostEditorSession::awaitClick()
         lastClick = nowMs();
         return;
     }
+    if (! step.focuses)
+        return;
     if (const auto target = clickTarget (step); target == 0 || ! display.click (target, step.x, step.y))
     {
         fail ("step " + juce::String ((int) current + 1) + ": no window \"" + juce::String (juce::CharPointer_UTF8 (step.window))

@@ -16,8 +16,8 @@ class HostEditorWindow;
 /** Runs torvell-host's editor steps against a plug-in editor shown in its
     window: waits until the window shows, then per step clicks (XTest), waits
     for what the click brings about (a window shown or gone, the keyboard
-    focus; the click made again every repeatMs until it comes, at most
-    windowTimeoutMs), waits the step's time and grabs every top-level window
+    focus, a change around the click; at most windowTimeoutMs, a click for
+    the focus made again every repeatMs until it comes), waits the step's time and grabs every top-level window
     of the plug-in into PNG files.
 
     Before each grab the windows are grabbed every settleIntervalMs until two
@@ -42,10 +42,9 @@ public:
         keyboard focus. */
     static constexpr int windowTimeoutMs = 20000;
     static constexpr int windowPollMs = 100;
-    /** How often a click is repeated while the effect its step awaits (the
-        focus, a window shown or gone) has not come: longer than any
-        double-click time, so that two clicks never make a double click, and
-        than a loaded machine takes to show a window a click opened. */
+    /** How often a click for the keyboard focus (and keys that need it) is
+        repeated while the focus has not come: longer than any double-click
+        time, so that two clicks never make a double click. */
     static constexpr int repeatMs = 2000;
     /** How far around a changing step's click the screen is compared. */
     static constexpr int changeRadius = 20;
@@ -98,7 +97,8 @@ private:
         awaits are there. */
     juce::String awaitedEffect() const;
     /** A look whether the click has had its effect: then the step's wait;
-        else, every repeatMs, the click again, up to windowTimeoutMs. */
+        else, for the focus, every repeatMs the click again; up to
+        windowTimeoutMs. */
     void awaitClick();
     /** The click (or the keys) is made: from now on the step looks for its effect. */
     void beginAwaiting();

@@ -35,10 +35,12 @@ struct HostEditorStep
         click does not land while the page is still sliding. */
     bool settles = false;
     // What the click (or, for opens, the keys) brings about. The step waits
-    // for it (up to windowTimeoutMs) before its wait, and makes the click
-    // again every repeatMs while it has not come: on a loaded machine a click
-    // that came while the plug-in was still busy with the step before can be
-    // lost.
+    // for it (up to windowTimeoutMs) before its wait, so that on a loaded
+    // machine the next click never comes before it. Only a click that gives
+    // the focus, and keys that need the focus, are made again (every
+    // repeatMs) while it has not come: any other click would undo itself
+    // (close what it opened, switch back what it switched) if made again
+    // after an effect that was merely slow to show.
     /** The title of a window the click opens ("": one without a title). */
     const char* opens = nullptr;
     /** The title of a window the click closes: no window of that title is
@@ -47,8 +49,8 @@ struct HostEditorStep
     /** The click gives the editor the keyboard focus. */
     bool focuses = false;
     /** The click changes what the window shows around it (a tab or a
-        switch lights up, a page changes): made again only while nothing
-        there has changed, so a switch is never flipped twice. */
+        switch lights up, a page changes): the step waits until something
+        there has changed. */
     bool changes = false;
     /** The picture shows views drawn with OpenGL from the sounding audio:
         with notes playing it is written only once their OpenGL windows have

@@ -67,40 +67,19 @@ struct HostEditorStep
     bool showsMeters = false;
 
     // The same step with one of the options above, for the table below.
-    constexpr HostEditorStep opening (const char* title) const
+    constexpr HostEditorStep opening (const char* title) const { return with (&HostEditorStep::opens, title); }
+    constexpr HostEditorStep closing (const char* title) const { return with (&HostEditorStep::closes, title); }
+    constexpr HostEditorStep focusing() const { return with (&HostEditorStep::focuses, true); }
+    constexpr HostEditorStep changing() const { return with (&HostEditorStep::changes, true); }
+    constexpr HostEditorStep metering() const { return with (&HostEditorStep::showsMeters, true); }
+    constexpr HostEditorStep live() const { return with (&HostEditorStep::drawsLive, true); }
+
+private:
+    template <typename Value>
+    constexpr HostEditorStep with (Value HostEditorStep::*option, Value value) const
     {
         auto step = *this;
-        step.opens = title;
-        return step;
-    }
-    constexpr HostEditorStep closing (const char* title) const
-    {
-        auto step = *this;
-        step.closes = title;
-        return step;
-    }
-    constexpr HostEditorStep focusing() const
-    {
-        auto step = *this;
-        step.focuses = true;
-        return step;
-    }
-    constexpr HostEditorStep changing() const
-    {
-        auto step = *this;
-        step.changes = true;
-        return step;
-    }
-    constexpr HostEditorStep metering() const
-    {
-        auto step = *this;
-        step.showsMeters = true;
-        return step;
-    }
-    constexpr HostEditorStep live() const
-    {
-        auto step = *this;
-        step.drawsLive = true;
+        step.*option = value;
         return step;
     }
 };

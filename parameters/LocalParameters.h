@@ -332,9 +332,9 @@ private:
     /** Store step on a parameter changed in consequence, then (mark) its refresh mark. */
     void setConsequent (int id, float value, bool mark);
     /** Whether work that allocates, locks or waits may run at once on the
-        calling thread: the message thread, or the thread restoring a state
-        (a host's call that may wait), never another thread while that
-        thread restores. Any thread; lock-free. */
+        calling thread: the message thread (unless it renders this
+        instance's blocks), or the thread restoring a state (a host's call
+        that may wait). Any thread; lock-free. */
     bool mayWorkAtOnce() const noexcept;
 
     /** The voice pool's rebuild suspends audio: it stays the message

@@ -53,8 +53,8 @@ bool isSupportedDatabase (const juce::String& name)
     return false;
 }
 
-/** Clears the loading flag when the load ends, however it ends. */
-/** Marks a load in progress and the thread carrying it out. */
+/** Marks a load in progress and the thread carrying it out; both are
+    cleared when the load ends, however it ends. */
 struct LoadingScope
 {
     LoadingScope (std::atomic<bool>& f, std::atomic<juce::Thread::ThreadID>& t) : flag (f), thread (t)

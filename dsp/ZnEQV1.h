@@ -24,8 +24,9 @@
     and out, a full rebuild crossfades from the old set to the new one.
 
     Threads: the control operations (`setParam`, `setSoloInstanceIndex`, `startFadeOut`,
-    `fadeInWorkingInstances`, `init`, `setSampleRate`) run on one control thread at a time (the
-    parameter dispatch, the views). They build filters and records and change the lists under the
+    `fadeInWorkingInstances`, `init`, `setSampleRate`, `setBandType`, `addBand`) run on one
+    thread at a time: whichever thread owns the effects rack (the parameter dispatch, the views'
+    band work, a host's preparation or restore). They build filters and records and change the lists under the
     EQ lock, and free what they replace. `process` runs on the audio thread: it only tries the lock
     (a block that finds it taken passes with the output gain alone and is counted), never
     allocates or frees, and ends a finished switch by setting the state to 0; the record is freed
@@ -164,7 +165,8 @@ private:
     std::vector<BiquadFilter*> workingBiquads_; // per working filter: the two-channel biquad it is, or null
     std::vector<int> workingIndices_;
     int soloIndex_ = -1;
-    float sampleRate_ = 0.0f;
+    /** Written by the control thread, read by the views and the history. */
+    std::atomic<float> sampleRate_ { 0.0f };
     juce::CriticalSection lock_;
     std::atomic<float> outputGain_ { 1.0f };
     float outputGainDb_ = 0.0f;

@@ -4,6 +4,7 @@
 #include "foundation/ZnDialogService.h"
 #include "parameters/LocalParameters.h"
 #include "riffbox/ZnRiffFile.h"
+#include "riffbox/ZnRiffReplacement.h"
 #include "riffbox/ZnRiffbox.h"
 #include "ui/PresetDialogBoxes.h"
 #include "ui/ZnRiffLoadWindowV1.h"
@@ -137,7 +138,12 @@ void ZnRiffFileOperations::loadChosen (const PresetInfo& info)
 
 void ZnRiffFileOperations::readChosen (const PresetInfo& info)
 {
-    ZnRiff given = riff();
+    ZnRiff given;
+    {
+        // A host's restore may be swapping the riff on its own thread.
+        const std::lock_guard<std::recursive_mutex> lock (ZnRiffReplacement::lock());
+        given = riff();
+    }
     given.path = info.path.upToLastOccurrenceOf ("/", false, false);
     given.name = info.name;
     given.saved = true;

@@ -67,7 +67,7 @@ bool ZnTabPanelV1::loadChosenTab (const juce::File& file)
         return false;
     }
     tabLoaded();
-    parameterList.tabPath_ = path;
+    parameterList.setTabPath (path);
     ZnProperty::setKey ("info", appName(), tabPathKey, file.getParentDirectory().getFullPathName());
     // The player installs the song at its next block: the page shows it
     // again once the poll has seen that.
@@ -77,7 +77,7 @@ bool ZnTabPanelV1::loadChosenTab (const juce::File& file)
 
 bool ZnTabPanelV1::reloadTab()
 {
-    const auto path = parameterList.tabPath_;
+    const auto path = parameterList.tabPath();
     if (path.isEmpty() || tabPlaying())
         return false;
     const auto mark = player.getReloadMark();

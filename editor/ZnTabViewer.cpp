@@ -108,6 +108,6 @@ void ZnTabViewer::filesDropped (const juce::StringArray& files, int, int)
         ZnDialogService::get().showMessageBox (box, {});
         return;
     }
-    parameters.tabPath_ = files[0];
+    parameters.setTabPath (files[0]);
     sendChangeMessage();
 }

@@ -84,6 +84,7 @@ void ZnAudioModule::stopAll()
 
 void ZnAudioModule::releaseStreams()
 {
+    const std::lock_guard<std::recursive_mutex> pool (instrument->poolLock);
     auto* registry = instrument->dsHelper;
     std::unique_lock<ZnRecursiveMutex> guard;
     if (registry != nullptr)
@@ -94,6 +95,7 @@ void ZnAudioModule::releaseStreams()
 
 void ZnAudioModule::reInitVoices()
 {
+    const std::lock_guard<std::recursive_mutex> pool (instrument->poolLock);
     auto* registry = instrument->dsHelper;
     std::unique_lock<ZnRecursiveMutex> guard;
     if (registry != nullptr)

@@ -49,13 +49,14 @@ public:
                             std::array<ZnVoice*, maxVoiceSlots>& out) const noexcept;
 
     /** Stops every voice and rebuilds the pool (a database or the voice limit
-        changed). Holds the streaming registry's lock throughout, so no pass
-        visits voices being freed. */
+        changed). Holds the pool's owner (ZnInstrument::poolLock) and the
+        streaming registry's lock throughout, so no other rebuild or walk
+        and no streaming pass visits voices being freed. */
     void reInitVoices();
 
     /** Stops every voice at once and lets the streaming side release their
-        file uses, under the registry's lock: afterwards no voice refers to a
-        sample any more, and a database can be removed. */
+        file uses, under the pool's owner and the registry's lock: afterwards
+        no voice refers to a sample any more, and a database can be removed. */
     void releaseStreams();
 
     /** Stops and frees every voice under the registry's lock (the owner's
@@ -67,9 +68,10 @@ public:
 
     /** Builds the database name of each bus (the main name, then the name
         with "Vaz" and the complement number) from the instrument's
-        currentDbName. Off the audio thread, while no block renders: initVoices
-        calls it, and whoever changes the database or the complement count
-        calls it there. A voice start only reads the names. */
+        currentDbName. Off the audio thread, while no block renders, holding
+        the pool's owner: initVoices calls it, and whoever changes the
+        database or the complement count calls it there (and changes them
+        under that owner too). A voice start only reads the names. */
     void refreshDbNames();
 
     /** Drops voices that are no longer active from the sounding list. */

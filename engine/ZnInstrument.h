@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdint>
 #include <limits>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -212,6 +213,13 @@ public:
     ZnDSHelper* dsHelper = nullptr;
     /** Forces offline behaviour without a processor (tools, tests). */
     std::atomic<bool> renderingOffline { false };
+    /** The voice pool's owner: a rebuild of the voices, a change of the
+        database names they play, and a walk over the voices outside a block
+        hold it, so that none of them overlaps another. Off the audio thread
+        only (a block runs inside the render gate, which a rebuild closes
+        first); a holder may close the gate but never waits for the effects
+        rack or the edited riff's owners (taken after this one) to do so. */
+    std::recursive_mutex poolLock;
     ZnAudioModule audioModule;
     ZnFxModuleV1* fxModule = nullptr;
     LevelFollower leftLevel, rightLevel;

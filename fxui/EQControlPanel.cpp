@@ -365,7 +365,12 @@ void EQControlPanel::mouseDoubleClick (const juce::MouseEvent& e)
     }
     // The equaliser takes the whole band at once and builds it once; the
     // parameters then follow in their usual order (each already stored).
-    eq.addBand (band, type, frequency, gain, 1.0f, 2);
+    // Rack work: never beside a host thread's preparation or restore.
+    const auto build = [&] { eq.addBand (band, type, frequency, gain, 1.0f, 2); };
+    if (parameterList != nullptr)
+        parameterList->runEffectsWorkExclusive (build);
+    else
+        build();
     write (paramId (kType, band), (float) type);
     write (paramId (kFreq, band), frequency);
     write (paramId (kGain, band), gain);

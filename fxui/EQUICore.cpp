@@ -266,7 +266,12 @@ void EQUICore::applyType (int b, int type)
 
     // The equaliser rebuilds the band once with every value; the parameters
     // then follow, each already stored.
-    eq.setBandType (b, type, gain, order);
+    // Rack work: never beside a host thread's preparation or restore.
+    const auto rebuild = [&] { eq.setBandType (b, type, gain, order); };
+    if (parameterList != nullptr)
+        parameterList->runEffectsWorkExclusive (rebuild);
+    else
+        rebuild();
     if (toCut)
     {
         api->setParameterFromGUI (bandParamBase + kGain + b, gain, &filterTypeChooser);

@@ -195,8 +195,8 @@ void XRDParameterList::setUpInstanceState (const ZnAppInfo& info)
     editedRiff_.rating = 0;
     editedRiff_.chord = {};
 
-    riffFolder_ = editedRiff_.path;
-    tabPath_ = info.getTabPath() + "/" + "Acoustic Bass Tab.gpx";
+    setRiffFolder (editedRiff_.path);
+    setTabPath (info.getTabPath() + "/" + "Acoustic Bass Tab.gpx");
 }
 
 void XRDParameterList::bindParameters()

@@ -4,6 +4,7 @@
 #include "parameters/LocalParameterTable.h"
 #include "parameters/XRDDeferredChanges.h"
 #include "parameters/XRDDispatchTargets.h"
+#include "parameters/XRDStateOwners.h"
 #include "foundation/XRDParametersEnum.h"
 #include "foundation/ZnBassTables.h"
 #include "foundation/ZnParameterListV1.h"
@@ -207,12 +208,27 @@ public:
     bool requestedMicMute_ = false;
     bool requestedDiMute_ = false;
     std::atomic<bool> capoForce_ { false };
-    juce::String tabPath_;
-    juce::String tuningPath_;
     bool sampleEditsSaved_ = true;
     juce::String currentPage_;
+
+    /** The state's exclusions (XRDStateOwners: the order every thread keeps)
+        and the paths the state carries. */
+    XRDStateOwners owners_;
+    /** The document's exclusion: a save, a restore or an editor's preset or
+        riff load holds it for the whole unit. Any thread but the audio thread. */
+    std::recursive_mutex& documentLock() noexcept { return owners_.document(); }
+    /** The tuning file, tab file and riff folder the state carries. Reading
+        never waits; setting waits for a save or restore in progress. Any
+        thread but the audio thread. */
+    juce::String tuningPath() const { return owners_.get (XRDStateOwners::Path::tuning); }
+    juce::String tabPath() const { return owners_.get (XRDStateOwners::Path::tab); }
+    juce::String riffFolder() const { return owners_.get (XRDStateOwners::Path::riffFolder); }
+    void setTuningPath (const juce::String& path) { owners_.set (XRDStateOwners::Path::tuning, path); }
+    void setTabPath (const juce::String& path) { owners_.set (XRDStateOwners::Path::tab, path); }
+    void setRiffFolder (const juce::String& folder) { owners_.set (XRDStateOwners::Path::riffFolder, folder); }
+    /** The edited riff: swapped, loaded, edited and saved holding the riff's
+        owner (ZnRiffReplacement::lock()); see XRDStateOwners for the order. */
     ZnRiff editedRiff_;
-    juce::String riffFolder_;
     ZnFxModuleV1* fxModule_ = nullptr;
     std::unordered_map<std::string, int> nameToId_;
     VQLocalPluginController* controller_;
@@ -245,11 +261,13 @@ public:
         thread (effects rebuilds, voice pool rebuild). Message thread. */
     int drainDeferredChanges() { return deferredChanges_.drain(); }
 
-    /** Calls work while no drain of the effects work left for later runs
-        (it waits for one in progress): a host thread that re-rates or
-        restores the rack never overlaps the message thread's redesigns.
-        work must not wait for the message thread. Any thread but an audio
-        thread in real time. */
+    /** Calls work as the effects rack's owner (XRDStateOwners): no drain of
+        the effects work left for later and no other rack work runs meanwhile
+        (it waits for them), so a host thread that re-rates or restores the
+        rack never overlaps the message thread's redesigns, preset loads or
+        band edits. It nests. work must neither wait for the message thread
+        nor close the render gate. Any thread but an audio thread in real
+        time. */
     template <typename Work>
     void runEffectsWorkExclusive (Work&& work) { deferredChanges_.runExclusive (std::forward<Work> (work)); }
 

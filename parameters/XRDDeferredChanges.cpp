@@ -123,7 +123,7 @@ int XRDDeferredChanges::drainWhere (bool messageThreadWork, bool blockWork)
     {
         // An offline block waits here for a timer drain in progress, so
         // whatever was posted before the block has run once this returns.
-        const std::lock_guard<std::mutex> lock (blockWorkLock_);
+        const std::lock_guard<std::recursive_mutex> lock (blockWorkLock_);
         if (anyBlockWork_.exchange (false, std::memory_order_acq_rel))
             ran += drainKind (false);
     }

@@ -119,14 +119,17 @@ public:
     void runNow (int id, float value);
 
     /** Calls work while no drain of the actions that may run before a block
-        runs (it waits for one in progress): work on the objects those
-        actions reach, on a thread that is not the message thread, never
-        overlaps them. work must not wait for the message thread. Any thread
-        but an audio thread in real time. */
+        runs (it waits for one in progress) and no other exclusive work: work
+        on the objects those actions reach (the effects rack) never overlaps
+        them, whatever thread does it. It nests (work may set parameters
+        whose actions run at once). work must neither wait for the message
+        thread nor close the render gate (an offline block may be waiting for
+        this lock inside the gate). Any thread but an audio thread in real
+        time. */
     template <typename Work>
     void runExclusive (Work&& work)
     {
-        const std::lock_guard<std::mutex> lock (blockWorkLock_);
+        const std::lock_guard<std::recursive_mutex> lock (blockWorkLock_);
         work();
     }
 
@@ -153,8 +156,9 @@ private:
     std::function<void (int, float)> apply_;
     std::array<bool, numSlots> messageThreadOnly_ {};
     std::atomic<bool> offline_ { false };
-    /** Held while the actions other than the message thread's own run. */
-    std::mutex blockWorkLock_;
+    /** Held while the actions other than the message thread's own run, and
+        by exclusive work: the effects rack's owner (XRDStateOwners). */
+    std::recursive_mutex blockWorkLock_;
     ZnOwnedTimer timer_ { [this] { timerCallback(); } };
     std::array<std::atomic<float>, numSlots> values_ {};
     std::array<std::atomic<bool>, numSlots> pending_ {};

@@ -4,6 +4,7 @@
 #include "riffbox/XRDRiffbox.h"
 #include "foundation/ZnCtrlMsg.h"
 #include "riffbox/ZnRiffFile.h"
+#include "riffbox/ZnRiffReplacement.h"
 
 // The riff parameters (ids 21..39, 336) and the hand-over of the tab
 // parameters (40..45, 337..339) to the tab player's share of the dispatch.
@@ -117,23 +118,31 @@ void XRDParameterList::setRiffPlay (bool wantOn)
 
 bool XRDParameterList::saveRiff (ZnRiff& riff)
 {
+    // Marks the riff saved: never while a state save copies it. The riff's
+    // owner alone (the riff page saves holding it).
+    const std::lock_guard<std::recursive_mutex> lock (ZnRiffReplacement::lock());
     return ZnRiffFile::saveRiff (riff);
 }
 
 bool XRDParameterList::loadRiff (const ZnRiff& given)
 {
+    // One unit against a save or restore on another thread.
+    const std::lock_guard<std::recursive_mutex> unit (documentLock());
     ZnRiff read;
     if (! ZnRiffFile::loadRiff (read, given))
         return false;
 
-    editedRiff_ = read;
-    if (riffPlayer_ != nullptr)
     {
-        riffPlayer_->setEditedRiff (&editedRiff_);
-        riffPlayer_->riffInital (true);
+        const std::lock_guard<std::recursive_mutex> riff (ZnRiffReplacement::lock());
+        editedRiff_ = std::move (read);
+        if (riffPlayer_ != nullptr)
+        {
+            riffPlayer_->setEditedRiff (&editedRiff_);
+            riffPlayer_->riffInital (true);
+        }
+        // Re-times the player from the riff just read, as "R-Sync Toggle" does.
+        setParameter (R_Sync_Toggle, getParameter (R_Sync_Toggle));
     }
-    // Re-times the player from the riff just read, as "R-Sync Toggle" does.
-    setParameter (R_Sync_Toggle, getParameter (R_Sync_Toggle));
     if (riffPlayer_ != nullptr && riffPlayer_->isPlaying())
         queueMessage (ZnCtrlMsg::riffPlayOn, -1, 0, 0, false);
     raiseGuiFlag (7);

@@ -7,6 +7,7 @@
 #include "engine/ZnPluginExtAPI.h"
 
 #include <algorithm>
+#include <mutex>
 
 // The player and engine settings (ids 307..324, 340..353).
 
@@ -38,11 +39,16 @@ void XRDParameterList::dispatchSettings (int id, float value)
             if (isLive() && value <= 0.5f && wasOn && boolParam (Pedal_Noise_Tog).getValue())
                 queueMessage (ZnCtrlMsg::noteOn, pedalNoiseArticulation, 0, pedalNoiseVelocity, true);
             boolParam (id).setParamValue (value);
-            // The pool's voice slots are fixed while audio runs (a rebuild
-            // suspends it), so walking them by index is safe from any thread;
-            // the hook writes single 32-bit fields of each sounding voice.
+            // The walk holds the pool's owner, so no rebuild frees a voice
+            // under it. It only tries (this may be an audio thread): a pool
+            // being rebuilt has stopped every voice, and a walk already in
+            // progress elsewhere does the same. The hook writes single
+            // 32-bit fields of each sounding voice.
             if (instrument_ != nullptr && instrument_->configurator != nullptr)
             {
+                const std::unique_lock<std::recursive_mutex> owner (instrument_->poolLock, std::try_to_lock);
+                if (! owner.owns_lock())
+                    return;
                 auto& pool = instrument_->audioModule;
                 for (int v = 0; v < pool.voiceCount; ++v)
                     if (auto* voice = pool.voices[(size_t) v].get(); voice != nullptr && voice->active.load())
@@ -111,6 +117,11 @@ void XRDParameterList::rebuildVoicePool (int requested)
     if (instrument_ == nullptr)
         return;
     const int n = std::clamp (requested, minVoices, maxVoices);
+    // The pool's owner for the whole rebuild: another thread's rebuild, a
+    // database switch or a voice walk waits for it. It is not the rack's
+    // lock, which an offline block may be waiting for inside the gate that
+    // the suspension closes.
+    const std::lock_guard<std::recursive_mutex> owner (instrument_->poolLock);
     if (api_ != nullptr)
         api_->suspendAudioIO (true);
     // reInitVoices holds the streaming registry's lock while it stops and

@@ -86,6 +86,9 @@ juce::String XRDParameterList::valueText (float value)
 
 std::unique_ptr<juce::XmlElement> XRDParameterList::saveState()
 {
+    // One unit: the riff and the paths as one restore or editor load left
+    // them, never half of each.
+    const std::lock_guard<std::recursive_mutex> unit (documentLock());
     auto root = std::make_unique<juce::XmlElement> (stateRootTag);
     root->setAttribute ("Name", globalPresets_ != nullptr ? globalPresets_->currentPresetName_ : juce::String());
     root->setAttribute ("Ver", stateFormatVersion);
@@ -93,9 +96,12 @@ std::unique_ptr<juce::XmlElement> XRDParameterList::saveState()
     root->createNewChildElement ("Articulation")
         ->setAttribute ("Value", ZnLocalGroupUtility::nameOfArticulation (articulationState().load()));
     root->createNewChildElement ("Position")->setAttribute ("Value", juce::String (positionState().load()));
-    root->createNewChildElement ("Riff-Path")->setAttribute ("Value", riffFolder_);
-    root->addChildElement (ZnRiffFile::createStateRiffXml (editedRiff_).release());
-    root->createNewChildElement ("Tab-Path")->setAttribute ("Value", tabPath_);
+    root->createNewChildElement ("Riff-Path")->setAttribute ("Value", riffFolder());
+    {
+        const std::lock_guard<std::recursive_mutex> riff (ZnRiffReplacement::lock());
+        root->addChildElement (ZnRiffFile::createStateRiffXml (editedRiff_).release());
+    }
+    root->createNewChildElement ("Tab-Path")->setAttribute ("Value", tabPath());
 
     if (instrument_ != nullptr)
     {
@@ -128,10 +134,10 @@ std::unique_ptr<juce::XmlElement> XRDParameterList::saveState()
     root->createNewChildElement ("DBName")
         ->setAttribute ("Value", instrument_ != nullptr ? juce::String::fromUTF8 (instrument_->currentDbName.c_str())
                                                         : juce::String());
-    root->createNewChildElement ("Tune-Path")->setAttribute ("Value", tuningPath_);
+    root->createNewChildElement ("Tune-Path")->setAttribute ("Value", tuningPath());
     root->createNewChildElement ("PresetDirectory")
         ->setAttribute ("PresetDir", globalPresets_ != nullptr ? globalPresets_->currentFolder_ : juce::String());
-    XRDPresetBinding::appendUserIRXml (*this, *root);
+    runEffectsWorkExclusive ([this, &root] { XRDPresetBinding::appendUserIRXml (*this, *root); });
     return root;
 }
 
@@ -186,6 +192,8 @@ bool XRDParameterList::loadState (const juce::XmlElement& root)
     if (! isStateRoot (root))
         return false;
 
+    // One unit against a save, another restore and the editor's loads.
+    const std::lock_guard<std::recursive_mutex> unit (documentLock());
     LoadingScope scope (loading_, loadingThread_);
 
     if (riffPlayer_ != nullptr && riffPlayer_->isPlaying() && instrument_ != nullptr)
@@ -207,7 +215,8 @@ bool XRDParameterList::loadState (const juce::XmlElement& root)
     juce::String databaseName, tuningCandidate;
     // Before the parameters, so that the impulse-response type finds the
     // user response in place.
-    const auto userIR = XRDPresetBinding::restoreUserIR (*this, root);
+    auto userIR = XRDPresetBinding::StateUserIR::absent;
+    runEffectsWorkExclusive ([this, &root, &userIR] { userIR = XRDPresetBinding::restoreUserIR (*this, root); });
 
     for (auto* child : root.getChildIterator())
     {
@@ -230,7 +239,7 @@ bool XRDParameterList::loadState (const juce::XmlElement& root)
         {
             const auto folder = child->getStringAttribute ("Value");
             if (namesExisting (folder, true))
-                riffFolder_ = folder;
+                setRiffFolder (folder);
         }
         else if (tag.equalsIgnoreCase ("Riff"))
         {
@@ -251,15 +260,16 @@ bool XRDParameterList::loadState (const juce::XmlElement& root)
                     riffPlayer_->riffInital (true);
                 }
                 ZnRiffReplacement::noteReplaced (&editedRiff_);
+                // The player re-times from the riff it now holds.
+                setParameter (R_Sync_Toggle, getParameter (R_Sync_Toggle));
             }
-            setParameter (R_Sync_Toggle, getParameter (R_Sync_Toggle));
             raiseGuiFlag (7);   // the riff page reloads
         }
         else if (tag.equalsIgnoreCase ("Tab-Path"))
         {
             const auto path = child->getStringAttribute ("Value");
             if (loadTabFile_ && loadTabFile_ (path))
-                tabPath_ = path;
+                setTabPath (path);
         }
         else if (tag.equalsIgnoreCase ("Layer"))
         {
@@ -325,7 +335,7 @@ bool XRDParameterList::loadState (const juce::XmlElement& root)
         });
 
     if (namesExisting (tuningCandidate, false))
-        tuningPath_ = tuningCandidate;
+        setTuningPath (tuningCandidate);
 
     // Only a supported name may choose the database (it builds file names);
     // otherwise the current one stays, or the default when none is loaded.

@@ -202,25 +202,31 @@ bool XRDPresetBinding::loadFXPreset (XRDParameterList& list, const juce::String&
     if (root == nullptr)
         return false;
 
-    if (kind == Reverb)
+    // One unit against a host's save or restore, and the rack's owner
+    // throughout: a preparation or a drain never sees half a preset.
+    const std::lock_guard<std::recursive_mutex> unit (list.documentLock());
+    list.runEffectsWorkExclusive ([&list, &root, kind]
     {
-        loadXmlForReverb (list, root->getFirstChildElement());
-        return true;
-    }
+        if (kind == Reverb)
+        {
+            loadXmlForReverb (list, root->getFirstChildElement());
+            return;
+        }
 
-    ZnPreset::Range range;
-    ZnPreset::rangeOf (kind, range);
-    auto* rack = list.fxModule_;
-    if (kind == EQ && rack != nullptr)
-        rack->mainEQ.initialised = false;
-    for (auto* child : root->getChildIterator())
-        if (child->getTagName().equalsIgnoreCase ("Parameter"))
-            loadParameters (list, child, range.first, range.last);
-    if (kind == EQ && rack != nullptr)
-    {
-        rack->mainEQ.initialised = true;
-        rack->mainEQ.init();
-    }
+        ZnPreset::Range range;
+        ZnPreset::rangeOf (kind, range);
+        auto* rack = list.fxModule_;
+        if (kind == EQ && rack != nullptr)
+            rack->mainEQ.initialised = false;
+        for (auto* child : root->getChildIterator())
+            if (child->getTagName().equalsIgnoreCase ("Parameter"))
+                loadParameters (list, child, range.first, range.last);
+        if (kind == EQ && rack != nullptr)
+        {
+            rack->mainEQ.initialised = true;
+            rack->mainEQ.init();
+        }
+    });
     return true;
 }
 

@@ -20,7 +20,9 @@ class ZnPresetManager;
 
     Threads: the message thread (the parameter dispatch, effect re-preparation
     and library messages run here); restoreUserIR also on the host's state
-    thread. Never the audio thread: files are read. */
+    thread. An effect preset loads as one unit of the document and as the
+    rack's owner (XRDStateOwners); restoreUserIR and appendUserIRXml are
+    called holding the rack's owner. Never the audio thread: files are read. */
 class XRDPresetBinding
 {
 public:

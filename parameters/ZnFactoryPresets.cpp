@@ -48,7 +48,7 @@ bool ZnFactoryPresets::writeMissing (const ZnAppInfo& info, juce::StringArray& w
     // library keeps in its own folder: the preset names that folder, so that
     // a new instance reads the riff from its file with its notes.
     list.editedRiff_.path = info.getRiffPath();
-    list.riffFolder_ = list.editedRiff_.path;
+    list.setRiffFolder (list.editedRiff_.path);
 
     const juce::String maker (info.getZnPath());
     const juce::String product (info.getAppName());

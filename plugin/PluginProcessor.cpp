@@ -123,8 +123,8 @@ Qel2AudioProcessor::Qel2AudioProcessor()
     }
 
     // A default state that brought no tab leaves the default tab path to load.
-    if (players.tabPlayer.getSong() == nullptr && parameterList.tabPath_.isNotEmpty())
-        players.tabPlayer.load (parameterList.tabPath_);
+    if (players.tabPlayer.getSong() == nullptr && parameterList.tabPath().isNotEmpty())
+        players.tabPlayer.load (parameterList.tabPath());
 
     ZnSamplePool::getInstance();
     ZnDSHelper::getInstance().addInst (&instrument);
@@ -186,15 +186,27 @@ Qel2AudioProcessor::~Qel2AudioProcessor()
 void Qel2AudioProcessor::suspendAudioIO (bool suspend)
 {
     // The render gate, not the framework's suspended flag: the flag is taken
-    // under the framework's callback lock, which the audio thread would wait on.
-    if (suspend && ! apiSuspension.exchange (true))
+    // under the framework's callback lock, which the audio thread would wait
+    // on. Each suspension holds a closure of its own, so that two threads
+    // suspending at once keep blocks out until both have resumed; a resume
+    // without a suspension gives back nothing.
+    if (suspend)
+    {
+        apiSuspensions.fetch_add (1);
         renderGate.close();
-    else if (! suspend && apiSuspension.exchange (false))
-        renderGate.open();
+        return;
+    }
+    for (int held = apiSuspensions.load(); held > 0;)
+        if (apiSuspensions.compare_exchange_weak (held, held - 1))
+        {
+            renderGate.open();
+            return;
+        }
 }
 
 void Qel2AudioProcessor::stopVoices()
 {
+    const std::lock_guard<std::recursive_mutex> pool (instrument.poolLock);
     instrument.audioModule.releaseStreams();
     instrument.audioModule.activeVoices.clear();
 }

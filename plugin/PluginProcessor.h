@@ -96,7 +96,8 @@ public:
     void saveStateToFile (juce::String path) override;
     bool loadStateFromFile (juce::String path) override;
     /** Keeps blocks out (the render gate) from true to false: callers
-        rebuild voices in between. Message thread. */
+        rebuild voices in between. Suspensions nest: blocks stay out until
+        every true has had its false. Any thread but the audio thread. */
     void suspendAudioIO (bool suspend) override;
     void updateBpm (double bpm, int denominator) override;
 
@@ -123,8 +124,8 @@ public:
     /** "BufSize" as read at construction (working range applied). */
     int getBufSize() const noexcept { return bufSize; }
 
-    /** The names this instance's loads hold in the library. Message thread,
-        while no load runs. */
+    /** The names this instance's loads hold in the library. Any thread but
+        the audio thread, holding instrumentLock while no load runs. */
     const std::vector<std::string>& getHeldDatabases() const noexcept { return heldNames; }
 
     /** Blocks rendered as silence because a swap, rebuild or restore held
@@ -171,8 +172,16 @@ private:
         a state restored; processBlock renders silence meanwhile. Every start
         of the loading thread carries one closure, which run() gives back. */
     ZnRenderGate renderGate;
-    /** suspendAudioIO(true) holds one closure of the gate. */
-    std::atomic<bool> apiSuspension { false };
+    /** Each suspendAudioIO(true) not yet resumed holds one closure of the
+        gate: suspensions from several threads nest. */
+    std::atomic<int> apiSuspensions { 0 };
+
+    /** The instrument's owner (XRDStateOwners): the database names, the
+        complement count and heldNames change only under it, after any load
+        has ended. Taken after the document's exclusion, before the pool's. */
+    std::recursive_mutex instrumentLock;
+    /** The tuning file the load reads at its end, handed over before it starts. */
+    juce::String loadTuningPath;
 
     /** Set by the destructor: the load stops at its next cancel point. */
     std::atomic<bool> cancelLoad { false };

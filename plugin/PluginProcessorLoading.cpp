@@ -64,6 +64,11 @@ bool Qel2AudioProcessor::databaseSetLoaded (const std::string& name) const
 
 void Qel2AudioProcessor::changeDB (std::string name, bool removePrevious)
 {
+    // The tuning path is the document's, the names the instrument's: a
+    // switch is one unit against a restore, a save and another switch on
+    // other threads. The load itself takes neither.
+    const std::lock_guard<std::recursive_mutex> unit (parameterList.documentLock());
+    const std::lock_guard<std::recursive_mutex> owner (instrumentLock);
     waitForLoad();
 
     // The name reaches file paths: only supported databases are accepted.
@@ -80,12 +85,14 @@ void Qel2AudioProcessor::changeDB (std::string name, bool removePrevious)
     renderGate.close();
 
     // Tuning file: kept only when it is a file whose extension names the database.
-    const juce::File chosen (parameterList.tuningPath_.isNotEmpty() && juce::File::isAbsolutePath (parameterList.tuningPath_)
-                                 ? juce::File (parameterList.tuningPath_)
-                                 : juce::File());
+    auto tuning = parameterList.tuningPath();
+    const juce::File chosen (tuning.isNotEmpty() && juce::File::isAbsolutePath (tuning) ? juce::File (tuning) : juce::File());
     if (! (chosen.existsAsFile() && chosen.getFileExtension().fromFirstOccurrenceOf (".", false, false) == juce::String (name)))
-        parameterList.tuningPath_ = info().getTunePath() + "/" + "Tune_Default." + juce::String (name);
-    samplePool->loadTuning (parameterList.tuningPath_);
+    {
+        tuning = info().getTunePath() + "/" + "Tune_Default." + juce::String (name);
+        parameterList.setTuningPath (tuning);
+    }
+    samplePool->loadTuning (tuning);
 
     if (databaseSetLoaded (name))
     {
@@ -93,21 +100,26 @@ void Qel2AudioProcessor::changeDB (std::string name, bool removePrevious)
         return;
     }
 
-    stopVoices();
-
-    if (removePrevious)
     {
-        const auto previous = instrument.currentDbName;
-        if (auto held = std::find (heldNames.begin(), heldNames.end(), previous); held != heldNames.end())
-        {
-            samplePool->removeDB (previous);
-            heldNames.erase (held);
-        }
-    }
+        // The voices and the names they play change together, never beside
+        // another thread's rebuild of the pool.
+        const std::lock_guard<std::recursive_mutex> pool (instrument.poolLock);
+        stopVoices();
 
-    instrument.currentDbName = name;
-    instrument.numComs = ZnSettingValues::numComs();
-    instrument.audioModule.refreshDbNames();   // while no block renders
+        if (removePrevious)
+        {
+            const auto previous = instrument.currentDbName;
+            if (auto held = std::find (heldNames.begin(), heldNames.end(), previous); held != heldNames.end())
+            {
+                samplePool->removeDB (previous);
+                heldNames.erase (held);
+            }
+        }
+
+        instrument.currentDbName = name;
+        instrument.numComs = ZnSettingValues::numComs();
+        instrument.audioModule.refreshDbNames();   // while no block renders
+    }
 
     if (! startThread (juce::Thread::Priority::low))
         renderGate.open();   // no load will give the closure back
@@ -169,7 +181,7 @@ void Qel2AudioProcessor::run()
                                                            "Tune*." + juce::String (info().getCommonDBName()));
         for (const auto& file : tunings)
             samplePool->loadTuning (file.getFullPathName());
-        samplePool->loadTuning (parameterList.tuningPath_);
+        samplePool->loadTuning (parameterList.tuningPath());
     }
 
     {
@@ -188,6 +200,9 @@ juce::String Qel2AudioProcessor::getLoadStatus() const
 
 void Qel2AudioProcessor::unloadInst()
 {
+    // heldNames is the loading thread's while a load runs.
+    const std::lock_guard<std::recursive_mutex> owner (instrumentLock);
+    waitForLoad();
     // No voice may still play from a database being removed.
     const ZnRenderGate::Closure closed (renderGate);
     stopVoices();
@@ -218,6 +233,10 @@ bool Qel2AudioProcessor::setInstDir (juce::String folder)
         return false;
     }
 
+    // One switch: the folder, the unload and the reload, against a restore
+    // or another switch on other threads.
+    const std::lock_guard<std::recursive_mutex> unit (parameterList.documentLock());
+    const std::lock_guard<std::recursive_mutex> owner (instrumentLock);
     waitForLoad();
     ZnProperty::setKey ("inst", info().getAppName(), "InstDir", folder);
     // Blocks stay out between the unload and the reload's own closure.

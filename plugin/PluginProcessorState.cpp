@@ -16,6 +16,8 @@ void Qel2AudioProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (state == nullptr)
         return;   // refused: the current state stays
 
+    // One unit: no save, editor load or other restore interleaves with it.
+    const std::lock_guard<std::recursive_mutex> unit (parameterList.documentLock());
     waitForLoad();
     applyState (*state);
 }
@@ -26,6 +28,7 @@ bool Qel2AudioProcessor::applyState (const juce::XmlElement& state)
     // case too, before it changes anything).
     if (! XRDParameterList::isStateRoot (state))
         return false;
+    const std::lock_guard<std::recursive_mutex> unit (parameterList.documentLock());
     // The state lands whole before the next block renders: the riff, tab,
     // layer boundaries and effects it sets are read by the audio thread.
     const ZnRenderGate::Closure closed (renderGate);
@@ -33,7 +36,8 @@ bool Qel2AudioProcessor::applyState (const juce::XmlElement& state)
         return false;
     // A state without a usable database name keeps the current database;
     // before any database was chosen, that is the default one.
-    if (instrument.currentDbName == "unnamed" && ! isThreadRunning())
+    if (const std::lock_guard<std::recursive_mutex> owner (instrumentLock);
+        instrument.currentDbName == "unnamed" && ! isThreadRunning())
         changeDB (LocalAppInfo::getInstance().getDefaultDBName(), false);
     return true;
 }
@@ -52,7 +56,12 @@ bool Qel2AudioProcessor::loadStateFromFile (juce::String path)
         return false;
     const juce::File file (path);
     auto state = znParseUntrustedXmlFile (file);
-    if (state == nullptr || ! applyState (*state))
+    if (state == nullptr)
+        return false;
+    // The state and the preset's name land as one unit: a host's save in
+    // between would store the one without the other.
+    const std::lock_guard<std::recursive_mutex> unit (parameterList.documentLock());
+    if (! applyState (*state))
         return false;
     if (auto* presets = parameterList.globalPresets_.get())
     {

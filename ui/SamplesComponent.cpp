@@ -20,7 +20,7 @@ SamplesComponent::SamplesComponent (XRDParameterList* list, ZnInstrument* inst)
         return;
     }
     sampleList = ZnSamplePool::getInstance().getTuneEnabledSamples (databaseList());
-    manager_->usePreset (paramList_->tuningPath_, true);
+    manager_->usePreset (paramList_->tuningPath(), true);
     updateDisplayedPresetName();
 }
 
@@ -42,7 +42,7 @@ juce::String SamplesComponent::extension() const
 void SamplesComponent::updateDisplayedPresetName()
 {
     const juce::String prefix = paramList_ != nullptr && ! paramList_->sampleEditsSaved_ ? "*" : "";
-    const auto path = paramList_ != nullptr ? paramList_->tuningPath_ : juce::String();
+    const auto path = paramList_ != nullptr ? paramList_->tuningPath() : juce::String();
     if (juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile())
     {
         const auto fileName = path.fromLastOccurrenceOf ("/", false, false);
@@ -101,7 +101,7 @@ void SamplesComponent::afterUnsavedQuestion (std::function<void (SamplesComponen
 void SamplesComponent::useLoaded (const juce::String& path)
 {
     paramList_->sampleEditsSaved_ = true;
-    paramList_->tuningPath_ = path;
+    paramList_->setTuningPath (path);
     updateDisplayedPresetName();
     sendChangeMessage();
 }
@@ -179,7 +179,7 @@ void SamplesComponent::saveTo (const juce::String& path)
         return;
     }
     paramList_->sampleEditsSaved_ = true;
-    paramList_->tuningPath_ = path;
+    paramList_->setTuningPath (path);
     updateDisplayedPresetName();
     manager_->usePreset (path, true);
 }

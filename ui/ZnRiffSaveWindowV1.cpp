@@ -1,5 +1,7 @@
 #include "ui/ZnRiffSaveWindowV1.h"
 
+#include "riffbox/ZnRiffReplacement.h"
+
 #include "foundation/ZnDialogService.h"
 #include "foundation/ZnUtility.h"
 #include "foundation/ZnVocabulary.h"
@@ -116,7 +118,9 @@ bool ZnRiffSaveWindowV1::savePreset (const juce::String& path)
     if (! paramList_->saveRiff (copy))
         return false;
 
-    // The notes stay the riff's own (pointers into them stay valid).
+    // The notes stay the riff's own (pointers into them stay valid). A
+    // host's save on its own thread copies the riff meanwhile.
+    std::unique_lock<std::recursive_mutex> riffLock (ZnRiffReplacement::lock());
     riff_.path = copy.path;
     riff_.name = copy.name;
     riff_.author = copy.author;
@@ -128,7 +132,8 @@ bool ZnRiffSaveWindowV1::savePreset (const juce::String& path)
     riff_.type = copy.type;
     riff_.chord = copy.chord;
     riff_.setSaveState (true);
-    paramList_->riffFolder_ = copy.path;
+    riffLock.unlock();
+    paramList_->setRiffFolder (copy.path);
     if (manager_ != nullptr)
     {
         manager_->fileCreated (juce::File (path));

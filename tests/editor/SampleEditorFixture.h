@@ -53,7 +53,7 @@ struct SampleEditorTest : EditorTest
         settings.set ("info", "HasCmInst", withCommon ? "1" : "0");
         EditorTest::SetUp();
         ASSERT_EQ (p->getLoadStatus(), "Success");
-        p->parameterList.tuningPath_ = {};
+        p->parameterList.setTuningPath ({});
         p->parameterList.sampleEditsSaved_ = true;
         open();
     }

@@ -152,22 +152,22 @@ struct TabPage : editor_test::EditorTest
     /** Restores a state of this processor that names file as its tab. */
     void restoreStateWith (const juce::File& file)
     {
-        const auto kept = p->parameterList.tabPath_;
-        p->parameterList.tabPath_ = file.getFullPathName();
+        const auto kept = p->parameterList.tabPath();
+        p->parameterList.setTabPath (file.getFullPathName());
         juce::MemoryBlock state;
         p->getStateInformation (state);
-        p->parameterList.tabPath_ = kept;
+        p->parameterList.setTabPath (kept);
         p->setStateInformation (state.getData(), (int) state.getSize());
     }
 
     /** Loads a global preset file that names file as its tab. */
     void loadPresetWith (const juce::File& file)
     {
-        const auto kept = p->parameterList.tabPath_;
-        p->parameterList.tabPath_ = file.getFullPathName();
+        const auto kept = p->parameterList.tabPath();
+        p->parameterList.setTabPath (file.getFullPathName());
         const auto preset = dir.get().getChildFile ("preset.qelstate");
         p->saveStateToFile (preset.getFullPathName());
-        p->parameterList.tabPath_ = kept;
+        p->parameterList.setTabPath (kept);
         ASSERT_TRUE (p->loadStateFromFile (preset.getFullPathName()));
     }
 

@@ -88,7 +88,7 @@ TEST_F (TabPageLifetime, ReplacedSongsAreNeverReadAfterTheyGo)
     }
     {
         SCOPED_TRACE ("reload");
-        p->parameterList.tabPath_ = c.getFullPathName();
+        p->parameterList.setTabPath (c.getFullPathName());
         click (page->reloadButton);
         exercise();
     }

@@ -24,7 +24,7 @@ struct TabPageLoading : TabPage
     };
     Snapshot snapshot()
     {
-        return { player().getSong().get(), p->parameterList.tabPath_, tabPathSetting(), page->trackBox.getNumItems(),
+        return { player().getSong().get(), p->parameterList.tabPath(), tabPathSetting(), page->trackBox.getNumItems(),
                  page->playButton.isEnabled(), page->convertButton.isEnabled(), page->trackBox.getText() };
     }
     void expectUnchanged (const Snapshot& before)
@@ -80,7 +80,7 @@ TEST_F (TabPageLoading, LoadShowsTheSongAndRemembersItsFolder)
     EXPECT_TRUE (page->convertButton.isEnabled());
     EXPECT_TRUE (page->trackBox.isEnabled());
     EXPECT_EQ (page->trackBox.getNumItems(), 1);
-    EXPECT_EQ (p->parameterList.tabPath_, file.getFullPathName());
+    EXPECT_EQ (p->parameterList.tabPath(), file.getFullPathName());
     EXPECT_EQ (tabPathSetting(), folder.getFullPathName());
 
     // The next chooser starts in that folder.

@@ -137,7 +137,7 @@ TEST (TabViewer, DropsLoadTheFirstFileWhenItNamesATabAndTheTabIsStopped)
         ASSERT_TRUE (v.f.player.install (labelled ("xBefore", "xMe", 90, 0), 0, "Before.gp5"));
         v.viewer.songLoaded();
         v.viewer.trackSelected();
-        v.f.engine.list->tabPath_ = "/before.gp5";
+        v.f.engine.list->setTabPath ("/before.gp5");
         if (c.playing)
             v.f.start();
         ASSERT_EQ (v.f.engine.list->getParameter (337) > 0.5f, c.playing) << c.what;
@@ -150,13 +150,13 @@ TEST (TabViewer, DropsLoadTheFirstFileWhenItNamesATabAndTheTabIsStopped)
         if (c.outcome == loaded)
         {
             EXPECT_NE (v.f.player.getSong(), before) << c.what;
-            EXPECT_EQ (v.f.engine.list->tabPath_, c.files[0]) << c.what;
+            EXPECT_EQ (v.f.engine.list->tabPath(), c.files[0]) << c.what;
             EXPECT_EQ (v.changes, 1) << c.what;
             EXPECT_TRUE (dialogs.requests.empty()) << c.what;
             continue;
         }
         EXPECT_EQ (v.f.player.getSong(), before) << c.what;
-        EXPECT_EQ (v.f.engine.list->tabPath_, "/before.gp5") << c.what;
+        EXPECT_EQ (v.f.engine.list->tabPath(), "/before.gp5") << c.what;
         EXPECT_EQ (v.changes, 0) << c.what;
         EXPECT_EQ (v.viewer.getTitleLabel().getText(), "Before") << c.what;
         if (c.outcome == refused)

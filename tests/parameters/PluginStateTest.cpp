@@ -82,7 +82,7 @@ TEST (PluginState, DocumentLayout)
     list.globalPresets_->currentFolder_ = "/presets/Fingers";
     list.articulationState() = 86;   // "Sus&PM"
     list.positionState() = 5;
-    list.tuningPath_ = "/t/Tune_Default.QELFg";
+    list.setTuningPath ("/t/Tune_Default.QELFg");
 
     const auto state = list.saveState();
     ASSERT_TRUE (state->hasTagName ("XRD_STATE"));
@@ -399,9 +399,9 @@ TEST (PluginState, PathsArticulationAndAuthors)
         tabsAsked.add (path);
         return path.endsWith (".gp5");
     };
-    const auto oldTune = f.list->tuningPath_;
-    const auto oldRiffFolder = f.list->riffFolder_;
-    const auto oldTab = f.list->tabPath_;
+    const auto oldTune = f.list->tuningPath();
+    const auto oldRiffFolder = f.list->riffFolder();
+    const auto oldTab = f.list->tabPath();
     f.list->riffPresets_->author_ = "someone";
     f.list->fxPresets_[1]->author_ = "someone";
 
@@ -410,9 +410,9 @@ TEST (PluginState, PathsArticulationAndAuthors)
     ASSERT_TRUE (f.load (stateWith ("<Articulation Value=\"sus\"/><Tune-Path Value=\"" + folder + "\"/>"
                                     "<Riff-Path Value=\"/no/such/folder\"/><Tab-Path Value=\"/x/song.gpx\"/>"
                                     "<Riff Path=\"relative/dir\" Name=\"Mine\"/>")));
-    EXPECT_EQ (f.list->tuningPath_, oldTune);
-    EXPECT_EQ (f.list->riffFolder_, oldRiffFolder);
-    EXPECT_EQ (f.list->tabPath_, oldTab);
+    EXPECT_EQ (f.list->tuningPath(), oldTune);
+    EXPECT_EQ (f.list->riffFolder(), oldRiffFolder);
+    EXPECT_EQ (f.list->tabPath(), oldTab);
     EXPECT_EQ (f.list->editedRiff_.name, "Mine");
     EXPECT_NE (f.list->editedRiff_.path, "relative/dir");
     EXPECT_EQ (f.list->articulationState().load(), 86) << "articulation names are compared with their case";
@@ -423,9 +423,9 @@ TEST (PluginState, PathsArticulationAndAuthors)
                                     "<Riff-Path Value=\"" + folder + "\"/><Tab-Path Value=\"/x/song.gp5\"/>"
                                     "<Riff Path=\"" + folder + "\" Name=\"Mine\"/>",
                                     "Author=\"Ann\"")));
-    EXPECT_EQ (f.list->tuningPath_, tune.getFullPathName());
-    EXPECT_EQ (f.list->riffFolder_, folder);
-    EXPECT_EQ (f.list->tabPath_, "/x/song.gp5");
+    EXPECT_EQ (f.list->tuningPath(), tune.getFullPathName());
+    EXPECT_EQ (f.list->riffFolder(), folder);
+    EXPECT_EQ (f.list->tabPath(), "/x/song.gp5");
     EXPECT_EQ (f.list->editedRiff_.path, folder);
     EXPECT_EQ (f.list->articulationState().load(), 90);
     EXPECT_EQ (f.list->riffPresets_->author_, "Ann");

@@ -106,12 +106,12 @@ TEST (ParameterListConstruction, InstanceStateAfterConstruction)
     EXPECT_EQ (list.rememberedAutoLegato_, 0.0f);
     EXPECT_EQ (list.capoLogic_.load(), 1);
     EXPECT_EQ (list.currentPage_, "main");
-    EXPECT_TRUE (list.tuningPath_.isEmpty());
-    EXPECT_EQ (list.tabPath_, info.getTabPath() + "/Acoustic Bass Tab.gpx");
+    EXPECT_TRUE (list.tuningPath().isEmpty());
+    EXPECT_EQ (list.tabPath(), info.getTabPath() + "/Acoustic Bass Tab.gpx");
 
     const auto& riff = list.editedRiff_;
     EXPECT_EQ (riff.path, info.getRiffPath() + "/Sun2");
-    EXPECT_EQ (list.riffFolder_, riff.path);
+    EXPECT_EQ (list.riffFolder(), riff.path);
     EXPECT_EQ (riff.name, "Groove n12 100");
     EXPECT_EQ (riff.author, "Olvar Sound");
     EXPECT_TRUE (riff.saved);

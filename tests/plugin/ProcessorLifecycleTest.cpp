@@ -191,10 +191,10 @@ TEST (ProcessorLifecycle, TuningPathKeptOnlyWhenItNamesTheDatabase)
     {
         if (c.create)
             c.folder ? (void) c.file.createDirectory() : (void) c.file.replaceWithText ("<Infos/>");
-        p->parameterList.tuningPath_ = c.file.getFullPathName();
+        p->parameterList.setTuningPath (c.file.getFullPathName());
         p->changeDB ("QELFg", false);
         p->waitForLoad();
-        EXPECT_EQ (p->parameterList.tuningPath_, c.kept ? c.file.getFullPathName() : tunePath + "/Tune_Default.QELFg")
+        EXPECT_EQ (p->parameterList.tuningPath(), c.kept ? c.file.getFullPathName() : tunePath + "/Tune_Default.QELFg")
             << c.file.getFileName();
     }
 }

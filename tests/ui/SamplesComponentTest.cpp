@@ -34,7 +34,7 @@ struct TuningBarTest : ::testing::Test
     void SetUp() override
     {
         p = processor_test::makeReady();
-        list().tuningPath_ = {};
+        list().setTuningPath ({});
         list().sampleEditsSaved_ = true;
         lib = getTuneFileManager (&list(), &p->instrument);
         ASSERT_NE (lib, nullptr);
@@ -65,7 +65,7 @@ struct TuningBarTest : ::testing::Test
         if (p != nullptr)
         {
             list().sampleEditsSaved_ = true;
-            list().tuningPath_ = {};
+            list().setTuningPath ({});
         }
     }
 
@@ -94,13 +94,13 @@ TEST_F (TuningBarTest, NameShowsTheFileAndUnsavedEdits)
     EXPECT_EQ (bar->getDisplayedName(), "Default");
     edit();
     EXPECT_EQ (bar->getDisplayedName(), "*Default");
-    list().tuningPath_ = second.getFullPathName();
+    list().setTuningPath (second.getFullPathName());
     bar->updateDisplayedPresetName();
     EXPECT_EQ (bar->getDisplayedName(), "*Second.v2");
     list().sampleEditsSaved_ = true;
     bar->updateDisplayedPresetName();
     EXPECT_EQ (bar->getDisplayedName(), "Second.v2");
-    list().tuningPath_ = folder.getFullPathName();   // a folder is no tuning file
+    list().setTuningPath (folder.getFullPathName());   // a folder is no tuning file
     bar->updateDisplayedPresetName();
     EXPECT_EQ (bar->getDisplayedName(), "Default");
 }
@@ -133,7 +133,7 @@ TEST_F (TuningBarTest, UnsavedEditsAreAskedAboutAndNoChangesNothing)
     dialogs.answers = { 1 };
     click (*bar->nextButton_);
     EXPECT_TRUE (list().sampleEditsSaved_);
-    EXPECT_EQ (list().tuningPath_, lib->getCurrentPresetInfo().path);
+    EXPECT_EQ (list().tuningPath(), lib->getCurrentPresetInfo().path);
     EXPECT_FALSE (bar->getDisplayedName().startsWith ("*"));
     UiTest::pumpMessages (10);
     EXPECT_EQ (changes.count, 1);
@@ -143,7 +143,7 @@ TEST_F (TuningBarTest, NextAndPreviousApplyTheFiles)
 {
     lib->usePreset (first.getFullPathName(), false);
     click (*bar->nextButton_);
-    EXPECT_EQ (list().tuningPath_, second.getFullPathName());
+    EXPECT_EQ (list().tuningPath(), second.getFullPathName());
     EXPECT_EQ (bar->getDisplayedName(), "Second.v2");
     EXPECT_EQ (bar->sampleList[0]->info.tune.load(), 7);
     UiTest::pumpMessages (10);
@@ -156,7 +156,7 @@ TEST_F (TuningBarTest, NextAndPreviousApplyTheFiles)
 
 TEST_F (TuningBarTest, FailedLoadsKeepEverything)
 {
-    list().tuningPath_ = first.getFullPathName();
+    list().setTuningPath (first.getFullPathName());
     edit();
     const auto riff = folder.getChildFile ("groove.briff");
     riff.replaceWithText ("<?xml version=\"1.0\"?>\n<Riff Author=\"x\"/>");
@@ -172,7 +172,7 @@ TEST_F (TuningBarTest, FailedLoadsKeepEverything)
         dialogs.answers = { 1 };   // discard the edits
         dialogs.files = { chosen };
         click (*bar->nameButton_);
-        EXPECT_EQ (list().tuningPath_, first.getFullPathName()) << chosen.getFileName();
+        EXPECT_EQ (list().tuningPath(), first.getFullPathName()) << chosen.getFileName();
         EXPECT_EQ (bar->getDisplayedName(), "*First") << chosen.getFileName();
         EXPECT_FALSE (list().sampleEditsSaved_);
         EXPECT_EQ (bar->sampleList, listed);
@@ -203,7 +203,7 @@ TEST_F (TuningBarTest, SavingAddsTheExtensionAsksBeforeReplacingAndReportsFailur
     EXPECT_EQ (request.patterns, "*." + ext());
     ASSERT_TRUE (target.existsAsFile());
     EXPECT_EQ (bar->getDisplayedName(), "Mine");
-    EXPECT_EQ (list().tuningPath_, target.getFullPathName());
+    EXPECT_EQ (list().tuningPath(), target.getFullPathName());
     EXPECT_EQ (changes.count, 0);
 
     // An existing file is asked about; "No" keeps it and the "*".
@@ -261,7 +261,7 @@ TEST_F (TuningBarTest, AnswersAfterTheBarIsGoneAreIgnored)
     bar.reset();
     UiTest::pumpMessages (30);
     EXPECT_FALSE (list().sampleEditsSaved_);
-    EXPECT_TRUE (list().tuningPath_.isEmpty());
+    EXPECT_TRUE (list().tuningPath().isEmpty());
 }
 
 TEST (TuningBar, WithoutASupportedDatabaseTheBarIsDisabled)

@@ -111,6 +111,22 @@ TEST (ProcessorAudio, SuspendedBlocksTouchNothing)
     EXPECT_GT (playNote (*p, 40, 20), 0.001f);
 }
 
+TEST (ProcessorAudio, OverlappingSuspensionsKeepBlocksOutUntilTheLastOneEnds)
+{
+    // Two rebuilds that overlap (on two threads) each suspend and resume:
+    // the first to end must not let blocks in while the other still works.
+    auto p = makeReady();
+    p->suspendAudioIO (true);
+    p->suspendAudioIO (true);
+    p->suspendAudioIO (false);
+    const auto silenced = p->getSilencedBlocks();
+    EXPECT_EQ (playNote (*p, 40, 4), 0.0f);
+    EXPECT_EQ (p->getSilencedBlocks(), silenced + 4) << "one suspension is still held";
+    EXPECT_TRUE (p->instrument.audioModule.activeVoices.empty());
+    p->suspendAudioIO (false);
+    EXPECT_GT (playNote (*p, 40, 20), 0.001f);
+}
+
 TEST (ProcessorAudio, OnlyTwoAndThreeByteMessagesReachTheEngine)
 {
     auto p = makeReady();

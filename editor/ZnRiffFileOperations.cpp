@@ -92,6 +92,8 @@ void ZnRiffFileOperations::newRiff()
     // Like every edit, refused while the riff plays: the page only reloads.
     if (! riffbox.isPlaying())
     {
+        // A host's save or restore on its own thread reads or swaps the riff.
+        const std::lock_guard<std::recursive_mutex> lock (ZnRiffReplacement::lock());
         auto& r = riff();
         r.clear();
         r.measures = 1;
@@ -213,6 +215,7 @@ void ZnRiffFileOperations::importMidiFile (const juce::File& file, int measure)
     {
         if (riffbox.isPlaying())
             return;
+        const std::lock_guard<std::recursive_mutex> lock (ZnRiffReplacement::lock());
         if (! riffbox.convertMidiToRiff (file.getFullPathName(), measure, false, list.positionState().load()))
             return report (importFailedText + file.getFullPathName());
         riffbox.riffInital (true);

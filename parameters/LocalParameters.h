@@ -202,8 +202,10 @@ public:
     std::unique_ptr<ZnPresetManager> riffPresets_;
 
     // Per-instance state.
-    float rememberedPlayMode_ = 0.0f;
-    float rememberedAutoLegato_ = 0.0f;
+    /** Saved by a riff start and put back by its stop, on whichever thread
+        toggles riff play (an audio thread among them). */
+    std::atomic<float> rememberedPlayMode_ { 0.0f };
+    std::atomic<float> rememberedAutoLegato_ { 0.0f };
     std::atomic<int> capoLogic_ { 1 };
     bool requestedMicMute_ = false;
     bool requestedDiMute_ = false;

@@ -103,7 +103,7 @@ void XRDParameterList::setRiffPlay (bool wantOn)
         else if (riffSnapshotTaken_.exchange (false))
         {
             // Puts back what riff play changed, only when a start saved it.
-            for (auto [pid, v] : { std::pair { Play_Mode, rememberedPlayMode_ }, std::pair { Auto_Legato, rememberedAutoLegato_ } })
+            for (auto [pid, v] : { std::pair { Play_Mode, rememberedPlayMode_.load() }, std::pair { Auto_Legato, rememberedAutoLegato_.load() } })
             {
                 setParameter (pid, v);
                 markForRefresh (pid, nullptr);

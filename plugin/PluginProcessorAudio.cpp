@@ -28,7 +28,12 @@ void Qel2AudioProcessor::prepareToPlay (double sampleRate, int)
     if (isNonRealtime())
         waitForLoad();
 
-    srcWrapper = std::make_unique<SRCWrapper> (std::move (converter), &instrument);
+    {
+        // The instrument takes the rate its voices are built with: never
+        // beside the loading thread's or another thread's rebuild of them.
+        const std::lock_guard<std::recursive_mutex> pool (instrument.poolLock);
+        srcWrapper = std::make_unique<SRCWrapper> (std::move (converter), &instrument);
+    }
 
     ctrlModule.sampleRate = engineRate;
     ctrlModule.msPerSample = 1000.0f / (float) engineRate;

@@ -1,4 +1,5 @@
 #include "riffbox/ZnRiffbox.h"
+#include "riffbox/ZnRiffReplacement.h"
 
 #include "foundation/ZnBassTables.h"
 #include "foundation/ZnUtility.h"
@@ -320,7 +321,31 @@ int ZnRiffbox::getHarmonicNote (int list, int fret, int)
 //==============================================================================
 void ZnRiffbox::setTimeSignature (int index)
 {
-    setTiming (index, editedRiff != nullptr ? (int) editedRiff->measures : 1);
+    refreshRiffTiming();
+    setTiming (index, riffTiming.linked.load() ? riffTiming.measures.load() : 1);
+}
+
+void ZnRiffbox::publishRiffTiming() const noexcept
+{
+    if (editedRiff == nullptr)
+        return;
+    riffTiming.measures.store (editedRiff->measures);
+    riffTiming.timeSignature.store (editedRiff->timeSignature);
+    riffTiming.quantize.store (editedRiff->quantize);
+    riffTiming.tempo.store (editedRiff->tempo);
+    riffTiming.linked.store (true);
+}
+
+void ZnRiffbox::refreshRiffTiming() const noexcept
+{
+    // The riff is written only under its owner (the page's edits, a load,
+    // a restore): read it only there, and never wait for it (this may be an
+    // audio thread starting play or re-timing).
+    auto& owner = ZnRiffReplacement::lock();
+    if (! owner.try_lock())
+        return;
+    publishRiffTiming();
+    owner.unlock();
 }
 
 void ZnRiffbox::setTiming (int index, int riffMeasures)
@@ -359,9 +384,11 @@ ZnClockCommand ZnRiffbox::retimeCommand (bool sync, double hostTempo) const noex
     ZnClockCommand command;
     command.target = const_cast<ZnRiffbox*> (this);
     command.code = retimeCode;
-    command.a = editedRiff != nullptr ? (int) editedRiff->quantize : quantize.load();
-    command.b = editedRiff != nullptr ? (int) editedRiff->timeSignature : timeSignature.load();
-    command.c = editedRiff != nullptr ? (int) editedRiff->measures : 1;
+    refreshRiffTiming();
+    const bool linked = riffTiming.linked.load();
+    command.a = linked ? riffTiming.quantize.load() : quantize.load();
+    command.b = linked ? riffTiming.timeSignature.load() : timeSignature.load();
+    command.c = linked ? riffTiming.measures.load() : 1;
     command.value = stepLengthFactor (sync, hostTempo);
     return command;
 }
@@ -399,8 +426,9 @@ double ZnRiffbox::stepLengthFactor (bool sync, double hostTempo) const noexcept
 {
     if (sync)
         return 1.0;
-    const int riffTempo = editedRiff != nullptr
-                            ? juce::jlimit (ZnRiff::minTempo, ZnRiff::maxTempo, (int) editedRiff->tempo)
+    refreshRiffTiming();
+    const int riffTempo = riffTiming.linked.load()
+                            ? juce::jlimit (ZnRiff::minTempo, ZnRiff::maxTempo, riffTiming.tempo.load())
                             : defaultRiffTempo;
     const double host = hostTempo > 0.0 ? hostTempo : double (defaultRiffTempo);
     return host / riffTempo;
@@ -411,6 +439,7 @@ bool ZnRiffbox::notifyRiffChanged()
 {
     if (editedRiff == nullptr)
         return false;
+    publishRiffTiming();
     snapshotRefused = ! fifo.post (*editedRiff);
     return ! snapshotRefused;
 }

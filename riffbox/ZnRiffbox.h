@@ -134,8 +134,18 @@ public:
     //==============================================================================
     // Edited riff, snapshots and history (message thread)
 
-    /** Links the edited riff (the parameter list's current riff). */
-    void setEditedRiff (ZnRiff* riff) noexcept { editedRiff = riff; }
+    /** Links the edited riff (the parameter list's current riff) and takes
+        its timing. Call holding the riff's owner (ZnRiffReplacement::lock()). */
+    void setEditedRiff (ZnRiff* riff) noexcept
+    {
+        if (editedRiff != riff)   // linked once; a later swap keeps the pointer
+            editedRiff = riff;
+        publishRiffTiming();
+    }
+    /** Copies the edited riff's measures, time signature, quantize and tempo
+        to where the re-timing and the start of play read them on any thread
+        (an audio thread among them). Call holding the riff's owner. */
+    void publishRiffTiming() const noexcept;
     ZnRiff* getEditedRiff() const noexcept { return editedRiff; }
 
     /** Posts a copy of the edited riff to the audio thread; false when the
@@ -373,6 +383,17 @@ private:
     ZnRiffFifo fifo;
     std::shared_ptr<const ZnRiff> playingRiff;   // audio thread only
     ZnRiff* editedRiff = nullptr;
+    /** The edited riff's timing as last published: any thread reads it. */
+    struct RiffTiming
+    {
+        std::atomic<bool> linked { false };
+        std::atomic<int> measures { 1 }, timeSignature { 2 }, quantize { 2 }, tempo { 120 };
+    };
+    mutable RiffTiming riffTiming;
+    /** Publishes the riff's timing when its owner is free at once (or held
+        by the caller); otherwise the timing last published stands. Any
+        thread, never waits. */
+    void refreshRiffTiming() const noexcept;
     std::vector<ZnRiff> history;
     int historyIndex = 0;
     bool snapshotRefused = false;   // message thread

@@ -176,8 +176,8 @@ TEST (RiffDispatch, PlayStartsInTheClockListAndStopsTabPlay)
     EXPECT_TRUE (f.riff.followHost);
     EXPECT_FALSE (f.riff.autoDelete);
     EXPECT_EQ (f.get (Auto_Legato), 0.0f);   // the riff supplies its own legato
-    EXPECT_EQ (f.list->rememberedPlayMode_, 2.0f);
-    EXPECT_EQ (f.list->rememberedAutoLegato_, 1.0f);
+    EXPECT_EQ (f.list->rememberedPlayMode_.load(), 2.0f);
+    EXPECT_EQ (f.list->rememberedAutoLegato_.load(), 1.0f);
 }
 
 TEST (RiffDispatch, PlayOffRestoresOnlyWhatAStartSaved)

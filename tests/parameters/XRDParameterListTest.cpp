@@ -102,8 +102,8 @@ TEST (ParameterListConstruction, InstanceStateAfterConstruction)
     EXPECT_DOUBLE_EQ (list.qnIncrement_, 2.0 / 44100.0);
     EXPECT_EQ (list.learnTarget_.load(), -1);
 
-    EXPECT_EQ (list.rememberedPlayMode_, 0.0f);
-    EXPECT_EQ (list.rememberedAutoLegato_, 0.0f);
+    EXPECT_EQ (list.rememberedPlayMode_.load(), 0.0f);
+    EXPECT_EQ (list.rememberedAutoLegato_.load(), 0.0f);
     EXPECT_EQ (list.capoLogic_.load(), 1);
     EXPECT_EQ (list.currentPage_, "main");
     EXPECT_TRUE (list.tuningPath().isEmpty());

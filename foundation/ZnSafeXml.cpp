@@ -139,6 +139,17 @@ juce::String toText (std::string_view text)
 {
     return juce::String::fromUTF8 (text.data(), (int) text.size());
 }
+
+/** Whether the text decoded from a file's head is all the file reader would
+    see: a NUL character ended it within the head, so bytes after the head
+    change nothing. (Two spaces after a head whose last character is whole
+    leave the framework's choice of decoding as it was.) */
+bool textEndsWithinHead (const char* head, size_t numBytes, const juce::String& text)
+{
+    juce::MemoryBlock longer (head, numBytes);
+    longer.append ("  ", 2);
+    return znDecodeFileText (longer.getData(), longer.getSize()) == text;
+}
 } // namespace
 
 bool znIsWellFormedUtf8 (const void* utf8, size_t numBytes)
@@ -204,9 +215,46 @@ std::unique_ptr<juce::XmlElement> znParseUntrustedXmlRootTag (const void* utf8, 
     return root;
 }
 
+std::unique_ptr<juce::XmlElement> znParseUntrustedXmlFileHead (const void* bytes, size_t numBytes, bool moreFollows)
+{
+    const auto* head = static_cast<const char*> (bytes);
+    auto size = numBytes;
+    if (moreFollows)
+    {
+        // A character cut by the head's end would make the framework take
+        // the whole head for Windows-1252, while the whole file is UTF-8. Only
+        // a head that is UTF-8 up to that character is cut (neither byte of a
+        // UTF-16 byte-order mark is ever part of UTF-8).
+        bool cutAtEnd = false;
+        const auto wellFormed = wellFormedUtf8Length ({ head, size }, cutAtEnd);
+        if (cutAtEnd)
+            size = wellFormed;
+    }
+    const auto text = znDecodeFileText (head, size);
+    if (! moreFollows || textEndsWithinHead (head, size, text))
+    {
+        auto root = znParseUntrustedXml (text);
+        if (root != nullptr)
+            root->deleteAllChildElements();
+        return root;
+    }
+    const auto* utf8 = text.toRawUTF8();
+    return znParseUntrustedXmlRootTag (utf8, std::strlen (utf8), false);
+}
+
+juce::String znDecodeFileText (const void* bytes, size_t numBytes)
+{
+    if (numBytes > (size_t) std::numeric_limits<int>::max())
+        return {};
+    return juce::String::createStringFromData (bytes, (int) numBytes);
+}
+
 std::unique_ptr<juce::XmlElement> znParseUntrustedXmlFile (const juce::File& file, juce::int64 maxBytes)
 {
     if (! file.existsAsFile() || file.getSize() > maxBytes)
         return nullptr;
-    return znParseUntrustedXml (file.loadFileAsString());
+    juce::MemoryBlock data;
+    if (! file.loadFileAsData (data))
+        return nullptr;
+    return znParseUntrustedXml (znDecodeFileText (data.getData(), data.getSize()));
 }

@@ -28,11 +28,32 @@ std::unique_ptr<juce::XmlElement> znParseUntrustedXml (const void* utf8, size_t 
     Nullptr when the bytes hold no complete root start tag. */
 std::unique_ptr<juce::XmlElement> znParseUntrustedXmlRootTag (const void* utf8, size_t numBytes, bool moreFollows);
 
+/** The root element's start tag from the first bytes of a file (moreFollows
+    when the file is longer), as znParseUntrustedXmlFile finds it in the
+    whole file: the bytes are decoded as znDecodeFileText decodes a whole
+    file, after a UTF-8 character cut by the head's end is left out. When the
+    head holds all the text the file reader sees (the file ends within it, or
+    a NUL character ends the text there), that text is checked and parsed
+    whole, as the file reader does; otherwise the decoded head's root start
+    tag is read under the checks above. The element comes without children;
+    nullptr when the file reader would refuse the text or the head holds no
+    complete root start tag. */
+std::unique_ptr<juce::XmlElement> znParseUntrustedXmlFileHead (const void* bytes, size_t numBytes, bool moreFollows);
+
 /** Whether the bytes are well-formed UTF-8 without a NUL, as the readers
     above require. */
 bool znIsWellFormedUtf8 (const void* utf8, size_t numBytes);
 
-/** Reads a file as text and parses it as above; nullptr when the file cannot
-    be read or is larger than maxBytes. */
+/** The text of a file's bytes as the framework reads a text file
+    (juce::File::loadFileAsString): after a UTF-16 byte-order mark as UTF-16;
+    otherwise, without a UTF-8 byte-order mark, as UTF-8 when the framework
+    takes the bytes for UTF-8, else each byte as a Windows-1252 character
+    (a preset written by a text editor on another system). The text ends at
+    the first character that decodes to NUL. Empty for more than INT_MAX
+    bytes. Any thread but the audio thread. */
+juce::String znDecodeFileText (const void* bytes, size_t numBytes);
+
+/** Reads a file, decodes it with znDecodeFileText and parses the text as
+    above; nullptr when the file cannot be read or is larger than maxBytes. */
 std::unique_ptr<juce::XmlElement> znParseUntrustedXmlFile (const juce::File& file,
                                                           juce::int64 maxBytes = 64 * 1024 * 1024);

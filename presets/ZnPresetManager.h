@@ -88,8 +88,10 @@ public:
         examined); from the root element's start tag within the first
         metadataHeadBytes bytes: author, category, rating and valid, and for
         ".briff" files key, type, tempo, quantize, timeSignature, chord and
-        measures, for the global extension type. A file without a readable
-        root element changes only modTime. Reads no library state. */
+        measures, for the global extension type. Those bytes are decoded and
+        checked as the preset and riff loaders read the whole file; a file
+        they would refuse for what those bytes hold, like a file without a
+        root start tag there, changes only modTime. Reads no library state. */
     static void updatePresetInfo (PresetInfo& info, const juce::File& file);
 
     /** Makes entry index current: nothing for a negative index or the current

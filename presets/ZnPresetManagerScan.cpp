@@ -43,9 +43,11 @@ bool matchesWildcard (const juce::String& fileName, const juce::String& wildcard
 }
 
 /** The root element's start tag from the first bytes of a regular file, or
-    null. The head goes through the untrusted-XML checks byte for byte (bytes
-    that are not UTF-8, DTDs, entities); only a character cut by the head's
-    end, with more of the file after it, is left out. */
+    null. The head is decoded as the preset and riff loaders decode the whole
+    file (a byte-order mark skipped, a file that is not UTF-8 read as
+    Windows-1252) and checked as they check it, so that a file is listed
+    under the attributes it loads with, and a file they refuse for what the
+    head holds is not listed. */
 std::unique_ptr<juce::XmlElement> readRootStartTag (const juce::File& file)
 {
     struct stat info;
@@ -58,7 +60,7 @@ std::unique_ptr<juce::XmlElement> readRootStartTag (const juce::File& file)
     const int got = in.read (head.get(), ZnPresetManager::metadataHeadBytes);
     if (got <= 0)
         return nullptr;
-    return znParseUntrustedXmlRootTag (head.get(), (size_t) got, ! in.isExhausted());
+    return znParseUntrustedXmlFileHead (head.get(), (size_t) got, ! in.isExhausted());
 }
 
 /** The first occurrence of an attribute (exact name), or "" when missing. */

@@ -364,6 +364,68 @@ TEST (GlobalPresetFile, OnlyStateDocumentsLoad)
     EXPECT_FALSE (XRDPresetBinding::loadGlobalPreset (noList, good));
 }
 
+TEST (PresetFileEncoding, FilesFromOtherEditorsAreListedAndLoadADamagedOneNeither)
+{
+    // A preset whose author a text editor on another system changed, saving
+    // it with a UTF-8 byte-order mark, or in Windows-1252 ("\xe9" for the
+    // last letter). An effect preset fits in the head the browser's scan
+    // reads, a global preset does not.
+    struct Case { PresetType kind; const char* wildcard; const char* folder; int id; float value, other; };
+    const Case cases[] { { Compressor, "*.fxcompstate", "comp", FX_Comp_Ratio, 4.0f, 1.0f },
+                         { Global, "*.qelstate", "global", M_Master_Vol, 0.33f, 0.0f } };
+    const std::string saver = "Author=\"Saver\"", authorUtf8 = "Author=\"Andr\xc3\xa9\"", author1252 = "Author=\"Andr\xe9\"";
+    for (const auto& c : cases)
+    {
+        PresetFileFixture x;
+        auto library = x.library (c.kind, c.wildcard);
+        const auto extension = juce::String (c.wildcard).fromFirstOccurrenceOf ("*", false, false);
+        const auto saved = x.tree.folder ("saved" + extension).getFullPathName();
+        x.list().setParameter (c.id, c.value);
+        ASSERT_TRUE (c.kind == Global ? XRDPresetBinding::saveGlobalPreset (x.list(), *library, saved, "Saver", "Rock", "Lead")
+                                      : XRDPresetBinding::saveFXPreset (x.list(), *library, saved, "Saver", 0));
+        juce::MemoryBlock block;
+        ASSERT_TRUE (juce::File (saved).loadFileAsData (block));
+        auto utf8 = std::string (static_cast<const char*> (block.getData()), block.getSize());
+        ASSERT_EQ (utf8.size() > (size_t) ZnPresetManager::metadataHeadBytes, c.kind == Global);
+
+        const auto at = utf8.find (saver);
+        ASSERT_NE (at, std::string::npos);
+        utf8.replace (at, saver.size(), authorUtf8);
+        auto windows1252 = utf8;
+        windows1252.replace (at, authorUtf8.size(), author1252);
+        ASSERT_FALSE (znIsWellFormedUtf8 (windows1252.data(), windows1252.size()));
+        // A run of NULs after the root's start tag, as a crash leaves in a
+        // file that was being written.
+        auto damaged = utf8;
+        damaged.replace (utf8.find ('>', at) + 40, 64, std::string (64, '\0'));
+
+        const std::pair<const char*, std::string> files[] { { "Bom", "\xef\xbb\xbf" + utf8 }, { "Windows", windows1252 },
+                                                            { "Damaged", damaged } };
+        for (const auto& [name, bytes] : files)
+            ASSERT_TRUE (x.tree.folder (juce::String (c.folder) + "/" + name + extension).replaceWithData (bytes.data(), bytes.size()));
+        library->refreshContent();
+
+        juce::StringArray listed;
+        for (const auto& preset : library->presets)
+        {
+            listed.add (preset.name);
+            EXPECT_EQ (preset.author, juce::String (juce::CharPointer_UTF8 ("Andr\xc3\xa9"))) << preset.name;
+        }
+        EXPECT_EQ (listed, juce::StringArray ({ "Bom", "Windows" })) << c.folder;
+
+        for (const auto& [name, bytes] : files)
+        {
+            const bool good = juce::String (name) != "Damaged";
+            const auto path = x.tree.folder (juce::String (c.folder) + "/" + name + extension).getFullPathName();
+            x.list().setParameter (c.id, c.other);
+            EXPECT_EQ (c.kind == Global ? XRDPresetBinding::loadGlobalPreset (*library, path)
+                                        : XRDPresetBinding::loadFXPreset (x.list(), path, c.kind),
+                       good) << name << extension;
+            EXPECT_FLOAT_EQ (x.list().getParameter (c.id), good ? c.value : c.other) << name << extension;
+        }
+    }
+}
+
 namespace
 {
 /** Collects what is written to std::cerr while it lives. */

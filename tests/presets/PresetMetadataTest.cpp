@@ -1,4 +1,5 @@
 #include "PresetTestSupport.h"
+#include "presets/ZnPreset.h"
 
 #include <gtest/gtest.h>
 
@@ -106,49 +107,83 @@ TEST (PresetMetadata, WithoutARootElementOnlyTheTimeChanges)
     EXPECT_TRUE (info.author.isEmpty());
 }
 
-TEST (PresetMetadata, TheHeadIsReadByteForByte)
+TEST (PresetMetadata, TheHeadIsReadAsTheLoaderReadsTheFile)
 {
     PresetTree tree;
     const auto file = tree.folder ("p.fxcompstate");
-    auto readBytes = [&] (const std::string& bytes)
+    auto write = [&] (const std::string& bytes) { EXPECT_TRUE (file.replaceWithData (bytes.data(), bytes.size())); };
+    auto scan = [&]
     {
-        EXPECT_TRUE (file.replaceWithData (bytes.data(), bytes.size()));
         PresetInfo info;
         info.author = "kept";
         ZnPresetManager::updatePresetInfo (info, file);
         return info;
     };
-    const std::string start = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Compressor Author=\"A\">\n<Parameter Name=\"";
+    const std::string start = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Compressor Author=\"\xc3\xa9\">\n<Parameter Name=\"";
     const std::string end = "\"/>\n</Compressor>\n";
     const auto head = (size_t) ZnPresetManager::metadataHeadBytes;
+    const juce::String eAcute (juce::CharPointer_UTF8 ("\xc3\xa9"));
 
-    // A character cut by the head's end is left out of a longer file; at the
-    // end of a file it is damage.
+    // A character cut by the head's end is left out of a longer file, and the
+    // rest of the head is still read as UTF-8; at the end of a file it is
+    // damage, and the loader refuses the file.
     for (const std::string character : { "\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x8e\xb8" })
         for (size_t inHead = 1; inHead < character.size(); ++inHead)
         {
             const auto bytes = start + std::string (head - inHead - start.size(), 'x') + character + end;
-            const auto whole = readBytes (bytes);
+            write (bytes);
+            const auto whole = scan();
             EXPECT_TRUE (whole.valid) << character.size() << "-byte character, " << inHead << " in the head";
-            EXPECT_EQ (whole.author, "A");
-            EXPECT_FALSE (readBytes (bytes.substr (0, head)).valid) << "a file ending in a cut character";
+            EXPECT_EQ (whole.author, eAcute) << character.size() << "-byte character, " << inHead << " in the head";
+            write (bytes.substr (0, head));
+            EXPECT_FALSE (scan().valid) << "a file ending in a cut character";
+            EXPECT_EQ (ZnPreset::readFXPreset (file.getFullPathName(), Compressor), nullptr) << "a file ending in a cut character";
         }
 
-    // One byte that is not UTF-8 anywhere in the head.
-    struct Case { const char* what; std::string bytes; };
-    const Case damaged[] {
-        { "the author's first letter", "<Compressor Author=\"\x80nn\" Category=\"Rock\"/>" },
-        { "a stray byte before the root", "\x80<Compressor Author=\"Ann\"/>" },
-        { "a stray byte at the head's end",
-          start + std::string (head - 1 - start.size(), 'x') + "\x80" + end },
-        { "an overlong character", "<Compressor Author=\"\xc1\x81nn\"/>" },
-        { "a NUL", std::string ("<Compressor Author=\"Ann\"/>\0", 27) },
-    };
-    for (const auto& c : damaged)
+    // Each file is listed exactly when the loader loads it, with the author
+    // the loader reads: a byte-order mark is skipped, a file that is not
+    // UTF-8 is read as Windows-1252, and the text ends at a NUL.
+    // A file longer than the head: its root start tag, first and last bytes
+    // of the head given, then more of the file.
+    const auto longFile = [&] (const std::string& first, const std::string& last, const std::string& afterHead)
     {
-        const auto info = readBytes (c.bytes);
-        EXPECT_FALSE (info.valid) << c.what;
-        EXPECT_EQ (info.author, "kept") << c.what;
+        const std::string open = "<Compressor Author=\"A\">\n<Parameter Name=\"";
+        return open + first + std::string (head - open.size() - first.size() - last.size(), 'x') + last + afterHead + end;
+    };
+    const std::string utf16 ("\xff\xfe<\0C\0o\0m\0p\0r\0e\0s\0s\0o\0r\0 \0A\0u\0t\0h\0o\0r\0=\0\"\0\xe9\0\"\0/\0>\0", 50);
+    struct Case { const char* what; std::string bytes; const char* author; };
+    const Case cases[] {
+        { "a byte-order mark", "\xef\xbb\xbf<Compressor Author=\"Ann\" Category=\"Rock\"/>", "Ann" },
+        { "a Windows-1252 author", "<Compressor Author=\"Andr\xe9\" Category=\"Rock\"/>", "Andr\xc3\xa9" },
+        { "a stray continuation byte as the author's first letter", "<Compressor Author=\"\x80nn\"/>", "\xe2\x82\xac" "nn" },
+        { "a byte that is not UTF-8 at the head's end", longFile ("", "\x80", ""), "A" },
+        { "a byte that is not UTF-8 past the head", longFile ("", "", "yyyy\x80"), "A" },
+        { "UTF-16 after its byte-order mark", utf16, "\xc3\xa9" },
+        { "a NUL after the document", std::string ("<Compressor Author=\"Ann\"/>\0junk", 31), "Ann" },
+        { "a NUL inside the document", std::string ("<Compressor Author=\"Ann\">\0<Parameter/></Compressor>", 53), nullptr },
+        { "a NUL inside the head of a longer file", longFile (std::string ("\0", 1), "", ""), nullptr },
+        { "a stray byte before the root", "\x80<Compressor Author=\"Ann\"/>", nullptr },
+        { "an overlong character", "<Compressor Author=\"\xc1\x81nn\"/>", nullptr },
+        { "a surrogate", "<Compressor Author=\"\xed\xa0\x80\"/>", nullptr },
+        { "an overlong '<' declaring an entity", "<Compressor Author=\"A\">\xc0\xbc!ENTITY e \"v\"></Compressor>", nullptr },
+        { "a document without its end", "<Compressor Author=\"Ann\"><Parameter Name=\"x\"/>", nullptr },
+        { "UTF-16 with a lone surrogate", utf16.substr (0, 42) + std::string ("\x00\xd8\"\0/\0>\0", 8), nullptr },
+    };
+    for (const auto& c : cases)
+    {
+        write (c.bytes);
+        const auto info = scan();
+        const auto loaded = ZnPreset::readFXPreset (file.getFullPathName(), Compressor);
+        EXPECT_EQ (loaded != nullptr, c.author != nullptr) << c.what;
+        EXPECT_EQ (info.valid, c.author != nullptr) << c.what;
+        if (c.author == nullptr)
+        {
+            EXPECT_EQ (info.author, "kept") << c.what;
+            continue;
+        }
+        EXPECT_EQ (info.author, juce::String (juce::CharPointer_UTF8 (c.author))) << c.what;
+        if (loaded != nullptr)
+            EXPECT_EQ (info.author, loaded->getStringAttribute ("Author")) << c.what;
     }
 }
 

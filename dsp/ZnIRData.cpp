@@ -1,5 +1,8 @@
 #include "dsp/ZnIRData.h"
 
+#include "dsp/ZnWavLayout.h"
+
+#include <algorithm>
 #include <cmath>
 
 ZnIRData::ZnIRData (int space) : preDelaySpace (std::max (0, space))
@@ -21,27 +24,44 @@ ZnIRData::ZnIRData (const char* data, int numBytes, int space) : ZnIRData (space
 {
     if (data == nullptr || numBytes <= 0)
         return;
-    juce::WavAudioFormat wav;
-    auto* stream = new juce::MemoryInputStream (data, (size_t) numBytes, false);
-    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (stream, true));
-    if (reader != nullptr)
+    juce::String refusal;
+    if (auto reader = ZnWavLayout::openReader (std::make_unique<juce::MemoryInputStream> (data, (size_t) numBytes, false), refusal))
         init (reader.get());
 }
 
-bool ZnIRData::init (juce::AudioFormatReader* reader)
+bool ZnIRData::init (juce::AudioFormatReader* reader, juce::String* refusal)
 {
-    if (reader == nullptr || reader->lengthInSamples <= 0 || reader->lengthInSamples > maxFrames || reader->numChannels < 1
-        || ! (reader->sampleRate > 0.0))
+    const auto refuse = [refusal] (const juce::String& why)
+    {
+        if (refusal != nullptr)
+            *refusal = why;
         return false;
-    const int length = (int) reader->lengthInSamples;
+    };
+    if (reader == nullptr || reader->input == nullptr)
+        return refuse ("unreadable");
+    // The reader is read only as far as its stream's layout allows, whoever made it.
+    const auto layout = ZnWavLayout::walk (*reader->input);
+    if (layout.refusal.isNotEmpty())
+        return refuse (layout.refusal);
+    if (! layout.matches (*reader))
+        return refuse ("not a WAV file");
+    if (layout.frames > maxFrames)
+        return refuse (juce::String (layout.frames) + " frames, more than " + juce::String (maxFrames));
+    const int length = (int) layout.frames;
     const int total = preDelaySpace + length;
     juce::AudioBuffer<float> raw (2, total); // the reader writes every sample after the pre-delay space
     raw.clear (0, preDelaySpace);
     const bool stereo = reader->numChannels >= 2;
     if (! reader->read (&raw, preDelaySpace, length, 0, true, stereo))
-        return false;
+        return refuse ("unreadable");
     if (! stereo)
         raw.copyFrom (1, preDelaySpace, raw, 0, preDelaySpace, length);
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        const float* s = raw.getReadPointer (ch, preDelaySpace);
+        if (! std::all_of (s, s + length, [] (float x) { return std::isfinite (x); }))
+            return refuse ("samples that are not finite numbers");
+    }
     rawIR = std::move (raw);
     sharedRaw_.reset();
     sampleRate = (float) reader->sampleRate;

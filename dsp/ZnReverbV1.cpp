@@ -1,10 +1,12 @@
 #include "dsp/ZnReverbV1.h"
 
 #include "dsp/ZnBuiltInIRs.h"
+#include "dsp/ZnWavLayout.h"
 #include "foundation/ZnTrace.h"
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 const std::array<float, 5> ZnReverbV1::irGains { 1.9952623f, 3.9810717f, 3.5481339f, 3.1622777f, 1.0f };
 const std::array<const char*, 5> ZnReverbV1::irNames { "Room", "Small Hall", "Hall", "Large Hall", "3rd Party" };
@@ -129,10 +131,19 @@ void ZnReverbV1::postResponse (int type, bool crossfade)
             requestReset();
         return;
     }
+    // A response loaded at one rate may pass the longest one at a higher rate: its end is left out.
+    if (lengthAtEngineRate (length, r.sampleRate) > ZnIRData::maxFrames)
+        copy.setSize (2, (int) std::floor ((double) ZnIRData::maxFrames * (double) r.sampleRate / sampleRate_), true);
     const auto prepared = ZnPartitionedConvolution::prepareResponse (copy, (double) r.sampleRate, sampleRate_);
     convolution_.post (std::make_unique<ZnPartitionedConvolution> (prepared, maxBlockSize_), crossfade);
     posted_ = { std::move (copy), (double) r.sampleRate, sampleRate_, maxBlockSize_ };
     TORVELL_TRACE_LOG ("load ir:" + juce::String (type) + ", predelay samples:" + juce::String (r.preDelaySamples));
+}
+
+juce::int64 ZnReverbV1::lengthAtEngineRate (juce::int64 frames, double rate) const noexcept
+{
+    const double length = std::ceil ((double) frames * sampleRate_ / rate);
+    return length < (double) std::numeric_limits<juce::int64>::max() / 2 ? (juce::int64) length : std::numeric_limits<juce::int64>::max() / 2;
 }
 
 ZnIRData* ZnReverbV1::responseOf (int type) const
@@ -296,46 +307,40 @@ void ZnReverbV1::setSendDb (float db)
 
 bool ZnReverbV1::loadUserIR (const juce::File& file, juce::String& error)
 {
+    const auto path = file.getFullPathName();
+    const auto refuse = [&error, &path] (const juce::String& why)
+    {
+        error = "impulse response refused (" + why + "): " + path;
+        return false;
+    };
     if (! file.existsAsFile())
     {
-        error = "impulse response file not found: " + file.getFullPathName();
+        error = "impulse response file not found: " + path;
         return false;
     }
     if (file.getSize() > maxUserFileBytes)
-    {
-        error = "impulse response file too large: " + file.getFullPathName();
-        return false;
-    }
-    juce::WavAudioFormat wav;
-    auto stream = file.createInputStream();
-    if (stream == nullptr)
-    {
-        error = "cannot read impulse response file: " + file.getFullPathName();
-        return false;
-    }
-    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (stream.release(), true));
+        return refuse ("file larger than " + juce::String (maxUserFileBytes / (1024 * 1024)) + " MB");
+    juce::String refusal;
+    const auto reader = ZnWavLayout::openReader (file.createInputStream(), refusal);
     if (reader == nullptr)
+        return refuse (refusal);
+    // At the engine's rate: a tiny rate makes a short file a huge response.
+    const auto atEngineRate = lengthAtEngineRate (reader->lengthInSamples, reader->sampleRate);
+    if (atEngineRate > ZnIRData::maxFrames)
     {
-        error = "not a WAV file: " + file.getFullPathName();
-        return false;
+        const auto hz = [] (double rate) { return juce::String ((juce::int64) std::llround (rate)) + " Hz"; };
+        return refuse (juce::String (reader->lengthInSamples) + " frames at " + hz (reader->sampleRate) + ", "
+                       + juce::String (atEngineRate) + " at " + hz (sampleRate_) + ", more than " + juce::String (ZnIRData::maxFrames));
     }
     auto ir = std::make_unique<ZnIRData> (preDelaySpaceSamples);
-    ir->name = file.getFullPathName();
-    if (reader->lengthInSamples > ZnIRData::maxFrames)
-    {
-        error = "impulse response too long: " + file.getFullPathName();
-        return false;
-    }
-    if (! ir->init (reader.get()))
-    {
-        error = "empty or unreadable impulse response: " + file.getFullPathName();
-        return false;
-    }
+    ir->name = path;
+    if (! ir->init (reader.get(), &refusal))
+        return refuse (refusal);
     if ((int) irs_.size() > userType)
         irs_[(size_t) userType] = std::move (ir);
     else
         irs_.push_back (std::move (ir));
-    userIRPath = file.getFullPathName();
+    userIRPath = path;
     if (irType_ == userType)
     {
         irType_ = -1; // force the re-prepare of the new response

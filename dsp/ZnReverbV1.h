@@ -89,8 +89,9 @@ public:
     void startFadeOut() noexcept { fadeStart_.store (true); }
 
     /** Loads a user WAV file as response type 4. Refuses, keeping the previous response, a file that
-        is missing, not a WAV, empty or longer than `ZnIRData::maxFrames`; error then holds a
-        one-line reason. */
+        is missing, not a WAV the framework's reader can read through (ZnWavLayout), empty, or whose
+        length at the engine's current rate passes `ZnIRData::maxFrames`; no sample is read before
+        the header is checked. error then holds one line: the reason and the file's path. */
     bool loadUserIR (const juce::File& file, juce::String& error);
 
     /** The ready flag: while clear, parameter changes update the settings without re-preparing the
@@ -164,6 +165,9 @@ private:
     void updateWetGain();
     void designShelves();
     int preDelayFor (const ZnIRData& ir) const noexcept;
+    /** frames at rate, resampled to the engine's rate (rounded up; huge values held well inside
+        the type). */
+    juce::int64 lengthAtEngineRate (juce::int64 frames, double rate) const noexcept;
     /** The re-prepare of the dispatch rules: when ready and the type has a response. */
     template <typename Steps>
     void reprepare (Steps&& steps);

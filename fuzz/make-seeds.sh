@@ -7,8 +7,9 @@
 #   preset      the factory global preset and the four effect presets
 #   riff        the factory riffs and the demo bass line as a MIDI file
 #   user-file   the default tuning file and one with an entry, short impulse
-#               responses (mono 16-bit, stereo 24-bit, the start of a generated
-#               one), the settings files and a translation file
+#               responses (mono 16-bit, stereo 24-bit, every kind of WAV the
+#               reverb takes, the start of a generated one), the settings files
+#               and a translation file
 #   instrument  the small demo instrument's database cut to two samples, with its
 #               first compact sample file cut after them (InstrumentFuzz.cpp tells
 #               the input's layout): plain and base-64, held and streamed
@@ -128,6 +129,36 @@ def short_wav(name, channels, width, frames):
 
 put("user-file", "ir-mono16.wav", short_wav("mono16.wav", 1, 2, 200))
 put("user-file", "ir-stereo24.wav", short_wav("stereo24.wav", 2, 3, 120))
+# Every kind of WAV file the reverb takes, a few frames each: 1, 2 and 4
+# channels of 16, 24 and 32-bit integers and 32-bit floats, each plain and as
+# WAVE_FORMAT_EXTENSIBLE, the rates going round 44.1 to 192 kHz.
+def wav_kind(channels, bits, is_float, extensible, rate, frames=8):
+    width = bits // 8
+    data = bytearray()
+    for i in range(frames):
+        value = 0.9 * (0.7 ** i) * (1 if i % 2 == 0 else -1)
+        for c in range(channels):
+            v = value * (1 - 0.1 * c)
+            data += struct.pack("<f", v) if is_float else int(v * ((1 << (bits - 1)) - 1)).to_bytes(width, "little", signed=True)
+    tag = 0xFFFE if extensible else (3 if is_float else 1)
+    fmt = struct.pack("<HHIIHH", tag, channels, rate, rate * channels * width, channels * width, bits)
+    if extensible:
+        sub = struct.pack("<IHH", 3 if is_float else 1, 0, 0x10) + bytes([0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71])
+        fmt += struct.pack("<HHI", 22, bits, 0) + sub
+    body = b"WAVE" + b"fmt " + struct.pack("<I", len(fmt)) + fmt + b"data" + struct.pack("<I", len(data)) + bytes(data)
+    return b"RIFF" + struct.pack("<I", len(body)) + body
+
+rates = [44100, 48000, 88200, 96000, 176400, 192000]
+kinds = [(16, False), (24, False), (32, False), (32, True)]
+n = 0
+for channels in (1, 2, 4):
+    for bits, is_float in kinds:
+        for extensible in (False, True):
+            rate = rates[n % len(rates)]
+            n += 1
+            name = "ir-kind-%dch-%d%s-%s-%d.wav" % (channels, bits, "f" if is_float else "i", "ext" if extensible else "plain", rate)
+            put("user-file", name, wav_kind(channels, bits, is_float, extensible, rate))
+
 # One of the generator's responses (float WAV), cut to its first frames.
 irs = sorted(glob.glob(os.path.join(work, "ir", "*.wav")))
 if irs:

@@ -162,7 +162,7 @@ void XRDPresetBinding::loadParameters (XRDParameterList& list, const juce::XmlEl
     }
 }
 
-void XRDPresetBinding::loadXmlForReverb (XRDParameterList& list, const juce::XmlElement* firstChild)
+void XRDPresetBinding::loadXmlForReverb (XRDParameterList& list, const juce::XmlElement* firstChild, juce::String* refusedIR)
 {
     const auto range = reverbRange();
     auto* rack = list.fxModule_;
@@ -183,7 +183,11 @@ void XRDPresetBinding::loadXmlForReverb (XRDParameterList& list, const juce::Xml
             {
                 juce::String error;
                 if (! holdUserIR (reverb, path, error))
-                    std::cerr << "load ir: " << error << "\n" << std::flush;
+                {
+                    std::cerr << "load ir: " << error.replaceCharacters ("\r\n", "  ") << "\n" << std::flush;
+                    if (refusedIR != nullptr)
+                        *refusedIR = error;
+                }
             }
             reverb.userIRPath = path;
         }
@@ -196,7 +200,7 @@ void XRDPresetBinding::loadXmlForReverb (XRDParameterList& list, const juce::Xml
     }
 }
 
-bool XRDPresetBinding::loadFXPreset (XRDParameterList& list, const juce::String& path, PresetType kind)
+bool XRDPresetBinding::loadFXPreset (XRDParameterList& list, const juce::String& path, PresetType kind, juce::String* refusedIR)
 {
     const auto root = ZnPreset::readFXPreset (path, kind);
     if (root == nullptr)
@@ -205,11 +209,11 @@ bool XRDPresetBinding::loadFXPreset (XRDParameterList& list, const juce::String&
     // One unit against a host's save or restore, and the rack's owner
     // throughout: a preparation or a drain never sees half a preset.
     const std::lock_guard<std::recursive_mutex> unit (list.documentLock());
-    list.runEffectsWorkExclusive ([&list, &root, kind]
+    list.runEffectsWorkExclusive ([&list, &root, kind, refusedIR]
     {
         if (kind == Reverb)
         {
-            loadXmlForReverb (list, root->getFirstChildElement());
+            loadXmlForReverb (list, root->getFirstChildElement(), refusedIR);
             return;
         }
 

@@ -50,8 +50,12 @@ public:
         "Parameter" elements over 183..192 and "third_IR", whose "path" is
         stored as the user impulse-response path and, when it names another
         readable WAV file than the loaded fifth response, loaded as that
-        response. The current response is re-prepared once at the end. */
-    static void loadXmlForReverb (XRDParameterList& list, const juce::XmlElement* firstChild);
+        response. The current response is re-prepared once at the end. A file
+        the reverb refuses leaves the fifth response as it was, the rest is
+        read, and the refusal (one line with the file's path) goes to standard
+        error and, when refusedIR is given, there. */
+    static void loadXmlForReverb (XRDParameterList& list, const juce::XmlElement* firstChild,
+                                  juce::String* refusedIR = nullptr);
 
     /** What a plug-in state's "third_IR" element did to the reverb's user
         impulse response. */
@@ -87,8 +91,11 @@ public:
 
     /** Reads the effect preset at path as kind (1..4): false, with nothing
         changed, when ZnPreset::readFXPreset refuses it. Other parameters
-        are never touched. */
-    static bool loadFXPreset (XRDParameterList& list, const juce::String& path, PresetType kind);
+        are never touched. A reverb preset whose impulse-response file is
+        refused still loads (true), and refusedIR, when given, gets the
+        reason (see loadXmlForReverb). */
+    static bool loadFXPreset (XRDParameterList& list, const juce::String& path, PresetType kind,
+                              juce::String* refusedIR = nullptr);
 
     /** Writes the current settings of the library's kind (1..4) to path;
         on success registers the file with the library and makes it current.

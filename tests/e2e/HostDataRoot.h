@@ -70,6 +70,19 @@ public:
         return juce::JSON::parse (result.lastLine());
     }
 
+    /** The plug-in's state as the host saves it after a short run with this
+        root (a chunk to edit with HostStateChunk.h); empty when the run or the
+        file failed, and result then says why. */
+    juce::MemoryBlock savedState (CommandResult& result) const
+    {
+        const auto stateFile = file ("saved-state.bin");
+        run ({ "--seconds", "0.1", "--state-out", stateFile.getFullPathName() }, result);
+        juce::MemoryBlock state;
+        if (result.exitCode != 0 || ! stateFile.loadFileAsData (state))
+            return {};
+        return state;
+    }
+
     ScopedTempDir dir;
     bool ok = false;
 

@@ -35,11 +35,8 @@ TEST (HostEffectsRack, EachEffectChangesTheSoundAndTheBypassedRackLeavesItDry)
     ScopedTempDir temp;
     CommandResult result;
 
-    const auto baseFile = temp.get().getChildFile ("base.bin");
-    root.run ({ "--seconds", "0.1", "--state-out", baseFile.getFullPathName() }, result);
-    ASSERT_EQ (result.exitCode, 0) << result.output;
-    juce::MemoryBlock base;
-    ASSERT_TRUE (baseFile.loadFileAsData (base));
+    const auto base = root.savedState (result);
+    ASSERT_FALSE (base.isEmpty()) << result.output;
 
     // The note starts after every switch-off fade of the state change has
     // ended (about 0.25 s), so "unchanged" holds over the whole render. The

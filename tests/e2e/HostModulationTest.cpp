@@ -47,9 +47,8 @@ struct ModulationHost
     ModulationHost() : root (DemoInstrument::full, HostDataRoot::defaultTimeoutMs, { note })
     {
         CommandResult result;
-        const auto file = root.file ("base.bin");
-        root.run ({ "--seconds", "0.1", "--state-out", file.getFullPathName() }, result);
-        ok = root.ok && result.exitCode == 0 && file.loadFileAsData (base);
+        base = root.savedState (result);
+        ok = root.ok && ! base.isEmpty();
     }
 
     /** Both channels of a render summed: the note held from noteAt for

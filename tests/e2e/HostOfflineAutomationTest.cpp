@@ -44,10 +44,8 @@ public:
     AutomatedRender()
     {
         CommandResult result;
-        const auto baseFile = temp.get().getChildFile ("base.bin");
-        root.run ({ "--seconds", "0.1", "--state-out", baseFile.getFullPathName() }, result);
-        juce::MemoryBlock base;
-        if (result.exitCode != 0 || ! baseFile.loadFileAsData (base))
+        const auto base = root.savedState (result);
+        if (base.isEmpty())
             return;
         const auto chunk = withValues (base, { { "FX-Bypassed", 1.0f },   { "FX-Comp-Toggle", 1.0f },
                                                { "FX-EQ-Toggle", 1.0f },  { "FX-Delay-Toggle", 1.0f },

@@ -2,14 +2,16 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
 #include <map>
+#include <memory>
 
 /** The instrument's own state in the host's chunk: the host wraps it in a
     "VST3PluginState" document whose "IComponent" text is the component's
     stream in base 64, the instrument's binary XML first, then the wrapper's
-    own trailer. Returns the chunk with each named parameter's value replaced,
-    or an empty block when the chunk does not have that shape. */
-inline juce::MemoryBlock withValues (const juce::MemoryBlock& chunk, const std::map<juce::String, float>& values)
+    own trailer. Returns the chunk with that state changed by edit, or an
+    empty block when the chunk does not have that shape or edit returns false. */
+inline juce::MemoryBlock withEditedState (const juce::MemoryBlock& chunk, const std::function<bool (juce::XmlElement&)>& edit)
 {
     auto outer = juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize());
     auto* component = outer != nullptr ? outer->getChildByName ("IComponent") : nullptr;
@@ -22,18 +24,8 @@ inline juce::MemoryBlock withValues (const juce::MemoryBlock& chunk, const std::
     if (innerSize > stream.getSize())
         return {};
     auto state = juce::AudioProcessor::getXmlFromBinary (stream.getData(), (int) innerSize);
-    if (state == nullptr)
+    if (state == nullptr || ! edit (*state))
         return {};
-
-    int replaced = 0;
-    for (auto* child : state->getChildWithTagNameIterator ("Parameter"))
-        if (const auto it = values.find (child->getStringAttribute ("Name")); it != values.end())
-        {
-            child->setAttribute ("Value", juce::String (it->second));
-            ++replaced;
-        }
-    if (replaced != (int) values.size())
-        return {};   // a name the state does not carry: the case would test nothing
 
     juce::MemoryBlock newStream;
     juce::AudioProcessor::copyXmlToBinary (*state, newStream);
@@ -43,4 +35,34 @@ inline juce::MemoryBlock withValues (const juce::MemoryBlock& chunk, const std::
     juce::MemoryBlock out;
     juce::AudioProcessor::copyXmlToBinary (*outer, out);
     return out;
+}
+
+/** The instrument's own state in the host's chunk (see withEditedState), or null. */
+inline std::unique_ptr<juce::XmlElement> instrumentState (const juce::MemoryBlock& chunk)
+{
+    std::unique_ptr<juce::XmlElement> found;
+    withEditedState (chunk, [&found] (juce::XmlElement& state)
+    {
+        found = std::make_unique<juce::XmlElement> (state);
+        return false;
+    });
+    return found;
+}
+
+/** The chunk with each named parameter's value of the instrument's state
+    replaced (see withEditedState), or an empty block when the chunk does not
+    have that shape or a name is not in the state. */
+inline juce::MemoryBlock withValues (const juce::MemoryBlock& chunk, const std::map<juce::String, float>& values)
+{
+    return withEditedState (chunk, [&values] (juce::XmlElement& state)
+    {
+        int replaced = 0;
+        for (auto* child : state.getChildWithTagNameIterator ("Parameter"))
+            if (const auto it = values.find (child->getStringAttribute ("Name")); it != values.end())
+            {
+                child->setAttribute ("Value", juce::String (it->second));
+                ++replaced;
+            }
+        return replaced == (int) values.size(); // a name the state does not carry: the case would test nothing
+    });
 }

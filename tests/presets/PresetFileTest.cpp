@@ -3,6 +3,7 @@
 #include "dsp/ZnFxModuleV1.h"
 #include "foundation/ZnSafeXml.h"
 #include "parameters/XRDPresetBinding.h"
+#include "tests/WavImage.h"
 
 #include <gtest/gtest.h>
 
@@ -548,6 +549,14 @@ TEST (PluginStateUserResponse, WhatAStateBringsOrFailsToBring)
     const auto other = writeWav (source.tree.folder ("irs/Other.wav"), 200);
     const auto notWav = source.write ("irs/notes.wav", "RIFF? no");
     const auto missing = source.tree.folder ("irs/gone.wav").getFullPathName();
+    // Damaged headers the reader would never finish or would swell to gigabytes.
+    const auto wideFrame = source.tree.folder ("irs/wide.wav");
+    const auto wideBytes = WavImage::wideFrameFuzzInput();
+    ASSERT_TRUE (wideFrame.replaceWithData (wideBytes.getData(), wideBytes.getSize()));
+    WavImage oneHertz;
+    oneHertz.rate = 1;
+    oneHertz.frames = 2000;
+    const auto slow = oneHertz.writeTo (source.tree.folder ("irs/slow.wav"));
     const auto preset = source.write ("reverb/Plate.fxreverbstate", userResponsePreset (wav));
     ASSERT_TRUE (XRDPresetBinding::loadFXPreset (source.list(), preset.getFullPathName(), Reverb));
     const auto state = source.list().saveState();
@@ -578,6 +587,8 @@ TEST (PluginStateUserResponse, WhatAStateBringsOrFailsToBring)
         { "response loaded but not in use", "2", userIR (wav.getFullPathName()), 2, wav.getFullPathName(), wav, false },
         { "missing file", "4", userIR (missing), 0, "kept", other, true },
         { "not a WAV", "4", userIR (notWav.getFullPathName()), 0, "kept", other, true },
+        { "a frame wider than the reader steps through", "4", userIR (wideFrame.getFullPathName()), 0, "kept", other, true },
+        { "a rate of 1 Hz", "4", userIR (slow.getFullPathName()), 0, "kept", other, true },
         { "a folder", "4", userIR (source.tree.folder ("irs").getFullPathName()), 0, "kept", other, true },
         { "relative path", "4", userIR ("irs/Plate.wav"), 0, "kept", other, true },
         { "line break in the path", "4", userIR (missing + "\nnext.wav"), 0, "kept", other, true },

@@ -1,5 +1,6 @@
 // The riff editor page in the editor: layout, attribute row, page buttons,
-// quantize question, play state, GUI flags and the bend editor.
+// quantize question, play state, GUI flags, the bend editor and the boxes'
+// pictures.
 #include "RiffMapFixture.h"
 #include "RiffPageFixture.h"
 
@@ -425,4 +426,26 @@ TEST_F (RiffPage, TheToolRowsBoxesHaveTheirRestingOutlineInThePageBackground)
     };
     for (const auto& [name, box] : boxes)
         EXPECT_TRUE (UiTest::showsRestingOutline (background, box->getBounds())) << name << " " << box->getBounds().toString();
+}
+
+// A box whose strip holds two frames of its own height draws the first at
+// rest and the second under the mouse: each must be a whole box, not the
+// upper or lower half of a taller one.
+TEST_F (RiffPage, TwoFrameBoxesShowAWholeBoxAtRestAndUnderTheMouse)
+{
+    int boxes = 0;
+    for (auto* child : page->getChildren())
+    {
+        auto* box = dynamic_cast<ZnTextSlider*> (child);
+        if (box == nullptr || box->getHeight() <= 0 || box->background.getHeight() != 2 * box->getHeight())
+            continue;
+        ++boxes;
+        const int h = box->getHeight(), w = box->background.getWidth();
+        SCOPED_TRACE (box->getName() + " " + box->getBounds().toString());
+        EXPECT_EQ (UiTest::missingEdges (UiTest::render (*box), box->getLocalBounds()), "");
+        for (int frame : { 0, 1 })
+            EXPECT_EQ (UiTest::missingEdges (box->background, { 0, frame * h, w, h }), "") << "frame " << frame;
+    }
+    EXPECT_GE (boxes, 1);   // the measures box
+    EXPECT_EQ (page->measuresTextSlider.background.getHeight(), 2 * page->measuresTextSlider.getHeight());
 }

@@ -9,6 +9,7 @@
 #include "parameters/LocalParameterTable.h"
 #include "parameters/ZnAutomationControlV1.h"
 #include "resources/BinaryDataCommon.h"
+#include "ui/CatalogueArt.h"
 #include "ui/FXComboBox.h"
 #include "ui/FXSlider.h"
 #include "ui/RestingOutline.h"
@@ -17,45 +18,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 
 using namespace fx_page_test;
 
 namespace
 {
-/** What the catalogue row of an image draws, in the image's pixels. */
-struct OverlayArt
-{
-    juce::Array<juce::Rectangle<int>> insets;
-    struct Name { juce::Rectangle<int> box; juce::String words; };
-    juce::Array<Name> names;
-};
-
-OverlayArt artOf (const juce::String& symbol)
-{
-    OverlayArt art;
-    juce::StringArray lines;
-    juce::File (TORVELL_SOURCE_DIR).getChildFile ("resources/images/catalogue.tsv").readLines (lines);
-    for (const auto& line : lines)
-    {
-        const auto cols = juce::StringArray::fromTokens (line, "\t", {});
-        if (cols.size() < 7 || cols[0] != "BinaryDataCommon" || cols[1] != symbol)
-            continue;
-        for (const auto& spec : juce::StringArray::fromTokens (cols[6], ";", {}))
-        {
-            const auto kind = spec.containsChar ('@') ? spec.upToFirstOccurrenceOf ("@", false, false) : juce::String();
-            const auto v = juce::StringArray::fromTokens (spec.fromFirstOccurrenceOf ("@", false, false), ",", {});
-            const auto all = juce::StringArray::fromTokens (spec, ",", {});
-            if (kind.isEmpty() && all.size() == 4)
-                art.insets.add ({ all[0].getIntValue(), all[1].getIntValue(), all[2].getIntValue(), all[3].getIntValue() });
-            else if (kind == "text" && v.size() >= 7)
-                art.names.add ({ { v[0].getIntValue(), v[1].getIntValue(), v[2].getIntValue(), v[3].getIntValue() },
-                                 v[6].replace ("_", " ") });
-        }
-    }
-    return art;
-}
-
+using UiTest::artOf;
+using UiTest::insetHolding;
 using UiTest::luminance;
 
 /** Lettering drawn in the image: a pixel of area much brighter than the page. */
@@ -67,15 +36,6 @@ bool hasInk (const juce::Image& image, juce::Rectangle<int> area)
             if (luminance (image.getPixelAt (x, y)) > 90)
                 return true;
     return false;
-}
-
-/** The inset whose inside (its one-pixel border excluded) holds r, if any. */
-std::optional<juce::Rectangle<int>> insetHolding (const OverlayArt& art, juce::Rectangle<int> r, juce::Point<int> shift)
-{
-    for (auto inset : art.insets)
-        if (inset.translated (shift.x, shift.y).reduced (1).contains (r))
-            return inset;
-    return std::nullopt;
 }
 
 struct ViewOverlay { int view; const char* symbol; const char* data; int size; };
@@ -157,7 +117,7 @@ TEST_F (FXPageTest, KnobsAreNamedAfterTheirParametersInTheOverlay)
             const auto words = tooltip.upToFirstOccurrenceOf ("\n", false, false);
             SCOPED_TRACE (words);
             const auto* name = std::find_if (art.names.begin(), art.names.end(),
-                                             [&words] (const OverlayArt::Name& n) { return n.words == words; });
+                                             [&words] (const UiTest::CatalogueArt::Name& n) { return n.words == words; });
             ASSERT_NE (name, art.names.end()) << "no name for the knob of id " << knob->paramId_;
             ++named;
             const auto box = name->box.translated (overlayToView.x, overlayToView.y);

@@ -342,7 +342,8 @@ private:
     void dispatchEffects (int id, float value);
     void applyDeferred (int id, float value);
     void applyEffects (int id, float value);
-    void rebuildVoicePool (int maxVoices);
+    /** Rebuilds the pool with the "Max Voices" count stored last. */
+    void rebuildVoicePool();
     void setSoundMode (int mode);
     void coupleMutesToSolos();
     void coupleSolosToMutes();

@@ -73,7 +73,7 @@ void XRDParameterList::applyEffects (int id, float value)
 void XRDParameterList::applyDeferred (int id, float value)
 {
     if (id == Max_Voices)
-        rebuildVoicePool ((int) value);
+        rebuildVoicePool();
     else if (id >= FX_Bypassed && id <= FX_ChannelEQ_2_Enabled8)
         applyEffects (id, value);
 }

@@ -112,16 +112,19 @@ void XRDParameterList::dispatchSettings (int id, float value)
     }
 }
 
-void XRDParameterList::rebuildVoicePool (int requested)
+void XRDParameterList::rebuildVoicePool()
 {
     if (instrument_ == nullptr)
         return;
-    const int n = std::clamp (requested, minVoices, maxVoices);
     // The pool's owner for the whole rebuild: another thread's rebuild, a
     // database switch or a voice walk waits for it. It is not the rack's
     // lock, which an offline block may be waiting for inside the gate that
     // the suspension closes.
     const std::lock_guard<std::recursive_mutex> owner (instrument_->poolLock);
+    // The count stored last, read as the owner: of two threads that each
+    // stored a count and then rebuilt, the one rebuilding last builds the
+    // count that stands.
+    const int n = std::clamp (intParam (Max_Voices).getValue(), minVoices, maxVoices);
     if (api_ != nullptr)
         api_->suspendAudioIO (true);
     // reInitVoices holds the streaming registry's lock while it stops and

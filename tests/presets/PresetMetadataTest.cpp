@@ -160,7 +160,7 @@ TEST (PresetMetadata, TheHeadIsReadAsTheLoaderReadsTheFile)
         { "a byte that is not UTF-8 past the head", longFile ("", "", "yyyy\x80"), "A" },
         { "UTF-16 after its byte-order mark", utf16, "\xc3\xa9" },
         { "a NUL after the document", std::string ("<Compressor Author=\"Ann\"/>\0junk", 31), "Ann" },
-        { "a NUL inside the document", std::string ("<Compressor Author=\"Ann\">\0<Parameter/></Compressor>", 53), nullptr },
+        { "a NUL inside the document", std::string ("<Compressor Author=\"Ann\">\0<Parameter/></Compressor>", 51), nullptr },
         { "a NUL inside the head of a longer file", longFile (std::string ("\0", 1), "", ""), nullptr },
         { "a stray byte before the root", "\x80<Compressor Author=\"Ann\"/>", nullptr },
         { "an overlong character", "<Compressor Author=\"\xc1\x81nn\"/>", nullptr },

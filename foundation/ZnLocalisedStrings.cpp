@@ -9,38 +9,83 @@ namespace
 {
 /** The first unescaped quote at or after from (a quote right after a
     backslash is escaped), as the framework's translation parser finds it;
-    -1 when the line ends first. */
-int quoteFrom (const juce::String& line, int from)
+    null when the line ends first. One pass over the characters. */
+juce::String::CharPointerType quoteFrom (juce::String::CharPointerType from)
 {
     juce::juce_wchar last = 0;
-    for (int i = from; i < line.length(); ++i)
+    for (auto t = from; ! t.isEmpty(); ++t)
     {
-        const auto c = line[i];
+        const auto c = *t;
         if (c == '"' && last != '\\')
-            return i;
+            return t;
         last = c;
     }
-    return -1;
+    return juce::String::CharPointerType (nullptr);
 }
 
-/** The text without the lines that the framework's parser would read past
-    their end: a line starting with a quote (once trimmed) must close its
-    original and open its translation. Such a line holds no translation, so
-    nothing that the parser would have used is dropped. */
-juce::String withoutUnterminatedLines (const juce::String& text)
+/** The text the framework's parser is given: the lines it reads, in order,
+    without the lines it would read past their end (a line starting with a
+    quote, once trimmed, must close its original and open its translation;
+    such a line holds no translation, so nothing that the parser would have
+    used is dropped) and without the "countries:" lines (the framework
+    gathers their codes in time that grows with the square of their number,
+    and nothing here reads them). The parser's own work grows with the
+    number of translations times the length of their originals, and with
+    each line's length times its escapes, so a text past the bounds of
+    ZnLocalisedStrings is refused: refusal then says why. One pass over the
+    text, split into lines as the parser splits it. */
+juce::String translationLines (const juce::String& text, juce::String& refusal)
 {
-    juce::StringArray lines;
-    lines.addLines (text);
     juce::StringArray kept;
-    for (const auto& line : lines)
+    int translations = 0;
+    auto t = text.getCharPointer();
+    for (bool finished = t.isEmpty(); ! finished;)
     {
+        const auto startOfLine = t;
+        auto endOfLine = t;
+        for (;;)
+        {
+            endOfLine = t;
+            const auto c = t.getAndAdvance();
+            if (c == 0)
+                finished = true;
+            else if (c == '\r' && *t == '\n')
+                ++t;
+            else if (c != '\n' && c != '\r')
+                continue;
+            break;
+        }
+        const auto line = juce::String (startOfLine, endOfLine);
         const auto trimmed = line.trim();
         if (trimmed.startsWithChar ('"'))
         {
-            const int close = quoteFrom (trimmed, 1);
-            if (close < 0 || quoteFrom (trimmed, close + 1) < 0)
+            const auto close = quoteFrom (trimmed.getCharPointer() + 1);
+            if (close.getAddress() == nullptr || quoteFrom (close + 1).getAddress() == nullptr)
                 continue;
+            if (++translations > ZnLocalisedStrings::maxTranslations)
+            {
+                refusal = "more than " + juce::String (ZnLocalisedStrings::maxTranslations) + " translations";
+                return {};
+            }
+            const auto originalBytes = close.getAddress() - trimmed.getCharPointer().getAddress() - 1;
+            if (originalBytes > ZnLocalisedStrings::maxOriginalBytes)
+            {
+                refusal = "an original text of " + juce::String ((int) originalBytes) + " bytes, longer than "
+                        + juce::String (ZnLocalisedStrings::maxOriginalBytes);
+                return {};
+            }
+            int escapes = 0;
+            for (auto c = trimmed.getCharPointer(); ! c.isEmpty(); ++c)
+                escapes += *c == '\\' ? 1 : 0;
+            if (escapes > ZnLocalisedStrings::maxEscapesPerLine)
+            {
+                refusal = "a line with " + juce::String (escapes) + " backslashes, more than "
+                        + juce::String (ZnLocalisedStrings::maxEscapesPerLine);
+                return {};
+            }
         }
+        else if (trimmed.startsWithIgnoreCase ("countries:"))
+            continue;
         kept.add (line);
     }
     return kept.joinIntoString ("\n");
@@ -93,5 +138,12 @@ std::unique_ptr<juce::LocalisedStrings> ZnLocalisedStrings::readTranslation (con
     // of its text: such a file is refused.
     if (! juce::CharPointer_UTF8::isValidString (static_cast<const char*> (bytes.getData()), (int) bytes.getSize()))
         return nullptr;
-    return std::make_unique<juce::LocalisedStrings> (withoutUnterminatedLines (bytes.toString()), false);
+    juce::String refusal;
+    const auto lines = translationLines (bytes.toString(), refusal);
+    if (refusal.isNotEmpty())
+    {
+        std::cerr << "translation file refused: " << file.getFullPathName() << ": " << refusal << std::endl;
+        return nullptr;
+    }
+    return std::make_unique<juce::LocalisedStrings> (lines, false);
 }

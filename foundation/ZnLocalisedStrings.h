@@ -28,11 +28,20 @@ struct ZnLocalisedStrings
     static bool chooseLanguage (const juce::String& name);
 
     /** The translation mapping of a translation file (the framework's
-        "language:" / "countries:" header and "original" = "translated"
-        lines); null when the file is missing, unreadable, not UTF-8 or larger
-        than maxTranslationBytes. Any thread but the audio thread. */
+        "language:" header and "original" = "translated" lines; "countries:"
+        lines are left out); null when the file is missing, unreadable, not
+        UTF-8, larger than maxTranslationBytes, or past the bounds below (a
+        line on standard error then names the file and the bound). Any thread
+        but the audio thread. */
     static std::unique_ptr<juce::LocalisedStrings> readTranslation (const juce::File& file);
 
     /** The largest translation file read; ours are a few kilobytes. */
     static constexpr juce::int64 maxTranslationBytes = 4 * 1024 * 1024;
+    /** The framework's table looks each new original up among all before
+        it, and unescapes a line once per escape: the most translations a
+        file holds (ours: about 250), the longest original in bytes (ours: 22)
+        and the most backslashes in a line (ours: 2) keep that work small. */
+    static constexpr int maxTranslations = 1024;
+    static constexpr int maxOriginalBytes = 64;
+    static constexpr int maxEscapesPerLine = 16;
 };

@@ -107,6 +107,58 @@ TEST (ZnLocalisedStrings, TranslationFilesAreReadWithinTheirBound)
     EXPECT_EQ (ZnLocalisedStrings::readTranslation (file), nullptr);
 }
 
+TEST (ZnLocalisedStrings, TranslationFilesPastTheParsersBoundsAreRefused)
+{
+    // The framework's table looks each original up among all before it and
+    // unescapes a line once per escape: files that would make that work grow
+    // with the square of their size are refused; at each bound they are read.
+    ScopedTempDir dir;
+    const auto file = dir.get().getChildFile ("Translation_EN.txt");
+    const auto entries = [] (int count)
+    {
+        juce::String text ("language: English\n");
+        for (int i = 0; i < count; ++i)
+            text << "\"Text " << i << "\" = \"Translation " << i << "\"\n";
+        return text;
+    };
+    const auto escaped = [] (int backslashes)
+    {
+        return "\"Tab\" = \"" + juce::String::repeatedString ("\\t", backslashes) + "\"\n";
+    };
+    struct Case
+    {
+        const char* what;
+        juce::String text;
+        bool read;
+    };
+    const Case cases[] = {
+        { "as many translations as the bound", entries (ZnLocalisedStrings::maxTranslations), true },
+        { "one more", entries (ZnLocalisedStrings::maxTranslations + 1), false },
+        { "an original as long as the bound", "\"" + juce::String::repeatedString ("o", ZnLocalisedStrings::maxOriginalBytes) + "\" = \"t\"\n", true },
+        { "one byte longer", "\"" + juce::String::repeatedString ("o", ZnLocalisedStrings::maxOriginalBytes + 1) + "\" = \"t\"\n", false },
+        { "as many backslashes as the bound", escaped (ZnLocalisedStrings::maxEscapesPerLine), true },
+        { "one more backslash", escaped (ZnLocalisedStrings::maxEscapesPerLine + 1), false },
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE (file.replaceWithText (c.text)) << c.what;
+        const auto mapping = ZnLocalisedStrings::readTranslation (file);
+        EXPECT_EQ (mapping != nullptr, c.read) << c.what;
+        if (mapping != nullptr && c.text.startsWith ("language"))
+            EXPECT_EQ (mapping->translate ("Text 7"), "Translation 7") << c.what;
+    }
+
+    // A "countries:" line, however long, is left out; the rest is read.
+    ASSERT_TRUE (file.replaceWithText ("countries: " + juce::String::repeatedString ("en  ", 100000)
+                                       + "\n\"Save\" = \"Keep\"\r\n\"Tab\" = \"\\t\"\r\"Open\" = \"Show\""));
+    const auto mapping = ZnLocalisedStrings::readTranslation (file);
+    ASSERT_NE (mapping, nullptr);
+    EXPECT_TRUE (mapping->getCountryCodes().isEmpty());
+    EXPECT_EQ (mapping->translate ("Save"), "Keep");
+    EXPECT_EQ (mapping->translate ("Tab"), "\t");
+    EXPECT_EQ (mapping->translate ("Open"), "Show");
+}
+
 TEST (ZnLocalGroupUtility, ArticulationAcronyms)
 {
     const char* names[] = { "Sus", "NH", "PM", "Sus&PM", "SIO", "LS", "HP", "Slap" };

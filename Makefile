@@ -61,6 +61,13 @@ ASAN_TESTS := $(BUILD)/tests/torvell_asan_suite_artefacts/Release/torvell_asan_s
 # An input slower than 5 s, or a process above 2 GB, is a failure too.
 FUZZ_BUILD := $(ROOT)/build-fuzz
 FUZZ_SECONDS ?= 60
+# The largest input libFuzzer makes or reads (users' files reach megabytes: a
+# parser that is slower than linear shows only at this size), the time one
+# input may take (a quadratic walk over a 1 MB input crosses it) and the memory
+# the process may hold.
+FUZZ_MAX_LEN ?= 1048576
+FUZZ_INPUT_SECONDS ?= 5
+FUZZ_RSS_MB ?= 2048
 FUZZ_TARGETS := state preset riff user-file instrument gp-binary gp-score
 # The replay of every committed fuzz input (fuzz/corpus, fuzz/crashes) under the
 # sanitizers, JUCE included; an input slower than 5 s fails it, named.
@@ -215,8 +222,8 @@ fuzz:
 	    out=$(FUZZ_BUILD)/fuzz-out/$$t; mkdir -p $$out/corpus; \
 	    dict=(); if [ -f $(ROOT)/fuzz/$$t.dict ]; then dict=(-dict=$(ROOT)/fuzz/$$t.dict); fi; \
 	    echo "fuzz: $$t for $(FUZZ_SECONDS) s"; \
-	    $(FUZZ_BUILD)/fuzz/torvell-fuzz-$$t "$${dict[@]}" -max_total_time=$(FUZZ_SECONDS) -timeout=5 \
-	        -rss_limit_mb=2048 -malloc_limit_mb=2048 -max_len=65536 -print_final_stats=1 \
+	    $(FUZZ_BUILD)/fuzz/torvell-fuzz-$$t "$${dict[@]}" -max_total_time=$(FUZZ_SECONDS) -timeout=$(FUZZ_INPUT_SECONDS) \
+	        -rss_limit_mb=$(FUZZ_RSS_MB) -malloc_limit_mb=$(FUZZ_RSS_MB) -max_len=$(FUZZ_MAX_LEN) -print_final_stats=1 \
 	        -artifact_prefix=$$out/ $$out/corpus $(ROOT)/fuzz/corpus/$$t > $$out/log.txt 2>&1 \
 	        || { failed+=($$t); echo "fuzz: $$t failed: see $$out/log.txt; keep the input in fuzz/crashes/$$t once mended"; }; \
 	    grep -E '^(Done|stat::number_of_executed_units|#[0-9]+.*DONE)' $$out/log.txt | tail -n 2; \

@@ -1,0 +1,133 @@
+#!/usr/bin/env python3
+"""Writes the large fuzz seeds (fuzz/corpus/<target>/large-*), each close to the
+1 MB that make fuzz lets an input reach, grown from the small seeds beside them
+by repeating what a real file holds many of: a riff's notes, a state's
+parameters, a tuning file's entries, a score's notes, a MIDI track's events,
+a translation file's lines, a database's samples. A parser whose time or memory
+grows faster than its input meets its limit on these at once, where the small
+seeds hide it. Needs only the committed seeds:
+    fuzz/make-large-seeds.py [BYTES OUT_DIR]
+With BYTES and OUT_DIR the same inputs are written at about BYTES each into
+OUT_DIR/<target>/ instead (to time a reader at several sizes).
+"""
+import io
+import os
+import re
+import struct
+import sys
+import zipfile
+
+CORPUS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus")
+LIMIT = 1000 * 1000  # under make fuzz's -max_len of 1 MiB, so nothing is cut
+OUT = CORPUS
+
+
+def read(target, name):
+    with open(os.path.join(CORPUS, target, name), "rb") as f:
+        return f.read()
+
+
+def put(target, name, data):
+    assert len(data) <= LIMIT, (target, name, len(data))
+    os.makedirs(os.path.join(OUT, target), exist_ok=True)
+    with open(os.path.join(OUT, target, name), "wb") as f:
+        f.write(data)
+    print("%s/%s: %d bytes" % (target, name, len(data)))
+
+
+def repeat_element(text, pattern, room):
+    """text with the first match of pattern repeated after itself until the
+    text fills room bytes; each copy's "ID" attributes, when it has any, made
+    unique."""
+    match = re.search(pattern, text, re.S)
+    assert match, pattern
+    one = match.group(0)
+    parts, size, i = [], len(text), 0
+    while True:
+        copy = re.sub(rb'\b(ID|id)="(\d+)"', lambda m: m.group(1) + b'="' + str(100000 + i).encode() + b'"', one)
+        if size + len(copy) > room:
+            break
+        parts.append(copy)
+        size += len(copy)
+        i += 1
+    return text[:match.end()] + b"".join(parts) + text[match.end():]
+
+
+def container(text):
+    return struct.pack("<II", 0x21324356, len(text) + 1) + text + b"\0"
+
+
+def uncontain(data):
+    magic, length = struct.unpack_from("<II", data)
+    assert magic == 0x21324356
+    return data[8:8 + length - 1]
+
+
+def main():
+    # state: a restored state whose riff holds thousands of notes
+    text = uncontain(read("state", "with-riff.state"))
+    put("state", "large-riff-notes.state", container(repeat_element(text, rb"<Note\b[^>]*/>", LIMIT - 9)))
+
+    # preset: a global preset with its parameter list repeated
+    text = read("preset", "default.qelstate")
+    put("preset", "large-parameters.qelstate", repeat_element(text, rb"<Parameter\b[^>]*/>", LIMIT))
+
+    # riff: a riff file and a MIDI file, each with thousands of notes
+    text = read("riff", "Groove-n12-100.briff")
+    put("riff", "large-notes.briff", repeat_element(text, rb"<Note\b[^>]*/>", LIMIT))
+    midi = read("riff", "bassline.mid")
+    assert midi[14:18] == b"MTrk"
+    length = struct.unpack_from(">I", midi, 18)[0]
+    events = midi[22:22 + length]
+    end = events.rindex(b"\x00\xff\x2f\x00")   # end of track
+    notes = events[events.index(b"\x90"):end]    # from the first note on
+    body = events[:end] + notes * ((LIMIT - len(midi)) // len(notes)) + events[end:]
+    put("riff", "large-notes.mid", midi[:18] + struct.pack(">I", len(body)) + body + midi[22 + length:])
+
+    # user-file: a tuning file with thousands of entries, a translation file of
+    # distinct lines, and a long stereo 16-bit response
+    text = read("user-file", "tuning-entry.QELFg")
+    put("user-file", "large-tuning.QELFg", repeat_element(text, rb"<Sample\b[^>]*/>", LIMIT))
+    head = read("user-file", "translation.txt")
+    lines = []
+    size = len(head)
+    i = 0
+    while True:
+        line = b'"Text %d" = "Translation %d"\n' % (i, i)
+        if size + len(line) > LIMIT:
+            break
+        lines.append(line)
+        size += len(line)
+        i += 1
+    put("user-file", "large-translation.txt", head + b"".join(lines))
+    frames = (LIMIT - 44) // 4
+    data = b"".join(struct.pack("<hh", int(20000 * 0.9999 ** n), -int(20000 * 0.9999 ** n)) for n in range(frames))
+    fmt = struct.pack("<HHIIHH", 1, 2, 44100, 44100 * 4, 4, 16)
+    body = b"WAVE" + b"fmt " + struct.pack("<I", len(fmt)) + fmt + b"data" + struct.pack("<I", len(data)) + data
+    put("user-file", "large-ir-stereo16.wav", b"RIFF" + struct.pack("<I", len(body)) + body)
+
+    # instrument: a database listing the same sample thousands of times
+    seed = read("instrument", "held-xml.bin")
+    flags, length = seed[0], struct.unpack_from("<I", seed, 1)[0]
+    xml, samples = seed[5:5 + length], seed[5 + length:]
+    xml = repeat_element(xml, rb"<Sample\b[^>]*/>", LIMIT - 5 - len(samples))
+    put("instrument", "large-samples.bin", bytes([flags]) + struct.pack("<I", len(xml)) + xml + samples)
+
+    # gp-score: a score document with thousands of notes
+    text = read("gp-score", "slides.gpif")
+    score = repeat_element(text, rb"<Note\b[^>]*>.*?</Note>", LIMIT)
+    put("gp-score", "large-notes.gpif", score)
+    # the same score in a ".gp" archive, stored and deflated (the inflater
+    # then writes about 60 times what it reads)
+    for name, method in (("large-notes-stored.gp", zipfile.ZIP_STORED), ("large-notes-deflated.gp", zipfile.ZIP_DEFLATED)):
+        buffer = io.BytesIO()
+        with zipfile.ZipFile(buffer, "w", method) as archive:
+            archive.writestr("Content/score.gpif", repeat_element(text, rb"<Note\b[^>]*>.*?</Note>", LIMIT - 300))
+        put("gp-score", name, buffer.getvalue())
+    return 0
+
+
+if __name__ == "__main__":
+    if len(sys.argv) == 3:
+        LIMIT, OUT = int(sys.argv[1]), sys.argv[2]
+    sys.exit(main())

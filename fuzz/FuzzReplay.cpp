@@ -5,6 +5,9 @@
 // the time limit (a hang never returns, so a watchdog thread ends the process),
 // a target without a corpus, and a corpus or crash folder that names no target.
 //   torvell_fuzz_replay [FUZZ_FOLDER]   (default: the source tree's fuzz/)
+// With FUZZ_REPLAY_TIMES=1 in the environment it prints each input's size and
+// time (to see how a reader's time grows with its input, e.g. over the inputs
+// fuzz/make-large-seeds.py writes at several sizes).
 #include "FuzzSupport.h"
 
 #include <juce_events/juce_events.h>
@@ -167,6 +170,7 @@ int main (int argc, char** argv)
                 ++failures;
             }
 
+    const bool printTimes = juce::SystemStats::getEnvironmentVariable ("FUZZ_REPLAY_TIMES", {}) == "1";
     Clock::duration slowest {};
     juce::String slowestInput;
     {
@@ -192,7 +196,11 @@ int main (int argc, char** argv)
                     }
                     watchdog.start (nameInput (name, file));
                     entry (static_cast<const uint8_t*> (bytes.getData()), bytes.getSize());
-                    if (const auto took = watchdog.finish(); took > slowest)
+                    const auto took = watchdog.finish();
+                    if (printTimes)
+                        std::cout << "fuzz replay: " << name << ": " << file.getFileName() << ": " << bytes.getSize()
+                                  << " bytes, " << std::chrono::duration<double> (took).count() << " s" << std::endl;
+                    if (took > slowest)
                     {
                         slowest = took;
                         slowestInput = file.getFullPathName();

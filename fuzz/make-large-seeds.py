@@ -54,13 +54,13 @@ def repeat_element(text, pattern, room):
 
 
 def container(text):
-    return struct.pack("<II", 0x21324356, len(text) + 1) + text + b"\0"
+    return struct.pack("<II", 0x21324356, len(text)) + text + b"\0"
 
 
 def uncontain(data):
     magic, length = struct.unpack_from("<II", data)
     assert magic == 0x21324356
-    return data[8:8 + length - 1]
+    return data[8:8 + length]
 
 
 def main():

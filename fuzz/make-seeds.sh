@@ -66,7 +66,7 @@ def read(path):
 
 # state: the framework's container (magic, length, text) around the state XML.
 def container(text):
-    return struct.pack("<II", 0x21324356, len(text) + 1) + text + b"\0"
+    return struct.pack("<II", 0x21324356, len(text)) + text + b"\0"
 
 default_state = read(os.path.join(product, "Presets", "Default.qelstate"))
 put("state", "default.state", container(default_state))

@@ -2,10 +2,10 @@
 
 #include <juce_core/juce_core.h>
 
-/** A WAV image's layout, found by walking its chunks, and the reader of its samples: the only
-    code that reads a WAV file from outside (a user's impulse response). The framework's WAV reader
-    never sees such a file: it parses metadata chunks the reverb does not need (LIST, iXML, axml,
-    cue, ...) and loops, crawls or recurses without bound on some of them.
+/** A WAV image's layout, found by walking its chunks, and the reader of its samples: how a WAV
+    file from outside (a user's impulse response) is read. The framework's WAV reader never sees
+    such a file: it parses metadata chunks the reverb does not need (LIST, iXML, axml, cue, ...)
+    and loops, crawls or recurses without bound on some of them.
 
     The walk takes the header as the framework's WAV reader (JUCE 7.0.5) takes it: the same reads,
     in the same order, so that a file it loaded loads with the same layout. It reads the format
@@ -19,7 +19,8 @@
     the framework's WAV reader converts them. Any thread; no state. */
 struct ZnWavLayout
 {
-    /** The widest frame accepted: 5,760 bytes (as the framework's reader, whose step it was). */
+    /** The widest frame accepted, 5,760 bytes: the framework's reader's step, which no frame of
+        a real file comes near. */
     static constexpr int maxFrameBytes = 480 * 3 * 4;
     /** Header chunks walked before the walk gives up: a real file has a handful. */
     static constexpr int maxChunks = 4096;

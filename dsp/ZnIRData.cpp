@@ -1,7 +1,5 @@
 #include "dsp/ZnIRData.h"
 
-#include "dsp/ZnWavLayout.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -24,12 +22,11 @@ ZnIRData::ZnIRData (const char* data, int numBytes, int space) : ZnIRData (space
 {
     if (data == nullptr || numBytes <= 0)
         return;
-    juce::String refusal;
-    if (auto reader = ZnWavLayout::openReader (std::make_unique<juce::MemoryInputStream> (data, (size_t) numBytes, false), refusal))
-        init (reader.get());
+    juce::MemoryInputStream stream (data, (size_t) numBytes, false);
+    init (stream, ZnWavLayout::walk (stream));
 }
 
-bool ZnIRData::init (juce::AudioFormatReader* reader, juce::String* refusal)
+bool ZnIRData::init (juce::InputStream& stream, const ZnWavLayout& layout, juce::String* refusal)
 {
     const auto refuse = [refusal] (const juce::String& why)
     {
@@ -37,25 +34,16 @@ bool ZnIRData::init (juce::AudioFormatReader* reader, juce::String* refusal)
             *refusal = why;
         return false;
     };
-    if (reader == nullptr || reader->input == nullptr)
-        return refuse ("unreadable");
-    // The reader is read only as far as its stream's layout allows, whoever made it.
-    const auto layout = ZnWavLayout::walk (*reader->input);
     if (layout.refusal.isNotEmpty())
         return refuse (layout.refusal);
-    if (! layout.matches (*reader))
-        return refuse ("not a WAV file");
     if (layout.frames > maxFrames)
         return refuse (juce::String (layout.frames) + " frames, more than " + juce::String (maxFrames));
     const int length = (int) layout.frames;
     const int total = preDelaySpace + length;
-    juce::AudioBuffer<float> raw (2, total); // the reader writes every sample after the pre-delay space
+    juce::AudioBuffer<float> raw (2, total); // every sample after the pre-delay space is read
     raw.clear (0, preDelaySpace);
-    const bool stereo = reader->numChannels >= 2;
-    if (! reader->read (&raw, preDelaySpace, length, 0, true, stereo))
-        return refuse ("unreadable");
-    if (! stereo)
-        raw.copyFrom (1, preDelaySpace, raw, 0, preDelaySpace, length);
+    if (! layout.readFrames (stream, raw.getWritePointer (0, preDelaySpace), raw.getWritePointer (1, preDelaySpace)))
+        return refuse ("its data could not be read");
     for (int ch = 0; ch < 2; ++ch)
     {
         const float* s = raw.getReadPointer (ch, preDelaySpace);
@@ -64,7 +52,7 @@ bool ZnIRData::init (juce::AudioFormatReader* reader, juce::String* refusal)
     }
     rawIR = std::move (raw);
     sharedRaw_.reset();
-    sampleRate = (float) reader->sampleRate;
+    sampleRate = (float) layout.sampleRate;
     for (auto* b : { &lowShelfIR, &highShelfIR, &sizedIR })
         b->setSize (0, 0); // sized again by the first pass that writes it
     lowShelfApplied = highShelfApplied = false;

@@ -1,8 +1,9 @@
 #pragma once
 
 #include "dsp/BiquadFilter.h"
+#include "dsp/ZnWavLayout.h"
 
-#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_audio_basics/juce_audio_basics.h>
 
 #include <memory>
 
@@ -20,7 +21,7 @@
 class ZnIRData
 {
 public:
-    /** Reads a WAV image from memory (through ZnWavLayout::openReader); data that is not a
+    /** Reads a WAV image from memory (walked and read by ZnWavLayout); data that is not a
         readable WAV leaves every buffer empty. */
     ZnIRData (const char* data, int numBytes, int preDelaySpace);
     /** An empty response (filled later by `init`). */
@@ -30,13 +31,12 @@ public:
         Keeps decoded alive; never writes it. A null or malformed decoded gives an empty response. */
     ZnIRData (std::shared_ptr<const juce::AudioBuffer<float>> decoded, float sampleRate, int preDelaySpace);
 
-    /** Reads the whole response from reader (mono fills both channels). The reader must be the
-        framework's WAV reader over a stream it still holds: the stream's layout (ZnWavLayout) is
-        walked first, and the reader is read only when the walk finds nothing to refuse. Returns
-        false, leaving the response as it was, when the layout is refused, the data holds no frame
-        or more than maxFrames, or a sample is not a finite number; refusal (when given) then says
-        why in a few words. */
-    bool init (juce::AudioFormatReader* reader, juce::String* refusal = nullptr);
+    /** Reads the whole response from stream, whose walked layout is layout (ZnWavLayout::walk of
+        this stream): channels 0 and 1, a mono file's one channel into both. Returns false, leaving
+        the response as it was, when the layout is refused, holds more than maxFrames frames, the
+        stream no longer holds its data, or a sample is not a finite number; refusal (when given)
+        then says why in a few words. */
+    bool init (juce::InputStream& stream, const ZnWavLayout& layout, juce::String* refusal = nullptr);
 
     /** Stores the room size (percent) and rebuilds the sized response; at 100 the sized response
         is the raw one and sizedIR is released. */

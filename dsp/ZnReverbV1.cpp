@@ -320,21 +320,24 @@ bool ZnReverbV1::loadUserIR (const juce::File& file, juce::String& error)
     }
     if (file.getSize() > maxUserFileBytes)
         return refuse ("file larger than " + juce::String (maxUserFileBytes / (1024 * 1024)) + " MB");
-    juce::String refusal;
-    const auto reader = ZnWavLayout::openReader (file.createInputStream(), refusal);
-    if (reader == nullptr)
-        return refuse (refusal);
+    const auto stream = file.createInputStream();
+    if (stream == nullptr)
+        return refuse ("unreadable");
+    const auto layout = ZnWavLayout::walk (*stream);
+    if (layout.refusal.isNotEmpty())
+        return refuse (layout.refusal);
     // At the engine's rate: a tiny rate makes a short file a huge response.
-    const auto atEngineRate = lengthAtEngineRate (reader->lengthInSamples, reader->sampleRate);
+    const auto atEngineRate = lengthAtEngineRate (layout.frames, layout.sampleRate);
     if (atEngineRate > ZnIRData::maxFrames)
     {
         const auto hz = [] (double rate) { return juce::String ((juce::int64) std::llround (rate)) + " Hz"; };
-        return refuse (juce::String (reader->lengthInSamples) + " frames at " + hz (reader->sampleRate) + ", "
+        return refuse (juce::String (layout.frames) + " frames at " + hz (layout.sampleRate) + ", "
                        + juce::String (atEngineRate) + " at " + hz (sampleRate_) + ", more than " + juce::String (ZnIRData::maxFrames));
     }
     auto ir = std::make_unique<ZnIRData> (preDelaySpaceSamples);
     ir->name = path;
-    if (! ir->init (reader.get(), &refusal))
+    juce::String refusal;
+    if (! ir->init (*stream, layout, &refusal))
         return refuse (refusal);
     if ((int) irs_.size() > userType)
         irs_[(size_t) userType] = std::move (ir);

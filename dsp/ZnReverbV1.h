@@ -88,10 +88,12 @@ public:
     /** Starts the 0.1 s fade-out of the output. */
     void startFadeOut() noexcept { fadeStart_.store (true); }
 
-    /** Loads a user WAV file as response type 4. Refuses, keeping the previous response, a file that
-        is missing, not a WAV the framework's reader can read through (ZnWavLayout), empty, or whose
-        length at the engine's current rate passes `ZnIRData::maxFrames`; no sample is read before
-        the header is checked. error then holds one line: the reason and the file's path. */
+    /** Loads a user WAV file as response type 4, read by ZnWavLayout (the framework's WAV reader
+        never sees it; metadata chunks are stepped over unread). Refuses, keeping the previous
+        response, a file that is missing, larger than 512 MB, not a WAV whose layout the walk
+        accepts, empty, holding a sample that is not finite, or whose length at the engine's current
+        rate passes `ZnIRData::maxFrames`; no sample is read before the header is checked. error then
+        holds one line: the reason and the file's path. */
     bool loadUserIR (const juce::File& file, juce::String& error);
 
     /** The ready flag: while clear, parameter changes update the settings without re-preparing the

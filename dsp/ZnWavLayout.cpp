@@ -1,7 +1,11 @@
 #include "dsp/ZnWavLayout.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <algorithm>
 #include <climits>
 #include <cstring>
+#include <type_traits>
 
 namespace
 {
@@ -10,15 +14,15 @@ int chunkName (const char* name) noexcept
     return (int) juce::ByteOrder::littleEndianInt (name);
 }
 
-/** The sub-formats of WAVE_FORMAT_EXTENSIBLE the reader takes, as its bytes lie in memory after
-    its reads (little-endian): integer, float, and the ambisonic form of integer. */
+/** The sub-formats of WAVE_FORMAT_EXTENSIBLE taken, as their bytes lie in memory after the
+    reads (little-endian): integer, float, and the ambisonic form of integer. */
 constexpr uint8_t pcmSubFormat[16] { 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71 };
 constexpr uint8_t floatSubFormat[16] { 0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71 };
 constexpr uint8_t ambisonicSubFormat[16] { 0x01, 0x00, 0x00, 0x00, 0x21, 0x07, 0xd3, 0x11, 0x86, 0x44, 0xC8, 0xC1, 0xCA, 0x00, 0x00, 0x00 };
 
-/** The header chunks whose contents the reader reads (and some of them allocates for at their
-    claimed size). */
-bool isReadChunk (int type)
+/** The metadata chunks the framework's WAV reader parses. Their contents are never read here, but
+    one claiming more than the file holds marks a damaged file, refused as it always was. */
+bool isMetadataChunk (int type)
 {
     for (const auto* name : { "bext", "smpl", "inst", "INST", "cue ", "axml", "iXML", "Trkn", "LIST", "acid" })
         if (type == chunkName (name))
@@ -36,10 +40,10 @@ juce::String fourCC (int type)
     return juce::String (text, 4);
 }
 
-/** The format chunk's fields, read as the reader reads them (the same reads and casts). */
+/** The format chunk's fields, read as the framework's reader reads them (the same reads and casts). */
 struct FormatFields
 {
-    bool unreadable = false; // the reader would divide out of range
+    bool unreadable = false; // the byte rate divided out of range
     bool compressed = false;
 };
 
@@ -94,7 +98,7 @@ FormatFields readFormat (juce::InputStream& in, juce::uint32 length, ZnWavLayout
         }
     }
     else if (format >= 0x674f && format <= 0x6771 && (format <= 0x6751 || format >= 0x676f))
-        f.compressed = true; // Ogg Vorbis in a WAV: the reader hands the stream to another format
+        f.compressed = true; // Ogg Vorbis in a WAV
     else if (format != 1)
         l.bytesPerFrame = 0;
     return f;
@@ -183,8 +187,10 @@ ZnWavLayout ZnWavLayout::walk (juce::InputStream& in)
                 l.dataStart = in.getPosition();
                 l.frames = l.bytesPerFrame > 0 ? dataLength / l.bytesPerFrame : 0;
             }
-            else if (isReadChunk (chunkType))
+            else if (isMetadataChunk (chunkType))
             {
+                // The pad byte is not counted: a file whose last chunk is odd and lacks it is
+                // common, and nothing reads the chunk.
                 if (in.getPosition() + (juce::int64) length > total)
                     return refused ("its \"" + fourCC (chunkType) + "\" chunk runs past the end of the file");
             }
@@ -195,17 +201,21 @@ ZnWavLayout ZnWavLayout::walk (juce::InputStream& in)
         }
     }
 
-    // What the reader itself accepts.
+    // A format at all.
     if (! (l.sampleRate > 0 && l.numChannels > 0 && l.bytesPerFrame > 0 && l.bitsPerSample <= 32))
         return refused ("not a WAV file");
 
-    // What it can read: a sample size it converts, a frame its step holds, data the file holds.
+    // What can be read: a sample size converted, a frame of sane width, data the file holds.
     const auto bits = juce::String ((int) l.bitsPerSample);
     if (l.floatData ? l.bitsPerSample != 32 : (l.bitsPerSample % 8 != 0 || l.bitsPerSample == 0))
         l.refusal = bits + "-bit " + (l.floatData ? "float" : "integer") + " samples";
     else if (l.bytesPerFrame > maxFrameBytes)
         l.refusal = "a frame of " + juce::String (l.bytesPerFrame) + " bytes (" + juce::String (l.numChannels) + " channels of "
-                  + bits + " bits), wider than the " + juce::String (maxFrameBytes) + " bytes the reader steps through";
+                  + bits + " bits), wider than the " + juce::String (maxFrameBytes) + " bytes accepted";
+    else if ((juce::int64) l.bytesPerFrame != (juce::int64) l.numChannels * (l.bitsPerSample / 8))
+        // Only a sample size above 64 bits takes the frame from the byte rate.
+        l.refusal = "a frame of " + juce::String (l.bytesPerFrame) + " bytes that does not hold " + juce::String (l.numChannels)
+                  + " channels of " + bits + " bits";
     else if (l.frames <= 0)
         l.refusal = "no audio data";
     else if (const auto held = std::max ((juce::int64) 0, total - l.dataStart) / l.bytesPerFrame; l.frames > held)
@@ -213,31 +223,66 @@ ZnWavLayout ZnWavLayout::walk (juce::InputStream& in)
     return l;
 }
 
-std::unique_ptr<juce::AudioFormatReader> ZnWavLayout::openReader (std::unique_ptr<juce::InputStream> stream, juce::String& refusal)
+namespace
 {
-    if (stream == nullptr)
+/** Channel `channel` of n interleaved frames to floats, as the framework's WAV reader converts:
+    floats copied; integers (8-bit unsigned, wider signed, all little-endian) to 32-bit integers,
+    then scaled by 1 / (2^31 - 1) in float. scratch holds n integers. */
+template <typename Format>
+void convertChannel (const char* frames, int numChannels, int channel, int n, float* out, int* scratch)
+{
+    using namespace juce;
+    using Source = AudioData::Pointer<Format, AudioData::LittleEndian, AudioData::Interleaved, AudioData::Const>;
+    const Source source (frames + channel * Format::bytesPerSample, numChannels);
+    if constexpr (std::is_same_v<Format, AudioData::Float32>)
     {
-        refusal = "unreadable";
-        return nullptr;
+        AudioData::Pointer<AudioData::Float32, AudioData::NativeEndian, AudioData::NonInterleaved, AudioData::NonConst> (out).convertSamples (source, n);
     }
-    const auto layout = walk (*stream);
-    if (layout.refusal.isNotEmpty())
+    else
     {
-        refusal = layout.refusal;
-        return nullptr;
+        AudioData::Pointer<AudioData::Int32, AudioData::NativeEndian, AudioData::NonInterleaved, AudioData::NonConst> (scratch).convertSamples (source, n);
+        FloatVectorOperations::convertFixedToFloat (out, scratch, 1.0f / (float) 0x7fffffff, n);
     }
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (stream.release(), true));
-    if (reader == nullptr || ! layout.matches (*reader))
-    {
-        refusal = "not a WAV file";
-        return nullptr;
-    }
-    return reader;
 }
 
-bool ZnWavLayout::matches (const juce::AudioFormatReader& reader) const
+template <typename Format>
+void convertFrames (const char* frames, int numChannels, int n, float* left, float* right, int* scratch)
 {
-    return reader.getFormatName() == "WAV file" && reader.numChannels == numChannels && reader.bitsPerSample == bitsPerSample
-        && reader.usesFloatingPointData == floatData && reader.sampleRate == sampleRate && reader.lengthInSamples == frames;
+    convertChannel<Format> (frames, numChannels, 0, n, left, scratch);
+    convertChannel<Format> (frames, numChannels, numChannels > 1 ? 1 : 0, n, right, scratch);
+}
+} // namespace
+
+bool ZnWavLayout::readFrames (juce::InputStream& in, float* left, float* right) const
+{
+    if (refusal.isNotEmpty() || frames <= 0 || bytesPerFrame <= 0 || left == nullptr || right == nullptr || ! in.setPosition (dataStart))
+        return false;
+    const int stepFrames = std::max (1, readStepBytes / bytesPerFrame);
+    juce::HeapBlock<char> step ((size_t) stepFrames * (size_t) bytesPerFrame);
+    juce::HeapBlock<int> scratch ((size_t) stepFrames);
+    const auto convert = [this] (const char* data, int n, float* l, float* r, int* ints)
+    {
+        const int channels = (int) numChannels;
+        switch (bitsPerSample)
+        {
+            case 8: convertFrames<juce::AudioData::UInt8> (data, channels, n, l, r, ints); break;
+            case 16: convertFrames<juce::AudioData::Int16> (data, channels, n, l, r, ints); break;
+            case 24: convertFrames<juce::AudioData::Int24> (data, channels, n, l, r, ints); break;
+            default:
+                if (floatData)
+                    convertFrames<juce::AudioData::Float32> (data, channels, n, l, r, ints);
+                else
+                    convertFrames<juce::AudioData::Int32> (data, channels, n, l, r, ints);
+        }
+    };
+    for (juce::int64 done = 0; done < frames;)
+    {
+        const int n = (int) std::min ((juce::int64) stepFrames, frames - done);
+        const int bytes = n * bytesPerFrame;
+        if (in.read (step.get(), bytes) != bytes)
+            return false;
+        convert (step.get(), n, left + done, right + done, scratch.get());
+        done += n;
+    }
+    return true;
 }

@@ -1,39 +1,46 @@
 #pragma once
 
-#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_core/juce_core.h>
 
-/** A WAV image's layout as the framework's WAV reader (JUCE 7.0.5) will take it, found before that
-    reader is made by walking the chunks the way it does: the same reads, in the same order, over
-    the same stream, so that what is found here is what the reader will use.
+/** A WAV image's layout, found by walking its chunks, and the reader of its samples: how a WAV
+    file from outside (a user's impulse response) is read. The framework's WAV reader never sees
+    such a file: it parses metadata chunks the reverb does not need (LIST, iXML, axml, cue, ...)
+    and loops, crawls or recurses without bound on some of them.
 
-    Found here, and out of the reader's reach: the width of a frame (the reader steps through the
-    data in a 5,760-byte buffer and never ends for a wider frame), where the data starts and how
-    many frames it claims (the reader pads a claim past the file's end with silence), and header
-    chunks that it would read or allocate past the file's end.
+    The walk takes the header as the framework's WAV reader (JUCE 7.0.5) takes it: the same reads,
+    in the same order, so that a file it loaded loads with the same layout. It reads the format
+    chunk and where the data starts and how many frames it claims; every other chunk is stepped
+    over by its length (with its pad byte), its contents never read. It refuses a format it cannot
+    read, a frame wider than `maxFrameBytes` or whose width disagrees with its channels and sample
+    size, data the file does not hold, and a metadata chunk claiming more than the file holds (a
+    damaged file; an odd chunk at the very end without its pad byte still loads).
 
-    `walk` reads the header only, never a sample. Any thread; no state. */
+    `readFrames` reads the samples of a layout that walked without refusal, converted exactly as
+    the framework's WAV reader converts them. Any thread; no state. */
 struct ZnWavLayout
 {
-    /** The framework reader's step: a frame wider than this is never read. */
+    /** The widest frame accepted, 5,760 bytes: the framework's reader's step, which no frame of
+        a real file comes near. */
     static constexpr int maxFrameBytes = 480 * 3 * 4;
     /** Header chunks walked before the walk gives up: a real file has a handful. */
     static constexpr int maxChunks = 4096;
+    /** The most bytes `readFrames` reads from the stream at once. */
+    static constexpr int readStepBytes = 64 * 1024;
 
-    /** Walks the WAV image in stream from its start; the stream's position is 0 afterwards.
-        A layout whose refusal is empty can be read: the reader accepts it, a frame fits its step,
-        and the data holds every frame it claims (at least one). Otherwise the refusal says why in
-        a few words. */
+    /** Walks the WAV image in stream from its start, reading the header only, never a sample; the
+        stream's position is 0 afterwards. A layout whose refusal is empty can be read: a format
+        `readFrames` converts, a frame of at most maxFrameBytes, and data that holds every frame
+        it claims (at least one). Otherwise the refusal says why in a few words. Time linear in the
+        number of chunks (at most maxChunks), whatever they hold. */
     static ZnWavLayout walk (juce::InputStream& stream);
 
-    /** The framework's WAV reader over stream (it takes the stream), made only when the walk finds
-        nothing to refuse and the reader reports the layout walked; otherwise null, and refusal
-        says why in a few words. */
-    static std::unique_ptr<juce::AudioFormatReader> openReader (std::unique_ptr<juce::InputStream> stream, juce::String& refusal);
-
-    /** Whether reader (made over the stream walked) reports this layout: the WAV reader with the
-        same channels, sample size, sample kind, rate and length. A reader that disagrees is not
-        the reader walked here, and is not read. */
-    bool matches (const juce::AudioFormatReader& reader) const;
+    /** Reads frames [0, frames) of this layout's data from stream (the stream walked) as floats
+        into left and right, frames samples each: channels 0 and 1, a mono file's one channel into
+        both. Integers are scaled as the framework's reader scales them (to 32 bits, then by
+        1 / (2^31 - 1)); floats are copied. Reads the data in steps of at most readStepBytes and
+        allocates nothing but one step. False, with the outputs unspecified, for a refused layout
+        or a stream that no longer holds the data. */
+    bool readFrames (juce::InputStream& stream, float* left, float* right) const;
 
     juce::String refusal;
     unsigned int numChannels = 0, bitsPerSample = 0;

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace
@@ -178,4 +181,262 @@ TEST (WavLayout, AFrameAsWideAsTheReadersStepLoads)
         ASSERT_EQ (ir->getLength(), 3);
         EXPECT_EQ (ir->rawIR.getSample (1, ir->preDelaySpace + 2), WavImage::valueAt (2, 1));
     }
+}
+
+namespace
+{
+/** An empty sub-chunk of a LIST/adtl: its header alone (length 0). */
+juce::MemoryBlock emptySubChunks (const char* id, int count)
+{
+    juce::MemoryOutputStream out;
+    out.write ("adtl", 4);
+    for (int i = 0; i < count; ++i)
+        out << WavImage::chunk (id, {});
+    return out.getMemoryBlock();
+}
+
+/** A text of count copies of text. */
+juce::MemoryBlock repeated (const char* text, int count)
+{
+    juce::MemoryOutputStream out;
+    for (int i = 0; i < count; ++i)
+        out.write (text, std::strlen (text));
+    return out.getMemoryBlock();
+}
+
+/** size bytes of chunkNoise (odd sizes too), the same every run. */
+juce::MemoryBlock chunkNoise (int size, int seed)
+{
+    juce::MemoryBlock b ((size_t) size);
+    juce::Random random (seed);
+    for (int i = 0; i < size; ++i)
+        b[i] = (char) random.nextInt (256);
+    return b;
+}
+
+/** A body starting with a count field of 0xffffffff (cue points, sample loops), then noise. */
+juce::MemoryBlock hugeCount (int fieldOffset, int size)
+{
+    auto b = chunkNoise (size, fieldOffset);
+    std::memset ((char*) b.getData() + fieldOffset, 0xff, 4);
+    return b;
+}
+} // namespace
+
+TEST (WavLayout, MetadataChunksAreSteppedOverUnread)
+{
+    // Each file is sound (format and data) and carries metadata chunks the framework's WAV reader
+    // parses: it looped forever on the first, read the rest of the file for each empty label
+    // (quadratic in the file's size), and overflowed its stack on the nested documents. Nothing
+    // reads them now; each loads with its samples, or is refused by the walk with its reason.
+    ScopedTempDir dir;
+    ZnReverbV1 reverb (ZnReverbV1::EngineStart::onRelease);
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock before, after;
+        const char* reason = nullptr; // null: loads
+    };
+    const auto chunk = [] (const char* id, const juce::MemoryBlock& body, juce::int64 claimed = -1) { return WavImage::chunk (id, body, claimed); };
+    const Case cases[] {
+        { "an odd LIST without its pad byte at the end", {}, chunk ("LIST", juce::MemoryBlock ("adtl\x01", 5)) },
+        { "an odd JUNK without its pad byte at the end", {}, chunk ("JUNK", chunkNoise (7, 1)) },
+        { "an odd iXML without its pad byte at the end", {}, chunk ("iXML", juce::MemoryBlock ("<a/>\n", 5)) },
+        { "a LIST/adtl of 20,000 empty labels before the format", chunk ("LIST", emptySubChunks ("labl", 20000)), {} },
+        { "a LIST/adtl of 20,000 empty notes after the data", {}, chunk ("LIST", emptySubChunks ("note", 20000)) },
+        { "a LIST/adtl of 20,000 empty region texts", chunk ("LIST", emptySubChunks ("ltxt", 20000)), {} },
+        { "a LIST/adtl whose label claims 4 GB", chunk ("LIST", juce::MemoryBlock ("adtllabl\xff\xff\xff\xff", 12)), {} },
+        { "a LIST/INFO of noise", chunk ("LIST", [] { juce::MemoryBlock b ("INFO", 4); b.append (chunkNoise (302, 2).getData(), 302); return b; }()), {} },
+        { "an iXML document nested 50,000 deep", chunk ("iXML", repeated ("<a>", 50000)), {} },
+        { "an axml document nested 50,000 deep", {}, chunk ("axml", repeated ("<b x='1'>", 50000)) },
+        { "a bext of noise", chunk ("bext", chunkNoise (604, 3)), {} },
+        { "a smpl claiming 4 billion loops", chunk ("smpl", hugeCount (28, 36)), {} },
+        { "a cue claiming 4 billion points", {}, chunk ("cue ", hugeCount (0, 4)) },
+        { "an acid, inst and Trkn of noise", chunk ("acid", chunkNoise (6, 4)), [&chunk] { auto b = chunk ("inst", chunkNoise (3, 5)); b.append ("\0", 1); b.append (chunk ("Trkn", chunkNoise (40, 6)).getData(), 48); return b; }() },
+        { "a LIST claiming two bytes past the end", {}, chunk ("LIST", juce::MemoryBlock ("adtl\x01", 5), 7), "its \"LIST\" chunk runs past the end of the file" },
+        { "an iXML claiming past the end", {}, chunk ("iXML", repeated ("<a>", 100), 1000), "its \"iXML\" chunk runs past the end of the file" },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto w = image (2, 16, false, 400);
+        w.before = c.before;
+        w.after = c.after;
+        const auto bytes = w.bytes();
+        const auto file = write (dir.get(), juce::String (c.what).replaceCharacters (" ,/'", "____") + ".wav", bytes);
+        juce::String error;
+        ZnIRData fromMemory ((const char*) bytes.getData(), (int) bytes.getSize(), 10);
+        if (c.reason != nullptr)
+        {
+            EXPECT_FALSE (reverb.loadUserIR (file, error)) << c.what;
+            EXPECT_TRUE (error.contains (c.reason)) << c.what << ": " << error;
+            EXPECT_TRUE (fromMemory.isEmpty()) << c.what;
+            continue;
+        }
+        ASSERT_TRUE (reverb.loadUserIR (file, error)) << c.what << ": " << error;
+        const auto* ir = reverb.getIR (ZnReverbV1::userType);
+        for (const auto* loaded : { ir, (const ZnIRData*) &fromMemory })
+        {
+            ASSERT_EQ (loaded->getLength(), 400) << c.what;
+            for (int f = 0; f < 400; ++f)
+                for (int ch = 0; ch < 2; ++ch)
+                    ASSERT_EQ (loaded->rawIR.getSample (ch, loaded->preDelaySpace + f), WavImage::valueAt (f, ch)) << c.what << " frame " << f;
+        }
+    }
+}
+
+namespace
+{
+/** A WAV image of the given format and data, any format tag and sub-format: tag 0xfffe takes
+    subFormat (16 bytes as they lie in the file). */
+juce::MemoryBlock wavOf (int tag, int channels, int rate, int bits, const juce::MemoryBlock& data, const juce::uint8* subFormat = nullptr)
+{
+    const int frameBytes = channels * bits / 8;
+    juce::MemoryOutputStream fmt;
+    fmt << WavImage::formatFields (tag, channels, rate, rate * frameBytes, frameBytes, bits);
+    if (tag == 0xfffe)
+    {
+        fmt.writeShort (22);
+        fmt.writeShort ((short) bits);
+        fmt.writeInt (0);
+        fmt.write (subFormat, 16);
+    }
+    juce::MemoryOutputStream body;
+    body.write ("WAVE", 4);
+    body << WavImage::chunk ("fmt ", fmt.getMemoryBlock()) << WavImage::chunk ("data", data);
+    return WavImage::chunk ("RIFF", body.getMemoryBlock());
+}
+
+/** frames x channels samples of kind (8/16/24/32-bit integers of every value, extremes first;
+    32-bit floats finite and of every magnitude), little-endian. */
+juce::MemoryBlock samplesOf (int bits, bool isFloat, int channels, int frames, int seed)
+{
+    juce::Random random (seed);
+    juce::MemoryOutputStream out;
+    for (int i = 0; i < frames * channels; ++i)
+    {
+        if (isFloat)
+        {
+            const float v = (float) ((random.nextDouble() * 2.0 - 1.0) * std::pow (2.0, random.nextInt (40) - 30));
+            out.writeFloat (i < 4 ? std::array<float, 4> { 1.0f, -1.0f, 1.0e-40f, 0.0f }[(size_t) i] : v);
+            continue;
+        }
+        // Integers: all ones, all zeros, the most negative and the most positive, then noise.
+        const int bytes = bits / 8;
+        for (int b = 0; b < bytes; ++b)
+        {
+            const bool top = b == bytes - 1;
+            const int value = i == 0 ? 0xff : i == 1 ? 0 : i == 2 ? (top ? 0x80 : 0) : i == 3 ? (top ? 0x7f : 0xff) : random.nextInt (256);
+            out.writeByte ((char) value);
+        }
+    }
+    return out.getMemoryBlock();
+}
+
+/** The framework's WAV reader's samples of bytes (our own image) into 2 channels, as the reverb
+    read them before it read its files itself. */
+juce::AudioBuffer<float> frameworkSamples (const juce::MemoryBlock& bytes)
+{
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (new juce::MemoryInputStream (bytes, false), true));
+    if (reader == nullptr)
+        return {};
+    juce::AudioBuffer<float> out (2, (int) reader->lengthInSamples);
+    const bool stereo = reader->numChannels >= 2;
+    reader->read (&out, 0, out.getNumSamples(), 0, true, stereo);
+    if (! stereo)
+        out.copyFrom (1, 0, out, 0, 0, out.getNumSamples());
+    return out;
+}
+
+constexpr juce::uint8 extensiblePcm[16] { 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71 };
+constexpr juce::uint8 extensibleFloat[16] { 0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71 };
+constexpr juce::uint8 extensibleAmbisonic[16] { 0x01, 0x00, 0x00, 0x00, 0x21, 0x07, 0xd3, 0x11, 0x86, 0x44, 0xc8, 0xc1, 0xca, 0x00, 0x00, 0x00 };
+} // namespace
+
+TEST (WavLayout, SamplesAreTheFrameworkReadersToTheBit)
+{
+    // Every sample kind, plain and extensible (the ambisonic integer form too), mono to six
+    // channels, and data spanning several read steps with frames that straddle them: each sample
+    // as the framework's WAV reader gives it (8-bit unsigned, integers scaled from 32 bits).
+    struct Kind
+    {
+        int bits;
+        bool isFloat;
+    };
+    int compared = 0;
+    for (const Kind kind : { Kind { 8, false }, Kind { 16, false }, Kind { 24, false }, Kind { 32, false }, Kind { 32, true } })
+        for (const int channels : { 1, 2, 3, 6 })
+            for (const int form : { 0, 1, 2 }) // plain, extensible, extensible ambisonic
+            {
+                if (form == 2 && kind.isFloat)
+                    continue;
+                const int frameBytes = channels * kind.bits / 8;
+                const int frames = 3 * ZnWavLayout::readStepBytes / frameBytes + 7;
+                const auto data = samplesOf (kind.bits, kind.isFloat, channels, frames, compared);
+                const auto* sub = form == 0 ? nullptr : (kind.isFloat ? extensibleFloat : (form == 1 ? extensiblePcm : extensibleAmbisonic));
+                const int tag = form != 0 ? 0xfffe : (kind.isFloat ? 3 : 1);
+                const auto bytes = wavOf (tag, channels, 96000, kind.bits, data, sub);
+                const auto what = juce::String (channels) + " channels of " + juce::String (kind.bits) + (kind.isFloat ? "-bit float" : "-bit integers")
+                                + " form " + juce::String (form);
+
+                const auto expected = frameworkSamples (bytes);
+                ASSERT_EQ (expected.getNumSamples(), frames) << what;
+                ZnIRData ir ((const char*) bytes.getData(), (int) bytes.getSize(), 3);
+                ASSERT_EQ (ir.getLength(), frames) << what;
+                EXPECT_EQ (ir.sampleRate, 96000.0f) << what;
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int f = 0; f < frames; ++f)
+                    {
+                        const float ours = ir.rawIR.getSample (ch, 3 + f), theirs = expected.getSample (ch, f);
+                        ASSERT_EQ (std::memcmp (&ours, &theirs, sizeof (float)), 0) << what << " channel " << ch << " frame " << f << ": " << ours << " vs " << theirs;
+                    }
+                ++compared;
+            }
+    EXPECT_EQ (compared, 56);
+}
+
+TEST (WavLayout, AFrameWhoseWidthDisagreesWithItsSamplesIsRefused)
+{
+    // A sample size above 64 bits takes the frame's width from the byte rate and the sample size
+    // from the frame: 19 bytes for 9 channels gives 16 bits, and 9 samples of 16 bits are not a
+    // frame of 19 bytes. The same path with a width that agrees loads.
+    const auto frame = [] (int channels, int bytesPerFrame)
+    {
+        juce::MemoryOutputStream body;
+        body.write ("WAVE", 4);
+        body << WavImage::chunk ("fmt ", WavImage::formatFields (1, channels, 44100, 44100 * bytesPerFrame, bytesPerFrame, 72))
+             << WavImage::chunk ("data", samplesOf (8, false, bytesPerFrame, 10, 1));
+        return WavImage::chunk ("RIFF", body.getMemoryBlock());
+    };
+    const auto disagreeing = frame (9, 19);
+    juce::MemoryInputStream stream (disagreeing, false);
+    EXPECT_EQ (ZnWavLayout::walk (stream).refusal, "a frame of 19 bytes that does not hold 9 channels of 16 bits");
+
+    const auto agreeing = frame (2, 4);
+    ZnIRData ir ((const char*) agreeing.getData(), (int) agreeing.getSize(), 0);
+    const auto expected = frameworkSamples (agreeing);
+    ASSERT_EQ (ir.getLength(), 10);
+    ASSERT_EQ (expected.getNumSamples(), 10);
+    for (int f = 0; f < 10; ++f)
+        EXPECT_EQ (ir.rawIR.getSample (1, f), expected.getSample (1, f)) << f;
+}
+
+TEST (WavLayout, AStreamThatLostItsDataIsRefusedAndTheResponseKept)
+{
+    // The layout walked on the whole file, the data then read from a copy cut short (a file
+    // changed between the walk and the read).
+    const auto bytes = image (2, 24, false, 30000).bytes();
+    juce::MemoryInputStream whole (bytes, false);
+    const auto layout = ZnWavLayout::walk (whole);
+    ASSERT_EQ (layout.refusal, juce::String());
+    ZnIRData ir (4);
+    juce::String refusal;
+    ASSERT_TRUE (ir.init (whole, layout, &refusal)) << refusal;
+
+    juce::MemoryInputStream cut (bytes.getData(), bytes.getSize() - 1, false);
+    EXPECT_FALSE (ir.init (cut, layout, &refusal));
+    EXPECT_EQ (refusal, "its data could not be read");
+    ASSERT_EQ (ir.getLength(), 30000);
+    EXPECT_EQ (ir.rawIR.getSample (1, 4 + 29999), WavImage::valueAt (29999, 1));
 }

@@ -21,7 +21,10 @@
       2. instrument  the loaded databases: their names, the complement count
                      and the names this instance holds (a database switch,
                      the unload, the instrument folder's change). The
-                     processor's instrumentLock.
+                     processor's instrumentLock. Its holder publishes the
+                     main database's name (ZnInstrument::setDbName); a view
+                     reads that copy (getDbName) without taking the owner,
+                     so it never waits for a switch or restore in progress.
       3. pool        the voice pool: its rebuild (Max Voices, a load's end,
                      a switch's new names) and every walk over its voices
                      outside a block. ZnInstrument::poolLock.

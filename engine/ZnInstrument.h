@@ -225,10 +225,12 @@ public:
     std::atomic<bool> renderingOffline { false };
     /** The voice pool's owner: a rebuild of the voices, a change of the
         database names they play, and a walk over the voices outside a block
-        hold it, so that none of them overlaps another. Off the audio thread
-        only (a block runs inside the render gate, which a rebuild closes
-        first); a holder may close the gate but never waits for the effects
-        rack or the edited riff's owners (taken after this one) to do so. */
+        hold it, so that none of them overlaps another. Waited for off the
+        audio thread only (a block runs inside the render gate, which a
+        rebuild closes first); the audio thread only tries it, for a Hold
+        Pedal change's walk over the voices. A holder may close the gate
+        but never waits for the effects rack or the edited riff's owners
+        (taken after this one) to do so. */
     std::recursive_mutex poolLock;
     ZnAudioModule audioModule;
     ZnFxModuleV1* fxModule = nullptr;

@@ -42,7 +42,7 @@ struct BenchEngine : ZnInstrument
     {
         maxVoices = voiceLimit;
         audioModule.reInitVoices();
-        currentDbName = demo.names.front();
+        setDbName (demo.names.front());
         audioModule.refreshDbNames();
         return pool.addDB (demo.folder.getChildFile (demo.names.front() + "_DBConfig.cf").getFullPathName().toStdString(),
                            demo.names.front(), 8192, options)

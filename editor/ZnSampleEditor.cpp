@@ -48,8 +48,9 @@ ZnSampleEditor::ZnSampleEditor (juce::Component* parent, XRDParameterList* list,
     {
         auto& pool = ZnSamplePool::getInstance();
         const int numComs = ZnSettingValues::numComs();
+        const auto current = instrument->getDbName();
         for (int k = 1; k <= numComs; ++k)
-            complementLists.push_back (pool.getTuneEnabledSamples ({ instrument->currentDbName + "Vaz" + std::to_string (k) }));
+            complementLists.push_back (pool.getTuneEnabledSamples ({ current + "Vaz" + std::to_string (k) }));
         for (const auto& complement : complementLists)
             for (auto* sample : complement)
                 siblings_[keyOf (*sample)].push_back (sample);
@@ -117,7 +118,7 @@ ZnSampleEditor::SiblingKey ZnSampleEditor::keyOf (const ZnSample& sample)
 std::vector<ZnSample*> ZnSampleEditor::siblingsOf (const ZnSample* sample) const
 {
     // A sample of the common database has no complements.
-    if (sample == nullptr || instrument == nullptr || sample->info.dbName != instrument->currentDbName)
+    if (sample == nullptr || instrument == nullptr || sample->info.dbName != instrument->getDbName())
         return {};
     const auto found = siblings_.find (keyOf (*sample));
     return found != siblings_.end() ? found->second : std::vector<ZnSample*> {};

@@ -66,7 +66,7 @@ void ZnAudioModule::refreshDbNames()
 {
     // The names do not depend on the complement count: a bus beyond it is
     // never started.
-    const std::string name = instrument->currentDbName;
+    const std::string name = instrument->getDbName();
     dbNames[0] = name;
     for (int c = 1; c <= ZnInstrument::maxComplements; ++c)
         dbNames[(size_t) c] = name + "Vaz" + std::to_string (c);

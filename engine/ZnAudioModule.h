@@ -68,7 +68,7 @@ public:
 
     /** Builds the database name of each bus (the main name, then the name
         with "Vaz" and the complement number) from the instrument's
-        currentDbName. Off the audio thread, while no block renders, holding
+        getDbName(). Off the audio thread, while no block renders, holding
         the pool's owner: initVoices calls it, and whoever changes the
         database or the complement count calls it there (and changes them
         under that owner too). A voice start only reads the names. */

@@ -55,6 +55,18 @@ bool ZnInstrument::isHostNonRealtime() const noexcept
     return extApi != nullptr && extApi->isHostNonRealtime();
 }
 
+std::string ZnInstrument::getDbName() const
+{
+    const std::lock_guard<std::mutex> hold (dbNameLock);
+    return dbName;
+}
+
+void ZnInstrument::setDbName (const std::string& name)
+{
+    const std::lock_guard<std::mutex> hold (dbNameLock);
+    dbName = name;
+}
+
 int32_t ZnInstrument::getLayerThreshold (int index) const noexcept
 {
     if (index < 0 || index >= numLayerThresholds)

@@ -136,6 +136,17 @@ public:
     /** The gate the clock list and the players belong to. */
     ZnClockGate clockGate;
 
+    /** The main database's name ("unnamed" until one is chosen), a copy.
+        Any thread but the audio thread. It never waits for a database
+        switch or a restore in progress: the name is published under a lock
+        of its own, held only while the name is copied. */
+    std::string getDbName() const;
+
+    /** Publishes the main database's name. Holding the instrument's owner
+        (the processor's database switch, which holds the pool's owner too
+        while no block renders); tools and tests before other threads run. */
+    void setDbName (const std::string& name);
+
     /** What was dropped because its reserved room was full, and the blocks
         deferred because another thread held the gate. Any thread. */
     int getDroppedClocks() const noexcept { return droppedClocks.load (std::memory_order_relaxed); }
@@ -192,7 +203,6 @@ public:
     bool diskStreaming = true;
     int32_t bufSize = 8192;
     int32_t maxVoices = 64;
-    std::string currentDbName = "unnamed";
     std::atomic<int32_t> activeVoiceCount { 0 };
     std::atomic<float> voiceMemory { 0.0f };
     float engineRate = 44100.0f;
@@ -215,10 +225,12 @@ public:
     std::atomic<bool> renderingOffline { false };
     /** The voice pool's owner: a rebuild of the voices, a change of the
         database names they play, and a walk over the voices outside a block
-        hold it, so that none of them overlaps another. Off the audio thread
-        only (a block runs inside the render gate, which a rebuild closes
-        first); a holder may close the gate but never waits for the effects
-        rack or the edited riff's owners (taken after this one) to do so. */
+        hold it, so that none of them overlaps another. Waited for off the
+        audio thread only (a block runs inside the render gate, which a
+        rebuild closes first); the audio thread only tries it, for a Hold
+        Pedal change's walk over the voices. A holder may close the gate
+        but never waits for the effects rack or the edited riff's owners
+        (taken after this one) to do so. */
     std::recursive_mutex poolLock;
     ZnAudioModule audioModule;
     ZnFxModuleV1* fxModule = nullptr;
@@ -266,6 +278,11 @@ private:
     /** Fixed size and never resized: the audio thread reads it for every
         voice start while other threads write single entries. */
     std::array<std::atomic<int32_t>, numLayerThresholds> layerThresholds {};
+
+    /** Held only while dbName is copied or assigned; nothing else is
+        taken under it. */
+    mutable std::mutex dbNameLock;
+    std::string dbName = "unnamed";
 
     int blockDepth = 0;   // holder only
     std::atomic<int> droppedClocks { 0 };

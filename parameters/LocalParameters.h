@@ -253,6 +253,15 @@ public:
         start or stop players and reset the round robin. Any thread. */
     bool isLive() const noexcept;
 
+    /** Brings every sounding voice's release to the Hold Pedal value
+        stored last, when a store since the last whole walk over the voices
+        has not reached them. Tries the pool's owner and never waits: while
+        another thread holds it, that thread's walk brings them (it walks
+        again, and looks again after letting go), and a thread that holds it
+        for anything else while voices sound calls this after letting go.
+        Any thread, the audio thread too; no allocation. */
+    void applyHoldPedalToVoices() noexcept;
+
     /** Moves the playing position to candidate (kept at or above the capo and
         at most 18, or 13 with capo logic 0), lays out the control module's
         playing window and raises GUI update flag 16. Any thread; also used
@@ -357,6 +366,11 @@ private:
         instance's blocks), or the thread restoring a state (a host's call
         that may wait). Any thread; lock-free. */
     bool mayWorkAtOnce() const noexcept;
+
+    /** Hold Pedal stores, counted, and the count the last whole walk over
+        the voices saw before it began (written holding the pool's owner). */
+    std::atomic<uint32_t> pedalStores_ { 0 };
+    std::atomic<uint32_t> pedalWalked_ { 0 };
 
     /** The voice pool's rebuild suspends audio: it stays the message
         thread's even while the host renders offline. */

@@ -7,6 +7,7 @@
 #include "engine/ZnPluginExtAPI.h"
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 
 // The player and engine settings (ids 307..324, 340..353).
@@ -39,21 +40,8 @@ void XRDParameterList::dispatchSettings (int id, float value)
             if (isLive() && value <= 0.5f && wasOn && boolParam (Pedal_Noise_Tog).getValue())
                 queueMessage (ZnCtrlMsg::noteOn, pedalNoiseArticulation, 0, pedalNoiseVelocity, true);
             boolParam (id).setParamValue (value);
-            // The walk holds the pool's owner, so no rebuild frees a voice
-            // under it. It only tries (this may be an audio thread): a pool
-            // being rebuilt has stopped every voice, and a walk already in
-            // progress elsewhere does the same. The hook writes single
-            // 32-bit fields of each sounding voice.
-            if (instrument_ != nullptr && instrument_->configurator != nullptr)
-            {
-                const std::unique_lock<std::recursive_mutex> owner (instrument_->poolLock, std::try_to_lock);
-                if (! owner.owns_lock())
-                    return;
-                auto& pool = instrument_->audioModule;
-                for (int v = 0; v < pool.voiceCount; ++v)
-                    if (auto* voice = pool.voices[(size_t) v].get(); voice != nullptr && voice->active.load())
-                        instrument_->configurator->configLiveVoiceEnvelope (voice, ZnConfigurator::EnvType::attack, -1.0f, -1, -1);
-            }
+            pedalStores_.fetch_add (1);
+            applyHoldPedalToVoices();
             return;
         }
         case S_Mod_Pitch_Range:
@@ -109,6 +97,37 @@ void XRDParameterList::dispatchSettings (int id, float value)
             // Store only: 307, 312, 314..317, 321, 323, 324, 343..353.
             param->setValueAsFloat (value);
             return;
+    }
+}
+
+void XRDParameterList::applyHoldPedalToVoices() noexcept
+{
+    if (instrument_ == nullptr || instrument_->configurator == nullptr)
+        return;
+    auto& owner = instrument_->poolLock;
+    // The walk holds the pool's owner, so no rebuild frees a voice under it.
+    // It only tries (this may be an audio thread). A store made while the
+    // owner is held elsewhere is left to the holder: a walker walks again
+    // when the count of stores moved during its walk, and looks once more
+    // after letting go (a store whose try failed just before is seen
+    // there); a rebuild stops every voice, and voices started afterwards
+    // read the value stored last. The hook writes single 32-bit fields of
+    // each sounding voice, reading the value as it is then.
+    while (pedalStores_.load() != pedalWalked_.load())
+    {
+        // Pairs with the fence after letting go below: of a store whose try
+        // fails and a walker letting go, one sees the other.
+        std::atomic_thread_fence (std::memory_order_seq_cst);
+        if (! owner.try_lock())
+            return;
+        const uint32_t stores = pedalStores_.load();
+        auto& pool = instrument_->audioModule;
+        for (int v = 0; v < pool.voiceCount; ++v)
+            if (auto* voice = pool.voices[(size_t) v].get(); voice != nullptr && voice->active.load())
+                instrument_->configurator->configLiveVoiceEnvelope (voice, ZnConfigurator::EnvType::attack, -1.0f, -1, -1);
+        pedalWalked_.store (stores);
+        owner.unlock();
+        std::atomic_thread_fence (std::memory_order_seq_cst);
     }
 }
 

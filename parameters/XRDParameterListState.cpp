@@ -132,7 +132,7 @@ std::unique_ptr<juce::XmlElement> XRDParameterList::saveState()
     }
 
     root->createNewChildElement ("DBName")
-        ->setAttribute ("Value", instrument_ != nullptr ? juce::String::fromUTF8 (instrument_->currentDbName.c_str())
+        ->setAttribute ("Value", instrument_ != nullptr ? juce::String::fromUTF8 (instrument_->getDbName().c_str())
                                                         : juce::String());
     root->createNewChildElement ("Tune-Path")->setAttribute ("Value", tuningPath());
     root->createNewChildElement ("PresetDirectory")
@@ -341,7 +341,7 @@ bool XRDParameterList::loadState (const juce::XmlElement& root)
     // otherwise the current one stays, or the default when none is loaded.
     if (! isSupportedDatabase (databaseName))
     {
-        const auto current = instrument_ != nullptr ? juce::String::fromUTF8 (instrument_->currentDbName.c_str())
+        const auto current = instrument_ != nullptr ? juce::String::fromUTF8 (instrument_->getDbName().c_str())
                                                     : juce::String();
         databaseName = isSupportedDatabase (current) ? current
                                                      : juce::String (LocalAppInfo::getInstance().getDefaultDBName());

@@ -21,7 +21,10 @@
       2. instrument  the loaded databases: their names, the complement count
                      and the names this instance holds (a database switch,
                      the unload, the instrument folder's change). The
-                     processor's instrumentLock.
+                     processor's instrumentLock. Its holder publishes the
+                     main database's name (ZnInstrument::setDbName); a view
+                     reads that copy (getDbName) without taking the owner,
+                     so it never waits for a switch or restore in progress.
       3. pool        the voice pool: its rebuild (Max Voices, a load's end,
                      a switch's new names) and every walk over its voices
                      outside a block. ZnInstrument::poolLock.
@@ -32,8 +35,12 @@
                      ZnRiffReplacement::lock() (one for the process).
 
     Each is recursive, so that a unit may call what takes it again. The
-    real-time audio thread takes none of them; an offline block takes the
-    rack alone (the work its changes left). The render gate is closed only
+    real-time audio thread never waits for any of them. It only tries two:
+    the pool's, for a Hold Pedal change's walk over the voices (when the try
+    fails, the holder brings the voices to the value stored last once it
+    lets go), and the riff's, to read the riff's timing as riff play starts
+    or re-times (when the try fails, it keeps the timing last published).
+    An offline block takes the rack alone (the work its changes left). The render gate is closed only
     by a thread that holds neither the rack nor the riff, so a closure never
     waits for a block that waits for the closer. Suspensions of audio nest.
     The loading thread takes only the pool: a thread holding the document

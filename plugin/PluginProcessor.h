@@ -180,8 +180,6 @@ private:
         complement count and heldNames change only under it, after any load
         has ended. Taken after the document's exclusion, before the pool's. */
     std::recursive_mutex instrumentLock;
-    /** The tuning file the load reads at its end, handed over before it starts. */
-    juce::String loadTuningPath;
 
     /** Set by the destructor: the load stops at its next cancel point. */
     std::atomic<bool> cancelLoad { false };

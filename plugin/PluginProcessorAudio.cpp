@@ -34,6 +34,9 @@ void Qel2AudioProcessor::prepareToPlay (double sampleRate, int)
         const std::lock_guard<std::recursive_mutex> pool (instrument.poolLock);
         srcWrapper = std::make_unique<SRCWrapper> (std::move (converter), &instrument);
     }
+    // A Hold Pedal change whose walk found the pool's owner held here
+    // reaches the sounding voices now.
+    parameterList.applyHoldPedalToVoices();
 
     ctrlModule.sampleRate = engineRate;
     ctrlModule.msPerSample = 1000.0f / (float) engineRate;

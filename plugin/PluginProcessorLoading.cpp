@@ -48,7 +48,7 @@ std::vector<std::string> Qel2AudioProcessor::databaseSet (const std::string& nam
 
 bool Qel2AudioProcessor::databaseSetLoaded (const std::string& name) const
 {
-    if (! lastLoadSucceeded || name != instrument.currentDbName)
+    if (! lastLoadSucceeded || name != instrument.getDbName())
         return false;
     const auto loaded = samplePool->getLoadedDBs();
     for (const auto& wanted : databaseSet (name, ZnSettingValues::hasCmInst(), ZnSettingValues::numComs()))
@@ -74,7 +74,7 @@ void Qel2AudioProcessor::changeDB (std::string name, bool removePrevious)
     // The name reaches file paths: only supported databases are accepted.
     if (! isSupportedDatabase (name))
     {
-        if (instrument.currentDbName != "unnamed" && isSupportedDatabase (instrument.currentDbName))
+        if (const auto current = instrument.getDbName(); current != "unnamed" && isSupportedDatabase (current))
             return;
         name = info().getDefaultDBName();
     }
@@ -108,7 +108,7 @@ void Qel2AudioProcessor::changeDB (std::string name, bool removePrevious)
 
         if (removePrevious)
         {
-            const auto previous = instrument.currentDbName;
+            const auto previous = instrument.getDbName();
             if (auto held = std::find (heldNames.begin(), heldNames.end(), previous); held != heldNames.end())
             {
                 samplePool->removeDB (previous);
@@ -116,7 +116,7 @@ void Qel2AudioProcessor::changeDB (std::string name, bool removePrevious)
             }
         }
 
-        instrument.currentDbName = name;
+        instrument.setDbName (name);
         instrument.numComs = ZnSettingValues::numComs();
         instrument.audioModule.refreshDbNames();   // while no block renders
     }
@@ -154,7 +154,7 @@ void Qel2AudioProcessor::run()
 
     const bool withCommon = ZnSettingValues::hasCmInst();
     const int complements = ZnSettingValues::numComs();
-    const std::string current = instrument.currentDbName;
+    const std::string current = instrument.getDbName();
 
     int32_t sum = 0;
     for (const auto& name : databaseSet (current, withCommon, complements))
@@ -242,6 +242,6 @@ bool Qel2AudioProcessor::setInstDir (juce::String folder)
     // Blocks stay out between the unload and the reload's own closure.
     const ZnRenderGate::Closure closed (renderGate);
     unloadInst();
-    changeDB (instrument.currentDbName, true);
+    changeDB (instrument.getDbName(), true);
     return true;
 }

@@ -37,7 +37,7 @@ bool Qel2AudioProcessor::applyState (const juce::XmlElement& state)
     // A state without a usable database name keeps the current database;
     // before any database was chosen, that is the default one.
     if (const std::lock_guard<std::recursive_mutex> owner (instrumentLock);
-        instrument.currentDbName == "unnamed" && ! isThreadRunning())
+        instrument.getDbName() == "unnamed" && ! isThreadRunning())
         changeDB (LocalAppInfo::getInstance().getDefaultDBName(), false);
     return true;
 }

@@ -14,7 +14,10 @@
     paints or takes input, and drops every pointer into the riff's notes
     when count() changed since it last looked. One recursive lock serves the
     process (replacements are rare and short; the page's handlers nest);
-    the counts are per riff. Never taken on the audio thread. */
+    the counts are per riff. The audio thread never waits for it: it only
+    tries it, to read the riff's timing as riff play starts or re-times
+    (ZnRiffbox::refreshRiffTiming), and keeps the timing last published when
+    the try fails. */
 namespace ZnRiffReplacement
 {
 std::recursive_mutex& lock() noexcept;

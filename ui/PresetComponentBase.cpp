@@ -99,8 +99,9 @@ ZnPresetManager* getTuneFileManager (XRDParameterList* list, ZnInstrument* instr
     if (list == nullptr || instrument == nullptr)
         return nullptr;
     const auto& info = LocalAppInfo::getInstance();
+    const auto current = instrument->getDbName();
     for (int i = 0; i < info.getNumSupportedDB() && i < (int) list->tuningPresets_.size(); ++i)
-        if (info.getSupportedDBName (i) == instrument->currentDbName)
+        if (info.getSupportedDBName (i) == current)
             return list->tuningPresets_[(size_t) i].get();
     return nullptr;
 }

@@ -28,7 +28,7 @@ std::vector<std::string> SamplesComponent::databaseList() const
 {
     std::vector<std::string> names;
     if (instrument != nullptr)
-        names.push_back (instrument->currentDbName);
+        names.push_back (instrument->getDbName());
     if (ZnSettingValues::hasCmInst())
         names.push_back (LocalAppInfo::getInstance().getCommonDBName());
     return names;
@@ -36,7 +36,7 @@ std::vector<std::string> SamplesComponent::databaseList() const
 
 juce::String SamplesComponent::extension() const
 {
-    return instrument != nullptr ? juce::String (instrument->currentDbName) : juce::String();
+    return instrument != nullptr ? juce::String (instrument->getDbName()) : juce::String();
 }
 
 void SamplesComponent::updateDisplayedPresetName()

@@ -23,7 +23,7 @@ struct VoiceEngine : ZnInstrument
         dsHelper = shared != nullptr ? shared : &registry;
         diskStreaming = streaming;
         maxVoices = voiceLimit;
-        currentDbName = "T";
+        setDbName ("T");
         audioModule.samplePool = &pool;
         audioModule.reInitVoices();
         dsHelper->addInst (this);

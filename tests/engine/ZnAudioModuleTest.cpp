@@ -217,7 +217,7 @@ TEST (ZnAudioModule, AVoiceStartAfterADatabaseChangeOnlyReadsTheNames)
         ASSERT_EQ (f.engine.pool.addDB (f.fx.dbPath (name), name, 256, f.fx.memoryOptions()), 0) << name;
     }
 
-    f.engine.currentDbName = longName;
+    f.engine.setDbName (longName);
     f.engine.module->refreshDbNames();   // where the database changes, off the audio thread
 
     realtime_check::reset();

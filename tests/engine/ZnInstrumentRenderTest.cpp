@@ -91,7 +91,7 @@ Render render (int hostRate, int blockSize, int note, double seconds, int noteAt
     auto& demo = Demo::get();
     demo.pool.resetCycle();   // every render starts on the same cycle
     ZnInstrument instrument (2, true, 8192, &demo.pool);
-    instrument.currentDbName = demo.name;
+    instrument.setDbName (demo.name);
     instrument.audioModule.refreshDbNames();
     instrument.renderingOffline = true;
     PassThroughModule module;

@@ -120,7 +120,7 @@ TEST (ZnStreamingStressConcurrent, OfflineRandomNotesPlayOnlyFramesThatWereRead)
     VoiceEngine b (true, half, 128, false, &registry);
     for (auto* engine : { &a, &b })
     {
-        engine->currentDbName = demo.names.front();
+        engine->setDbName (demo.names.front());
         engine->numComs = (int) demo.names.size() - 1;
         engine->renderingOffline = true;
         for (const auto& name : demo.names)

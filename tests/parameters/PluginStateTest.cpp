@@ -372,7 +372,7 @@ TEST (PluginState, DatabaseNameOnlyFromTheSupportedList)
     for (const auto& c : cases)
     {
         RecordingList f;
-        f.instrument.currentDbName = c.current;
+        f.instrument.setDbName (c.current);
         ASSERT_TRUE (f.load (stateWith (c.children))) << c.what;
         ASSERT_EQ (f.databases.size(), 1u) << c.what;
         EXPECT_EQ (f.databases[0], c.asked) << c.what;

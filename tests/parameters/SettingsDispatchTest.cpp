@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cmath>
+#include <optional>
+#include <semaphore>
+#include <thread>
+
 TEST (SettingsDispatch, StringTunersSetTheOpenStrings)
 {
     DispatchFixture f;
@@ -172,4 +178,98 @@ TEST (SettingsDispatch, HoldPedalReachesEverySoundingVoice)
 
     sounding->active = false;
     f.instrument.configurator = nullptr;
+}
+
+namespace
+{
+/** The Hold Pedal's hook, stopping the walk that reaches one voice until the
+    test lets it go on. */
+struct PausingConfigurator : QELConfigurator
+{
+    using QELConfigurator::QELConfigurator;
+
+    void configLiveVoiceEnvelope (ZnVoice* voice, EnvType stage, float value, int a, int b) override
+    {
+        QELConfigurator::configLiveVoiceEnvelope (voice, stage, value, a, b);
+        if (ZnVoice* expected = voice; pauseAt.compare_exchange_strong (expected, nullptr))
+        {
+            paused.release();
+            goOn.acquire();
+        }
+    }
+
+    std::atomic<ZnVoice*> pauseAt { nullptr };
+    std::binary_semaphore paused { 0 }, goOn { 0 };
+};
+} // namespace
+
+TEST (SettingsDispatch, HoldPedalStoredWhileAnotherThreadHoldsThePoolReachesEverySoundingVoice)
+{
+    // One thread holds the pool's owner: a pedal walk stopped part-way (its
+    // first voices already given its value), or a holder that does other
+    // work and lets the pedal in after letting go (as a preparation does).
+    // Meanwhile the pedal changes on another thread, whose walk finds the
+    // owner held.
+    enum class Holder { walker, other };
+    struct Case { const char* what; Holder holder; float first, late; bool lateOnAudioThread; };
+    const Case cases[] {
+        { "lifted during a press's walk", Holder::walker, 1.0f, -1.0f, false },
+        { "pressed during a lift's walk", Holder::walker, -1.0f, 1.0f, false },
+        { "lifted by an audio thread during a press's walk", Holder::walker, 1.0f, -1.0f, true },
+        { "lifted while the pool is held for other work", Holder::other, 1.0f, -1.0f, false },
+        { "lifted by an audio thread while the pool is held for other work", Holder::other, 1.0f, -1.0f, true },
+    };
+    constexpr int soundingVoices = 8, pauseAfter = 3;
+    for (const auto& c : cases)
+    {
+        DispatchFixture f;
+        PausingConfigurator configurator (&f.instrument, f.list.get());
+        f.instrument.configurator = &configurator;
+        f.dispatchDefaults();
+        auto& pool = f.instrument.audioModule;
+        for (int v = 0; v < soundingVoices; ++v)
+        {
+            pool.voices[(size_t) v]->envelope.releaseTime = 0.1f * (float) (v + 1);
+            pool.voices[(size_t) v]->active = true;
+        }
+        f.set (Hold_Pedal_Tog, -c.first);
+
+        std::thread holder ([&]
+        {
+            if (c.holder == Holder::walker)
+            {
+                configurator.pauseAt = pool.voices[(size_t) pauseAfter].get();
+                f.set (Hold_Pedal_Tog, c.first);
+                return;
+            }
+            f.instrument.poolLock.lock();
+            configurator.paused.release();
+            configurator.goOn.acquire();
+            f.instrument.poolLock.unlock();
+            f.list->applyHoldPedalToVoices();
+        });
+        configurator.paused.acquire();
+        {
+            std::optional<AsAudioThread> audio;
+            if (c.lateOnAudioThread)
+                audio.emplace (*f.list);
+            f.set (Hold_Pedal_Tog, c.late);
+        }
+        configurator.goOn.release();
+        holder.join();
+
+        const bool pedal = c.late > 0.5f;
+        for (int v = 0; v < soundingVoices; ++v)
+        {
+            const auto& envelope = pool.voices[(size_t) v]->envelope;
+            const float seconds = pedal ? 90.0f : envelope.releaseTime;
+            EXPECT_EQ (envelope.longRelease, pedal) << c.what << ", voice " << v;
+            EXPECT_FLOAT_EQ (envelope.releaseCoef, 1.0f - std::exp (-1.0f / (seconds * f.instrument.engineRate)))
+                << c.what << ", voice " << v;
+        }
+
+        for (int v = 0; v < soundingVoices; ++v)
+            pool.voices[(size_t) v]->active = false;
+        f.instrument.configurator = nullptr;
+    }
 }

@@ -223,6 +223,38 @@ TEST_F (HostStateConcurrent, RestoringTheStateWhileTheEditorLoadsGlobalPresets)
     expectPlayingAfterTheRun (*audio);
 }
 
+TEST_F (HostStateConcurrent, SwitchingTheDatabaseOnAHostThreadWhileTheEditorReadsItsName)
+{
+    auto p = makeLive();
+    const auto saved = chunkOf (*p);
+    const std::string database = LocalAppInfo::getInstance().getDefaultDBName();
+    const auto audio = startAudio (*p);
+
+    // The host gives the databases back and restores a state, whose switch
+    // loads them again and names the database anew; the editor's views read
+    // the name on the message thread meanwhile (the tuning bar's extension
+    // and databases, its tuning presets, the sample editor's complements).
+    std::atomic<int> switches { 0 };
+    runAtOnce ({ [&] (int)
+                 {
+                     p->unloadInst();
+                     restore (*p, saved);
+                     ++switches;
+                 } },
+               [&] (int)
+               {
+                   const auto name = p->instrument.getDbName();
+                   EXPECT_EQ (name, database);
+                   EXPECT_EQ (juce::String (name + "Vaz1"), juce::String (database) + "Vaz1");
+               });
+
+    EXPECT_GT (switches.load(), 0);
+    p->waitForLoad();
+    EXPECT_EQ (p->getLoadStatus(), "Success");
+    EXPECT_EQ (p->instrument.getDbName(), database);
+    expectPlayingAfterTheRun (*audio);
+}
+
 TEST_F (HostStateConcurrent, ReloadingTheInstrumentWhileTheHostRestoresAndPrepares)
 {
     auto p = makeLive();
@@ -247,6 +279,6 @@ TEST_F (HostStateConcurrent, ReloadingTheInstrumentWhileTheHostRestoresAndPrepar
 
     p->waitForLoad();
     EXPECT_EQ (p->getLoadStatus(), "Success");
-    EXPECT_EQ (p->instrument.currentDbName, database);
+    EXPECT_EQ (p->instrument.getDbName(), database);
     expectPlayingAfterTheRun (*audio);
 }

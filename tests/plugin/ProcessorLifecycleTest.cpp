@@ -107,7 +107,7 @@ TEST (ProcessorLifecycle, AFailedLoadIsRetriedAndALoadedSetIsNotReloaded)
     {
         p->changeDB (hostile, false);
         p->waitForLoad();
-        EXPECT_EQ (p->instrument.currentDbName, "QELFg") << hostile;
+        EXPECT_EQ (p->instrument.getDbName(), "QELFg") << hostile;
     }
 
     // Unloading gives back exactly what this instance's loads added.

@@ -227,7 +227,7 @@ TEST (ProcessorState, DefaultPresetIsAppliedAtStart)
         Qel2AudioProcessor p;
         p.waitForLoad();
         EXPECT_FLOAT_EQ (p.parameterList.getParameter (M_Master_Vol), 0.33f);
-        EXPECT_EQ (p.instrument.currentDbName, "QELFg") << "a preset without a database still loads the default one";
+        EXPECT_EQ (p.instrument.getDbName(), "QELFg") << "a preset without a database still loads the default one";
         EXPECT_EQ (p.loadStatus, "Success");
     }
     preset.deleteFile();

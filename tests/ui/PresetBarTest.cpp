@@ -36,9 +36,9 @@ TEST (PresetBar, LibraryByKind)
         EXPECT_EQ (PresetComponentBase::managerFor (x.list.get(), kind, nullptr), nullptr) << kind;
     // No instrument, or a database that is not supported: no tuning library.
     EXPECT_EQ (getTuneFileManager (x.list.get(), nullptr), nullptr);
-    x.instrument.currentDbName = "Other";
+    x.instrument.setDbName ("Other");
     EXPECT_EQ (getTuneFileManager (x.list.get(), &x.instrument), nullptr);
-    x.instrument.currentDbName = LocalAppInfo::getInstance().getSupportedDBName (0);
+    x.instrument.setDbName (LocalAppInfo::getInstance().getSupportedDBName (0));
     EXPECT_EQ (getTuneFileManager (x.list.get(), &x.instrument), x.list->tuningPresets_[0].get());
 }
 

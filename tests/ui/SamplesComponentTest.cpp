@@ -70,7 +70,7 @@ struct TuningBarTest : ::testing::Test
     }
 
     XRDParameterList& list() { return p->parameterList; }
-    juce::String ext() const { return juce::String (p->instrument.currentDbName); }
+    juce::String ext() const { return juce::String (p->instrument.getDbName()); }
 
     /** An edit in the sample editor. */
     void edit()
@@ -247,7 +247,7 @@ TEST_F (TuningBarTest, CommonDatabaseListedWhenTheSettingIsANonZeroNumber)
         settings.set ("info", "HasCmInst", value);
         const auto names = bar->databaseList();
         EXPECT_EQ (std::find (names.begin(), names.end(), common) != names.end(), listed) << value;
-        EXPECT_EQ (names[0], p->instrument.currentDbName);
+        EXPECT_EQ (names[0], p->instrument.getDbName());
     }
 }
 
@@ -268,7 +268,7 @@ TEST (TuningBar, WithoutASupportedDatabaseTheBarIsDisabled)
 {
     auto p = processor_test::makeReady();
     NullInstrument other;
-    other.currentDbName = "Unknown";
+    other.setDbName ("Unknown");
     SamplesComponent bar (&p->parameterList, &other);
     EXPECT_FALSE (bar.isEnabled());
     EXPECT_EQ (bar.manager_, nullptr);

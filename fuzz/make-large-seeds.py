@@ -20,6 +20,7 @@ import zipfile
 CORPUS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus")
 LIMIT = 1000 * 1000  # under make fuzz's -max_len of 1 MiB, so nothing is cut
 OUT = CORPUS
+MAX_NOTICE_LINES = 10000  # the most notice lines the Guitar Pro readers take
 
 
 def read(target, name):
@@ -113,6 +114,24 @@ def main():
     xml = repeat_element(xml, rb"<Sample\b[^>]*/>", LIMIT - 5 - len(samples))
     put("instrument", "large-samples.bin", bytes([flags]) + struct.pack("<I", len(xml)) + xml + samples)
 
+    # gp-binary: a Guitar Pro 5 file whose notice holds thousands of lines
+    # (after the version and nine header texts comes the notice's line count)
+    song = read("gp-binary", "Directions.gp5")
+    at = 31
+    for _ in range(9):
+        at += 4 + struct.unpack_from("<i", song, at)[0]
+    assert struct.unpack_from("<i", song, at)[0] == 0
+    lines, size, i = [], len(song), 0
+    while True:
+        text = (b"Notice line %d of a long notice, " % i) * 3
+        line = struct.pack("<iB", len(text) + 1, len(text)) + text
+        if size + len(line) > LIMIT or i == MAX_NOTICE_LINES:
+            break
+        lines.append(line)
+        size += len(line)
+        i += 1
+    put("gp-binary", "large-notice.gp5", song[:at] + struct.pack("<i", len(lines)) + b"".join(lines) + song[at + 4:])
+
     # gp-score: a score document with thousands of notes
     text = read("gp-score", "slides.gpif")
     score = repeat_element(text, rb"<Note\b[^>]*>.*?</Note>", LIMIT)
@@ -122,7 +141,9 @@ def main():
     for name, method in (("large-notes-stored.gp", zipfile.ZIP_STORED), ("large-notes-deflated.gp", zipfile.ZIP_DEFLATED)):
         buffer = io.BytesIO()
         with zipfile.ZipFile(buffer, "w", method) as archive:
-            archive.writestr("Content/score.gpif", repeat_element(text, rb"<Note\b[^>]*>.*?</Note>", LIMIT - 300))
+            entry = zipfile.ZipInfo("Content/score.gpif", date_time=(2020, 1, 1, 0, 0, 0))
+            entry.compress_type = method
+            archive.writestr(entry, repeat_element(text, rb"<Note\b[^>]*>.*?</Note>", LIMIT - 300))
         put("gp-score", name, buffer.getvalue())
     return 0
 

@@ -59,6 +59,8 @@ public:
 
 private:
     static constexpr int maxDepth = 64;
+    // What this reader takes whole, the framework's reader would take too.
+    static_assert (maxDepth + 1 <= znMaxXmlNesting);
 
     void skipBlanks() noexcept
     {

@@ -1,6 +1,8 @@
 #include "foundation/ZnSafeXml.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <string_view>
 #include <utility>
@@ -55,7 +57,7 @@ bool declaresEntitiesOrSubset (std::string_view text)
     never mix the two, so such a document is refused. */
 bool markupFollowedByText (std::string_view text)
 {
-    for (const auto [open, close] : { std::pair<std::string_view, std::string_view> { "<!--", "-->" },
+    for (const auto& [open, close] : { std::pair<std::string_view, std::string_view> { "<!--", "-->" },
                                       std::pair<std::string_view, std::string_view> { "<?", "?>" } })
     {
         for (auto at = text.find (open); at != std::string_view::npos; at = text.find (open, at + 1))
@@ -135,6 +137,385 @@ bool hasRefusedMarkup (std::string_view text)
         || declaresEntitiesOrSubset (text) || markupFollowedByText (text);
 }
 
+/** The framework's parser (JUCE 7.0.5, XmlDocument) walked without
+    recursion: the same steps over the same characters, with the same
+    character functions, but instead of building elements it counts how many
+    are open. Where the parser recurses (an element's children read inside
+    the element's own reading), the walk adds a level; everything else
+    (white space, comments and processing instructions it skips, quoted
+    attribute values, CDATA, text, a close tag ending whatever element is
+    open) takes it through the text exactly as the parser goes, so the
+    deepest count is the parser's deepest recursion. The walk stops where the
+    parser would record an error: the readers refuse that document anyway,
+    and the parser may go on to read more of it (an entity it does not know
+    expands to text parsed as elements). */
+class ParserWalk
+{
+public:
+    explicit ParserWalk (const juce::String& text) : input (text.getCharPointer()) {}
+
+    /** The deepest element level, or -1 on an error or a text the parser
+        never finishes. */
+    int deepestLevel()
+    {
+        // parseDocumentElement: the header, the document type, the root.
+        if (input.isEmpty())
+            return -1;
+        skipNextWhiteSpace();
+        if (juce::CharacterFunctions::compareUpTo (input, juce::CharPointer_ASCII ("<?xml"), 5) == 0)
+        {
+            const auto headerEnd = juce::CharacterFunctions::find (input, juce::CharPointer_ASCII ("?>"));
+            if (headerEnd.isEmpty())
+                return -1;
+            input = headerEnd + 2;
+            skipNextWhiteSpace();
+        }
+        if (juce::CharacterFunctions::compareUpTo (input, juce::CharPointer_ASCII ("<!DOCTYPE"), 9) == 0)
+        {
+            input += 9;
+            for (int n = 1; n > 0;)
+            {
+                const auto c = readNextChar();
+                if (outOfData)
+                    return -1;
+                if (c == '<')
+                    ++n;
+                else if (c == '>')
+                    --n;
+            }
+        }
+
+        const auto root = readNextElement();
+        if (root == Tag::error)
+            return -1;
+        if (root == Tag::open)
+            open = 1;
+        // readChildElements of the innermost open element.
+        while (open > 0)
+        {
+            const auto preWhitespaceInput = input;
+            skipNextWhiteSpace();
+            if (outOfData)
+                return -1;   // "unmatched tags"
+            if (*input == '<')
+            {
+                const auto c1 = input[1];
+                if (c1 == '/')
+                {
+                    // Ends the open element, whatever the name.
+                    const auto closeTag = input.indexOf ((juce::juce_wchar) '>');
+                    if (closeTag >= 0)
+                        input += closeTag + 1;
+                    --open;
+                }
+                else if (c1 == '!' && juce::CharacterFunctions::compareUpTo (input + 2, juce::CharPointer_ASCII ("[CDATA["), 7) == 0)
+                {
+                    input += 9;
+                    for (;;)
+                    {
+                        const auto c0 = *input;
+                        if (c0 == 0)
+                            return -1;   // "unterminated CDATA section"
+                        if (c0 == ']' && input[1] == ']' && input[2] == '>')
+                        {
+                            input += 3;
+                            break;
+                        }
+                        ++input;
+                    }
+                }
+                else
+                {
+                    switch (readNextElement())
+                    {
+                        case Tag::error: return -1;
+                        case Tag::none: --open; break;   // the parent stops reading children
+                        case Tag::closed: break;
+                        case Tag::open: ++open; break;
+                    }
+                }
+                continue;
+            }
+
+            // A character block, from before the white space.
+            input = preWhitespaceInput;
+            const auto blockStart = input;
+            for (;;)
+            {
+                const auto c = *input;
+                if (c == '<')
+                {
+                    if (input[1] == '!' && input[2] == '-' && input[3] == '-')
+                    {
+                        if (! skipMarkup (true))
+                            return -1;   // "unterminated comment"
+                        continue;
+                    }
+                    break;
+                }
+                if (c == 0)
+                    return -1;   // "unmatched tags"
+                if (c == '&')
+                {
+                    // What an entity the parser knows gives is one character
+                    // of text; a named one is refused.
+                    if (! readEntity())
+                        return -1;
+                }
+                else
+                {
+                    for (;; ++input)
+                    {
+                        auto nextChar = *input;
+                        if (nextChar == '\r')
+                        {
+                            nextChar = '\n';
+                            if (input[1] == '\n')
+                                continue;
+                        }
+                        if (nextChar == '<' || nextChar == '&')
+                            break;
+                        if (nextChar == 0)
+                            return -1;   // "unmatched tags"
+                    }
+                }
+            }
+            // Nothing read (a processing instruction before text): the parser
+            // would come back here for ever.
+            if (input == blockStart)
+                return -1;
+        }
+        return deepest;
+    }
+
+private:
+    using Chars = juce::String::CharPointerType;
+
+    /** What reading an element's start tag ends in: no element, an error,
+        an element without children to read, or one whose children follow. */
+    enum class Tag { none, error, closed, open };
+
+    /** The parser's name characters (XmlIdentifierChars). */
+    static bool isIdentifierChar (juce::juce_wchar c) noexcept
+    {
+        static const juce::uint32 legalChars[] = { 0, 0x7ff6000, 0x87fffffe, 0x7fffffe, 0 };
+        if ((int) c < (int) std::size (legalChars) * 32)
+            return (legalChars[c >> 5] & (juce::uint32) (1 << (c & 31))) != 0;
+        return juce::CharacterFunctions::isLetterOrDigit (c) || c == '_' || c == '-' || c == ':' || c == '.';
+    }
+
+    static Chars findEndOfToken (Chars p) noexcept
+    {
+        while (isIdentifierChar (*p))
+            ++p;
+        return p;
+    }
+
+    juce::juce_wchar readNextChar() noexcept
+    {
+        const auto c = input.getAndAdvance();
+        if (c == 0)
+        {
+            outOfData = true;
+            --input;
+        }
+        return c;
+    }
+
+    /** White space, comments and processing instructions, as the parser
+        skips them between any two parts of the document. */
+    void skipNextWhiteSpace()
+    {
+        for (;;)
+        {
+            input.incrementToEndOfWhitespace();
+            if (input.isEmpty())
+            {
+                outOfData = true;
+                break;
+            }
+            if (*input == '<')
+            {
+                const bool comment = input[1] == '!' && input[2] == '-' && input[3] == '-';
+                if (comment || input[1] == '?')
+                {
+                    if (! skipMarkup (comment))
+                    {
+                        outOfData = true;
+                        break;
+                    }
+                    continue;
+                }
+            }
+            break;
+        }
+    }
+
+    /** A comment (at "<!--") or a processing instruction (at "<?") up to its
+        end; false, after its start, when it has none. */
+    bool skipMarkup (bool comment)
+    {
+        input += comment ? 4 : 2;
+        const auto end = input.indexOf (juce::CharPointer_ASCII (comment ? "-->" : "?>"));
+        if (end < 0)
+            return false;
+        input += end + (comment ? 3 : 2);
+        return true;
+    }
+
+    /** An entity at "&", in text or a quoted value. False where the parser
+        records an error, and at every named entity but the five predefined
+        ones followed by a ";": a document declaring entities is refused, so
+        the parser reports the entity as unknown, but first takes its name
+        for its text, which inside an element it parses as elements. */
+    bool readEntity()
+    {
+        ++input;
+        for (const auto& [name, length] : { std::pair { "amp;", 4 }, std::pair { "quot;", 5 }, std::pair { "apos;", 5 },
+                                          std::pair { "lt;", 3 }, std::pair { "gt;", 3 } })
+        {
+            if (input.compareIgnoreCaseUpTo (juce::CharPointer_ASCII (name), length) == 0)
+            {
+                input += length;
+                return true;
+            }
+        }
+        if (*input == '#')
+        {
+            ++input;
+            if (*input == 'x' || *input == 'X')
+            {
+                ++input;
+                int numChars = 0;
+                while (input[0] != ';')
+                {
+                    if (juce::CharacterFunctions::getHexDigitValue (input[0]) < 0 || ++numChars > 8)
+                        return false;   // "illegal escape sequence"
+                    ++input;
+                }
+            }
+            else if (input[0] >= '0' && input[0] <= '9')
+            {
+                int numChars = 0;
+                for (;;)
+                {
+                    const auto firstChar = input[0];
+                    if (firstChar == 0)
+                        return false;   // "unexpected end of input"
+                    if (firstChar == ';')
+                        break;
+                    if (++numChars > 12)
+                        return false;   // "illegal escape sequence"
+                    ++input;
+                }
+            }
+            else
+            {
+                return false;   // "illegal escape sequence"
+            }
+            ++input;
+            return true;
+        }
+        // Without a ";" after it the parser runs out of data and keeps the "&".
+        if (input.indexOf ((juce::juce_wchar) ';') < 0)
+        {
+            outOfData = true;
+            return true;
+        }
+        return false;
+    }
+
+    /** A quoted attribute value, at its quote. False on an error. */
+    bool readQuotedString()
+    {
+        const auto quote = readNextChar();
+        while (! outOfData)
+        {
+            const auto c = readNextChar();
+            if (c == quote)
+                break;
+            --input;
+            if (c == '&')
+            {
+                if (! readEntity())
+                    return false;
+                continue;
+            }
+            for (;;)
+            {
+                const auto character = *input;
+                if (character == quote)
+                {
+                    ++input;
+                    return true;
+                }
+                if (character == '&')
+                    break;
+                if (character == 0)
+                    return false;   // "unmatched quotes"
+                ++input;
+            }
+        }
+        return true;
+    }
+
+    /** An element's start tag (readNextElement): the element stands one
+        level inside the open ones. */
+    Tag readNextElement()
+    {
+        skipNextWhiteSpace();
+        if (outOfData || *input != '<')
+            return Tag::none;
+        ++input;
+        auto endOfToken = findEndOfToken (input);
+        if (endOfToken == input)
+        {
+            // No name yet: the parser allows a gap after the "<".
+            skipNextWhiteSpace();
+            endOfToken = findEndOfToken (input);
+            if (endOfToken == input)
+                return Tag::error;   // "tag name missing"
+        }
+        deepest = std::max (deepest, open + 1);
+        input = endOfToken;
+
+        for (;;)
+        {
+            skipNextWhiteSpace();
+            const auto c = *input;
+            if (c == '/' && input[1] == '>')
+            {
+                input += 2;
+                return Tag::closed;
+            }
+            if (c == '>')
+            {
+                ++input;
+                return Tag::open;
+            }
+            if (! isIdentifierChar (c))
+                return outOfData ? Tag::closed : Tag::error;   // "illegal character"
+
+            input = findEndOfToken (input);
+            skipNextWhiteSpace();
+            if (readNextChar() != '=')
+                return Tag::error;   // "expected '='"
+            skipNextWhiteSpace();
+            const auto nextChar = *input;
+            // A value without quotes ends the start tag there, without an error.
+            if (nextChar != '"' && nextChar != '\'')
+                return Tag::closed;
+            if (! readQuotedString())
+                return Tag::error;
+        }
+    }
+
+    Chars input;
+    bool outOfData = false;
+    int open = 0;      // elements whose children are being read
+    int deepest = 0;
+};
+
 juce::String toText (std::string_view text)
 {
     return juce::String::fromUTF8 (text.data(), (int) text.size());
@@ -151,6 +532,17 @@ bool textEndsWithinHead (const char* head, size_t numBytes, const juce::String& 
     return znDecodeFileText (longer.getData(), longer.getSize()) == text;
 }
 } // namespace
+
+int znXmlNestingDepth (const juce::String& text)
+{
+    // The parser's steps forwards and back over a character cut short need
+    // not meet again (it may go round in circles there); the readers refuse
+    // such a text before parsing.
+    const auto* bytes = text.toRawUTF8();
+    if (! znIsWellFormedUtf8 (bytes, std::strlen (bytes)))
+        return -1;
+    return ParserWalk (text).deepestLevel();
+}
 
 bool znIsWellFormedUtf8 (const void* utf8, size_t numBytes)
 {
@@ -176,6 +568,11 @@ std::unique_ptr<juce::XmlElement> znParseUntrustedXml (const void* utf8, size_t 
     // comment or processing instruction after it).
     const auto text = toText (bytes);
     if (! text.trimEnd().endsWithChar ('>'))
+        return nullptr;
+    // The parser recurses once per level, and so do the element's destructor
+    // and every conversion after it.
+    const auto depth = znXmlNestingDepth (text);
+    if (depth < 0 || depth > znMaxXmlNesting)
         return nullptr;
     juce::XmlDocument document (text);
     auto root = document.getDocumentElement();

@@ -17,12 +17,33 @@ std::unique_ptr<juce::XmlElement> znParseUntrustedXml (const juce::String& text)
     file read into memory), checked before any string is made of them: a NUL
     or any byte that is not part of well-formed UTF-8 (a stray continuation
     byte, an overlong form, a surrogate, a sequence cut short), wherever it
-    stands, refuses the whole document. */
+    stands, refuses the whole document, and so does nesting deeper than
+    znMaxXmlNesting. Every reader below that reads more than a root's start
+    tag comes through here. */
 std::unique_ptr<juce::XmlElement> znParseUntrustedXml (const void* utf8, size_t numBytes);
+
+/** The deepest nesting of elements a document may have (the root is level
+    1). The framework's parser, an element's destructor and its conversions
+    (copies, value trees, writing) recurse once per level: a document nested
+    deeper is refused before the parser sees it, so that a reader on a thread
+    with a small stack (a host's) stays within it: parsed, copied, made a
+    value tree, written and freed, 800 levels fit a 256 KB stack. The
+    deepest document the product writes nests 5 levels (a state holding a
+    riff with bend points), a Guitar Pro score 9. */
+inline constexpr int znMaxXmlNesting = 256;
+
+/** How deep the framework's parser would nest elements reading text (the
+    root is level 1; text and CDATA children are not counted), found without
+    recursion by walking the text as the parser does, so never less than the
+    parser reaches, whatever the text holds. -1 when the parser would report
+    an error on the text or never end, or the text is not well-formed UTF-8
+    (all refused by znParseUntrustedXml anyway). 0 when it holds no element. */
+int znXmlNestingDepth (const juce::String& text);
 
 /** The root element's start tag alone (its name and attributes, without
     children) from the first bytes of a document, under the same checks over
-    every byte given. When moreFollows (the bytes are a head cut from a longer
+    every byte given (the nesting bound aside: no child is parsed, so nothing
+    recurses). When moreFollows (the bytes are a head cut from a longer
     file), a character whose last bytes fell past the cut is left out;
     otherwise such a character refuses the document like any other bad byte.
     Nullptr when the bytes hold no complete root start tag. */

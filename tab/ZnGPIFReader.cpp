@@ -13,16 +13,14 @@
 
 namespace
 {
-/** Nesting depth of the elements of an XML text, found without parsing it,
-    so that a deeply nested document is refused before the framework's
-    recursive parser sees it; -1 when the text holds a declaration (a
-    document type, an entity) outside comments and CDATA sections, which a
-    score never has. Comments, CDATA, processing instructions and quoted
-    attribute values are skipped, so that texts may hold any markup. */
-int elementDepth (const juce::String& text)
+/** Whether an XML text holds a declaration (a document type, an entity)
+    outside comments and CDATA sections, which a score never has. Comments,
+    CDATA, processing instructions and quoted attribute values are skipped,
+    so that texts may hold any markup. (How deep the elements nest is
+    bounded by znParseUntrustedXml, as for every document.) */
+bool holdsDeclaration (const juce::String& text)
 {
     auto p = text.getCharPointer();
-    int depth = 0, deepest = 0;
     auto skipPast = [&p] (const char* end)
     {
         const auto length = (int) std::strlen (end);
@@ -44,17 +42,15 @@ int elementDepth (const juce::String& text)
         else if (p.compareUpTo (juce::CharPointer_ASCII ("![CDATA["), 8) == 0)
             skipPast ("]]>");
         else if (*p == '!')
-            return -1;
+            return true;
         else if (*p == '?')
             skipPast ("?>");
         else if (*p == '/')
-        {
             skipPast (">");
-            depth = std::max (0, depth - 1);
-        }
         else
         {
-            juce::juce_wchar quote = 0, last = 0;
+            // A start tag, up to its '>' outside quotes.
+            juce::juce_wchar quote = 0;
             while (! p.isEmpty())
             {
                 const auto c = *p;
@@ -68,13 +64,10 @@ int elementDepth (const juce::String& text)
                     quote = c;
                 else if (c == '>')
                     break;
-                last = c;
             }
-            if (last != '/')
-                deepest = std::max (deepest, ++depth);
         }
     }
-    return deepest;
+    return false;
 }
 
 /** One rest beat as long as a measure of the signature: a plain or dotted
@@ -231,9 +224,8 @@ void ZnGPIFReader::readSong (const void* data, size_t size, ZnTabSong& song)
 void ZnGPIFReader::readSong (const juce::String& documentText, ZnTabSong& song)
 {
     // The score never declares a document type or entities; one that does
-    // is hostile or not a score. Deep nesting would exhaust the parser's stack.
-    const int depth = elementDepth (documentText);
-    if (depth < 0 || depth > maxElementDepth)
+    // is hostile or not a score.
+    if (holdsDeclaration (documentText))
         znTabLoadFailed();
     const auto root = znParseUntrustedXml (documentText);
     if (root == nullptr || root->getTagName() != "GPIF")

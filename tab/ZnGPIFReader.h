@@ -50,7 +50,6 @@ public:
     static constexpr int64_t maxMeasures = 500000;     // over all tracks
     static constexpr int64_t maxBeats = 500000;        // parsed, referenced and copied
     static constexpr int64_t maxNotes = 1000000;       // notes and bend points, likewise
-    static constexpr int maxElementDepth = 64;
     static constexpr int maxTimeNumerator = 255;
     static constexpr int maxTimeDenominator = 256;
 

@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include <cstdlib>
+#include <pthread.h>
 #include <unistd.h>
 
 ScopedTempDir::ScopedTempDir()
@@ -74,4 +75,21 @@ CommandResult runCommand (const juce::StringArray& arguments, int timeoutMs)
     else
         process.kill();
     return result;
+}
+
+void runOnStackOf (size_t stackBytes, const std::function<void()>& work)
+{
+    pthread_attr_t attributes;
+    ASSERT_EQ (pthread_attr_init (&attributes), 0);
+    ASSERT_EQ (pthread_attr_setstacksize (&attributes, stackBytes), 0);
+    pthread_t thread;
+    auto run = [] (void* given) -> void*
+    {
+        (*static_cast<const std::function<void()>*> (given))();
+        return nullptr;
+    };
+    const auto started = pthread_create (&thread, &attributes, run, const_cast<std::function<void()>*> (&work));
+    pthread_attr_destroy (&attributes);
+    ASSERT_EQ (started, 0);
+    pthread_join (thread, nullptr);
 }

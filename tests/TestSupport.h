@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <map>
 #include <string>
 #include <sys/resource.h>
@@ -87,3 +88,8 @@ struct CommandResult
     juce::String lastLine() const;
 };
 CommandResult runCommand (const juce::StringArray& arguments, int timeoutMs = 120000);
+
+/** Runs work on a new thread whose stack is stackBytes (a host's loading
+    thread may have no more) and waits for it to end. A stack overflow there
+    ends the test process. */
+void runOnStackOf (size_t stackBytes, const std::function<void()>& work);

@@ -1,5 +1,6 @@
 #include "RiffFileFixture.h"
 #include "editor/ZnRiffFileOperations.h"
+#include "foundation/ZnSafeXml.h"
 #include "ui/ZnRiffLoadWindowV1.h"
 #include "ui/ZnRiffSaveWindowV1.h"
 
@@ -181,6 +182,8 @@ TEST_F (RiffFileOperations, HostileFilesAreRefusedWithAMessage)
         { "truncated", "<?xml version=\"1.0\"?>\n<Riff Author=\"A\" Measures=\"2\"><String ID=\"1\"><Note Begin=" },
         { "wrong kind", "<?xml version=\"1.0\"?>\n<Compressor Author=\"A\" Category=\"Rock\"/>" },
         { "over the cap", "<?xml version=\"1.0\"?>\n<Riff Author=\"" + big + "\"/>" },
+        { "nested past the bound", "<?xml version=\"1.0\"?>\n<Riff Author=\"A\">" + juce::String::repeatedString ("<N>", znMaxXmlNesting)
+                                       + juce::String::repeatedString ("</N>", znMaxXmlNesting) + "</Riff>" },
     };
     for (const auto& c : riffs)
     {

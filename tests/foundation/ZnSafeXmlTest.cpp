@@ -1,11 +1,20 @@
 // Untrusted XML: documents that declare entities or an internal DTD subset
 // are refused wherever the declaration stands, and so is a document with any
-// byte that is not well-formed UTF-8; everything else parses.
+// byte that is not well-formed UTF-8 or nested deeper than the bound;
+// everything else parses.
 #include "foundation/ZnSafeXml.h"
+
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <algorithm>
 #include <cstring>
+#include <functional>
+#include <random>
+#include <string>
 #include <string_view>
 
 using namespace std::string_view_literals;
@@ -107,4 +116,261 @@ TEST (ZnSafeXml, RootStartTagOfAHead)
         EXPECT_EQ (root->getStringAttribute ("N"), juce::String::fromUTF8 (c.name)) << c.what;
         EXPECT_EQ (root->getNumChildElements(), 0) << c.what;
     }
+}
+
+namespace
+{
+/** How deep the framework's tree of elements goes (the root is level 1;
+    text children are not counted). */
+int frameworkTreeDepth (const juce::XmlElement* element)
+{
+    if (element == nullptr || element->isTextElement())
+        return 0;
+    int deepest = 0;
+    for (const auto* child : element->getChildIterator())
+        deepest = std::max (deepest, frameworkTreeDepth (child));
+    return deepest + 1;
+}
+
+/** levels elements, each inside the one before, around inner. */
+std::string chainOf (int levels, const std::string& inner = {})
+{
+    std::string text;
+    for (int i = 0; i < levels; ++i)
+        text += "<a>";
+    text += inner;
+    for (int i = 0; i < levels; ++i)
+        text += "</a>";
+    return text;
+}
+
+/** The count checked against the framework's own parser: where the count
+    says the parser reports an error, it does; elsewhere the parser builds a
+    tree exactly as deep as the count (every element it makes is kept when
+    there is no error, so the tree's depth is its deepest recursion). */
+void expectCountMatchesParser (const std::string& text, int counted)
+{
+    juce::XmlDocument document (juce::String::fromUTF8 (text.data(), (int) text.size()));
+    const auto root = document.getDocumentElement();
+    if (counted < 0)
+    {
+        EXPECT_TRUE (document.getLastParseError().isNotEmpty()) << "counted as an error: " << text;
+        return;
+    }
+    EXPECT_EQ (document.getLastParseError(), juce::String()) << text;
+    EXPECT_EQ (frameworkTreeDepth (root.get()), counted) << text;
+}
+} // namespace
+
+TEST (ZnSafeXml, NestingIsCountedAsTheFrameworkParserNests)
+{
+    // depth: the count, -1 where the parser reports an error. loops: the
+    // parser never ends on the text (it is not run here).
+    struct Case { const char* what; std::string_view text; int depth; bool loops = false; };
+    const Case cases[] {
+        { "plain", "<a><b><c/></b></a>", 3 },
+        { "siblings", "<a><b/><b></b><b x=\"1\"/></a>", 2 },
+        { "a header and comments before the root", "<?xml version=\"1.0\"?><!-- <x><y> --><a><b/></a>", 2 },
+        { "a document type holding brackets", "<!DOCTYPE a <b> <c>><a><d/></a>", 2 },
+        { "no element", "text", 0 },
+        { "nothing", "", -1 },
+        // Markup the parser skips whole, holding what looks like elements.
+        { "a comment holding tags", "<a><!-- <b><c><d> --></a>", 1 },
+        { "a comment between attributes", "<a <!-- <b> --> x=\"1\"><c/></a>", 2 },
+        { "a comment before text", "<a><!-- c -->text<b/></a>", 2 },
+        { "an empty comment", "<a><b/><!----><c/></a>", 2 },
+        { "CDATA holding tags", "<a><![CDATA[<b><c>]]></a>", 1 },
+        { "CDATA holding a bracket pair", "<a><![CDATA[ ]] > <b> ]]><c/></a>", 2 },
+        { "CDATA without an end", "<a><![CDATA[<b>", -1 },
+        { "a processing instruction holding '<'", "<a><?p <b><c> ?><d/></a>", 2 },
+        { "a processing instruction holding '>'", "<a><?p > <b> ?><c/></a>", 2 },
+        { "a processing instruction inside a start tag", "<a <?p <b>?>><c/></a>", 2 },
+        { "a processing instruction before text", "<a><?p?>text</a>", -1, true },
+        { "a processing instruction, a comment, then text", "<a><?p?><!-- c -->text</a>", -1, true },
+        // Attribute values: only a quote after '=' starts one.
+        { "values holding '<', '</' and '/>'", "<a x=\"<b>\" y='</a>' z=\"/>\"><c/></a>", 2 },
+        { "values holding the other quote and '>'", "<a x='\"<b>' y=\">\"><b z='>'><c/></b></a>", 3 },
+        { "a value without quotes ends the tag, unread", "<a x=y><b/></a>", 1 },
+        { "a value without quotes in a child", "<a><b x=y><c/></b></a>", 2 },
+        { "an attribute without '='", "<a x><b/></a>", -1 },
+        { "a character that cannot start a name", "<a !><b/></a>", -1 },
+        // Close tags end whatever element is open, whatever their name.
+        { "a close tag with another name", "<a><b></c><d/></a>", 2 },
+        { "a close tag with another name, then deeper", "<a><b></x><c><d/></c></a>", 3 },
+        { "close tags ending the root early", "<a><b></c></d><e><f><g/></f></e></a>", 2 },
+        { "a close tag without a name", "<a><b></></a>", 2 },
+        { "a close tag for a root", "</a>", -1 },
+        { "a close tag without '>'", "<a><b></", 2 },
+        // Unclosed tags, and white space where a name may follow.
+        { "unclosed tags", "<a><b><c>", -1 },
+        { "a gap after '<'", "<a>< b/></a>", 2 },
+        { "line ends and tabs inside tags", "<a\t\n><b\r\n/></a>", 2 },
+        { "text holding '>' and '/>'", "<a>x > y /><b/></a>", 2 },
+        // Entities: the five predefined and character references are text; a
+        // named one is unknown (the parser parses its name as elements).
+        { "predefined entities", "<a x=\"&lt;&AMP;\">&lt;b&gt;&quot;&apos;<c/></a>", 2 },
+        { "character references", "<a>&#60;&#x3C;b&#62;<c/></a>", 2 },
+        { "a named entity", "<a>&e;<b/></a>", -1 },
+        { "a named entity holding elements", "<a>&<b><c><d>;</a>", -1 },
+        { "a named entity in a value", "<a x=\"&e;\"/>", -1 },
+        { "a bad character reference", "<a>&#y;</a>", -1 },
+        { "an '&' with no ';' after it", "<a><b/>&</a>", -1 },
+        // Running out of text inside a start tag.
+        { "a comment without an end inside the root's start tag", "<a <!--/>", 1 },
+        { "a comment without an end inside a child's start tag", "<a><b <!--></a>", -1 },
+        { "a value without an end", "<a x=\"1></a>", -1 },
+    };
+    for (const auto& c : cases)
+    {
+        const auto text = juce::String::fromUTF8 (c.text.data(), (int) c.text.size());
+        EXPECT_EQ (znXmlNestingDepth (text), c.depth) << c.what;
+        if (! c.loops)
+            expectCountMatchesParser (std::string (c.text), c.depth);
+    }
+}
+
+TEST (ZnSafeXml, NestingCountMatchesTheFrameworkParserOnDamagedDocuments)
+{
+    // Documents of nested elements holding the markup the parser skips, each
+    // then damaged at up to three places (a piece of markup put in, a few
+    // bytes taken out), drawn from a fixed seed: the count agrees with the
+    // parser's own outcome on each. Where the parser may go round in
+    // circles, it is not run (the readers refuse such a text before
+    // parsing): on a character cut short, and after a processing
+    // instruction followed by text or by a comment and then text (so a text
+    // with a comment or an instruction followed by text is left out).
+    const std::string_view pieces[] = {
+        "<a", "<b", "<", ">", "/>", "</a>", "</", "/", "<!--", "-->", "<?p", "?>", "<![CDATA[", "]]>",
+        " ", "\r\n", "\t", "x", "=", "\"", "'", "&", "&lt;", "&#60;", "&#x3c;", ";", "<!DOCTYPE a>",
+        "<a>", "<b x='1'>", "<c/>", "!", "-", "\xc3\xa9", "\xe2\x80\x83",
+    };
+    const std::string_view contents[] = {
+        "text > it /> ", "<!-- <b><c> -->", "<![CDATA[<b></a>]]>", "<?p <b> ?>", "&lt;&#60;", " \r\n\t",
+    };
+    const std::string_view attributes[] = { "", " x=\"<b>\"", " y='</a> />'", " z = \"1\" w='\"'", " v=\"&amp;\"" };
+    std::mt19937 random (20240614);
+    auto below = [&random] (size_t n) { return std::uniform_int_distribution<size_t> (0, n - 1) (random); };
+
+    const std::function<std::string (int)> element = [&] (int depth) -> std::string
+    {
+        const std::string name (1, "abc"[below (3)]);
+        auto text = "<" + name + std::string (attributes[below (std::size (attributes))]);
+        if (depth > 6 || below (4) == 0)
+            return text + "/>";
+        text += ">";
+        for (auto n = below (4); n > 0; --n)
+            text += below (2) == 0 ? element (depth + 1) : std::string (contents[below (std::size (contents))]);
+        return text + "</" + name + ">";
+    };
+
+    int parsed = 0, nested = 0;
+    for (int i = 0; i < 20000; ++i)
+    {
+        auto text = element (1);
+        for (auto n = below (4); n > 0; --n)
+        {
+            const auto at = below (text.size() + 1);
+            if (below (2) == 0)
+                text.insert (at, pieces[below (std::size (pieces))]);
+            else
+                text.erase (at, 1 + below (3));
+        }
+        bool markupBeforeText = false;
+        for (const std::string_view end : { "?>", "-->" })
+            for (auto at = text.find (end); at != std::string::npos; at = text.find (end, at + 1))
+            {
+                const auto next = text.find_first_not_of (" \t\r\n", at + end.size());
+                markupBeforeText = markupBeforeText || (next != std::string::npos && text[next] != '<');
+            }
+        if (markupBeforeText)
+            continue;
+        const auto counted = znXmlNestingDepth (juce::String::fromUTF8 (text.data(), (int) text.size()));
+        if (! znIsWellFormedUtf8 (text.data(), text.size()))
+        {
+            EXPECT_EQ (counted, -1) << text;   // the parser may go round in circles on it
+            continue;
+        }
+        expectCountMatchesParser (text, counted);
+        parsed += counted > 0 ? 1 : 0;
+        nested += counted > 2 ? 1 : 0;
+        if (HasFailure())
+            break;
+    }
+    EXPECT_GT (parsed, 5000) << "the documents seldom parsed";
+    EXPECT_GT (nested, 1000) << "the documents seldom nested";
+}
+
+TEST (ZnSafeXml, DocumentsNestedPastTheBoundAreRefused)
+{
+    // The levels however they are written: plain, with markup the parser
+    // skips between them, or ended by close tags of other names.
+    auto levelsOf = [] (int levels, const std::string& open, const std::string& close)
+    {
+        std::string text;
+        for (int i = 0; i < levels; ++i)
+            text += open;
+        for (int i = 0; i < levels; ++i)
+            text += close;
+        return text;
+    };
+    const struct
+    {
+        const char* what;
+        std::string open, close;
+    } forms[] {
+        { "plain", "<a>", "</a>" },
+        { "with attributes holding markup", "<a x=\"<b>\" y='</a>'>", "</a>" },
+        { "with comments, instructions and CDATA", "<a><!-- </a> --><?p </a>?><![CDATA[</a>]]>", "</x>" },
+    };
+    for (const auto& form : forms)
+    {
+        for (const int levels : { znMaxXmlNesting, znMaxXmlNesting + 1 })
+        {
+            const auto text = levelsOf (levels, form.open, form.close);
+            const bool within = levels <= znMaxXmlNesting;
+            EXPECT_EQ (znXmlNestingDepth (juce::String (text)), levels) << form.what;
+            const auto xml = znParseUntrustedXml (text.data(), text.size());
+            EXPECT_EQ (xml != nullptr, within) << form.what << ", " << levels << " levels";
+            EXPECT_EQ (znParseUntrustedXml (juce::String (text)) != nullptr, within) << form.what;
+            if (xml != nullptr)
+            {
+                EXPECT_EQ (frameworkTreeDepth (xml.get()), levels) << form.what;
+            }
+
+            juce::TemporaryFile file;
+            ASSERT_TRUE (file.getFile().replaceWithText (text));
+            EXPECT_EQ (znParseUntrustedXmlFile (file.getFile()) != nullptr, within) << form.what;
+            // A head holding the whole file is parsed whole: refused alike.
+            EXPECT_EQ (znParseUntrustedXmlFileHead (text.data(), text.size(), false) != nullptr, within) << form.what;
+        }
+    }
+
+    // Far deeper, as a hostile host state would be: refused before any
+    // recursion, on a small stack too.
+    const auto deep = chainOf (50000);
+    runOnStackOf (256 * 1024, [&deep] { EXPECT_EQ (znParseUntrustedXml (deep.data(), deep.size()), nullptr); });
+}
+
+TEST (ZnSafeXml, ADocumentAtTheBoundIsReadOnASmallStack)
+{
+    // The parser, the tree's copies, conversions and destructor all recurse
+    // per level; at the bound they fit the stack a host may give its
+    // loading thread.
+    const auto text = "<?xml version=\"1.0\"?>" + chainOf (znMaxXmlNesting - 1, "<a x=\"1\">text</a>");
+    runOnStackOf (256 * 1024, [&text]
+    {
+        auto xml = znParseUntrustedXml (text.data(), text.size());
+        ASSERT_NE (xml, nullptr);
+        EXPECT_EQ (frameworkTreeDepth (xml.get()), znMaxXmlNesting);
+        const juce::XmlElement copy (*xml);
+        const auto tree = juce::ValueTree::fromXml (copy);
+        EXPECT_TRUE (tree.isValid());
+        const auto again = tree.createXml();
+        ASSERT_NE (again, nullptr);
+        EXPECT_EQ (frameworkTreeDepth (again.get()), znMaxXmlNesting);
+        EXPECT_TRUE (xml->toString().contains (">text<"));
+        juce::MemoryOutputStream binary;
+        tree.writeToStream (binary);
+        EXPECT_TRUE (juce::ValueTree::readFromData (binary.getData(), binary.getDataSize()).isEquivalentTo (tree));
+    });
 }

@@ -60,7 +60,11 @@ bool markupFollowedByText (std::string_view text)
     for (const auto& [open, close] : { std::pair<std::string_view, std::string_view> { "<!--", "-->" },
                                       std::pair<std::string_view, std::string_view> { "<?", "?>" } })
     {
-        for (auto at = text.find (open); at != std::string_view::npos; at = text.find (open, at + 1))
+        // An opening whose first close is one already looked at needs no
+        // second look (every opening before that close, but one overlapping
+        // it, finds the same close), so the text is read once, not once for
+        // each opening ("<?<?<?…?>").
+        for (auto at = text.find (open); at != std::string_view::npos;)
         {
             const auto end = text.find (close, at + open.size());
             if (end == std::string_view::npos)
@@ -68,6 +72,7 @@ bool markupFollowedByText (std::string_view text)
             const auto next = text.find_first_not_of (" \t\r\n", end + close.size());
             if (next != std::string_view::npos && text[next] != '<')
                 return true;
+            at = text.find (open, std::max (at + 1, end + 1 - open.size()));
         }
     }
     return false;
@@ -152,11 +157,20 @@ bool hasRefusedMarkup (std::string_view text)
 class ParserWalk
 {
 public:
-    explicit ParserWalk (const juce::String& text) : input (text.getCharPointer()) {}
+    /** stopAbove: the walk ends at the first element deeper than this, whose
+        level it then gives. */
+    ParserWalk (const juce::String& text, int stopAboveIn) : input (text.getCharPointer()), stopAbove (stopAboveIn) {}
 
-    /** The deepest element level, or -1 on an error or a text the parser
-        never finishes. */
+    /** The deepest element level (at most stopAbove + 1), or -1 on an error
+        or a text the parser never finishes. */
     int deepestLevel()
+    {
+        const auto level = walk();
+        return deepest > stopAbove ? deepest : level;
+    }
+
+private:
+    int walk()
     {
         // parseDocumentElement: the header, the document type, the root.
         if (input.isEmpty())
@@ -258,8 +272,12 @@ public:
                 if (c == '&')
                 {
                     // What an entity the parser knows gives is one character
-                    // of text; a named one is refused.
-                    if (! readEntity())
+                    // of text; a named one is refused. One without a ";"
+                    // after it leaves the parser out of data: it reports
+                    // unmatched tags, after looking for a ";" from every
+                    // "&" that follows (time growing with the square of the
+                    // text), so the walk ends here.
+                    if (! readEntity() || outOfData)
                         return -1;
                 }
                 else
@@ -288,7 +306,6 @@ public:
         return deepest;
     }
 
-private:
     using Chars = juce::String::CharPointerType;
 
     /** What reading an element's start tag ends in: no element, an error,
@@ -477,6 +494,8 @@ private:
                 return Tag::error;   // "tag name missing"
         }
         deepest = std::max (deepest, open + 1);
+        if (deepest > stopAbove)
+            return Tag::error;   // deep enough to refuse: the rest is not walked
         input = endOfToken;
 
         for (;;)
@@ -514,6 +533,7 @@ private:
     bool outOfData = false;
     int open = 0;      // elements whose children are being read
     int deepest = 0;
+    const int stopAbove;
 };
 
 juce::String toText (std::string_view text)
@@ -533,7 +553,7 @@ bool textEndsWithinHead (const char* head, size_t numBytes, const juce::String& 
 }
 } // namespace
 
-int znXmlNestingDepth (const juce::String& text)
+int znXmlNestingDepth (const juce::String& text, int stopAbove)
 {
     // The parser's steps forwards and back over a character cut short need
     // not meet again (it may go round in circles there); the readers refuse
@@ -541,7 +561,7 @@ int znXmlNestingDepth (const juce::String& text)
     const auto* bytes = text.toRawUTF8();
     if (! znIsWellFormedUtf8 (bytes, std::strlen (bytes)))
         return -1;
-    return ParserWalk (text).deepestLevel();
+    return ParserWalk (text, stopAbove).deepestLevel();
 }
 
 bool znIsWellFormedUtf8 (const void* utf8, size_t numBytes)
@@ -571,7 +591,7 @@ std::unique_ptr<juce::XmlElement> znParseUntrustedXml (const void* utf8, size_t 
         return nullptr;
     // The parser recurses once per level, and so do the element's destructor
     // and every conversion after it.
-    const auto depth = znXmlNestingDepth (text);
+    const auto depth = znXmlNestingDepth (text, znMaxXmlNesting);
     if (depth < 0 || depth > znMaxXmlNesting)
         return nullptr;
     juce::XmlDocument document (text);

@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <limits>
 #include <memory>
 
 /** Parses XML that came from outside (settings, presets, riffs, tuning
@@ -37,8 +38,10 @@ inline constexpr int znMaxXmlNesting = 256;
     recursion by walking the text as the parser does, so never less than the
     parser reaches, whatever the text holds. -1 when the parser would report
     an error on the text or never end, or the text is not well-formed UTF-8
-    (all refused by znParseUntrustedXml anyway). 0 when it holds no element. */
-int znXmlNestingDepth (const juce::String& text);
+    (all refused by znParseUntrustedXml anyway). 0 when it holds no element.
+    The walk ends at the first element deeper than stopAbove, whose level it
+    gives, so its time grows with the text's length alone. */
+int znXmlNestingDepth (const juce::String& text, int stopAbove = std::numeric_limits<int>::max());
 
 /** The root element's start tag alone (its name and attributes, without
     children) from the first bytes of a document, under the same checks over

@@ -215,6 +215,7 @@ TEST (ZnSafeXml, NestingIsCountedAsTheFrameworkParserNests)
         { "a named entity in a value", "<a x=\"&e;\"/>", -1 },
         { "a bad character reference", "<a>&#y;</a>", -1 },
         { "an '&' with no ';' after it", "<a><b/>&</a>", -1 },
+        { "many an '&' with no ';' after them", "<a>&&&&&&<b/>&&&</a>", -1 },
         // Running out of text inside a start tag.
         { "a comment without an end inside the root's start tag", "<a <!--/>", 1 },
         { "a comment without an end inside a child's start tag", "<a><b <!--></a>", -1 },
@@ -227,6 +228,31 @@ TEST (ZnSafeXml, NestingIsCountedAsTheFrameworkParserNests)
         if (! c.loops)
             expectCountMatchesParser (std::string (c.text), c.depth);
     }
+}
+
+TEST (ZnSafeXml, TheCountStopsAtTheFirstElementPastItsStop)
+{
+    EXPECT_EQ (znXmlNestingDepth ("<a><b><c><d/></c></b></a>", 2), 3);
+    EXPECT_EQ (znXmlNestingDepth ("<a><b><c><d/></c></b></a>", 4), 4);
+    // Past the stop nothing more is read: the rest may be anything.
+    EXPECT_EQ (znXmlNestingDepth ("<a><b><c>&e;", 2), 3);
+}
+
+TEST (ZnSafeXml, MarkupFollowedByTextIsFoundWhereOpeningsShareAnEnd)
+{
+    // Openings whose first end is the same are looked at once; each case
+    // still finds (or not) the text after the end.
+    struct Case { const char* what; const char* text; bool read; };
+    const Case cases[] {
+        { "instructions sharing an end, then an element", "<a><?p <?q <?r ?><b/></a>", true },
+        { "instructions sharing an end, then text", "<a><?p <?q ?>text</a>", false },
+        { "comments sharing an end, then an element", "<a><!-- <!-- <!-- --><b/></a>", true },
+        { "comments sharing an end, then text", "<a><!-- <!-- -->text</a>", false },
+        { "a later instruction followed by text", "<a><?p <?q ?><b/><?r?>text</a>", false },
+        { "an opening overlapping the first's end, whose own end text follows", "<a><?p<?><b/>?>text</a>", false },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (znParseUntrustedXml (juce::String (c.text)) != nullptr, c.read) << c.what;
 }
 
 TEST (ZnSafeXml, NestingCountMatchesTheFrameworkParserOnDamagedDocuments)

@@ -153,7 +153,9 @@ bool hasRefusedMarkup (std::string_view text)
     deepest count is the parser's deepest recursion. The walk stops where the
     parser would record an error: the readers refuse that document anyway,
     and the parser may go on to read more of it (an entity it does not know
-    expands to text parsed as elements). */
+    expands to text parsed as elements). A newer framework's parser needs
+    the same steps here; the tests hold the two side by side on damaged
+    documents. */
 class ParserWalk
 {
 public:

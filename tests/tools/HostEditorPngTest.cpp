@@ -348,9 +348,10 @@ TEST (HostEditorPng, PicturesOfALineWithRestsAreGrabbedWhileItSounds)
 // While the MIDI plays, the effects page's equaliser draws its spectrum with
 // OpenGL: the spectrum area of fx-eq.png differs from the same page grabbed
 // with "GLEnabled" off, and the channel equaliser's window gets its frame.
-// torvell-host writes each of these pictures once the views' OpenGL windows
-// have shown a new frame while the audio sounds, however slow the renderer:
-// one run with OpenGL must show the spectrum.
+// torvell-host writes each of these pictures once the spectrum's area has
+// shown new OpenGL frames while the audio sounds, however slow the renderer
+// (told --opengl off, for the run without OpenGL, it waits for none): one
+// run with OpenGL must show the spectrum.
 // Each run also grabs fx-eq-nogl.png from a new editor with OpenGL switched
 // off on the Display page, and leaves the setting as it found it.
 TEST (HostEditorPng, TheEqualiserSpectrumIsDrawnWithOpenGL)
@@ -368,7 +369,7 @@ TEST (HostEditorPng, TheEqualiserSpectrumIsDrawnWithOpenGL)
         CommandResult result;
         const auto json = runOnOwnScreen (
             screen, root, { "--editor-png", folder.getFullPathName(), "--midi", midi.getFullPathName(), "--seconds", "2",
-                          "--pictures", "fx-eq,channel-eq,fx-eq-nogl" }, result);
+                          "--pictures", "fx-eq,channel-eq,fx-eq-nogl", "--opengl", gl ? "on" : "off" }, result);
         EXPECT_EQ (result.exitCode, 0) << result.output;
         EXPECT_TRUE (picture (json, "fx-eq").isObject()) << result.output;
         // With OpenGL the pictures come from a new frame of its views; without
@@ -405,7 +406,8 @@ TEST (HostEditorPng, TheEqualiserSpectrumIsDrawnWithOpenGL)
 // OpenGL while the bass line plays: their areas in fx-comp.png and
 // fx-delay.png differ from the same pages grabbed with "GLEnabled" off
 // (where only the backgrounds show); the reverb page is grabbed too. As
-// above, one run with OpenGL must show them.
+// above, one run with OpenGL must show them: the pictures wait for new
+// frames in the history's area and in the left fan's part that fills last.
 TEST (HostEditorPng, TheCompressorHistoryAndDelayEchoesAreDrawnWithOpenGL)
 {
     REQUIRE_SCREEN (screen);
@@ -422,7 +424,8 @@ TEST (HostEditorPng, TheCompressorHistoryAndDelayEchoesAreDrawnWithOpenGL)
         CommandResult result;
         const auto json = runOnOwnScreen (
             screen, root, { "--editor-png", folder.getFullPathName(), "--midi", midi.getFullPathName(), "--seconds", "2",
-                          "--pictures", "fx-comp,fx-delay,fx-reverb,fx-comp-nogl,fx-delay-nogl" }, result);
+                          "--pictures", "fx-comp,fx-delay,fx-reverb,fx-comp-nogl,fx-delay-nogl", "--opengl",
+                          gl ? "on" : "off" }, result);
         EXPECT_EQ (result.exitCode, 0) << result.output;
         for (const char* name : { "fx-comp", "fx-delay", "fx-reverb" })
             EXPECT_TRUE (picture (json, name).isObject()) << name << ": " << result.output;
@@ -447,9 +450,52 @@ TEST (HostEditorPng, TheCompressorHistoryAndDelayEchoesAreDrawnWithOpenGL)
     EXPECT_GT (differingPixels (withGL.delay, withoutGL.delay, leftFan, 8), 100) << "OpenGL drew no echo fan";
 }
 
+// A picture waits for the state it shows as long as the machine takes, up
+// to --wait-limit; a state that never comes then fails the run with a line
+// that names the picture and what it lacked, and the picture is not
+// written. A note the instrument has no sound for never sounds; an editor
+// that draws without OpenGL, while the host waits for OpenGL frames, never
+// shows one.
+TEST (HostEditorPng, AStateThatNeverComesFailsTheRunNamingIt)
+{
+    REQUIRE_SCREEN (screen);
+    BusyRoot busy;
+    ASSERT_TRUE (busy.ok);
+    struct Case
+    {
+        const char* name;
+        const char* glEnabled;
+        juce::StringArray extra;
+        const char* picture;
+        const char* missing;
+    };
+    const Case cases[] = {
+        { "a note without a sound", "true", { "--note", "0:100:110:0.5", "--seconds", "1" }, "main",
+          "the output did not sound" },
+        { "an editor without OpenGL", "false", { "--midi", busy.midi.getFullPathName(), "--seconds", "2" }, "fx-eq",
+          "no OpenGL window showed the view" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        busy.root.set ("GLEnabled", c.glEnabled);
+        const auto folder = busy.root.file (juce::String ("pictures-") + c.picture);
+        auto extra = c.extra;
+        extra.addArray ({ "--editor-png", folder.getFullPathName(), "--pictures", c.picture, "--wait-limit", "20" });
+        CommandResult result;
+        runOnOwnScreen (screen, busy.root, extra, result);
+        EXPECT_NE (result.exitCode, 0) << result.output;
+        const auto line = result.lastLine();
+        EXPECT_TRUE (line.startsWith ("torvell-host: error: ")) << result.output;
+        EXPECT_TRUE (line.contains ("(" + juce::String (c.picture) + "): within 20 s")) << result.output;
+        EXPECT_TRUE (line.contains (c.missing)) << result.output;
+        EXPECT_FALSE (folder.getChildFile (juce::String (c.picture) + ".png").exists());
+    }
+}
+
 // Bad input stops the host before it loads anything, with one line that
 // says why: a file where the folder should be, no display, a picture that
-// no step takes.
+// no step takes, no time to wait, OpenGL neither on nor off.
 TEST (HostEditorPng, RefusesAFileAsFolderAndAMissingDisplay)
 {
     ScopedTempDir dir;
@@ -470,6 +516,8 @@ TEST (HostEditorPng, RefusesAFileAsFolderAndAMissingDisplay)
         { "no display", { "env", "-u", "DISPLAY" }, fresh, "no X display" },
         { "an empty display", { "env", "DISPLAY=" }, fresh, "no X display" },
         { "an unknown picture", {}, fresh, "no picture named fx-eq-window1", { "--pictures", "main,fx-eq-window1" } },
+        { "no time to wait", {}, fresh, "wait limit out of range", { "--wait-limit", "0" } },
+        { "OpenGL neither on nor off", {}, fresh, "--opengl takes on or off", { "--opengl", "yes" } },
     };
     for (const auto& c : cases)
     {

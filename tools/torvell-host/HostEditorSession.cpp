@@ -28,9 +28,9 @@ bool writePng (const juce::Image& image, const juce::File& file)
 HostEditorSession::HostEditorSession (HostXDisplay& displayIn, HostEditorWindow& windowIn, juce::File folderIn,
                                       std::span<const HostEditorStep> stepsIn,
                                       std::function<std::unique_ptr<juce::AudioProcessorEditor>()> makeEditorIn,
-                                      std::function<bool()> soundingIn)
-    : display (displayIn), window (windowIn), makeEditor (std::move (makeEditorIn)), sounding (std::move (soundingIn)),
-      folder (std::move (folderIn)), steps (stepsIn)
+                                      std::function<juce::int64()> soundingStretchIn, HostEditorWaits waitsIn)
+    : display (displayIn), window (windowIn), makeEditor (std::move (makeEditorIn)),
+      soundingStretch (std::move (soundingStretchIn)), waits (waitsIn), folder (std::move (folderIn)), steps (stepsIn)
 {
 }
 
@@ -62,9 +62,9 @@ void HostEditorSession::timerCallback()
                 display.parkPointer();
                 beginStep (0);
             }
-            else if (elapsedMs (phaseStart) > showTimeoutMs)
+            else if (elapsedMs (phaseStart) > waits.limitMs)
             {
-                fail ("the editor's window did not show within " + juce::String (showTimeoutMs / 1000) + " s");
+                fail ("the editor's window did not show within " + juce::String (waits.limitMs / 1000.0) + " s");
             }
             break;
         case Phase::seeking:
@@ -181,7 +181,7 @@ void HostEditorSession::awaitClick()
         return;
     }
     const auto& step = steps[current];
-    if (elapsedMs (phaseStart) >= windowTimeoutMs)
+    if (elapsedMs (phaseStart) >= waits.limitMs)
     {
         fail ("step " + juce::String ((int) current + 1) + ": " + missing);
         return;
@@ -262,11 +262,16 @@ bool HostEditorSession::seekAgain (bool seekingAgain)
 {
     if (! seekingAgain)
         phaseStart = nowMs();
-    if (elapsedMs (phaseStart) >= windowTimeoutMs)
+    if (elapsedMs (phaseStart) >= waits.limitMs)
         return false;
     phase = Phase::seeking;
     startTimer (windowPollMs);
     return true;
+}
+
+bool HostEditorSession::needsSound() const
+{
+    return soundingStretch != nullptr && steps[current].grab != nullptr;
 }
 
 void HostEditorSession::beginSettle()
@@ -276,38 +281,69 @@ void HostEditorSession::beginSettle()
     awaitingWindow = false;
     liveFrameSeen = false;
     liveFrames = 0;
-    soundedBefore = sounding != nullptr && sounding();
-    previous = grabAll (steps[current].drawsLive);
-    startTimer (settleIntervalMs);
+    everLit = false;
+    liveAreaShown = false;
+    const auto before = needsSound() ? soundingNow() : 0;
+    previous = grabAll (steps[current].drawsLive());
+    previousStretch = before;
+    // A grab in a stretch of sound is soon followed by one more, while the
+    // stretch may still last.
+    startTimer (before != 0 ? soundGrabMs : settleIntervalMs);
 }
 
 void HostEditorSession::settle()
 {
     const auto& step = steps[current];
-    auto shots = grabAll (step.drawsLive);
-    const auto waited = elapsedMs (phaseStart);
     if (step.grab == nullptr)
     {
         // Nothing to write: the step only waits for its animation to end.
-        if (! sameShots (previous, shots) && waited < settleTimeoutMs)
+        auto shots = grabAll (false);
+        if (! sameShots (previous, shots) && elapsedMs (phaseStart) < settleTimeoutMs)
             previous = std::move (shots);
         else
             beginStep (current + 1);
         return;
     }
+    if (needsSound() && soundingNow() == 0)
+    {
+        // A rest: nothing is grabbed until the output sounds again (a note
+        // of a line with rests may sound for a few hundred milliseconds).
+        if (elapsedMs (phaseStart) >= waits.limitMs)
+            fail (stepName() + ": within " + juce::String (waits.limitMs / 1000.0) + " s, "
+                  + missingState (false, false));
+        else
+            startTimer (soundPollMs);
+        return;
+    }
+    const auto stretchBefore = needsSound() ? soundingNow() : 0;
+    auto shots = grabAll (step.drawsLive());
+    const auto stretchAfter = needsSound() ? soundingNow() : 0;
+    judgeGrab (std::move (shots), stretchBefore, stretchAfter);
+}
+
+void HostEditorSession::judgeGrab (std::vector<Shot> shots, juce::int64 stretchBefore, juce::int64 stretchAfter)
+{
+    const auto& step = steps[current];
+    const auto waited = elapsedMs (phaseStart);
     const auto* only = step.onlyWindow;
     const bool shown = only == nullptr
                        || std::any_of (shots.begin() + (shots.empty() ? 0 : 1), shots.end(), [only] (const Shot& s) {
                               return s.window == juce::String (juce::CharPointer_UTF8 (only));
                           });
+    const auto keep = [this, &shots, stretchBefore] (int nextMs)
+    {
+        previous = std::move (shots);
+        previousStretch = stretchBefore;
+        startTimer (nextMs);
+    };
     if (! shown)
     {
         // A window the step opened may take longer to map than a picture
         // takes to settle; its picture settles from when it shows.
-        if (waited < windowTimeoutMs)
+        if (waited < waits.limitMs)
         {
             awaitingWindow = true;
-            previous = std::move (shots);
+            keep (settleIntervalMs);
             return;
         }
         fail ("step " + juce::String ((int) current + 1) + ": no window \"" + juce::String (juce::CharPointer_UTF8 (only))
@@ -318,43 +354,73 @@ void HostEditorSession::settle()
     {
         awaitingWindow = false;
         phaseStart = nowMs();
-        previous = std::move (shots);
+        keep (settleIntervalMs);
         return;
     }
     const bool settled = ! shots.empty() && ! isSingleColour (shots.front().image) && sameShots (previous, shots);
     // With notes playing, a picture in a rest would show its meters and
-    // spectra dark: the grab counts once the audio has sounded since the
-    // grab before as well, so that the views have drawn what they measured.
-    const bool soundsNow = sounding != nullptr && sounding();
-    const bool lit = sounding == nullptr || (soundsNow && soundedBefore);
-    // Views drawn with OpenGL from the audio show it once their renderer has
-    // drawn frames of it, which on a loaded machine may come seconds apart:
-    // a spectrum, a history or an echo fan builds up over several frames of
-    // sounding audio. A grab counts once their windows have shown a new
-    // frame while the audio sounded at liveFramesNeeded grabs of the step,
-    // this one among them. A view without such a window (drawn without
-    // OpenGL) has had settleTimeoutMs to get one.
-    bool live = true;
-    if (step.drawsLive && sounding != nullptr)
+    // spectra dark: a grab counts once the output has sounded without a
+    // break from the start of the grab before to the end of this one, so
+    // that the views have had the time between the two to draw it.
+    const bool sound = needsSound();
+    const bool lit = ! sound || (previousStretch != 0 && previousStretch == stretchAfter);
+    everLit = everLit || (sound && lit);
+    // A view drawn with OpenGL from the audio shows it once its renderer
+    // has drawn frames of it, which on a loaded machine may come seconds
+    // apart: a spectrum, a history or an echo fan builds up over several
+    // frames of sounding audio. A grab counts once the view's area has
+    // shown a new frame between two grabs of one stretch of sound at
+    // liveFramesNeeded grabs of the step, this one among them.
+    bool live = true, liveNow = false;
+    if (step.drawsLive() && sound && waits.openGL)
     {
-        const bool drawsWithOpenGL = std::any_of (shots.begin(), shots.end(), [] (const Shot& s) {
-            return ! s.openGLAreas.empty();
-        });
-        const bool liveNow = drawsWithOpenGL && soundsNow && newOpenGLFrame (previous, shots);
+        if (const auto i = stepWindowShot (shots); i >= 0)
+            liveAreaShown = liveAreaShown || ! liveParts (shots[(size_t) i]).empty();
+        liveNow = lit && newLiveFrame (previous, shots);
         if (liveNow)
             ++liveFrames;
         liveFrameSeen = liveFrames >= liveFramesNeeded;
-        live = drawsWithOpenGL ? liveFrameSeen && liveNow : waited >= settleTimeoutMs;
+        live = liveFrameSeen && liveNow;
     }
-    const bool metersMove = ! step.showsMeters || sounding == nullptr || ! sameShots (previous, shots);
-    soundedBefore = soundsNow;
-    if ((! settled && waited < settleTimeoutMs) || ((! lit || ! live || ! metersMove) && waited < windowTimeoutMs))
+    const bool metersMove = ! step.showsMeters || ! sound || (lit && ! sameShots (previous, shots));
+    if ((! settled && waited < settleTimeoutMs) || ! lit || ! live || ! metersMove)
     {
-        previous = std::move (shots);
+        if ((! lit || ! live || ! metersMove) && waited >= waits.limitMs)
+        {
+            fail (stepName() + ": within " + juce::String (waits.limitMs / 1000.0) + " s, "
+                  + missingState (lit, liveNow));
+            return;
+        }
+        // The first grab of a stretch of sound is soon followed by one
+        // more, while the stretch may still last.
+        keep (sound && stretchBefore != 0 && stretchBefore != previousStretch ? soundGrabMs : settleIntervalMs);
         return;
     }
-    if (write (shots, settled, (int) std::lround (waited), lit && sounding != nullptr, liveFrameSeen))
+    if (write (shots, settled, (int) std::lround (waited), sound, liveFrameSeen))
         beginStep (current + 1);
+}
+
+juce::String HostEditorSession::missingState (bool lit, bool liveNow) const
+{
+    const auto& step = steps[current];
+    if (! everLit)
+        return "the output did not sound through a grab and the one before it";
+    if (step.drawsLive() && waits.openGL && ! liveFrameSeen)
+    {
+        const auto& a = step.liveArea;
+        const auto where = "(" + juce::String (a.x) + ", " + juce::String (a.y) + ", " + juce::String (a.width) + " x "
+                           + juce::String (a.height) + ")";
+        if (! liveAreaShown)
+            return "no OpenGL window showed the view at " + where
+                   + " (an editor that draws without OpenGL needs --opengl off)";
+        return juce::String (liveFrames) + " of " + juce::String (liveFramesNeeded)
+               + " grabs showed a new OpenGL frame of the view at " + where + " while the output sounded";
+    }
+    if (! lit)
+        return "the output no longer sounded through a grab and the one before it";
+    if (step.drawsLive() && waits.openGL && ! liveNow)
+        return "the OpenGL view no longer showed new frames while the output sounded";
+    return "the meters did not move while the output sounded";
 }
 
 std::vector<HostEditorSession::Shot> HostEditorSession::grabAll (bool withOpenGL) const
@@ -365,7 +431,7 @@ std::vector<HostEditorSession::Shot> HostEditorSession::grabAll (bool withOpenGL
     auto shoot = [this, &shots, withOpenGL] (HostXDisplay::WindowId id, const juce::String& name, juce::Rectangle<int> bounds)
     {
         const auto shown = bounds.getIntersection (display.screenArea());
-        Shot shot { name, shown, display.grabScreenArea (shown), {} };
+        Shot shot { name, shown, display.grabScreenArea (shown), {}, bounds.getPosition() };
         if (withOpenGL)
             for (const auto& area : display.openGLAreas (id))
                 if (const auto inShot = area.getIntersection (shown); ! inShot.isEmpty())
@@ -379,24 +445,57 @@ std::vector<HostEditorSession::Shot> HostEditorSession::grabAll (bool withOpenGL
     return shots;
 }
 
-bool HostEditorSession::newOpenGLFrame (const std::vector<Shot>& a, const std::vector<Shot>& b)
+int HostEditorSession::stepWindowShot (const std::vector<Shot>& shots) const
 {
-    for (size_t i = 0; i < b.size() && i < a.size(); ++i)
-        if (a[i].window == b[i].window && a[i].bounds == b[i].bounds)
-            for (const auto& area : b[i].openGLAreas)
-                if (differsIn (a[i].image, b[i].image, area))
-                    return true;
+    const juce::String title (juce::CharPointer_UTF8 (steps[current].window));
+    if (title.isEmpty())
+        return shots.empty() ? -1 : 0;
+    int found = -1;
+    for (size_t i = 1; i < shots.size(); ++i)
+        if (shots[i].window == title)
+            found = (int) i;
+    return found;
+}
+
+std::vector<juce::Rectangle<int>> HostEditorSession::liveParts (const Shot& shot) const
+{
+    const auto& a = steps[current].liveArea;
+    const auto inImage = juce::Rectangle<int> (a.x, a.y, a.width, a.height) + shot.origin - shot.bounds.getPosition();
+    std::vector<juce::Rectangle<int>> parts;
+    for (const auto& area : shot.openGLAreas)
+        if (const auto part = inImage.getIntersection (area); ! part.isEmpty())
+            parts.push_back (part);
+    return parts;
+}
+
+bool HostEditorSession::newLiveFrame (const std::vector<Shot>& a, const std::vector<Shot>& b) const
+{
+    const auto i = stepWindowShot (b);
+    if (i < 0 || stepWindowShot (a) != i)
+        return false;
+    const auto& before = a[(size_t) i];
+    const auto& now = b[(size_t) i];
+    if (before.window != now.window || before.bounds != now.bounds || before.origin != now.origin)
+        return false;
+    for (const auto& part : liveParts (now))
+        if (differsIn (before.image, now.image, part))
+            return true;
     return false;
 }
 
 bool HostEditorSession::differsIn (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
 {
-    if (! a.isValid() || ! b.isValid() || a.getBounds() != b.getBounds())
+    if (! a.isValid() || ! b.isValid() || a.getBounds() != b.getBounds() || a.getFormat() != b.getFormat())
         return false;
+    area = area.getIntersection (a.getBounds());
+    if (area.isEmpty())
+        return false;
+    const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData db (b, juce::Image::BitmapData::readOnly);
+    const auto rowBytes = (size_t) (area.getWidth() * da.pixelStride);
     for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return true;
+        if (std::memcmp (da.getPixelPointer (area.getX(), y), db.getPixelPointer (area.getX(), y), rowBytes) != 0)
+            return true;
     return false;
 }
 
@@ -462,6 +561,12 @@ bool HostEditorSession::write (const std::vector<Shot>& shots, bool settled, int
         pictures.push_back ({ name, file, shots[i].window, shots[i].bounds, settled, settleMs, soundingGrab, liveFrame });
     }
     return true;
+}
+
+juce::String HostEditorSession::stepName() const
+{
+    const auto* grab = steps[current].grab;
+    return "step " + juce::String ((int) current + 1) + (grab != nullptr ? " (" + juce::String (grab) + ")" : juce::String());
 }
 
 void HostEditorSession::fail (const juce::String& reason)

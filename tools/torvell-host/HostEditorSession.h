@@ -13,19 +13,40 @@
 
 class HostEditorWindow;
 
+/** How long a HostEditorSession waits, and for what. */
+struct HostEditorWaits
+{
+    /** How long any one wait may last: the editor's window to show, a
+        window to click in or grab, what a click brings about, and with
+        notes playing a picture's sound, OpenGL frames and moving meters.
+        A loaded machine takes longer but gets there; only a hung run
+        reaches this, and it then fails naming what never came. */
+    int limitMs;
+    /** The editor draws its live views with OpenGL (its Display page's
+        setting): with notes playing, a picture of one waits for new
+        OpenGL frames of it. Off, there are none to wait for. */
+    bool openGL;
+};
+
 /** Runs torvell-host's editor steps against a plug-in editor shown in its
     window: waits until the window shows, then per step clicks (XTest), waits
     for what the click brings about (a window shown or gone, the keyboard
-    focus, a change around the click; at most windowTimeoutMs, a click for
-    the focus made again every repeatMs until it comes), waits the step's time and grabs every top-level window
-    of the plug-in into PNG files.
+    focus, a change around the click; a click for the focus made again every
+    repeatMs until it comes), waits the step's time and grabs every top-level
+    window of the plug-in into PNG files.
 
     Before each grab the windows are grabbed every settleIntervalMs until two
     grabs in a row are equal (the editor's own picture not a single colour,
     as it is before its first paint) or settleTimeoutMs has passed; each
     picture records whether it settled and when. A step that grabs one
-    window first waits up to windowTimeoutMs for it to show, and settles
-    from then.
+    window first waits for it to show, and settles from then.
+
+    With notes playing, a picture also waits for the state it shows: the
+    output sounding through the grab and the one before (grabs are made
+    only while it sounds), the step's OpenGL view showing new frames, its
+    meters moving (see HostEditorStep). Every wait lasts as long as the
+    machine takes, up to HostEditorWaits::limitMs; past it the run fails
+    with a reason that names what never came.
 
     The display, the window and the folder outlive the session. Message
     thread only: run() runs the message loop until the steps end. */
@@ -34,20 +55,23 @@ class HostEditorSession : private juce::Timer
 public:
     static constexpr int settleIntervalMs = 200;
     static constexpr int settleTimeoutMs = 3000;
-    /** How long the editor's window may take to show. */
-    static constexpr int showTimeoutMs = 10000;
-    /** How long a step looks for the window it clicks in or grabs (one the
-        previous click opened may take a while to map on a loaded machine),
-        and how long a step that types waits for the editor to hold the
-        keyboard focus. */
-    static constexpr int windowTimeoutMs = 20000;
     static constexpr int windowPollMs = 100;
+    /** How often a picture that waits for the output to sound looks again
+        (without grabbing while it is quiet). */
+    static constexpr int soundPollMs = 10;
+    /** The grab after the first one of a stretch of sound comes this soon,
+        so that two grabs fit into the short stretch of a plucked note
+        with rests around it; later ones every settleIntervalMs. */
+    static constexpr int soundGrabMs = 50;
     /** How often a click for the keyboard focus (and keys that need it) is
         repeated while the focus has not come: longer than any double-click
         time, so that two clicks never make a double click. */
     static constexpr int repeatMs = 2000;
     /** How far around a changing step's click the screen is compared. */
     static constexpr int changeRadius = 20;
+    /** Grabs at which a step's OpenGL view must have shown a new frame
+        while the output sounded, the written one among them. */
+    static constexpr int liveFramesNeeded = 3;
 
     /** One PNG written. */
     struct Picture
@@ -59,19 +83,19 @@ public:
         bool settled = false;
         int settleMs = 0;      // from the first grab of the step to the one written
         bool sounding = false; // grabbed while the audio sounded (a run with notes)
-        bool liveFrame = false; // its OpenGL views had shown new frames while the audio sounded
+        bool liveFrame = false; // its OpenGL view had shown new frames while the audio sounded
     };
 
     /** makeEditor gives the plug-in's next editor for a step's newEditor.
-        sounding, when given, tells whether the audio sounds at the moment
-        (a run with notes playing): a picture is then written only from a
-        grab taken while it has sounded since the grab before (its meters and
-        spectra lit), waiting up to windowTimeoutMs for one, and otherwise
-        from the last grab. */
+        soundingStretch, when given, tells which stretch of sound the output
+        is in (a run with notes playing; see HostRender::getLoudStretch): 0
+        while it is quiet, and the same number at two moments only when it
+        sounded without a break between them. A picture is then written only
+        from a grab taken, as the grab before it, within one stretch. */
     HostEditorSession (HostXDisplay& display, HostEditorWindow& window, juce::File folder,
                        std::span<const HostEditorStep> steps,
                        std::function<std::unique_ptr<juce::AudioProcessorEditor>()> makeEditor,
-                       std::function<bool()> sounding = nullptr);
+                       std::function<juce::int64()> soundingStretch, HostEditorWaits waits);
     ~HostEditorSession() override;
 
     /** Runs the message loop until every step has run or one failed; false
@@ -88,6 +112,7 @@ private:
         juce::Rectangle<int> bounds;   // what the screen shows of it
         juce::Image image;
         std::vector<juce::Rectangle<int>> openGLAreas;   // in the image's pixels (grabbed for a live step only)
+        juce::Point<int> origin;   // the window's top-left corner on the screen (off it, if need be)
     };
 
     void timerCallback() override;
@@ -97,8 +122,8 @@ private:
         awaits are there. */
     juce::String awaitedEffect() const;
     /** A look whether the click has had its effect: then the step's wait;
-        else, for the focus, every repeatMs the click again; up to
-        windowTimeoutMs. */
+        else, for the focus, every repeatMs the click again; up to the wait
+        limit. */
     void awaitClick();
     /** The click (or the keys) is made: from now on the step looks for its effect. */
     void beginAwaiting();
@@ -110,21 +135,42 @@ private:
     HostXDisplay::WindowId findWindow (const juce::String& title) const;
     /** The window a step clicks in: the editor's, or the one of its title; 0 if none. */
     HostXDisplay::WindowId clickTarget (const HostEditorStep& step) const;
-    /** The current step looks again after windowPollMs, until windowTimeoutMs
-        has passed since it first looked (seekingAgain: it has looked before);
-        false once that time is up. */
+    /** The current step looks again after windowPollMs, until the wait
+        limit has passed since it first looked (seekingAgain: it has looked
+        before); false once that time is up. */
     bool seekAgain (bool seekingAgain);
     void beginSettle();
     void settle();
+    /** The grab of a picture made: written when it shows what the step
+        needs, else the next grab is awaited (or, past the wait limit, the
+        run fails). */
+    void judgeGrab (std::vector<Shot> shots, juce::int64 stretchBefore, juce::int64 stretchAfter);
+    /** What the current picture still lacks (one line), for the failure at
+        the wait limit: what never came at any grab, else what its latest
+        grab lacked (lit, liveNow: what that grab had; when it had both, its
+        meters did not move). */
+    juce::String missingState (bool lit, bool liveNow) const;
+    /** Whether the current step's picture waits for the output to sound. */
+    bool needsSound() const;
+    juce::int64 soundingNow() const { return soundingStretch != nullptr ? soundingStretch() : 0; }
     std::vector<Shot> grabAll (bool withOpenGL) const;
     static bool sameShots (const std::vector<Shot>& a, const std::vector<Shot>& b);
     /** Both images invalid, or both valid with the same size, format and pixels. */
     static bool sameImage (const juce::Image& a, const juce::Image& b);
-    /** Whether an OpenGL area of b shows other pixels than the same window in a. */
-    static bool newOpenGLFrame (const std::vector<Shot>& a, const std::vector<Shot>& b);
+    /** The index in shots of the current step's window (the editor's, or
+        the topmost one of its title); -1 when it is not there. */
+    int stepWindowShot (const std::vector<Shot>& shots) const;
+    /** The parts of the current step's live area that OpenGL windows cover
+        in shot (of the step's window), in its image's pixels. */
+    std::vector<juce::Rectangle<int>> liveParts (const Shot& shot) const;
+    /** Whether the current step's live area, as far as OpenGL covers it,
+        shows other pixels in b than in a (its window in the same place). */
+    bool newLiveFrame (const std::vector<Shot>& a, const std::vector<Shot>& b) const;
     static bool differsIn (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area);
     static bool isSingleColour (const juce::Image& image);
     bool write (const std::vector<Shot>& shots, bool settled, int settleMs, bool sounding, bool liveFrame);
+    /** "step N" with the picture's name, for a failure's reason. */
+    juce::String stepName() const;
     void fail (const juce::String& reason);
     void finish();
     double elapsedMs (double since) const;
@@ -134,13 +180,16 @@ private:
     HostXDisplay& display;
     HostEditorWindow& window;
     const std::function<std::unique_ptr<juce::AudioProcessorEditor>()> makeEditor;
-    const std::function<bool()> sounding;
-    bool soundedBefore = false;   // the audio sounded at the step's grab before
-    /** Grabs of the step at which its OpenGL windows showed a new frame
-        while the audio sounded, and how many a picture waits for. */
+    const std::function<juce::int64()> soundingStretch;
+    const HostEditorWaits waits;
+    /** The stretch of sound the step's grab before began in (0: quiet). */
+    juce::int64 previousStretch = 0;
+    /** Grabs of the step at which its OpenGL view showed a new frame while
+        the audio sounded. */
     int liveFrames = 0;
-    static constexpr int liveFramesNeeded = 3;
     bool liveFrameSeen = false;   // liveFramesNeeded such grabs came
+    bool everLit = false;         // a grab of the step came while the audio sounded, as the one before
+    bool liveAreaShown = false;   // an OpenGL window covered the step's live area at a grab
     const juce::File folder;
     const std::span<const HostEditorStep> steps;
     Phase phase = Phase::showing;

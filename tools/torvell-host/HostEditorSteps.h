@@ -1,5 +1,13 @@
 #pragma once
 
+/** A rectangle in a window's pixels, constant-initialised in the table. */
+struct HostStepArea
+{
+    int x = 0, y = 0, width = 0, height = 0;
+
+    constexpr bool isEmpty() const noexcept { return width <= 0 || height <= 0; }
+};
+
 /** One step of torvell-host's editor pictures: a click at (x, y) of a
     window, a wait, then a grab of every top-level window of the plug-in.
     Later pages and windows are reached by adding rows. */
@@ -35,7 +43,7 @@ struct HostEditorStep
         click does not land while the page is still sliding. */
     bool settles = false;
     // What the click (or, for opens, the keys) brings about. The step waits
-    // for it (up to windowTimeoutMs) before its wait, so that on a loaded
+    // for it (up to the session's wait limit) before its wait, so that on a loaded
     // machine the next click never comes before it. Only a click that gives
     // the focus, and keys that need the focus, are made again (every
     // repeatMs) while it has not come: any other click would undo itself
@@ -52,18 +60,22 @@ struct HostEditorStep
         switch lights up, a page changes): the step waits until something
         there has changed. */
     bool changes = false;
-    /** The picture shows views drawn with OpenGL from the sounding audio:
-        with notes playing it is written only once their OpenGL windows have
-        shown a new frame since the grab before while the audio sounded at
-        several grabs, from such a grab (waiting up to windowTimeoutMs), so that
-        a slow renderer has drawn what it measured. Views shown without OpenGL have no such
-        windows: after settleTimeoutMs without one, the picture is written as
-        any other. */
-    bool drawsLive = false;
+    /** Where the picture shows a view drawn with OpenGL from the sounding
+        audio (a spectrum, a history, an echo fan), in the pixels of the
+        step's window; empty: no such view. With notes playing and the
+        editor drawing with OpenGL, the picture is written only once that
+        area, as far as an OpenGL window of the plug-in covers it, has shown
+        a new frame between two grabs taken while the output sounded without
+        a break, at several grabs, the written one among them, so that a
+        slow renderer has drawn what it measured. Only the view's own area
+        counts: the rest of an OpenGL window (meters painted into it) moves
+        with the sound before the view has built up. */
+    HostStepArea liveArea {};
     /** The picture shows level meters the editor repaints from the audio:
-        with notes playing it is written only from a sounding grab that
-        differs from the grab before (the meters move), waiting up to
-        windowTimeoutMs, so that a busy message thread has repainted them. */
+        with notes playing it is written only from a grab that differs from
+        the grab before, both taken while the output sounded without a
+        break (the meters moved while it sounded), so that a busy message
+        thread has repainted them. */
     bool showsMeters = false;
 
     // The same step with one of the options above, for the table below.
@@ -72,7 +84,11 @@ struct HostEditorStep
     constexpr HostEditorStep focusing() const { return with (&HostEditorStep::focuses, true); }
     constexpr HostEditorStep changing() const { return with (&HostEditorStep::changes, true); }
     constexpr HostEditorStep metering() const { return with (&HostEditorStep::showsMeters, true); }
-    constexpr HostEditorStep live() const { return with (&HostEditorStep::drawsLive, true); }
+    constexpr HostEditorStep live (int x, int y, int width, int height) const
+    {
+        return with (&HostEditorStep::liveArea, HostStepArea { x, y, width, height });
+    }
+    constexpr bool drawsLive() const noexcept { return ! liveArea.isEmpty(); }
 
 private:
     template <typename Value>
@@ -97,12 +113,19 @@ inline constexpr HostEditorStep hostEditorSteps[] = {
     { "Settings", 317 + 13, 22 + 13, 300, "settings-display" },
     { "Settings", 364 + 13, 22 + 13, 300, "settings-about" },
     HostEditorStep { "", 201 + 13, 11 + 13, 0, nullptr }.closing ("Settings"),   // Settings again: it closes
-    HostEditorStep { "", 154 + 13, 11 + 13, 900, "fx-eq" }.live(),   // FX: the effects page, drawn by OpenGL after 300 ms
-    // The effects page's tabs (36 x 35 at x 12, page at y 291): compressor,
-    // delay (then its on/off button at 85, 450), reverb.
-    HostEditorStep { "", 12 + 18, 291 + 56 + 17, 900, "fx-comp" }.changing().live(),
+    // FX: the effects page (its views at (1, 291)), drawn by OpenGL after
+    // 300 ms; the equaliser's spectrum at (129, 48) of the view.
+    HostEditorStep { "", 154 + 13, 11 + 13, 900, "fx-eq" }.live (1 + 129, 291 + 48, 1002, 187),
+    // The effects page's tabs (36 x 35 at x 12, page at y 291): compressor
+    // (its histories at (316, 48) of the view), delay (then its on/off
+    // button at 85, 450), reverb. The delay's left echo fan hangs below its
+    // centre (327, 26 of the view) from 48 to 175 pixels out; each level
+    // enters at its right end and moves a step left at a time. Its left end,
+    // just below the centre and outside the inner half-circle, is the last
+    // part to fill (after about four fifths of the ring's 101 steps).
+    HostEditorStep { "", 12 + 18, 291 + 56 + 17, 900, "fx-comp" }.changing().live (1 + 316, 291 + 48, 662, 187),
     HostEditorStep { "", 12 + 18, 291 + 146 + 17, 300, nullptr }.changing(),
-    HostEditorStep { "", 85 + 13, 291 + 159 + 13, 900, "fx-delay" }.changing().live(),
+    HostEditorStep { "", 85 + 13, 291 + 159 + 13, 900, "fx-delay" }.changing().live (1 + 327 - 175, 291 + 26 + 1, 175 - 40, 28),
     HostEditorStep { "", 12 + 18, 291 + 192 + 17, 900, "fx-reverb" }.changing(),
     // The riff page (Riffbox button at 60): its note map starts at (87, 339) in the
     // editor, 34 pixels a step, the lowest string's bars at y 99 of the map. The
@@ -135,9 +158,10 @@ inline constexpr HostEditorStep hostEditorSteps[] = {
     HostEditorStep { "Riff Dice", 166 + 13, 270 + 13, 0, nullptr, nullptr, false, true }.closing ("Riff Dice"),
     { "", 13 + 13, 11 + 13, 1200, nullptr, nullptr, false, false, nullptr, true },   // Main again, once the slide has ended
     // The MS equaliser's window (OpenGL after 100 ms), switched on by its
-    // on/off button (26 x 26 at (31, 258)) so that it shows its spectrum.
+    // on/off button (26 x 26 at (31, 258)) so that it shows its spectrum
+    // (at (30, 56) of its view, which a 1-pixel border surrounds).
     HostEditorStep { "", 399 + 10, 290 + 95 + 10, 900, nullptr }.opening ("ChannelEQ"),
-    HostEditorStep { "ChannelEQ", 31 + 13, 258 + 13, 900, "channel-eq" }.live(),
+    HostEditorStep { "ChannelEQ", 31 + 13, 258 + 13, 900, "channel-eq" }.live (1 + 30, 1 + 56, 1002, 187),
     // Its close button (26 x 26 at (1039, 15)): the window covers the main-page button.
     HostEditorStep { "ChannelEQ", 1039 + 13, 15 + 13, 0, nullptr, nullptr, false, true }.closing ("ChannelEQ"),
     // The preset bar (at 504, 11): its name opens the global preset browser,

@@ -65,6 +65,7 @@ bool parseTimed (const juce::String& text, double& seconds, juce::String& rest)
 
 juce::String hostUsage()
 {
+    const juce::String waitLimit (HostOptions::defaultWaitLimitSeconds);
     return "usage: torvell-host PLUGIN.vst3 [--rate HZ=48000] [--block N=512] [--seconds S]\n"
            "                    [--tempo BPM=120] [--play] [--from-ppq Q]\n"
            "                    [--midi IN.mid] [--note START_S:PITCH:VEL:LEN_S]... [--set ID=NORMALISED]...\n"
@@ -72,7 +73,9 @@ juce::String hostUsage()
            "                    [--restore FILE] [--list-params] [--list-programs] [--data-root DIR]\n"
            "                    [--tab FILE] [--riff FILE.briff] [--realtime]\n"
            "                    [--set-at SECONDS:ID=NORMALISED]... [--tempo-at SECONDS:BPM]...\n"
-           "                    [--editor-png DIR [--pictures NAME[,NAME]...]]\n"
+           "                    [--editor-png DIR [--pictures NAME[,NAME]...] [--wait-limit S="
+           + waitLimit + "]\n"
+           "                                      [--opengl on|off]]\n"
            "Loads a VST3 plug-in, plays the MIDI file and notes through it and prints one JSON line last.\n"
            "--state-in is set before the --set values, --restore after them; --list-params then prints\n"
            "ID, name, default, value text and normalised value per parameter; --list-programs prints\n"
@@ -93,9 +96,14 @@ juce::String hostUsage()
            "editor with XTest and writes a PNG of every window of the plug-in per step into DIR (created\n"
            "when missing): main.png, settings.png and settings-window1.png, .... Before each picture it\n"
            "grabs every 200 ms until two grabs agree or 3 s have passed (a window a step opens is\n"
-           "awaited up to 20 s first; a click whose window or focus has not come is made again every\n"
-           "2 s); with notes playing a picture waits for a grab while the output sounds, and one of\n"
-           "OpenGL views for three new frames of them. The JSON's \"pictures\" lists each file with its\n"
+           "awaited first; a click whose window or focus has not come is made again every 2 s); with\n"
+           "notes playing a picture waits for a grab taken, as the one before it, while the output\n"
+           "sounds without a break (nothing is grabbed in a rest), and one of OpenGL views for three new\n"
+           "frames of the view while it sounds (--opengl off: the editor draws without OpenGL, as its\n"
+           "Display page may say, and there are none to wait for). Each wait lasts as long as the machine\n"
+           "takes, up to --wait-limit seconds ("
+           + waitLimit + " by default; only a hung run gets there): then the run\n"
+           "fails, naming the step and what never came. The JSON's \"pictures\" lists each file with its\n"
            "window, bounds, \"settled\", \"settle_ms\", \"sounding\" and \"live_frame\"; its \"peak\" is over the\n"
            "whole run. --pictures grabs only the named steps' pictures (main, fx-eq, channel-eq, ...: the\n"
            "names before \"-window1\"); every step's click still runs, in order.\n";
@@ -103,6 +111,7 @@ juce::String hostUsage()
 
 bool parseHostOptions (const juce::StringArray& args, HostOptions& options, juce::String& error)
 {
+    juce::String editorOnly;   // the last option given that only --editor-png takes
     for (int i = 0; i < args.size(); ++i)
     {
         const auto& arg = args[i];
@@ -138,7 +147,8 @@ bool parseHostOptions (const juce::StringArray& args, HostOptions& options, juce
         {
             options.realtime = true;
         }
-        else if (arg == "--rate" || arg == "--seconds" || arg == "--tempo" || arg == "--from-ppq")
+        else if (arg == "--rate" || arg == "--seconds" || arg == "--tempo" || arg == "--from-ppq"
+                 || arg == "--wait-limit")
         {
             double number = 0.0;
             if (! value (v))
@@ -166,6 +176,16 @@ bool parseHostOptions (const juce::StringArray& args, HostOptions& options, juce
                 }
                 options.seconds = number;
             }
+            else if (arg == "--wait-limit")
+            {
+                if (number <= 0.0 || number > 3600.0)
+                {
+                    error = "wait limit out of range (more than 0, at most 3600 seconds): " + v;
+                    return false;
+                }
+                options.waitLimitSeconds = number;
+                editorOnly = arg;
+            }
             else if (arg == "--tempo")
             {
                 if (number < minTempo || number > maxTempo)
@@ -184,6 +204,18 @@ bool parseHostOptions (const juce::StringArray& args, HostOptions& options, juce
                 }
                 options.fromPpq = number;
             }
+        }
+        else if (arg == "--opengl")
+        {
+            if (! value (v))
+                return false;
+            if (v != "on" && v != "off")
+            {
+                error = "--opengl takes on or off: " + v;
+                return false;
+            }
+            options.openGL = v == "on";
+            editorOnly = arg;
         }
         else if (arg == "--block")
         {
@@ -307,6 +339,11 @@ bool parseHostOptions (const juce::StringArray& args, HostOptions& options, juce
     if (! options.pictures.isEmpty() && options.editorPng.isEmpty())
     {
         error = "--pictures names pictures of --editor-png: give the folder too";
+        return false;
+    }
+    if (editorOnly.isNotEmpty() && options.editorPng.isEmpty())
+    {
+        error = editorOnly + " is about the waits of --editor-png: give the folder too";
         return false;
     }
     return true;

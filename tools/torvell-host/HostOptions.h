@@ -54,6 +54,11 @@ struct HostOptions
     bool realtime = false;   // render on an audio thread at real-time pace
     juce::String editorPng;  // show the editor and write its pictures into this folder
     juce::StringArray pictures;   // --pictures: the step names grabbed; empty: every one
+    /** --wait-limit: how long any one wait of --editor-png may last before
+        the run fails (see HostEditorWaits). */
+    double waitLimitSeconds = defaultWaitLimitSeconds;
+    static constexpr double defaultWaitLimitSeconds = 300.0;
+    bool openGL = true;   // --opengl on|off: the editor draws its live views with OpenGL
     juce::String stateIn, stateOut, out, midiOut, dataRoot;
     juce::String restore;   // a state set after the --set values, as a host reopening a project does
     juce::String tab, riff;   // files loaded into the state before rendering

@@ -158,7 +158,10 @@ void HostRender::renderBlock (juce::int64 position)
     for (int c = 0; c < outChannels; ++c)
         blockPeak = std::max (blockPeak, block.getMagnitude (c, 0, frames));
     peakSeen = std::max (peakSeen, blockPeak);
-    latestPeak.store (blockPeak, std::memory_order_relaxed);
+    const bool loud = blockPeak > loudPeak;
+    if (loud && loudStretch.load (std::memory_order_relaxed) == 0)
+        ++loudStretches;
+    loudStretch.store (loud ? loudStretches : 0, std::memory_order_relaxed);
     if (firstSoundMs < 0.0 && blockPeak > soundThreshold)
         firstSoundMs = std::chrono::duration<double, std::milli> (ended - instantiated).count();
 

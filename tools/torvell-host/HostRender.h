@@ -80,6 +80,9 @@ public:
 
     /** A block with a sample magnitude above this sounds. */
     static constexpr float soundThreshold = 1.0e-6f;
+    /** A block with a sample magnitude above this (-40 dB) is loud: it
+        lights the editor's meters. */
+    static constexpr float loudPeak = 0.01f;
 
     /** Takes each offline block as it is made: the block's buffer (the
         plug-in's output channels first) and its frame count. */
@@ -126,9 +129,14 @@ public:
     /** The largest sample magnitude of every block rendered so far (read it
         once the render has ended). */
     float getPeak() const noexcept { return peakSeen; }
-    /** The largest sample magnitude of the block rendered last; any thread
-        (a looped render's listener asks while it runs). */
-    float getLatestPeak() const noexcept { return latestPeak.load (std::memory_order_relaxed); }
+    /** Which stretch of sound the output is in as of the block rendered
+        last: 0 when that block was quiet (no sample magnitude above
+        loudPeak), else the number of its stretch of loud blocks, counted
+        from 1 and new for every stretch that follows a quiet block. The same
+        number at two moments means the output sounded without a break
+        between them. Any thread (a looped render's listener asks while it
+        runs). */
+    juce::int64 getLoudStretch() const noexcept { return loudStretch.load (std::memory_order_relaxed); }
 
 private:
     /** The block that starts at position: apply, process, collect, and count
@@ -162,7 +170,9 @@ private:
     std::thread audioThread;           // the looped render's
     std::atomic<bool> stopRequested { false };
     float peakSeen = 0.0f;
-    std::atomic<float> latestPeak { 0.0f };
+    juce::int64 loudStretches = 0;                // audio thread: stretches begun so far
+    std::atomic<juce::int64> loudStretch { 0 };   // see getLoudStretch
+    static_assert (std::atomic<juce::int64>::is_always_lock_free);
     size_t nextEvent = 0, nextAutomation = 0, nextTempo = 0;
     int midiOutNotes = 0, lateBlocks = 0, droppedMidiOut = 0;
     double firstSoundMs = -1.0;

@@ -164,15 +164,12 @@ bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, do
     return wav.finish();
 }
 
-/** A block louder than this (-40 dB) lights the editor's meters. */
-constexpr float soundingPeak = 0.01f;
-
 /** Shows the plug-in's editor in a window of its own and runs the editor
     steps while render loops on its audio thread; an empty string, else a
     one-line reason. Message thread; the plug-in is prepared. */
 juce::String showEditor (juce::AudioPluginInstance& plugin, HostXDisplay& display, const juce::File& folder,
                          std::span<const HostEditorStep> steps, HostRender& render, bool notesPlay,
-                         std::vector<HostEditorSession::Picture>& pictures)
+                         HostEditorWaits waits, std::vector<HostEditorSession::Picture>& pictures)
 {
     if (! plugin.hasEditor())
         return "the plug-in has no editor";
@@ -189,8 +186,9 @@ juce::String showEditor (juce::AudioPluginInstance& plugin, HostXDisplay& displa
         HostEditorWindow window (std::move (editor));
         HostEditorSession session (display, window, folder, steps,
                                    [&plugin] { return std::unique_ptr<juce::AudioProcessorEditor> (plugin.createEditorIfNeeded()); },
-                                   notesPlay ? std::function<bool()> ([&render] { return render.getLatestPeak() > soundingPeak; })
-                                             : std::function<bool()>());
+                                   notesPlay ? std::function<juce::int64()> ([&render] { return render.getLoudStretch(); })
+                                             : std::function<juce::int64()>(),
+                                   waits);
         session.run (error);
         pictures = session.getPictures();
     }
@@ -416,7 +414,8 @@ int run (const HostOptions& options)
     std::vector<HostEditorSession::Picture> pictures;
     if (editorMode)
     {
-        error = showEditor (*plugin, *display, pictureFolder, steps, render, notesPlay, pictures);
+        const HostEditorWaits waits { (int) std::lround (options.waitLimitSeconds * 1000.0), options.openGL };
+        error = showEditor (*plugin, *display, pictureFolder, steps, render, notesPlay, waits, pictures);
         if (error.isNotEmpty())
         {
             plugin->releaseResources();

@@ -69,6 +69,17 @@ def main():
     text = uncontain(read("state", "with-riff.state"))
     put("state", "large-riff-notes.state", container(repeat_element(text, rb"<Note\b[^>]*/>", LIMIT - 9)))
 
+    # host-state-split: a state whose wrapper section is a tree nested as
+    # deep as the room allows (each level a node with one child)
+    state = read("host-state-split", "bypass-off.state")
+    block = state[:-60]
+    name = b"JUCEPrivateData"
+    level = b"Nod\0\x00\x01\x01"
+    levels = (LIMIT - len(block) - 8 - 16 - 3 - 5 - 8 - 15) // len(level)
+    section = name + b"\0\x00\x01\x01" + level * levels + b"Nod\0\x00\x00"
+    put("host-state-split", "large-nested-section.state",
+        block + b"\0" * 8 + section + struct.pack("<Q", len(section)) + name)
+
     # preset: a global preset with its parameter list repeated
     text = read("preset", "default.qelstate")
     put("preset", "large-parameters.qelstate", repeat_element(text, rb"<Parameter\b[^>]*/>", LIMIT))

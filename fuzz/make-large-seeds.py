@@ -3,7 +3,8 @@
 1 MB that make fuzz lets an input reach, grown from the small seeds beside them
 by repeating what a real file holds many of: a riff's notes, a state's
 parameters, a tuning file's entries, a score's notes, a MIDI track's events,
-a translation file's lines, a database's samples. A parser whose time or memory
+a translation file's lines, a database's samples, the levels of the tree the
+VST3 wrapper keeps behind a state. A parser whose time or memory
 grows faster than its input meets its limit on these at once, where the small
 seeds hide it. Needs only the committed seeds:
     fuzz/make-large-seeds.py [BYTES OUT_DIR]

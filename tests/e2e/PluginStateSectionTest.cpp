@@ -5,7 +5,6 @@
 // take its time or memory out of proportion, or keep the block from being
 // applied; only the section the wrapper writes itself changes the host's bypass.
 #include "HostStateBytes.h"
-#include "TestSupport.h"
 #include "tools/dlopen-runner/RunnerHostApplication.h"
 #include "tools/dlopen-runner/RunnerModule.h"
 
@@ -94,7 +93,9 @@ protected:
             component->release();
         }
         if (module != nullptr)
+        {
             EXPECT_EQ (module->close(), "");
+        }
     }
 
     Restore restore (const Bytes& state)

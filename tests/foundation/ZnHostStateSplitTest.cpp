@@ -59,7 +59,7 @@ TEST (ZnHostStateSplit, SplitsEachStateAtTheBlocksEndAndReadsOnlyTheWrappersOwnS
         { "the text alone", text (wrapperName), 15, false, false },
         { "the text and a length cut short", Bytes (7, 0) + text (wrapperName), 22, false, false },
         { "the text and a length of 0 alone", le64 (0) + text (wrapperName), 0, false, false },
-        { "a damaged text", withByteChanged (plain, plain.size() - 1, 'a'), plain.size(), false, false },
+        { "a damaged text", withByteChanged (plain, plain.size() - 1, 'x'), plain.size(), false, false },
     };
     for (const auto& row : rows)
     {

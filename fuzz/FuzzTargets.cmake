@@ -5,6 +5,7 @@
 # make fuzz) and by tests/CMakeLists.txt (the replay runner, make test).
 set(TORVELL_FUZZ_TARGETS
     "state|StateFuzz.cpp|parameters"
+    "host-state-split|HostStateSplitFuzz.cpp|parameters"
     "preset|PresetFuzz.cpp|parameters"
     "riff|RiffFuzz.cpp|riffbox"
     "user-file|UserFileFuzz.cpp|engine"

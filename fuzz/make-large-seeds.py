@@ -3,7 +3,8 @@
 1 MB that make fuzz lets an input reach, grown from the small seeds beside them
 by repeating what a real file holds many of: a riff's notes, a state's
 parameters, a tuning file's entries, a score's notes, a MIDI track's events,
-a translation file's lines, a database's samples. A parser whose time or memory
+a translation file's lines, a database's samples, the levels of the tree the
+VST3 wrapper keeps behind a state. A parser whose time or memory
 grows faster than its input meets its limit on these at once, where the small
 seeds hide it. Needs only the committed seeds:
     fuzz/make-large-seeds.py [BYTES OUT_DIR]
@@ -68,6 +69,17 @@ def main():
     # state: a restored state whose riff holds thousands of notes
     text = uncontain(read("state", "with-riff.state"))
     put("state", "large-riff-notes.state", container(repeat_element(text, rb"<Note\b[^>]*/>", LIMIT - 9)))
+
+    # host-state-split: a state whose wrapper section is a tree nested as
+    # deep as the room allows (each level a node with one child)
+    state = read("host-state-split", "bypass-off.state")
+    block = state[:-60]
+    name = b"JUCEPrivateData"
+    level = b"Nod\0\x00\x01\x01"
+    levels = (LIMIT - len(block) - 8 - 16 - 3 - 5 - 8 - 15) // len(level)
+    section = name + b"\0\x00\x01\x01" + level * levels + b"Nod\0\x00\x00"
+    put("host-state-split", "large-nested-section.state",
+        block + b"\0" * 8 + section + struct.pack("<Q", len(section)) + name)
 
     # preset: a global preset with its parameter list repeated
     text = read("preset", "default.qelstate")

@@ -4,6 +4,8 @@
 #   state       the factory default state in the host's state container, alone,
 #               with the factory riff as its "Riff" child and with its name's
 #               first letter damaged to a stray byte
+#   host-state-split  that state as the VST3 wrapper saves it, with and without
+#               its section, and with sections and lengths of other shapes
 #   preset      the factory global preset and the four effect presets
 #   riff        the factory riffs and the demo bass line as a MIDI file
 #   user-file   the default tuning file and one with an entry, short impulse
@@ -79,6 +81,27 @@ put("state", "with-riff.state", container(with_riff))
 # refused whole (the target aborts on a damaged state taken in part).
 state_name = default_state.index(b'<XRD_STATE Name="') + 17
 put("state", "damaged-name.state", container(default_state[:state_name] + b"\x80" + default_state[state_name + 1:]))
+
+# host-state-split: the default state as the framework's VST3 wrapper saves it
+# (the block, eight zero bytes, the wrapper's section, the section's length and
+# its name): the host's bypass off and on, without a section (as the wrapper
+# saves a plug-in with a bypass of its own) and the block alone; then the
+# sections of other shapes and lengths that once reached the wrapper's reader.
+WRAPPER_NAME = b"JUCEPrivateData"
+def wrapper_state(block, section, length=None):
+    return block + b"\0" * 8 + section + struct.pack("<Q", len(section) if length is None else length) + WRAPPER_NAME
+def bypass_section(marker):
+    return WRAPPER_NAME + b"\0\x01\x01Bypass\0\x01\x01" + bytes([marker]) + b"\0"
+block = container(default_state)
+put("host-state-split", "bypass-off.state", wrapper_state(block, bypass_section(3)))
+put("host-state-split", "bypass-on.state", wrapper_state(block, bypass_section(2)))
+put("host-state-split", "no-section.state", wrapper_state(block, b""))
+put("host-state-split", "block-alone.state", block)
+put("host-state-split", "claims-2e31-properties.state", wrapper_state(block, WRAPPER_NAME + b"\0\x04\xff\xff\xff\x7f"))
+put("host-state-split", "bypass-array-claims-1e8.state",
+    wrapper_state(block, WRAPPER_NAME + b"\0\x01\x01Bypass\0\x01\x01\x07\x04\x00\xe1\xf5\x05"))
+put("host-state-split", "length-2e63.state", wrapper_state(block, bypass_section(2), 2**63 + 12345))
+put("host-state-split", "length-past-state.state", wrapper_state(block, bypass_section(2), len(block) + 60 + 4096))
 
 # preset: the global preset and each effect kind's default; the global preset
 # with a character split by the folder scan's 8 KB head (a comment between

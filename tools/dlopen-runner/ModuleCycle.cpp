@@ -4,6 +4,7 @@
 #include "RunnerEditor.h"
 #include "RunnerEventList.h"
 #include "RunnerHostApplication.h"
+#include "RunnerModule.h"
 #include "RunnerPlugFrame.h"
 
 #include <pluginterfaces/base/ipluginbase.h>
@@ -13,17 +14,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <dlfcn.h>
 
 using namespace Steinberg;
 
 namespace
 {
-    using ModuleEntryProc = bool (*) (void*);
-    using ModuleExitProc = bool (*)();
-    using GetFactoryProc = IPluginFactory* (PLUGIN_API*)();
-
     /** Audio buffers for every bus of one direction, as the component
         describes them. */
     struct BusBuffers
@@ -97,59 +92,20 @@ ModuleCycle::Result ModuleCycle::run()
         return result;
     }
 
-    void* handle = ::dlopen (path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr)
-    {
-        const char* why = ::dlerror();
-        result.error = std::string ("dlopen failed: ") + (why != nullptr ? why : "unknown");
-        return result;
-    }
-
-    auto entry = reinterpret_cast<ModuleEntryProc> (::dlsym (handle, "ModuleEntry"));
-    auto exit = reinterpret_cast<ModuleExitProc> (::dlsym (handle, "ModuleExit"));
-    auto getFactory = reinterpret_cast<GetFactoryProc> (::dlsym (handle, "GetPluginFactory"));
-
+    RunnerModule module (path);
     RunnerHostApplication host;
     RunnerPlugFrame frame;
-    bool entered = false;
     const auto play = [&]() -> std::string
     {
-        if (entry == nullptr || exit == nullptr || getFactory == nullptr)
-            return "missing ModuleEntry, ModuleExit or GetPluginFactory";
-        if (! entry (handle))
-            return "ModuleEntry returned false";
-        entered = true;
-
-        IPluginFactory* factory = getFactory();
-        if (factory == nullptr)
-            return "GetPluginFactory returned null";
-
-        TUID cid {};
-        bool found = false;
-        for (int32 i = 0; i < factory->countClasses() && ! found; ++i)
-        {
-            PClassInfo info {};
-            if (factory->getClassInfo (i, &info) == kResultOk && std::strcmp (info.category, kVstAudioEffectClass) == 0)
-            {
-                std::memcpy (cid, info.cid, sizeof (TUID));
-                found = true;
-            }
-        }
-        if (! found)
-        {
-            factory->release();
-            return "no audio module class in the factory";
-        }
-
-        Vst::IComponent* component = nullptr;
-        if (factory->createInstance (cid, Vst::IComponent_iid, reinterpret_cast<void**> (&component)) != kResultOk
-            || component == nullptr)
-        {
-            factory->release();
-            return "createInstance of the component failed";
-        }
+        if (! module.error().empty())
+            return module.error();
+        IPluginFactory* factory = module.factory();
 
         std::string failure;
+        Vst::IComponent* component = module.createComponent (failure);
+        if (component == nullptr)
+            return failure;
+
         Vst::IAudioProcessor* processor = nullptr;
         if (const auto r = component->initialize (&host); r != kResultOk)
             failure = "component initialize: " + resultText (r);
@@ -263,16 +219,13 @@ ModuleCycle::Result ModuleCycle::run()
             processor->release();
         component->terminate();
         component->release();
-        factory->release();
         return failure;
     };
 
     result.error = play();
 
-    if (entered && ! exit())
-        result.error = result.error.empty() ? "ModuleExit returned false" : result.error;
-    if (::dlclose (handle) != 0 && result.error.empty())
-        result.error = std::string ("dlclose failed: ") + ::dlerror();
+    if (const auto closing = module.close(); result.error.empty())
+        result.error = closing;
 
     result.hostReferencesLeft = host.heldReferences();
     result.runLoopLeft = frame.registrations();

@@ -116,7 +116,9 @@ struct BusyRoot
 // Without MIDI the editor opens on the main page: main.png is the whole
 // editor, settled, as the golden image; the Settings button's click opens a
 // second top-level window, grabbed beside the editor. The picture folder is
-// created, parents included.
+// created, parents included. Without notes playing nothing on the screen
+// moves for long: every picture is written settled, however long a loaded
+// machine takes to draw its page.
 TEST (HostEditorPng, WritesTheMainPageAndTheSettingsWindow)
 {
     REQUIRE_SCREEN (screen);
@@ -130,6 +132,9 @@ TEST (HostEditorPng, WritesTheMainPageAndTheSettingsWindow)
     ASSERT_TRUE (json.isObject()) << result.output;
     EXPECT_EQ ((int) json["settle_interval_ms"], 200);
     EXPECT_GT ((int) json["settle_timeout_ms"], 0);
+    ASSERT_NE (json["pictures"].getArray(), nullptr) << result.output;
+    for (const auto& p : *json["pictures"].getArray())
+        EXPECT_TRUE ((bool) p["settled"]) << p["name"].toString();
 
     const auto main = picture (json, "main");
     ASSERT_TRUE (main.isObject()) << result.output;

@@ -283,12 +283,11 @@ void HostEditorSession::beginSettle()
     liveFrames = 0;
     everLit = false;
     liveAreaShown = false;
-    const auto before = needsSound() ? soundingNow() : 0;
     previous = grabAll (steps[current].drawsLive());
-    previousStretch = before;
-    // A grab in a stretch of sound is soon followed by one more, while the
-    // stretch may still last.
-    startTimer (before != 0 ? soundGrabMs : settleIntervalMs);
+    previousEnd = needsSound() ? soundingNow() : 0;
+    // A grab that ends in a stretch of sound is soon followed by one more,
+    // while the stretch may still last.
+    startTimer (previousEnd != 0 ? soundGrabMs : settleIntervalMs);
 }
 
 void HostEditorSession::settle()
@@ -298,10 +297,12 @@ void HostEditorSession::settle()
     {
         // Nothing to write: the step only waits for its animation to end.
         auto shots = grabAll (false);
-        if (! sameShots (previous, shots) && elapsedMs (phaseStart) < settleTimeoutMs)
-            previous = std::move (shots);
-        else
+        if (sameShots (previous, shots) || (soundingStretch != nullptr && elapsedMs (phaseStart) >= settleTimeoutMs))
             beginStep (current + 1);
+        else if (elapsedMs (phaseStart) >= waits.limitMs)
+            fail (stepName() + ": within " + juce::String (waits.limitMs / 1000.0) + " s, " + unsettledPicture());
+        else
+            previous = std::move (shots);
         return;
     }
     if (needsSound() && soundingNow() == 0)
@@ -310,7 +311,7 @@ void HostEditorSession::settle()
         // of a line with rests may sound for a few hundred milliseconds).
         if (elapsedMs (phaseStart) >= waits.limitMs)
             fail (stepName() + ": within " + juce::String (waits.limitMs / 1000.0) + " s, "
-                  + missingState (false, false));
+                  + missingState (false, false, false));
         else
             startTimer (soundPollMs);
         return;
@@ -330,10 +331,10 @@ void HostEditorSession::judgeGrab (std::vector<Shot> shots, juce::int64 stretchB
                        || std::any_of (shots.begin() + (shots.empty() ? 0 : 1), shots.end(), [only] (const Shot& s) {
                               return s.window == juce::String (juce::CharPointer_UTF8 (only));
                           });
-    const auto keep = [this, &shots, stretchBefore] (int nextMs)
+    const auto keep = [this, &shots, stretchAfter] (int nextMs)
     {
         previous = std::move (shots);
-        previousStretch = stretchBefore;
+        previousEnd = stretchAfter;
         startTimer (nextMs);
     };
     if (! shown)
@@ -357,13 +358,22 @@ void HostEditorSession::judgeGrab (std::vector<Shot> shots, juce::int64 stretchB
         keep (settleIntervalMs);
         return;
     }
-    const bool settled = ! shots.empty() && ! isSingleColour (shots.front().image) && sameShots (previous, shots);
+    const bool settled = drawn (shots) && sameShots (previous, shots);
+    // Without notes playing every picture comes to rest once the page or
+    // window the step shows is drawn, however long a loaded machine takes:
+    // it is written only then. With notes, the views drawn from the audio
+    // (meters, spectra) never rest: a picture is written once settled or
+    // settleTimeoutMs after the step's effect came (the window it opened
+    // shown, the change its click made), with what the sound asks below.
+    const bool rested = settled || (soundingStretch != nullptr && waited >= settleTimeoutMs && drawn (shots));
     // With notes playing, a picture in a rest would show its meters and
-    // spectra dark: a grab counts once the output has sounded without a
-    // break from the start of the grab before to the end of this one, so
-    // that the views have had the time between the two to draw it.
+    // spectra dark: a grab counts once it began and ended inside one
+    // stretch of sound. What moves with the sound (meters, OpenGL frames)
+    // counts as moved while it sounded once it differs from the grab
+    // before and that grab ended inside the same stretch.
     const bool sound = needsSound();
-    const bool lit = ! sound || (previousStretch != 0 && previousStretch == stretchAfter);
+    const bool lit = ! sound || (stretchBefore != 0 && stretchBefore == stretchAfter);
+    const bool litSince = lit && (! sound || previousEnd == stretchBefore);
     everLit = everLit || (sound && lit);
     // A view drawn with OpenGL from the audio shows it once its renderer
     // has drawn frames of it, which on a loaded machine may come seconds
@@ -376,51 +386,64 @@ void HostEditorSession::judgeGrab (std::vector<Shot> shots, juce::int64 stretchB
     {
         if (const auto i = stepWindowShot (shots); i >= 0)
             liveAreaShown = liveAreaShown || ! liveParts (shots[(size_t) i]).empty();
-        liveNow = lit && newLiveFrame (previous, shots);
+        liveNow = litSince && newLiveFrame (previous, shots);
         if (liveNow)
             ++liveFrames;
         liveFrameSeen = liveFrames >= liveFramesNeeded;
         live = liveFrameSeen && liveNow;
     }
-    const bool metersMove = ! step.showsMeters || ! sound || (lit && ! sameShots (previous, shots));
-    if ((! settled && waited < settleTimeoutMs) || ! lit || ! live || ! metersMove)
+    const bool metersMove = ! step.showsMeters || ! sound || (litSince && ! sameShots (previous, shots));
+    if (! rested || ! lit || ! live || ! metersMove)
     {
-        if ((! lit || ! live || ! metersMove) && waited >= waits.limitMs)
+        if (waited >= waits.limitMs)
         {
             fail (stepName() + ": within " + juce::String (waits.limitMs / 1000.0) + " s, "
-                  + missingState (lit, liveNow));
+                  + missingState (lit, liveNow, metersMove));
             return;
         }
-        // The first grab of a stretch of sound is soon followed by one
-        // more, while the stretch may still last.
-        keep (sound && stretchBefore != 0 && stretchBefore != previousStretch ? soundGrabMs : settleIntervalMs);
+        // The first grab that ends in a stretch of sound is soon followed
+        // by one more, while the stretch may still last.
+        keep (sound && stretchAfter != 0 && stretchAfter != previousEnd ? soundGrabMs : settleIntervalMs);
         return;
     }
     if (write (shots, settled, (int) std::lround (waited), sound, liveFrameSeen))
         beginStep (current + 1);
 }
 
-juce::String HostEditorSession::missingState (bool lit, bool liveNow) const
+juce::String HostEditorSession::missingState (bool lit, bool liveNow, bool metersMove) const
 {
     const auto& step = steps[current];
-    if (! everLit)
-        return "the output did not sound through a grab and the one before it";
-    if (step.drawsLive() && waits.openGL && ! liveFrameSeen)
+    if (needsSound())
     {
-        const auto& a = step.liveArea;
-        const auto where = "(" + juce::String (a.x) + ", " + juce::String (a.y) + ", " + juce::String (a.width) + " x "
-                           + juce::String (a.height) + ")";
-        if (! liveAreaShown)
-            return "no OpenGL window showed the view at " + where
-                   + " (an editor that draws without OpenGL needs --opengl off)";
-        return juce::String (liveFrames) + " of " + juce::String (liveFramesNeeded)
-               + " grabs showed a new OpenGL frame of the view at " + where + " while the output sounded";
+        if (! everLit)
+            return "the output did not sound through a whole grab";
+        if (step.drawsLive() && waits.openGL && ! liveFrameSeen)
+        {
+            const auto& a = step.liveArea;
+            const auto where = "(" + juce::String (a.x) + ", " + juce::String (a.y) + ", " + juce::String (a.width) + " x "
+                               + juce::String (a.height) + ")";
+            if (! liveAreaShown)
+                return "no OpenGL window showed the view at " + where
+                       + " (an editor that draws without OpenGL needs --opengl off)";
+            return juce::String (liveFrames) + " of " + juce::String (liveFramesNeeded)
+                   + " grabs showed a new OpenGL frame of the view at " + where + " while the output sounded";
+        }
+        if (! lit)
+            return "the output no longer sounded through a whole grab";
+        if (step.drawsLive() && waits.openGL && ! liveNow)
+            return "the OpenGL view no longer showed new frames while the output sounded";
+        if (! metersMove)
+            return "the meters did not move while the output sounded";
     }
-    if (! lit)
-        return "the output no longer sounded through a grab and the one before it";
-    if (step.drawsLive() && waits.openGL && ! liveNow)
-        return "the OpenGL view no longer showed new frames while the output sounded";
-    return "the meters did not move while the output sounded";
+    return unsettledPicture();
+}
+
+juce::String HostEditorSession::unsettledPicture() const
+{
+    const auto* only = steps[current].onlyWindow;
+    return (only != nullptr ? "the window \"" + juce::String (juce::CharPointer_UTF8 (only)) + "\"" : juce::String ("the picture"))
+           + " did not come to rest drawn (two grabs " + juce::String (settleIntervalMs)
+           + " ms apart still differed, or the window showed a single colour)";
 }
 
 std::vector<HostEditorSession::Shot> HostEditorSession::grabAll (bool withOpenGL) const
@@ -524,6 +547,14 @@ bool HostEditorSession::sameImage (const juce::Image& x, const juce::Image& y)
         if (std::memcmp (dx.getLinePointer (row), dy.getLinePointer (row), rowBytes) != 0)
             return false;
     return true;
+}
+
+bool HostEditorSession::drawn (const std::vector<Shot>& shots)
+{
+    if (shots.empty() || isSingleColour (shots.front().image))
+        return false;
+    return std::none_of (shots.begin() + 1, shots.end(),
+                         [] (const Shot& s) { return s.image.isValid() && isSingleColour (s.image); });
 }
 
 bool HostEditorSession::isSingleColour (const juce::Image& image)

@@ -36,16 +36,20 @@ struct HostEditorWaits
     window of the plug-in into PNG files.
 
     Before each grab the windows are grabbed every settleIntervalMs until two
-    grabs in a row are equal (the editor's own picture not a single colour,
-    as it is before its first paint) or settleTimeoutMs has passed; each
-    picture records whether it settled and when. A step that grabs one
-    window first waits for it to show, and settles from then.
+    grabs in a row are equal and drawn (no window's picture a single colour,
+    as it is before its first paint); each picture records whether it
+    settled and when. Without notes playing a picture is written only then.
+    With notes, views drawn from the audio never come to rest: a picture
+    that has not settled is written settleTimeoutMs after its step's effect
+    came, once drawn. A step that grabs one window first waits for it to
+    show, and settles from then.
 
     With notes playing, a picture also waits for the state it shows: the
-    output sounding through the grab and the one before (grabs are made
-    only while it sounds), the step's OpenGL view showing new frames, its
-    meters moving (see HostEditorStep). Every wait lasts as long as the
-    machine takes, up to HostEditorWaits::limitMs; past it the run fails
+    output sounding through the whole grab (grabs are made only while it
+    sounds), the step's OpenGL view showing new frames, its meters moving,
+    each between the end of the grab before and the end of this one inside
+    one stretch of sound (see HostEditorStep). Every wait lasts as long as
+    the machine takes, up to HostEditorWaits::limitMs; past it the run fails
     with a reason that names what never came.
 
     The display, the window and the folder outlive the session. Message
@@ -54,14 +58,17 @@ class HostEditorSession : private juce::Timer
 {
 public:
     static constexpr int settleIntervalMs = 200;
+    /** With notes playing, how long a picture waits to settle before it is
+        written unsettled (the views drawn from the audio keep moving). */
     static constexpr int settleTimeoutMs = 3000;
     static constexpr int windowPollMs = 100;
     /** How often a picture that waits for the output to sound looks again
         (without grabbing while it is quiet). */
     static constexpr int soundPollMs = 10;
-    /** The grab after the first one of a stretch of sound comes this soon,
-        so that two grabs fit into the short stretch of a plucked note
-        with rests around it; later ones every settleIntervalMs. */
+    /** The grab after the first one that ends in a stretch of sound comes
+        this soon, so that what moved with the sound shows between two grabs
+        within the short stretch of a plucked note with rests around it;
+        later ones every settleIntervalMs. */
     static constexpr int soundGrabMs = 50;
     /** How often a click for the keyboard focus (and keys that need it) is
         repeated while the focus has not come: longer than any double-click
@@ -91,7 +98,7 @@ public:
         is in (a run with notes playing; see HostRender::getLoudStretch): 0
         while it is quiet, and the same number at two moments only when it
         sounded without a break between them. A picture is then written only
-        from a grab taken, as the grab before it, within one stretch. */
+        from a grab that began and ended within one stretch. */
     HostEditorSession (HostXDisplay& display, HostEditorWindow& window, juce::File folder,
                        std::span<const HostEditorStep> steps,
                        std::function<std::unique_ptr<juce::AudioProcessorEditor>()> makeEditor,
@@ -147,9 +154,11 @@ private:
     void judgeGrab (std::vector<Shot> shots, juce::int64 stretchBefore, juce::int64 stretchAfter);
     /** What the current picture still lacks (one line), for the failure at
         the wait limit: what never came at any grab, else what its latest
-        grab lacked (lit, liveNow: what that grab had; when it had both, its
-        meters did not move). */
-    juce::String missingState (bool lit, bool liveNow) const;
+        grab lacked (lit, liveNow, metersMove: what that grab had; when it
+        had them all, it had not come to rest drawn). */
+    juce::String missingState (bool lit, bool liveNow, bool metersMove) const;
+    /** The reason of a picture that never came to rest drawn. */
+    juce::String unsettledPicture() const;
     /** Whether the current step's picture waits for the output to sound. */
     bool needsSound() const;
     juce::int64 soundingNow() const { return soundingStretch != nullptr ? soundingStretch() : 0; }
@@ -168,6 +177,9 @@ private:
     bool newLiveFrame (const std::vector<Shot>& a, const std::vector<Shot>& b) const;
     static bool differsIn (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area);
     static bool isSingleColour (const juce::Image& image);
+    /** Whether every window of shots on the screen has drawn (its picture
+        not a single colour), the editor's among them. */
+    static bool drawn (const std::vector<Shot>& shots);
     bool write (const std::vector<Shot>& shots, bool settled, int settleMs, bool sounding, bool liveFrame);
     /** "step N" with the picture's name, for a failure's reason. */
     juce::String stepName() const;
@@ -182,13 +194,13 @@ private:
     const std::function<std::unique_ptr<juce::AudioProcessorEditor>()> makeEditor;
     const std::function<juce::int64()> soundingStretch;
     const HostEditorWaits waits;
-    /** The stretch of sound the step's grab before began in (0: quiet). */
-    juce::int64 previousStretch = 0;
+    /** The stretch of sound the step's grab before ended in (0: quiet). */
+    juce::int64 previousEnd = 0;
     /** Grabs of the step at which its OpenGL view showed a new frame while
         the audio sounded. */
     int liveFrames = 0;
     bool liveFrameSeen = false;   // liveFramesNeeded such grabs came
-    bool everLit = false;         // a grab of the step came while the audio sounded, as the one before
+    bool everLit = false;         // a grab of the step began and ended while the audio sounded
     bool liveAreaShown = false;   // an OpenGL window covered the step's live area at a grab
     const juce::File folder;
     const std::span<const HostEditorStep> steps;

@@ -39,8 +39,9 @@ struct HostEditorStep
     const char* keys = nullptr;
     /** The click starts an animation (a page slides in): after the wait the
         step also waits, as a picture does, until two grabs in a row are equal
-        (or settleTimeoutMs has passed), so that on a loaded machine the next
-        click does not land while the page is still sliding. */
+        (with notes playing, whose views never rest, at most settleTimeoutMs),
+        so that on a loaded machine the next click does not land while the
+        page is still sliding. */
     bool settles = false;
     // What the click (or, for opens, the keys) brings about. The step waits
     // for it (up to the session's wait limit) before its wait, so that on a loaded
@@ -106,12 +107,13 @@ inline constexpr HostEditorStep hostEditorSteps[] = {
     HostEditorStep { "", -1, -1, 0, "main" }.metering(),   // the editor as it opens
     HostEditorStep { "", 201 + 13, 11 + 13, 300, "settings" }.opening ("Settings"),   // Settings: the settings window opens
     // The settings window's tabs (27 x 27 at y 22, from x 129 in steps of 47), one page each.
+    // The window opens on the System page; every other tab lights up when its page shows.
     { "Settings", 129 + 13, 22 + 13, 300, "settings-system" },
-    { "Settings", 176 + 13, 22 + 13, 300, "settings-midi" },
-    { "Settings", 223 + 13, 22 + 13, 300, "settings-sample" },
-    { "Settings", 270 + 13, 22 + 13, 300, "settings-riffbox" },
-    { "Settings", 317 + 13, 22 + 13, 300, "settings-display" },
-    { "Settings", 364 + 13, 22 + 13, 300, "settings-about" },
+    HostEditorStep { "Settings", 176 + 13, 22 + 13, 300, "settings-midi" }.changing(),
+    HostEditorStep { "Settings", 223 + 13, 22 + 13, 300, "settings-sample" }.changing(),
+    HostEditorStep { "Settings", 270 + 13, 22 + 13, 300, "settings-riffbox" }.changing(),
+    HostEditorStep { "Settings", 317 + 13, 22 + 13, 300, "settings-display" }.changing(),
+    HostEditorStep { "Settings", 364 + 13, 22 + 13, 300, "settings-about" }.changing(),
     HostEditorStep { "", 201 + 13, 11 + 13, 0, nullptr }.closing ("Settings"),   // Settings again: it closes
     // FX: the effects page (its views at (1, 291)), drawn by OpenGL after
     // 300 ms; the equaliser's spectrum at (129, 48) of the view.

@@ -35,11 +35,56 @@ void maskShape (unsigned long mask, int& shift, int& bits)
 /** A colour channel of a pixel scaled to 0..255. */
 juce::uint8 channel (unsigned long pixel, int shift, int bits)
 {
+    if (bits == 8)
+        return (juce::uint8) ((pixel >> shift) & 0xfful);
     if (bits <= 0)
         return 0;
     const unsigned long max = (1ul << bits) - 1ul;
     const unsigned long value = (pixel >> shift) & max;
     return (juce::uint8) ((value * 255ul + max / 2ul) / max);
+}
+
+/** Converts a grabbed XImage into rows of RGB pixels. A ZPixmap of 24 or
+    32 bits a pixel (every TrueColor screen of today's servers) is read
+    straight from its data, row by row, each pixel as the integer of its
+    bytes in the image's byte order; any other layout through XGetPixel. */
+void convertImage (XImage& shot, juce::Image::BitmapData& pixels)
+{
+    int rs = 0, rb = 0, gs = 0, gb = 0, bs = 0, bb = 0;
+    maskShape (shot.red_mask, rs, rb);
+    maskShape (shot.green_mask, gs, gb);
+    maskShape (shot.blue_mask, bs, bb);
+    auto put = [&] (juce::uint8* dest, unsigned long p)
+    {
+        reinterpret_cast<juce::PixelRGB*> (dest)->setARGB (255, channel (p, rs, rb), channel (p, gs, gb),
+                                                           channel (p, bs, bb));
+    };
+    const int bytes = shot.bits_per_pixel / 8;
+    if (shot.format != ZPixmap || (shot.bits_per_pixel != 24 && shot.bits_per_pixel != 32)
+        || shot.bytes_per_line < pixels.width * bytes)
+    {
+        for (int y = 0; y < pixels.height; ++y)
+            for (int x = 0; x < pixels.width; ++x)
+                put (pixels.getPixelPointer (x, y), XGetPixel (&shot, x, y));
+        return;
+    }
+    const bool lowByteFirst = shot.byte_order == LSBFirst;
+    for (int y = 0; y < pixels.height; ++y)
+    {
+        const auto* source = reinterpret_cast<const unsigned char*> (shot.data) + (size_t) y * (size_t) shot.bytes_per_line;
+        auto* dest = pixels.getLinePointer (y);
+        for (int x = 0; x < pixels.width; ++x, source += bytes, dest += pixels.pixelStride)
+        {
+            unsigned long p = 0;
+            if (lowByteFirst)
+                for (int i = bytes; i-- > 0;)
+                    p = (p << 8) | source[i];
+            else
+                for (int i = 0; i < bytes; ++i)
+                    p = (p << 8) | source[i];
+            put (dest, p);
+        }
+    }
 }
 } // namespace
 
@@ -151,20 +196,10 @@ juce::Image HostXDisplay::grabScreenArea (juce::Rectangle<int> area) const
                               (unsigned int) area.getHeight(), AllPlanes, ZPixmap);
     if (shot == nullptr)
         return {};
-    int rs = 0, rb = 0, gs = 0, gb = 0, bs = 0, bb = 0;
-    maskShape (shot->red_mask, rs, rb);
-    maskShape (shot->green_mask, gs, gb);
-    maskShape (shot->blue_mask, bs, bb);
-
     juce::Image image (juce::Image::RGB, area.getWidth(), area.getHeight(), false);
     {
         juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
-        for (int y = 0; y < area.getHeight(); ++y)
-            for (int x = 0; x < area.getWidth(); ++x)
-            {
-                const unsigned long p = XGetPixel (shot, x, y);
-                pixels.setPixelColour (x, y, juce::Colour (channel (p, rs, rb), channel (p, gs, gb), channel (p, bs, bb)));
-            }
+        convertImage (*shot, pixels);
     }
     XDestroyImage (shot);
     return image;

@@ -10,7 +10,8 @@
     The walk takes the header as the framework's WAV reader (JUCE 7.0.5) takes it: the same reads,
     in the same order, so that a file it loaded loads with the same layout. It reads the format
     chunk and where the data starts and how many frames it claims; every other chunk, an empty one
-    too, is stepped over by its length (with its pad byte), its contents never read. Beyond what
+    too, is stepped over by its length (with its pad byte), its contents never read, and a header
+    of zeros (a writer's padding after its last chunk) ends the walk. Beyond what
     that reader takes, it reads what recorders write: a data length of 0xffffffff in a RIFF file
     (a stream whose writer never came back to fill it in) as the whole frames up to the file's
     end, and plain integer samples in containers wider than the sample (24 bits in 4 bytes), which

@@ -40,22 +40,55 @@ juce::String fourCC (int type)
     return juce::String (text, 4);
 }
 
-/** The format chunk's fields, read as the framework's reader reads them (the same reads and casts). */
+/** What a format tag the walk does not read holds, for the refusal: the common codings by name. */
+juce::String codingOfTag (unsigned int tag)
+{
+    switch (tag)
+    {
+        case 0x0002:
+        case 0x0011: return "ADPCM audio";
+        case 0x0006: return "A-law samples";
+        case 0x0007: return juce::String (juce::CharPointer_UTF8 ("\xc2\xb5-law samples"));
+        case 0x0050: return "MPEG audio";
+        case 0x0055: return "MP3 audio";
+        default: return "audio of format tag 0x" + juce::String::toHexString ((int) tag).paddedLeft ('0', 4);
+    }
+}
+
+/** What an extensible sub-format the walk does not read holds: one of the plain tags in the
+    standard form (the tag, then the tail the integer and float forms share), or a name of its own. */
+juce::String codingOfSubFormat (const uint8_t (&sub)[16])
+{
+    if (std::memcmp (sub + 2, pcmSubFormat + 2, 14) == 0)
+        return codingOfTag ((unsigned int) (sub[0] | (sub[1] << 8)));
+    juce::String guid;
+    for (int i = 0; i < 16; ++i)
+    {
+        // Printed as such a name is written: its first three fields are little-endian.
+        static constexpr int order[16] { 3, 2, 1, 0, 5, 4, 7, 6, 8, 9, 10, 11, 12, 13, 14, 15 };
+        guid << juce::String::toHexString ((int) sub[order[i]]).paddedLeft ('0', 2) << (i == 3 || i == 5 || i == 7 || i == 9 ? "-" : "");
+    }
+    return "an unknown extensible sub-format (" + guid + ")";
+}
+
+/** The format chunk's fields, read as the framework's reader reads them (the same reads and casts,
+    but the counts unsigned), then the block align where it gives a wider container. */
 struct FormatFields
 {
     bool unreadable = false; // the byte rate divided out of range
     bool compressed = false;
+    juce::String coding; // what a format that is not read holds; empty when it is read
 };
 
 FormatFields readFormat (juce::InputStream& in, juce::uint32 length, ZnWavLayout& l)
 {
     FormatFields f;
     const auto format = (unsigned short) in.readShort();
-    l.numChannels = (unsigned int) in.readShort();
+    l.numChannels = (unsigned short) in.readShort();
     l.sampleRate = in.readInt();
     const auto bytesPerSec = in.readInt();
-    in.skipNextBytes (2);
-    l.bitsPerSample = (unsigned int) (int) in.readShort();
+    const auto blockAlign = (int) (unsigned short) in.readShort();
+    l.bitsPerSample = (unsigned short) in.readShort();
 
     if (l.bitsPerSample > 64 && (int) l.sampleRate != 0)
     {
@@ -67,10 +100,21 @@ FormatFields readFormat (juce::InputStream& in, juce::uint32 length, ZnWavLayout
         l.bytesPerFrame = bytesPerSec / (int) l.sampleRate;
         if (l.numChannels != 0)
             l.bitsPerSample = 8 * (unsigned int) l.bytesPerFrame / l.numChannels;
+        l.bytesPerSample = (int) (l.bitsPerSample / 8);
     }
     else
     {
         l.bytesPerFrame = (int) (l.numChannels * l.bitsPerSample / 8);
+        l.bytesPerSample = (int) (l.bitsPerSample / 8);
+        // Plain integers in containers wider than the sample (24 bits in 4 bytes), its valid bits
+        // high: only the block align says so. Any other block align is ignored, as it always was.
+        const auto channels = (int) l.numChannels;
+        if (format == 1 && channels > 0 && l.bitsPerSample > 0 && blockAlign <= ZnWavLayout::maxFrameBytes && blockAlign % channels == 0)
+            if (const int container = blockAlign / channels; container <= 4 && container * 8 > (int) l.bitsPerSample)
+            {
+                l.bytesPerSample = container;
+                l.bytesPerFrame = blockAlign;
+            }
     }
 
     if (format == 3)
@@ -94,13 +138,19 @@ FormatFields readFormat (juce::InputStream& in, juce::uint32 length, ZnWavLayout
             if (std::memcmp (sub, floatSubFormat, 16) == 0)
                 l.floatData = true;
             else if (std::memcmp (sub, pcmSubFormat, 16) != 0 && std::memcmp (sub, ambisonicSubFormat, 16) != 0)
+            {
                 l.bytesPerFrame = 0;
+                f.coding = codingOfSubFormat (sub);
+            }
         }
     }
     else if (format >= 0x674f && format <= 0x6771 && (format <= 0x6751 || format >= 0x676f))
         f.compressed = true; // Ogg Vorbis in a WAV
     else if (format != 1)
+    {
         l.bytesPerFrame = 0;
+        f.coding = codingOfTag (format);
+    }
     return f;
 }
 
@@ -125,6 +175,7 @@ ZnWavLayout ZnWavLayout::walk (juce::InputStream& in)
     } rewind { in };
 
     bool isRF64 = false;
+    juce::String coding; // what the last format chunk holds when it is not read
     juce::uint64 end = 0;
     juce::int64 dataLength = 0;
     const auto first = in.readInt();
@@ -171,6 +222,7 @@ ZnWavLayout ZnWavLayout::walk (juce::InputStream& in)
                     return refused ("not a WAV file");
                 if (fields.compressed)
                     return refused ("compressed audio data");
+                coding = fields.coding;
             }
             else if (chunkType == chunkName ("data"))
             {
@@ -181,6 +233,13 @@ ZnWavLayout ZnWavLayout::walk (juce::InputStream& in)
                         return refused ("its data claims " + juce::String (dataLength) + " bytes, more than the file holds");
                     if (dataLength > 0)
                         chunkEnd = in.getPosition() + dataLength + (dataLength & 1);
+                }
+                else if (length == 0xffffffff)
+                {
+                    // A writer streaming to a pipe leaves it so, never knowing the length: the data
+                    // runs to the end of the file. Any other length is the data's.
+                    dataLength = std::max ((juce::int64) 0, total - in.getPosition());
+                    chunkEnd = total;
                 }
                 else
                     dataLength = length;
@@ -194,25 +253,28 @@ ZnWavLayout ZnWavLayout::walk (juce::InputStream& in)
                 if (in.getPosition() + (juce::int64) length > total)
                     return refused ("its \"" + fourCC (chunkType) + "\" chunk runs past the end of the file");
             }
-            else if (chunkEnd <= in.getPosition())
-                break;
+            else if (chunkType == 0 && length == 0)
+                break; // zeros are no chunk: a writer's padding after its last chunk
 
             in.setPosition (chunkEnd);
         }
     }
 
-    // A format at all.
-    if (! (l.sampleRate > 0 && l.numChannels > 0 && l.bytesPerFrame > 0 && l.bitsPerSample <= 32))
+    // A format at all, and one that is read.
+    if (coding.isNotEmpty())
+        return refused (coding);
+    if (! (l.sampleRate > 0 && l.numChannels > 0 && l.bytesPerFrame > 0))
         return refused ("not a WAV file");
 
     // What can be read: a sample size converted, a frame of sane width, data the file holds.
     const auto bits = juce::String ((int) l.bitsPerSample);
-    if (l.floatData ? l.bitsPerSample != 32 : (l.bitsPerSample % 8 != 0 || l.bitsPerSample == 0))
+    if (l.floatData ? l.bitsPerSample != 32
+                    : (l.bitsPerSample == 0 || l.bitsPerSample > 8 * (unsigned int) l.bytesPerSample || l.bytesPerSample > 4))
         l.refusal = bits + "-bit " + (l.floatData ? "float" : "integer") + " samples";
     else if (l.bytesPerFrame > maxFrameBytes)
         l.refusal = "a frame of " + juce::String (l.bytesPerFrame) + " bytes (" + juce::String (l.numChannels) + " channels of "
                   + bits + " bits), wider than the " + juce::String (maxFrameBytes) + " bytes accepted";
-    else if ((juce::int64) l.bytesPerFrame != (juce::int64) l.numChannels * (l.bitsPerSample / 8))
+    else if ((juce::int64) l.bytesPerFrame != (juce::int64) l.numChannels * l.bytesPerSample)
         // Only a sample size above 64 bits takes the frame from the byte rate.
         l.refusal = "a frame of " + juce::String (l.bytesPerFrame) + " bytes that does not hold " + juce::String (l.numChannels)
                   + " channels of " + bits + " bits";
@@ -263,11 +325,11 @@ bool ZnWavLayout::readFrames (juce::InputStream& in, float* left, float* right) 
     const auto convert = [this] (const char* data, int n, float* l, float* r, int* ints)
     {
         const int channels = (int) numChannels;
-        switch (bitsPerSample)
+        switch (bytesPerSample)
         {
-            case 8: convertFrames<juce::AudioData::UInt8> (data, channels, n, l, r, ints); break;
-            case 16: convertFrames<juce::AudioData::Int16> (data, channels, n, l, r, ints); break;
-            case 24: convertFrames<juce::AudioData::Int24> (data, channels, n, l, r, ints); break;
+            case 1: convertFrames<juce::AudioData::UInt8> (data, channels, n, l, r, ints); break;
+            case 2: convertFrames<juce::AudioData::Int16> (data, channels, n, l, r, ints); break;
+            case 3: convertFrames<juce::AudioData::Int24> (data, channels, n, l, r, ints); break;
             default:
                 if (floatData)
                     convertFrames<juce::AudioData::Float32> (data, channels, n, l, r, ints);

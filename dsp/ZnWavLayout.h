@@ -9,11 +9,16 @@
 
     The walk takes the header as the framework's WAV reader (JUCE 7.0.5) takes it: the same reads,
     in the same order, so that a file it loaded loads with the same layout. It reads the format
-    chunk and where the data starts and how many frames it claims; every other chunk is stepped
-    over by its length (with its pad byte), its contents never read. It refuses a format it cannot
-    read, a frame wider than `maxFrameBytes` or whose width disagrees with its channels and sample
-    size, data the file does not hold, and a metadata chunk claiming more than the file holds (a
-    damaged file; an odd chunk at the very end without its pad byte still loads).
+    chunk and where the data starts and how many frames it claims; every other chunk, an empty one
+    too, is stepped over by its length (with its pad byte), its contents never read, and a header
+    of zeros (a writer's padding after its last chunk) ends the walk. Beyond what
+    that reader takes, it reads what recorders write: a data length of 0xffffffff in a RIFF file
+    (a stream whose writer never came back to fill it in) as the whole frames up to the file's
+    end, and plain integer samples in containers wider than the sample (24 bits in 4 bytes), which
+    the block align gives. It refuses a format it cannot read, saying what the file holds (A-law,
+    ADPCM, 64-bit float, ...), a frame wider than `maxFrameBytes` or whose width disagrees with its
+    channels and sample size, data the file does not hold, and a metadata chunk claiming more than
+    the file holds (a damaged file; an odd chunk at the very end without its pad byte still loads).
 
     `readFrames` reads the samples of a layout that walked without refusal, converted exactly as
     the framework's WAV reader converts them. Any thread; no state. */
@@ -37,13 +42,17 @@ struct ZnWavLayout
     /** Reads frames [0, frames) of this layout's data from stream (the stream walked) as floats
         into left and right, frames samples each: channels 0 and 1, a mono file's one channel into
         both. Integers are scaled as the framework's reader scales them (to 32 bits, then by
-        1 / (2^31 - 1)); floats are copied. Reads the data in steps of at most readStepBytes and
+        1 / (2^31 - 1)), each container read as an integer of its width (so a sample narrower than
+        its container, its valid bits high, is scaled by the container's range); floats are copied. Reads the data in steps of at most readStepBytes and
         allocates nothing but one step. False, with the outputs unspecified, for a refused layout
         or a stream that no longer holds the data. */
     bool readFrames (juce::InputStream& stream, float* left, float* right) const;
 
     juce::String refusal;
     unsigned int numChannels = 0, bitsPerSample = 0;
+    /** The width of one sample's container: bitsPerSample / 8, or the wider one the block align
+        gives. */
+    int bytesPerSample = 0;
     int bytesPerFrame = 0;
     double sampleRate = 0.0;
     bool floatData = false;

@@ -4,7 +4,9 @@ reverb never needs (fuzz/crashes/user-file/ and fuzz/corpus/user-file/): each
 a sound 16-bit stereo response whose header also holds LIST, iXML, axml, bext,
 smpl or cue chunks, healthy ones as seeds and the three shapes that once
 stopped a restore (a trailing odd LIST without its pad byte, empty adtl labels
-before 1 MB of data, an iXML document nested 50,000 deep).
+before 1 MB of data, an iXML document nested 50,000 deep). Then seeds of what
+recorders write: empty chunks around the format, a stream's unknown lengths,
+24-bit samples in 4-byte containers, and codings the reverb refuses.
     fuzz/make-wav-chunk-inputs.py
 """
 import os
@@ -20,9 +22,10 @@ def chunk(name, body, claimed=None, pad=True):
     return out + (b"\0" if pad and len(body) % 2 else b"")
 
 
-def fmt(channels=2, rate=44100, bits=16):
-    width = bits // 8
-    return chunk(b"fmt ", struct.pack("<HHIIHH", 1, channels, rate, rate * channels * width, channels * width, bits))
+def fmt(channels=2, rate=44100, bits=16, tag=1, width=None):
+    """A plain format chunk; width is each sample's container in bytes (bits // 8 unless given)."""
+    width = bits // 8 if width is None else width
+    return chunk(b"fmt ", struct.pack("<HHIIHH", tag, channels, rate, rate * channels * width, channels * width, bits))
 
 
 def samples(frames, channels=2):
@@ -86,3 +89,13 @@ put("corpus", "ir-chunk-smpl-cue.wav",
     riff(fmt(), short,
          chunk(b"smpl", struct.pack("<9I", 0, 0, 22676, 60, 0, 0, 0, 1, 0) + struct.pack("<6I", 1, 0, 20, 180, 0, 0)),
          chunk(b"cue ", cue), chunk(b"acid", struct.pack("<IHHfIHHf", 1, 60, 0x8000, 0.0, 1, 4, 4, 120.0))))
+
+# Seeds: what recorders write that the walk once refused or read as noise.
+put("corpus", "ir-empty-chunks.wav",
+    riff(chunk(b"JUNK", b""), fmt(), chunk(b"PAD ", b""), chunk(b"fact", b""), short))
+streamed = riff(fmt(), short)
+streamed = b"RIFF\xff\xff\xff\xff" + streamed[8:].replace(b"data" + struct.pack("<I", 800), b"data\xff\xff\xff\xff", 1)
+put("corpus", "ir-streamed-unknown-lengths.wav", streamed)
+wide = b"".join(struct.pack("<i", value << 16) for value in struct.unpack("<400h", samples(200)))
+put("corpus", "ir-24-bit-in-4-bytes.wav", riff(fmt(bits=24, width=4), chunk(b"data", wide)))
+put("corpus", "ir-alaw.wav", riff(fmt(bits=8, tag=6, rate=8000), chunk(b"data", bytes(range(256)))))

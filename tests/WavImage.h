@@ -13,12 +13,15 @@ struct WavImage
     int bits = 16;
     bool isFloat = false;
     bool extensible = false;
+    /** Bytes of each integer sample's container, its valid bits high; 0: bits / 8. */
+    int container = 0;
     juce::int64 rate = 44100;
     int frames = 16;
-    /** The data chunk's length field; -1 gives the bytes written. */
-    juce::int64 claimedDataBytes = -1;
-    /** Whole chunks (id, length, body) placed before the format chunk and after the data. */
-    juce::MemoryBlock before, after;
+    /** The data chunk's and the RIFF chunk's length fields; -1 gives the bytes written. */
+    juce::int64 claimedDataBytes = -1, claimedRiffBytes = -1;
+    /** Whole chunks (id, length, body) placed before the format chunk, between it and the data,
+        and after the data. */
+    juce::MemoryBlock before, between, after;
 
     /** The sample of frame f, channel c: a multiple of 1/64 in [-0.5, 0.5), exact at every size. */
     static float valueAt (int f, int c) { return (float) ((f * 7 + c * 13) % 64 - 32) / 64.0f; }
@@ -46,16 +49,20 @@ struct WavImage
         return out.getMemoryBlock();
     }
 
+    int containerBytes() const { return container > 0 ? container : bits / 8; }
+
     juce::MemoryBlock formatBody() const
     {
-        const int bytes = bits / 8;
+        const int bytes = containerBytes();
         juce::MemoryOutputStream out;
+        // The extensible form gives the container's size as the sample's, the plain form only in
+        // its block align.
         out << formatFields (extensible ? 0xfffe : (isFloat ? 3 : 1), channels, (int) rate, (int) (rate * channels * bytes),
-                             channels * bytes, bits);
+                             channels * bytes, extensible ? 8 * bytes : bits);
         if (extensible)
         {
             out.writeShort (22);
-            out.writeShort ((short) bits);
+            out.writeShort ((short) bits); // the valid bits; the container's are in the plain fields
             out.writeInt (0); // no speaker positions
             const unsigned char guidTail[] { 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71 };
             out.writeInt (isFloat ? 3 : 1);
@@ -75,8 +82,8 @@ struct WavImage
                     out.writeFloat (v);
                 else
                 {
-                    const auto scaled = (juce::int64) (v * (float) (1LL << (bits - 1)));
-                    for (int b = 0; b < bits / 8; ++b)
+                    const auto scaled = (juce::int64) (v * (float) (1LL << (bits - 1))) * (1LL << (8 * containerBytes() - bits));
+                    for (int b = 0; b < containerBytes(); ++b)
                         out.writeByte ((char) ((scaled >> (8 * b)) & 0xff));
                 }
             }
@@ -88,8 +95,8 @@ struct WavImage
         const auto data = dataBody();
         juce::MemoryOutputStream body;
         body.write ("WAVE", 4);
-        body << before << chunk ("fmt ", formatBody()) << chunk ("data", data, claimedDataBytes) << after;
-        return chunk ("RIFF", body.getMemoryBlock());
+        body << before << chunk ("fmt ", formatBody()) << between << chunk ("data", data, claimedDataBytes) << after;
+        return chunk ("RIFF", body.getMemoryBlock(), claimedRiffBytes);
     }
 
     juce::File writeTo (const juce::File& file) const

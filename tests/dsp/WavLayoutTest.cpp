@@ -38,6 +38,27 @@ juce::MemoryBlock riff (std::initializer_list<juce::MemoryBlock> chunks)
     return WavImage::chunk ("RIFF", body.getMemoryBlock());
 }
 
+/** A WAV image of the given format and data, any format tag and sub-format: tag 0xfffe takes
+    subFormat (16 bytes as they lie in the file). The block align is the frame's unless given. */
+juce::MemoryBlock wavOf (int tag, int channels, int rate, int bits, const juce::MemoryBlock& data, const juce::uint8* subFormat = nullptr,
+                         int blockAlign = -1)
+{
+    const int frameBytes = channels * bits / 8;
+    juce::MemoryOutputStream fmt;
+    fmt << WavImage::formatFields (tag, channels, rate, rate * frameBytes, blockAlign >= 0 ? blockAlign : frameBytes, bits);
+    if (tag == 0xfffe)
+    {
+        fmt.writeShort (22);
+        fmt.writeShort ((short) bits);
+        fmt.writeInt (0);
+        fmt.write (subFormat, 16);
+    }
+    juce::MemoryOutputStream body;
+    body.write ("WAVE", 4);
+    body << WavImage::chunk ("fmt ", fmt.getMemoryBlock()) << WavImage::chunk ("data", data);
+    return WavImage::chunk ("RIFF", body.getMemoryBlock());
+}
+
 juce::File write (const juce::File& folder, const juce::String& name, const juce::MemoryBlock& bytes)
 {
     const auto f = folder.getChildFile (name);
@@ -54,31 +75,39 @@ TEST (WavLayout, EveryKindOfWavFileLoadsWithItsSamples)
     {
         int bits;
         bool isFloat;
+        int container = 0; // bytes, the valid bits high (plain: only the block align says so); 0: bits / 8
     };
     int loaded = 0;
     for (const int channels : { 1, 2, 5 })
-        for (const Kind kind : { Kind { 16, false }, Kind { 24, false }, Kind { 32, false }, Kind { 32, true } })
+        for (const Kind kind : { Kind { 16, false }, Kind { 24, false }, Kind { 32, false }, Kind { 32, true }, Kind { 24, false, 4 },
+                                 Kind { 20, false, 3 }, Kind { 12, false, 2 } })
             for (const bool extensible : { false, true })
                 for (const juce::int64 rate : { 44100, 48000, 96000, 192000 })
                 {
                     auto w = image (channels, kind.bits, kind.isFloat, 40);
                     w.extensible = extensible;
+                    w.container = kind.container;
                     w.rate = rate;
                     const auto name = juce::String (channels) + "ch-" + juce::String (kind.bits) + (kind.isFloat ? "f" : "i")
+                                    + (kind.container != 0 ? "in" + juce::String (kind.container) : juce::String())
                                     + (extensible ? "-ext-" : "-") + juce::String (rate) + ".wav";
                     const auto file = w.writeTo (dir.get().getChildFile (name));
                     juce::String error;
                     ASSERT_TRUE (reverb.loadUserIR (file, error)) << name << ": " << error;
-                    const auto* ir = reverb.getIR (ZnReverbV1::userType);
-                    ASSERT_EQ (ir->getLength(), 40) << name;
-                    EXPECT_EQ (ir->sampleRate, (float) rate) << name;
-                    for (int f = 0; f < 40; ++f)
-                        for (int c = 0; c < 2; ++c)
-                            ASSERT_EQ (ir->rawIR.getSample (c, ir->preDelaySpace + f), WavImage::valueAt (f, std::min (c, channels - 1)))
-                                << name << " frame " << f << " channel " << c;
+                    const auto bytes = w.bytes();
+                    const ZnIRData fromMemory ((const char*) bytes.getData(), (int) bytes.getSize(), 10);
+                    for (const auto* ir : { reverb.getIR (ZnReverbV1::userType), &fromMemory })
+                    {
+                        ASSERT_EQ (ir->getLength(), 40) << name;
+                        EXPECT_EQ (ir->sampleRate, (float) rate) << name;
+                        for (int f = 0; f < 40; ++f)
+                            for (int c = 0; c < 2; ++c)
+                                ASSERT_EQ (ir->rawIR.getSample (c, ir->preDelaySpace + f), WavImage::valueAt (f, std::min (c, channels - 1)))
+                                    << name << " frame " << f << " channel " << c;
+                    }
                     ++loaded;
                 }
-    EXPECT_EQ (loaded, 96);
+    EXPECT_EQ (loaded, 168);
 }
 
 TEST (WavLayout, DamagedHeadersAreRefusedWithTheirReasonAndTheResponseKept)
@@ -106,6 +135,8 @@ TEST (WavLayout, DamagedHeadersAreRefusedWithTheirReasonAndTheResponseKept)
     oneHertz.rate = 1;
     auto hundred = image (2, 16, false, 100);
     const auto second = format (1, 2, 44100, 44100 * 8, 32);
+    const auto holding = [] (int tag, int bits) { return wavOf (tag, 2, 8000, bits, juce::MemoryBlock (64)); };
+    const auto extensibleHolding = [] (std::array<juce::uint8, 16> sub) { return wavOf (0xfffe, 2, 8000, 16, juce::MemoryBlock (64), sub.data()); };
     const float nan = std::numeric_limits<float>::quiet_NaN();
     juce::MemoryBlock notANumber (image (2, 32, true, 8).bytes());
     std::memcpy ((char*) notANumber.getData() + notANumber.getSize() - 4, &nan, 4);
@@ -126,6 +157,20 @@ TEST (WavLayout, DamagedHeadersAreRefusedWithTheirReasonAndTheResponseKept)
         { "a rate of 1 Hz", oneHertz.bytes(), "2000 frames at 1 Hz, 96000000 at 48000 Hz, more than 11520000", false },
         { "a data chunk past the file's end", withData (hundred, 4000), "its data claims 1000 frames but the file holds 100" },
         { "a data chunk of 4 GB", withData (hundred, 0xfffffff0LL), "its data claims 1073741820 frames but the file holds 100" },
+        { "a data chunk of 2 GB", withData (hundred, 0x7fffffffLL), "its data claims 536870911 frames but the file holds 100" },
+        { "a data chunk of no bytes before its samples", withData (hundred, 0), "no audio data" },
+        { "65,535 channels", wideFrame (65535, 16), "a frame of 131070 bytes (65535 channels of 16 bits)" },
+        { "A-law samples", holding (6, 8), "(A-law samples)" },
+        { "mu-law samples", holding (7, 8), "(\xc2\xb5-law samples)" },
+        { "Microsoft ADPCM", holding (2, 4), "(ADPCM audio)" },
+        { "IMA ADPCM", holding (0x11, 4), "(ADPCM audio)" },
+        { "MP3", holding (0x55, 0), "(MP3 audio)" },
+        { "an unknown format tag", holding (0x1234, 16), "(audio of format tag 0x1234)" },
+        { "64-bit float samples", holding (3, 64), "(64-bit float samples)" },
+        { "64-bit integer samples", holding (1, 64), "(64-bit integer samples)" },
+        { "extensible A-law", extensibleHolding ({ 0x06, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71 }), "(A-law samples)" },
+        { "an unknown extensible sub-format", extensibleHolding ({ 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0a, 0x0b, 0x0c, 0x0d, 0x0e, 0x0f, 0x10 }),
+          "(an unknown extensible sub-format (04030201-0605-0807-090a-0b0c0d0e0f10))" },
         { "a second format chunk widens the frame after the data", withChunk (hundred, false, second), "its data claims 100 frames but the file holds 53" },
         { "a bext chunk past the file's end", withChunk (hundred, true, WavImage::chunk ("bext", juce::MemoryBlock (8), 0xfffffff0LL)), "its \"bext\" chunk runs past the end of the file" },
         { "a LIST chunk past the file's end", withChunk (hundred, false, WavImage::chunk ("LIST", juce::MemoryBlock ("adtl", 4), 4000)), "its \"LIST\" chunk runs past the end of the file" },
@@ -143,7 +188,7 @@ TEST (WavLayout, DamagedHeadersAreRefusedWithTheirReasonAndTheResponseKept)
         const auto file = write (dir.get(), juce::String (c.what).replaceCharacters (" ,'", "___") + ".wav", c.bytes);
         error.clear();
         EXPECT_FALSE (reverb.loadUserIR (file, error)) << c.what;
-        EXPECT_TRUE (error.contains (c.reason)) << c.what << ": " << error;
+        EXPECT_TRUE (error.contains (juce::CharPointer_UTF8 (c.reason))) << c.what << ": " << error;
         EXPECT_TRUE (error.endsWith (file.getFullPathName())) << c.what << ": " << error;
         EXPECT_EQ (reverb.getIR (ZnReverbV1::userType), kept) << c.what;
         EXPECT_EQ (kept->name, good.getFullPathName()) << c.what;
@@ -163,10 +208,14 @@ TEST (WavLayout, AFrameAsWideAsTheReadersStepLoads)
     {
         int channels, bits;
         bool isFloat;
+        int container = 0;
     };
-    for (const auto& c : { Case { 2880, 16, false }, Case { 1920, 24, false }, Case { 1440, 32, false }, Case { 1440, 32, true } })
+    for (const auto& c : { Case { 2880, 16, false }, Case { 1920, 24, false }, Case { 1440, 32, false }, Case { 1440, 32, true },
+                           Case { 1440, 24, false, 4 } })
     {
-        const auto file = image (c.channels, c.bits, c.isFloat, 3).writeTo (dir.get().getChildFile (juce::String (c.channels) + ".wav"));
+        auto w = image (c.channels, c.bits, c.isFloat, 3);
+        w.container = c.container;
+        const auto file = w.writeTo (dir.get().getChildFile (juce::String (c.channels) + "-" + juce::String (c.bits) + ".wav"));
         juce::MemoryBlock bytes;
         ASSERT_TRUE (file.loadFileAsData (bytes));
         juce::MemoryInputStream stream (bytes, false);
@@ -229,6 +278,8 @@ TEST (WavLayout, MetadataChunksAreSteppedOverUnread)
     // parses: it looped forever on the first, read the rest of the file for each empty label
     // (quadratic in the file's size), and overflowed its stack on the nested documents. Nothing
     // reads them now; each loads with its samples, or is refused by the walk with its reason.
+    // An empty chunk is stepped over as any other (it once ended the walk before the format or
+    // the data), and a data length a streaming writer left unknown runs to the file's end.
     ScopedTempDir dir;
     ZnReverbV1 reverb (ZnReverbV1::EngineStart::onRelease);
     struct Case
@@ -236,7 +287,10 @@ TEST (WavLayout, MetadataChunksAreSteppedOverUnread)
         const char* what;
         juce::MemoryBlock before, after;
         const char* reason = nullptr; // null: loads
+        juce::MemoryBlock between {}; // chunks between the format and the data
+        juce::int64 claimedData = -1, claimedRiff = -1; // length fields; -1: the bytes written
     };
+    constexpr juce::int64 unknown = 0xffffffffLL; // as a writer streaming to a pipe leaves a length
     const auto chunk = [] (const char* id, const juce::MemoryBlock& body, juce::int64 claimed = -1) { return WavImage::chunk (id, body, claimed); };
     const Case cases[] {
         { "an odd LIST without its pad byte at the end", {}, chunk ("LIST", juce::MemoryBlock ("adtl\x01", 5)) },
@@ -255,13 +309,22 @@ TEST (WavLayout, MetadataChunksAreSteppedOverUnread)
         { "an acid, inst and Trkn of noise", chunk ("acid", chunkNoise (6, 4)), [&chunk] { auto b = chunk ("inst", chunkNoise (3, 5)); b.append ("\0", 1); b.append (chunk ("Trkn", chunkNoise (40, 6)).getData(), 48); return b; }() },
         { "a LIST claiming two bytes past the end", {}, chunk ("LIST", juce::MemoryBlock ("adtl\x01", 5), 7), "its \"LIST\" chunk runs past the end of the file" },
         { "an iXML claiming past the end", {}, chunk ("iXML", repeated ("<a>", 100), 1000), "its \"iXML\" chunk runs past the end of the file" },
+        { "an empty JUNK before the format", chunk ("JUNK", {}), {} },
+        { "an empty PAD and fact between the format and the data", {}, {}, nullptr, [&chunk] { auto b = chunk ("PAD ", {}); b.append (chunk ("fact", {}).getData(), 8); return b; }() },
+        { "64 KB of zeros after the data inside the RIFF length", {}, juce::MemoryBlock (65536, true) },
+        { "a stream's data and RIFF lengths unknown", {}, {}, nullptr, {}, unknown, unknown },
+        { "a stream's data length unknown in a RIFF length that holds it", {}, {}, nullptr, {}, unknown },
+        { "a stream's data length unknown and a part of a frame at the end", {}, juce::MemoryBlock ("\x01\x02\x03", 3), nullptr, {}, unknown, unknown },
     };
 
     for (const auto& c : cases)
     {
         auto w = image (2, 16, false, 400);
         w.before = c.before;
+        w.between = c.between;
         w.after = c.after;
+        w.claimedDataBytes = c.claimedData;
+        w.claimedRiffBytes = c.claimedRiff;
         const auto bytes = w.bytes();
         const auto file = write (dir.get(), juce::String (c.what).replaceCharacters (" ,/'", "____") + ".wav", bytes);
         juce::String error;
@@ -287,26 +350,6 @@ TEST (WavLayout, MetadataChunksAreSteppedOverUnread)
 
 namespace
 {
-/** A WAV image of the given format and data, any format tag and sub-format: tag 0xfffe takes
-    subFormat (16 bytes as they lie in the file). */
-juce::MemoryBlock wavOf (int tag, int channels, int rate, int bits, const juce::MemoryBlock& data, const juce::uint8* subFormat = nullptr)
-{
-    const int frameBytes = channels * bits / 8;
-    juce::MemoryOutputStream fmt;
-    fmt << WavImage::formatFields (tag, channels, rate, rate * frameBytes, frameBytes, bits);
-    if (tag == 0xfffe)
-    {
-        fmt.writeShort (22);
-        fmt.writeShort ((short) bits);
-        fmt.writeInt (0);
-        fmt.write (subFormat, 16);
-    }
-    juce::MemoryOutputStream body;
-    body.write ("WAVE", 4);
-    body << WavImage::chunk ("fmt ", fmt.getMemoryBlock()) << WavImage::chunk ("data", data);
-    return WavImage::chunk ("RIFF", body.getMemoryBlock());
-}
-
 /** frames x channels samples of kind (8/16/24/32-bit integers of every value, extremes first;
     32-bit floats finite and of every magnitude), little-endian. */
 juce::MemoryBlock samplesOf (int bits, bool isFloat, int channels, int frames, int seed)
@@ -358,7 +401,9 @@ TEST (WavLayout, SamplesAreTheFrameworkReadersToTheBit)
 {
     // Every sample kind, plain and extensible (the ambisonic integer form too), mono to six
     // channels, and data spanning several read steps with frames that straddle them: each sample
-    // as the framework's WAV reader gives it (8-bit unsigned, integers scaled from 32 bits).
+    // as the framework's WAV reader gives it (8-bit unsigned, integers scaled from 32 bits). A
+    // plain form's block align of 0, or one that gives no container, is ignored as that reader
+    // ignores every block align.
     struct Kind
     {
         int bits;
@@ -367,16 +412,18 @@ TEST (WavLayout, SamplesAreTheFrameworkReadersToTheBit)
     int compared = 0;
     for (const Kind kind : { Kind { 8, false }, Kind { 16, false }, Kind { 24, false }, Kind { 32, false }, Kind { 32, true } })
         for (const int channels : { 1, 2, 3, 6 })
-            for (const int form : { 0, 1, 2 }) // plain, extensible, extensible ambisonic
+            for (const int form : { 0, 1, 2, 3, 4 }) // plain, extensible, extensible ambisonic, plain with a block align of 0, of 4 bytes a channel and 1
             {
                 if (form == 2 && kind.isFloat)
                     continue;
+                const bool extensible = form == 1 || form == 2;
                 const int frameBytes = channels * kind.bits / 8;
                 const int frames = 3 * ZnWavLayout::readStepBytes / frameBytes + 7;
                 const auto data = samplesOf (kind.bits, kind.isFloat, channels, frames, compared);
-                const auto* sub = form == 0 ? nullptr : (kind.isFloat ? extensibleFloat : (form == 1 ? extensiblePcm : extensibleAmbisonic));
-                const int tag = form != 0 ? 0xfffe : (kind.isFloat ? 3 : 1);
-                const auto bytes = wavOf (tag, channels, 96000, kind.bits, data, sub);
+                const auto* sub = ! extensible ? nullptr : (kind.isFloat ? extensibleFloat : (form == 1 ? extensiblePcm : extensibleAmbisonic));
+                const int tag = extensible ? 0xfffe : (kind.isFloat ? 3 : 1);
+                const int blockAlign = form == 3 ? 0 : form == 4 ? channels * 4 + 1 : -1;
+                const auto bytes = wavOf (tag, channels, 96000, kind.bits, data, sub, blockAlign);
                 const auto what = juce::String (channels) + " channels of " + juce::String (kind.bits) + (kind.isFloat ? "-bit float" : "-bit integers")
                                 + " form " + juce::String (form);
 
@@ -393,7 +440,7 @@ TEST (WavLayout, SamplesAreTheFrameworkReadersToTheBit)
                     }
                 ++compared;
             }
-    EXPECT_EQ (compared, 56);
+    EXPECT_EQ (compared, 96);
 }
 
 TEST (WavLayout, AFrameWhoseWidthDisagreesWithItsSamplesIsRefused)

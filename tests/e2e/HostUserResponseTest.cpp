@@ -5,7 +5,9 @@
 // swelled the process to about 3 GB. A sound file whose header carries
 // metadata chunks loads: the framework's WAV reader, which parsed them, looped
 // forever on an odd trailing LIST without its pad byte, crawled over empty
-// labels and crashed on a deeply nested iXML document.
+// labels and crashed on a deeply nested iXML document. So do what other
+// recorders write: empty chunks around the format, a stream's lengths left
+// unknown, 24-bit samples in 4-byte containers.
 #include "HostDataRoot.h"
 #include "HostStateChunk.h"
 #include "TestSupport.h"
@@ -101,13 +103,19 @@ TEST_F (HostUserResponse, ADamagedFileInTheStateIsRefusedAndTheRestRestored)
     oneHertz.rate = 1;
     oneHertz.frames = 2000;
     const auto slow = oneHertz.writeTo (temp.get().getChildFile ("slow.wav"));
+    juce::MemoryOutputStream aLaw;
+    aLaw.write ("WAVE", 4);
+    aLaw << WavImage::chunk ("fmt ", WavImage::formatFields (6, 2, 8000, 16000, 2, 8)) << WavImage::chunk ("data", juce::MemoryBlock (4000));
+    const auto aLawBytes = WavImage::chunk ("RIFF", aLaw.getMemoryBlock());
+    const auto aLawFile = temp.get().getChildFile ("a-law.wav");
+    ASSERT_TRUE (aLawFile.replaceWithData (aLawBytes.getData(), aLawBytes.getSize()));
 
     struct Case
     {
         juce::File file;
         const char* reason;
     };
-    for (const auto& c : { Case { wide, "wider than the 5760 bytes" }, Case { slow, "2000 frames at 1 Hz" } })
+    for (const auto& c : { Case { wide, "wider than the 5760 bytes" }, Case { slow, "2000 frames at 1 Hz" }, Case { aLawFile, "(A-law samples)" } })
     {
         const auto state = restoreNaming (root, base, c.file, temp.get(), result);
         ASSERT_EQ (result.exitCode, 0) << c.file.getFileName() << ": " << result.output;
@@ -128,14 +136,17 @@ TEST_F (HostUserResponse, ADamagedFileInTheStateIsRefusedAndTheRestRestored)
 TEST_F (HostUserResponse, ASoundFileWithMetadataChunksLoadsFromTheState)
 {
 
-    const auto withChunks = [this] (const char* name, juce::MemoryBlock before, juce::MemoryBlock after)
+    const auto withChunks = [this] (const char* name, juce::MemoryBlock before, juce::MemoryBlock after, WavImage w = {})
     {
-        WavImage w;
         w.frames = 2000;
         w.before = std::move (before);
         w.after = std::move (after);
         return w.writeTo (temp.get().getChildFile (name));
     };
+    WavImage streamed, wideContainers;
+    streamed.claimedDataBytes = streamed.claimedRiffBytes = 0xffffffffLL;
+    wideContainers.bits = 24;
+    wideContainers.container = 4;
     juce::MemoryOutputStream labels, nested;
     labels.write ("adtl", 4);
     for (int i = 0; i < 20000; ++i)
@@ -146,6 +157,9 @@ TEST_F (HostUserResponse, ASoundFileWithMetadataChunksLoadsFromTheState)
         withChunks ("odd-list-without-pad.wav", {}, WavImage::chunk ("LIST", juce::MemoryBlock ("adtl\x01", 5))),
         withChunks ("empty-labels.wav", WavImage::chunk ("LIST", labels.getMemoryBlock()), {}),
         withChunks ("nested-ixml.wav", WavImage::chunk ("iXML", nested.getMemoryBlock()), {}),
+        withChunks ("empty-junk.wav", WavImage::chunk ("JUNK", {}), {}),
+        withChunks ("streamed.wav", {}, {}, streamed),
+        withChunks ("24-bit-in-4-bytes.wav", {}, {}, wideContainers),
     };
 
     for (const auto& file : files)

@@ -326,18 +326,29 @@ int run (const HostOptions& options)
         return fail (message);
     };
 
-    // A state chunk file set as a host restores one.
-    auto restoreState = [&plugin] (const juce::String& path)
+    // A state chunk file set as a host restores one, once the project's
+    // bounded reader has taken its text: the framework's hosting code parses
+    // it again, recursing once per level and in time out of proportion to
+    // some texts.
+    auto restoreState = [&plugin] (const juce::String& path, juce::String& failure)
     {
         juce::MemoryBlock state;
         if (! juce::File::getCurrentWorkingDirectory().getChildFile (path).loadFileAsData (state))
+        {
+            failure = "cannot read state file " + path;
             return false;
+        }
+        if (HostStateEdit::chunkXml (state) == nullptr)
+        {
+            failure = "refused state file " + path + ": not a state container, or its XML is damaged, malformed or nested too deeply";
+            return false;
+        }
         plugin->setStateInformation (state.getData(), (int) state.getSize());
         return true;
     };
 
-    if (options.stateIn.isNotEmpty() && ! restoreState (options.stateIn))
-        return unloadAndFail ("cannot read state file " + options.stateIn);
+    if (options.stateIn.isNotEmpty() && ! restoreState (options.stateIn, error))
+        return unloadAndFail (error);
 
     const auto cwd = juce::File::getCurrentWorkingDirectory();
     if (options.tab.isNotEmpty() && ! HostStateEdit::loadTab (*plugin, cwd.getChildFile (options.tab), error))
@@ -368,8 +379,8 @@ int run (const HostOptions& options)
     std::stable_sort (schedule.automation.begin(), schedule.automation.end(),
                       [] (const auto& a, const auto& b) { return a.sample < b.sample; });
 
-    if (options.restore.isNotEmpty() && ! restoreState (options.restore))
-        return unloadAndFail ("cannot read state file " + options.restore);
+    if (options.restore.isNotEmpty() && ! restoreState (options.restore, error))
+        return unloadAndFail (error);
 
     // The values as the host holds them now, before any block is rendered.
     int hostParams = 0, midiCcParams = 0;

@@ -277,7 +277,7 @@ TEST (ZnSafeXml, TheCountStopsAtTheFirstElementPastItsStop)
     EXPECT_EQ (znXmlNestingDepth ("<a><b><c>&e;", 2), 3);
 }
 
-TEST (ZnSafeXml, MarkupFollowedByTextIsFoundWhereOpeningsShareAnEnd)
+TEST (ZnSafeXml, MarkupFollowedByTextIsFoundWhereTheParserReadsMarkup)
 {
     // Openings sharing one end are skipped with it at once (the parser reads
     // one comment or instruction up to the first end); each case still
@@ -294,18 +294,9 @@ TEST (ZnSafeXml, MarkupFollowedByTextIsFoundWhereOpeningsShareAnEnd)
         // after the element is text.
         { "an opening overlapping the first's end is none", "<a><?p<?><b/>?>text</a>", true },
         { "an opening after the first's end, whose own end text follows", "<a><?p?><?q<b/>?>text</a>", false },
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ (znParseUntrustedXml (juce::String (c.text)) != nullptr, c.read) << c.what;
-}
-
-TEST (ZnSafeXml, MarkupInsideValuesAndCDATAIsText)
-{
-    // Only markup the parser reads as markup counts as followed by text: a
-    // value or CDATA may hold what looks like it (rich text pasted into a
-    // score's notes keeps its fragment comments).
-    struct Case { const char* what; const char* text; bool read; };
-    const Case cases[] {
+        // Only markup the parser reads as markup counts: a value or CDATA
+        // may hold what looks like it (rich text pasted into a score's notes
+        // keeps its fragment comments).
         { "CDATA holding a comment before text", "<a><![CDATA[<!--StartFragment-->Hello<!--EndFragment-->]]></a>", true },
         { "CDATA holding an instruction before text", "<a><b/><![CDATA[<?p?>text]]><c/></a>", true },
         { "a value holding a comment before text", "<a x=\"<!-- c -->text\"><b/></a>", true },

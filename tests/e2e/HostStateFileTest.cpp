@@ -1,8 +1,10 @@
 // torvell-host reads each state file it is given (--state-in, --restore)
 // through the project's bounded reader before the framework's hosting code
-// parses it again: a file that reader refuses ends the run with a one-line
-// error instead of a crash (a host state nested 50,000 levels overflowed the
-// stack) or minutes of parsing (openings without an end in one tag).
+// parses it again: a file that reader refuses is not handed on (a host state
+// nested 50,000 levels overflowed the tool's stack, openings without an end
+// in one tag took minutes); the run goes on with the state the instance has,
+// as a host does with a project's unreadable plug-in state, after one line
+// that says so.
 #include "HostDataRoot.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -32,7 +34,7 @@ std::string repeatedText (const std::string& unit, size_t times)
 }
 } // namespace
 
-TEST (HostStateFile, AFileTheReaderRefusesEndsTheRunWithOneLine)
+TEST (HostStateFile, AFileTheReaderRefusesIsNotHandedOn)
 {
     HostDataRoot root;
     ASSERT_TRUE (root.ok);
@@ -65,15 +67,17 @@ TEST (HostStateFile, AFileTheReaderRefusesEndsTheRunWithOneLine)
         {
             SCOPED_TRACE (std::string (c.what) + ", " + option);
             ASSERT_TRUE (stateFile.replaceWithData (c.file.getData(), c.file.getSize()));
-            root.run ({ "--seconds", "0.1", option, stateFile.getFullPathName() }, result);
-            EXPECT_EQ (result.exitCode, 2) << result.output;
-            EXPECT_TRUE (result.lastLine().startsWith ("torvell-host: error: refused state file " + stateFile.getFullPathName()))
+            const auto json = root.run ({ "--seconds", "0.1", option, stateFile.getFullPathName() }, result);
+            EXPECT_EQ (result.exitCode, 0) << result.output;
+            EXPECT_TRUE ((bool) json["loaded"]) << result.output;
+            EXPECT_TRUE (result.output.contains ("torvell-host: warning: state file " + stateFile.getFullPathName() + " not restored"))
                 << result.output;
         }
     }
 
-    // The saved state itself still restores.
+    // The saved state itself still restores, without a word.
     ASSERT_TRUE (stateFile.replaceWithData (saved.getData(), saved.getSize()));
     root.run ({ "--seconds", "0.1", "--state-in", stateFile.getFullPathName(), "--restore", stateFile.getFullPathName() }, result);
     EXPECT_EQ (result.exitCode, 0) << result.output;
+    EXPECT_FALSE (result.output.contains ("warning")) << result.output;
 }

@@ -329,26 +329,25 @@ int run (const HostOptions& options)
     // A state chunk file set as a host restores one, once the project's
     // bounded reader has taken its text: the framework's hosting code parses
     // it again, recursing once per level and in time out of proportion to
-    // some texts.
-    auto restoreState = [&plugin] (const juce::String& path, juce::String& failure)
+    // some texts. A file the reader refuses is not handed on: as a host does
+    // with a project's unreadable plug-in state, the instance keeps the state
+    // it has and plays on, and the user is told in one line.
+    auto restoreState = [&plugin] (const juce::String& path)
     {
         juce::MemoryBlock state;
         if (! juce::File::getCurrentWorkingDirectory().getChildFile (path).loadFileAsData (state))
-        {
-            failure = "cannot read state file " + path;
             return false;
-        }
         if (HostStateEdit::chunkXml (state) == nullptr)
-        {
-            failure = "refused state file " + path + ": not a state container, or its XML is damaged, malformed or nested too deeply";
-            return false;
-        }
-        plugin->setStateInformation (state.getData(), (int) state.getSize());
+            std::cerr << "torvell-host: warning: state file " << path
+                      << " not restored: not a state container, or its XML is damaged, malformed or nested too deeply"
+                      << std::endl;
+        else
+            plugin->setStateInformation (state.getData(), (int) state.getSize());
         return true;
     };
 
-    if (options.stateIn.isNotEmpty() && ! restoreState (options.stateIn, error))
-        return unloadAndFail (error);
+    if (options.stateIn.isNotEmpty() && ! restoreState (options.stateIn))
+        return unloadAndFail ("cannot read state file " + options.stateIn);
 
     const auto cwd = juce::File::getCurrentWorkingDirectory();
     if (options.tab.isNotEmpty() && ! HostStateEdit::loadTab (*plugin, cwd.getChildFile (options.tab), error))
@@ -379,8 +378,8 @@ int run (const HostOptions& options)
     std::stable_sort (schedule.automation.begin(), schedule.automation.end(),
                       [] (const auto& a, const auto& b) { return a.sample < b.sample; });
 
-    if (options.restore.isNotEmpty() && ! restoreState (options.restore, error))
-        return unloadAndFail (error);
+    if (options.restore.isNotEmpty() && ! restoreState (options.restore))
+        return unloadAndFail ("cannot read state file " + options.restore);
 
     // The values as the host holds them now, before any block is rendered.
     int hostParams = 0, midiCcParams = 0;

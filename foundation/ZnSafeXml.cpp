@@ -50,34 +50,6 @@ bool declaresEntitiesOrSubset (std::string_view text)
     const auto subset = text.find ('[', doctype);
     return close == std::string_view::npos || subset < close;
 }
-/** A comment or processing instruction followed by text (anything but
-    white space and a "<") sends the framework's parser round in circles
-    inside an element: it skips the markup, finds text, steps back to before
-    the markup to read the text and finds the markup again. Our documents
-    never mix the two, so such a document is refused. */
-bool markupFollowedByText (std::string_view text)
-{
-    for (const auto& [open, close] : { std::pair<std::string_view, std::string_view> { "<!--", "-->" },
-                                      std::pair<std::string_view, std::string_view> { "<?", "?>" } })
-    {
-        // An opening whose first close is one already looked at needs no
-        // second look (every opening before that close, but one overlapping
-        // it, finds the same close), so the text is read once, not once for
-        // each opening ("<?<?<?…?>").
-        for (auto at = text.find (open); at != std::string_view::npos;)
-        {
-            const auto end = text.find (close, at + open.size());
-            if (end == std::string_view::npos)
-                break;
-            const auto next = text.find_first_not_of (" \t\r\n", end + close.size());
-            if (next != std::string_view::npos && text[next] != '<')
-                return true;
-            at = text.find (open, std::max (at + 1, end + 1 - open.size()));
-        }
-    }
-    return false;
-}
-
 /** The length of the longest start of text that is well-formed UTF-8 (no
     overlong form, no surrogate, nothing above U+10FFFF) without a NUL: the
     whole text, or the offset of the first character that is not. cutAtEnd
@@ -138,8 +110,7 @@ size_t wellFormedUtf8Length (std::string_view text, bool& cutAtEnd)
     framework's parser must not see. The bytes are well-formed UTF-8. */
 bool hasRefusedMarkup (std::string_view text)
 {
-    return text.size() > (size_t) std::numeric_limits<int>::max()
-        || declaresEntitiesOrSubset (text) || markupFollowedByText (text);
+    return text.size() > (size_t) std::numeric_limits<int>::max() || declaresEntitiesOrSubset (text);
 }
 
 /** The framework's parser (JUCE 7.0.5, XmlDocument) walked without
@@ -155,21 +126,47 @@ bool hasRefusedMarkup (std::string_view text)
     and the parser may go on to read more of it (an entity it does not know
     expands to text parsed as elements). A newer framework's parser needs
     the same steps here; the tests hold the two side by side on damaged
-    documents. */
+    documents.
+
+    It also stops, as at an error, at a comment or processing instruction
+    the parser reads as one that has no end: the parser is then out of text,
+    but inside a start tag it goes on reading attributes, and from every
+    later opening it looks for an end to the end of the text again (time
+    growing with the square of the text). Each step of the walk moves on,
+    or looks ahead at most once before it stops, so its time grows with the
+    text's length. */
 class ParserWalk
 {
 public:
+    /** How far the walk goes: the whole document the parser reads, or only
+        the root's start tag (what the parser reads without children). */
+    enum class Extent { document, rootStartTag };
+
     /** stopAbove: the walk ends at the first element deeper than this, whose
         level it then gives. */
-    ParserWalk (const juce::String& text, int stopAboveIn) : input (text.getCharPointer()), stopAbove (stopAboveIn) {}
+    ParserWalk (const juce::String& text, int stopAboveIn, Extent extentIn = Extent::document)
+        : input (text.getCharPointer()), stopAbove (stopAboveIn), extent (extentIn)
+    {
+    }
 
-    /** The deepest element level (at most stopAbove + 1), or -1 on an error
-        or a text the parser never finishes. */
+    /** The deepest element level (at most stopAbove + 1), or -1 on an error,
+        a text the parser never finishes, or a comment or processing
+        instruction without an end. */
     int deepestLevel()
     {
         const auto level = walk();
         return deepest > stopAbove ? deepest : level;
     }
+
+    /** Whether a comment or processing instruction the walk went past is
+        followed by text (anything but white space and a "<"). After a
+        processing instruction inside an element that sends the parser round
+        in circles (it skips the markup, finds text, steps back to before the
+        markup to read the text and finds the markup again); our documents
+        never mix the two, so the readers refuse any such document. Markup
+        inside a quoted value or CDATA is not markup to the parser, and is
+        not looked at. */
+    bool sawMarkupBeforeText() const noexcept { return markupBeforeText; }
 
 private:
     int walk()
@@ -178,6 +175,8 @@ private:
         if (input.isEmpty())
             return -1;
         skipNextWhiteSpace();
+        if (unended)
+            return -1;
         if (juce::CharacterFunctions::compareUpTo (input, juce::CharPointer_ASCII ("<?xml"), 5) == 0)
         {
             const auto headerEnd = juce::CharacterFunctions::find (input, juce::CharPointer_ASCII ("?>"));
@@ -185,6 +184,8 @@ private:
                 return -1;
             input = headerEnd + 2;
             skipNextWhiteSpace();
+            if (unended)
+                return -1;
         }
         if (juce::CharacterFunctions::compareUpTo (input, juce::CharPointer_ASCII ("<!DOCTYPE"), 9) == 0)
         {
@@ -204,6 +205,8 @@ private:
         const auto root = readNextElement();
         if (root == Tag::error)
             return -1;
+        if (extent == Extent::rootStartTag)
+            return root == Tag::none ? 0 : 1;
         if (root == Tag::open)
             open = 1;
         // readChildElements of the innermost open element.
@@ -212,16 +215,21 @@ private:
             const auto preWhitespaceInput = input;
             skipNextWhiteSpace();
             if (outOfData)
-                return -1;   // "unmatched tags"
+                return -1;   // "unmatched tags", or an opening without an end
             if (*input == '<')
             {
                 const auto c1 = input[1];
                 if (c1 == '/')
                 {
-                    // Ends the open element, whatever the name.
-                    const auto closeTag = input.indexOf ((juce::juce_wchar) '>');
+                    // Ends the open element, whatever the name. Without a
+                    // ">" after it the parser stays there, and each element
+                    // still open finds it and looks again; once one look
+                    // has failed, every later one would.
+                    const auto closeTag = closeTagUnended ? -1 : input.indexOf ((juce::juce_wchar) '>');
                     if (closeTag >= 0)
                         input += closeTag + 1;
+                    else
+                        closeTagUnended = true;
                     --open;
                 }
                 else if (c1 == '!' && juce::CharacterFunctions::compareUpTo (input + 2, juce::CharPointer_ASCII ("[CDATA["), 7) == 0)
@@ -265,6 +273,7 @@ private:
                     {
                         if (! skipMarkup (true))
                             return -1;   // "unterminated comment"
+                        noteTextAfterMarkup();
                         continue;
                     }
                     break;
@@ -342,7 +351,9 @@ private:
     }
 
     /** White space, comments and processing instructions, as the parser
-        skips them between any two parts of the document. */
+        skips them between any two parts of the document. A comment or
+        instruction without an end leaves the parser out of data, and the
+        walk unended: it goes no further. */
     void skipNextWhiteSpace()
     {
         for (;;)
@@ -361,13 +372,24 @@ private:
                     if (! skipMarkup (comment))
                     {
                         outOfData = true;
+                        unended = true;
                         break;
                     }
+                    noteTextAfterMarkup();
                     continue;
                 }
             }
             break;
         }
+    }
+
+    /** After a comment or processing instruction: notes text after it (past
+        any white space). */
+    void noteTextAfterMarkup() noexcept
+    {
+        auto next = input;
+        next.incrementToEndOfWhitespace();
+        markupBeforeText = markupBeforeText || (! next.isEmpty() && *next != '<');
     }
 
     /** A comment (at "<!--") or a processing instruction (at "<?") up to its
@@ -483,6 +505,8 @@ private:
     Tag readNextElement()
     {
         skipNextWhiteSpace();
+        if (unended)
+            return Tag::error;
         if (outOfData || *input != '<')
             return Tag::none;
         ++input;
@@ -491,6 +515,8 @@ private:
         {
             // No name yet: the parser allows a gap after the "<".
             skipNextWhiteSpace();
+            if (unended)
+                return Tag::error;
             endOfToken = findEndOfToken (input);
             if (endOfToken == input)
                 return Tag::error;   // "tag name missing"
@@ -503,6 +529,8 @@ private:
         for (;;)
         {
             skipNextWhiteSpace();
+            if (unended)
+                return Tag::error;
             const auto c = *input;
             if (c == '/' && input[1] == '>')
             {
@@ -519,9 +547,11 @@ private:
 
             input = findEndOfToken (input);
             skipNextWhiteSpace();
-            if (readNextChar() != '=')
+            if (unended || readNextChar() != '=')
                 return Tag::error;   // "expected '='"
             skipNextWhiteSpace();
+            if (unended)
+                return Tag::error;
             const auto nextChar = *input;
             // A value without quotes ends the start tag there, without an error.
             if (nextChar != '"' && nextChar != '\'')
@@ -533,9 +563,13 @@ private:
 
     Chars input;
     bool outOfData = false;
+    bool unended = false;            // a comment or instruction without an end
+    bool closeTagUnended = false;    // no ">" after a close tag
+    bool markupBeforeText = false;
     int open = 0;      // elements whose children are being read
     int deepest = 0;
     const int stopAbove;
+    const Extent extent;
 };
 
 juce::String toText (std::string_view text)
@@ -593,8 +627,9 @@ std::unique_ptr<juce::XmlElement> znParseUntrustedXml (const void* utf8, size_t 
         return nullptr;
     // The parser recurses once per level, and so do the element's destructor
     // and every conversion after it.
-    const auto depth = znXmlNestingDepth (text, znMaxXmlNesting);
-    if (depth < 0 || depth > znMaxXmlNesting)
+    ParserWalk walk (text, znMaxXmlNesting);
+    const auto depth = walk.deepestLevel();
+    if (depth < 0 || depth > znMaxXmlNesting || walk.sawMarkupBeforeText())
         return nullptr;
     juce::XmlDocument document (text);
     auto root = document.getDocumentElement();
@@ -627,7 +662,15 @@ std::unique_ptr<juce::XmlElement> znParseUntrustedXmlRootTag (const void* utf8, 
     }
     if (hasRefusedMarkup (bytes))
         return nullptr;
-    juce::XmlDocument document (toText (bytes));
+    // The parser reads up to the end of the root's start tag: the walk goes
+    // as far, so that an opening without an end there is refused before the
+    // parser looks for its end again from every later one. What follows the
+    // start tag is not read (a head may be cut anywhere in it).
+    const auto text = toText (bytes);
+    ParserWalk walk (text, std::numeric_limits<int>::max(), ParserWalk::Extent::rootStartTag);
+    if (walk.deepestLevel() < 0 || walk.sawMarkupBeforeText())
+        return nullptr;
+    juce::XmlDocument document (text);
     auto root = document.getDocumentElement (true);
     if (document.getLastParseError().isNotEmpty())
         return nullptr;

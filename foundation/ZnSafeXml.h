@@ -8,7 +8,10 @@
 /** Parses XML that came from outside (settings, presets, riffs, tuning
     files, databases, host state) without document type definitions or
     entities: a document that declares a DTD with an internal subset or any
-    entity is refused, and nothing outside the text is ever opened.
+    entity is refused, and nothing outside the text is ever opened. So is a
+    document the parser would take time out of proportion to its length on
+    (a comment or processing instruction without an end where the parser
+    reads one), and one where such markup is followed by text.
 
     Returns nullptr on malformed or refused input. Any thread but the audio
     thread (it allocates). */
@@ -37,16 +40,20 @@ inline constexpr int znMaxXmlNesting = 256;
     root is level 1; text and CDATA children are not counted), found without
     recursion by walking the text as the parser does, so never less than the
     parser reaches, whatever the text holds. -1 when the parser would report
-    an error on the text or never end, or the text is not well-formed UTF-8
-    (all refused by znParseUntrustedXml anyway). 0 when it holds no element.
-    The walk ends at the first element deeper than stopAbove, whose level it
-    gives, so its time grows with the text's length alone. */
+    an error on the text or never end, when a comment or processing
+    instruction that the parser reads as one has no end (inside a start tag
+    the parser would go on reading, looking for an end again from every
+    later opening), or when the text is not well-formed UTF-8 (all refused by
+    znParseUntrustedXml). 0 when it holds no element. The walk ends at the
+    first element deeper than stopAbove, whose level it gives, so its time
+    grows with the text's length alone. */
 int znXmlNestingDepth (const juce::String& text, int stopAbove = std::numeric_limits<int>::max());
 
 /** The root element's start tag alone (its name and attributes, without
     children) from the first bytes of a document, under the same checks over
     every byte given (the nesting bound aside: no child is parsed, so nothing
-    recurses). When moreFollows (the bytes are a head cut from a longer
+    recurses); the walk of znXmlNestingDepth goes up to the end of that start
+    tag, so a head cut inside a comment after it is read. When moreFollows (the bytes are a head cut from a longer
     file), a character whose last bytes fell past the cut is left out;
     otherwise such a character refuses the document like any other bad byte.
     Nullptr when the bytes hold no complete root start tag. */

@@ -6,7 +6,11 @@ parameters, a tuning file's entries, a score's notes, a MIDI track's events,
 a translation file's lines, a database's samples, the levels of the tree the
 VST3 wrapper keeps behind a state. A parser whose time or memory
 grows faster than its input meets its limit on these at once, where the small
-seeds hide it. Needs only the committed seeds:
+seeds hide it. The state, preset and riff seeds also come as the same document
+holding one element whose start tag is full of comments (or processing
+instructions) without an end, each followed by a quoted value: from each of
+them the framework's parser looked for an end to the end of the text again.
+Needs only the committed seeds:
     fuzz/make-large-seeds.py [BYTES OUT_DIR]
 With BYTES and OUT_DIR the same inputs are written at about BYTES each into
 OUT_DIR/<target>/ instead (to time a reader at several sizes).
@@ -55,6 +59,20 @@ def repeat_element(text, pattern, room):
     return text[:match.end()] + b"".join(parts) + text[match.end():]
 
 
+OPENINGS_WITHOUT_END = ((b"comments", b'<!--a="'), (b"instructions", b"<?a='"))
+
+
+def with_openings_in_a_tag(text, end_tag, unit, room):
+    """text with one more element before its last end_tag, whose start tag
+    holds unit (an opening without an end, an attribute, the quote of its
+    value) an even number of times, the text filling room bytes."""
+    head, tail = b"<Shape", b"/>"
+    count = (room - len(text) - len(head) - len(tail)) // len(unit)
+    count -= count % 2
+    at = text.rindex(end_tag)
+    return text[:at] + head + unit * count + tail + text[at:]
+
+
 def container(text):
     return struct.pack("<II", 0x21324356, len(text)) + text + b"\0"
 
@@ -69,6 +87,10 @@ def main():
     # state: a restored state whose riff holds thousands of notes
     text = uncontain(read("state", "with-riff.state"))
     put("state", "large-riff-notes.state", container(repeat_element(text, rb"<Note\b[^>]*/>", LIMIT - 9)))
+    text = uncontain(read("state", "default.state"))
+    for kind, unit in OPENINGS_WITHOUT_END:
+        put("state", "large-%s-without-end-in-a-tag.state" % kind.decode(),
+            container(with_openings_in_a_tag(text, b"</XRD_STATE>", unit, LIMIT - 9)))
 
     # host-state-split: a state whose wrapper section is a tree nested as
     # deep as the room allows (each level a node with one child)
@@ -84,10 +106,15 @@ def main():
     # preset: a global preset with its parameter list repeated
     text = read("preset", "default.qelstate")
     put("preset", "large-parameters.qelstate", repeat_element(text, rb"<Parameter\b[^>]*/>", LIMIT))
+    for kind, unit in OPENINGS_WITHOUT_END:
+        put("preset", "large-%s-without-end-in-a-tag.qelstate" % kind.decode(),
+            with_openings_in_a_tag(text, b"</XRD_STATE>", unit, LIMIT))
 
     # riff: a riff file and a MIDI file, each with thousands of notes
     text = read("riff", "Groove-n12-100.briff")
     put("riff", "large-notes.briff", repeat_element(text, rb"<Note\b[^>]*/>", LIMIT))
+    for kind, unit in OPENINGS_WITHOUT_END:
+        put("riff", "large-%s-without-end-in-a-tag.briff" % kind.decode(), with_openings_in_a_tag(text, b"</Riff>", unit, LIMIT))
     midi = read("riff", "bassline.mid")
     assert midi[14:18] == b"MTrk"
     length = struct.unpack_from(">I", midi, 18)[0]

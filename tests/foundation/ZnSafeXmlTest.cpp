@@ -11,6 +11,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -102,6 +103,16 @@ TEST (ZnSafeXml, RootStartTagOfAHead)
         { "an entity", "<!DOCTYPE A [<!ENTITY e \"v\">]><A N=\"&e;\">", true, nullptr },
         { "the start tag cut off", "<A N=\"x\" M=\"y", true, nullptr },
         { "no element", "just text", false, nullptr },
+        // Only up to the start tag's end is read: a head may be cut inside
+        // any markup after it. Inside it, or before it, an opening without
+        // an end refuses the head; inside a value it is text.
+        { "a cut inside a comment after the start tag", "<A N=\"x\"><B/><!-- <C", true, "x" },
+        { "a cut inside an instruction after the start tag", "<A N=\"x\">\n<?p <C", true, "x" },
+        { "a cut inside CDATA after the start tag", "<A N=\"x\"><B><![CDATA[<!-- <?", true, "x" },
+        { "values holding openings", "<A N=\"x<!--\" M='<?'><B/>", true, "x<!--" },
+        { "a comment without an end inside the start tag", "<A <!--N=\"x\"/><B/>", true, nullptr },
+        { "an instruction without an end inside the start tag", "<A <?N='x'/>", false, nullptr },
+        { "a comment without an end before the root", "<!-- <A N=\"x\">", true, nullptr },
     };
     for (const auto& c : cases)
     {
@@ -144,17 +155,31 @@ std::string chainOf (int levels, const std::string& inner = {})
     return text;
 }
 
+/** Whether a comment or processing instruction in text has no end after
+    it (the last opening has none). */
+bool holdsAnOpeningWithoutEnd (std::string_view text)
+{
+    for (const auto& [open, close] : { std::pair { "<!--"sv, "-->"sv }, std::pair { "<?"sv, "?>"sv } })
+        if (const auto last = text.rfind (open); last != std::string_view::npos && text.find (close, last + open.size()) == std::string_view::npos)
+            return true;
+    return false;
+}
+
 /** The count checked against the framework's own parser: where the count
-    says the parser reports an error, it does; elsewhere the parser builds a
-    tree exactly as deep as the count (every element it makes is kept when
-    there is no error, so the tree's depth is its deepest recursion). */
+    says the parser reports an error, it does, or the text holds an opening
+    without an end (which the count refuses wherever the parser reads it, the
+    parser only where it looks for more after it); elsewhere the parser
+    builds a tree exactly as deep as the count (every element it makes is
+    kept when there is no error, so the tree's depth is its deepest
+    recursion). */
 void expectCountMatchesParser (const std::string& text, int counted)
 {
     juce::XmlDocument document (juce::String::fromUTF8 (text.data(), (int) text.size()));
     const auto root = document.getDocumentElement();
     if (counted < 0)
     {
-        EXPECT_TRUE (document.getLastParseError().isNotEmpty()) << "counted as an error: " << text;
+        EXPECT_TRUE (document.getLastParseError().isNotEmpty() || holdsAnOpeningWithoutEnd (text))
+            << "counted as an error: " << text;
         return;
     }
     EXPECT_EQ (document.getLastParseError(), juce::String()) << text;
@@ -216,10 +241,24 @@ TEST (ZnSafeXml, NestingIsCountedAsTheFrameworkParserNests)
         { "a bad character reference", "<a>&#y;</a>", -1 },
         { "an '&' with no ';' after it", "<a><b/>&</a>", -1 },
         { "many an '&' with no ';' after them", "<a>&&&&&&<b/>&&&</a>", -1 },
-        // Running out of text inside a start tag.
-        { "a comment without an end inside the root's start tag", "<a <!--/>", 1 },
+        // Running out of text inside a start tag. After a comment or an
+        // instruction without an end the parser goes on reading attributes,
+        // each later opening searched to the end of the text again: the
+        // count stops at the first.
+        { "a comment without an end inside the root's start tag", "<a <!--/>", -1 },
         { "a comment without an end inside a child's start tag", "<a><b <!--></a>", -1 },
+        { "comments without an end between attributes", "<a <!--x=\"<!--y=\"/>", -1 },
+        { "instructions without an end between attributes", "<a <?x='<?y='/>", -1 },
         { "a value without an end", "<a x=\"1></a>", -1 },
+        // Openings without an end elsewhere; inside values and CDATA, and
+        // after the root, none is read as one.
+        { "a comment without an end before the root", "<!-- <a/>", -1 },
+        { "an instruction without an end after the header", "<?xml version=\"1.0\"?><?p <a/>", -1 },
+        { "a comment without an end in text", "<a>x<!--</a>", -1 },
+        { "an instruction without an end among children", "<a><b/><?p</a>", -1 },
+        { "openings inside values", "<a x=\"<!--\" y='<?'><b/></a>", 2 },
+        { "openings inside CDATA", "<a><![CDATA[<!--<?]]><b/></a>", 2 },
+        { "a comment without an end after the root", "<a><b/></a><!--", 2 },
     };
     for (const auto& c : cases)
     {
@@ -238,10 +277,11 @@ TEST (ZnSafeXml, TheCountStopsAtTheFirstElementPastItsStop)
     EXPECT_EQ (znXmlNestingDepth ("<a><b><c>&e;", 2), 3);
 }
 
-TEST (ZnSafeXml, MarkupFollowedByTextIsFoundWhereOpeningsShareAnEnd)
+TEST (ZnSafeXml, MarkupFollowedByTextIsFoundWhereTheParserReadsMarkup)
 {
-    // Openings whose first end is the same are looked at once; each case
-    // still finds (or not) the text after the end.
+    // Openings sharing one end are skipped with it at once (the parser reads
+    // one comment or instruction up to the first end); each case still
+    // finds (or not) the text after the end.
     struct Case { const char* what; const char* text; bool read; };
     const Case cases[] {
         { "instructions sharing an end, then an element", "<a><?p <?q <?r ?><b/></a>", true },
@@ -249,10 +289,29 @@ TEST (ZnSafeXml, MarkupFollowedByTextIsFoundWhereOpeningsShareAnEnd)
         { "comments sharing an end, then an element", "<a><!-- <!-- <!-- --><b/></a>", true },
         { "comments sharing an end, then text", "<a><!-- <!-- -->text</a>", false },
         { "a later instruction followed by text", "<a><?p <?q ?><b/><?r?>text</a>", false },
-        { "an opening overlapping the first's end, whose own end text follows", "<a><?p<?><b/>?>text</a>", false },
+        // The second "<?" lies inside the first instruction, whose end its
+        // "?>" is: the parser never reads it as an opening, and the "?>"
+        // after the element is text.
+        { "an opening overlapping the first's end is none", "<a><?p<?><b/>?>text</a>", true },
+        { "an opening after the first's end, whose own end text follows", "<a><?p?><?q<b/>?>text</a>", false },
+        // Only markup the parser reads as markup counts: a value or CDATA
+        // may hold what looks like it (rich text pasted into a score's notes
+        // keeps its fragment comments).
+        { "CDATA holding a comment before text", "<a><![CDATA[<!--StartFragment-->Hello<!--EndFragment-->]]></a>", true },
+        { "CDATA holding an instruction before text", "<a><b/><![CDATA[<?p?>text]]><c/></a>", true },
+        { "a value holding a comment before text", "<a x=\"<!-- c -->text\"><b/></a>", true },
+        { "a value holding an instruction before text", "<a x='<?p?>text'/>", true },
+        { "a comment between two runs of text", "<a>x<!-- c -->y</a>", false },
+        { "a comment inside a start tag before an attribute", "<a <!-- c --> x=\"1\"/>", false },
+        { "an instruction after CDATA, before text", "<a><![CDATA[x]]><?p?>text</a>", false },
     };
     for (const auto& c : cases)
         EXPECT_EQ (znParseUntrustedXml (juce::String (c.text)) != nullptr, c.read) << c.what;
+
+    const char* notes = "<Score><Notes><![CDATA[<!--StartFragment-->Hello<!--EndFragment-->]]></Notes></Score>";
+    const auto score = znParseUntrustedXml (juce::String (notes));
+    ASSERT_NE (score, nullptr);
+    EXPECT_EQ (score->getChildByName ("Notes")->getAllSubText(), "<!--StartFragment-->Hello<!--EndFragment-->");
 }
 
 TEST (ZnSafeXml, NestingCountMatchesTheFrameworkParserOnDamagedDocuments)
@@ -399,4 +458,97 @@ TEST (ZnSafeXml, ADocumentAtTheBoundIsReadOnASmallStack)
         tree.writeToStream (binary);
         EXPECT_TRUE (juce::ValueTree::readFromData (binary.getData(), binary.getDataSize()).isEquivalentTo (tree));
     });
+}
+
+namespace
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr double shapeSecondsLimit = 5.0;   // the sanitizers run several times slower
+#else
+constexpr double shapeSecondsLimit = 1.0;
+#endif
+
+/** prefix, unit repeated until the text holds about bytes bytes (an even or
+    an odd number of times when parity is 0 or 1), then suffix. */
+std::string repeatedShape (std::string_view prefix, std::string_view unit, std::string_view suffix, size_t bytes, int parity)
+{
+    auto count = (bytes - prefix.size() - suffix.size()) / unit.size();
+    if (parity >= 0 && (int) (count % 2) != parity)
+        --count;
+    std::string text (prefix);
+    text.reserve (bytes);
+    for (size_t i = 0; i < count; ++i)
+        text += unit;
+    return text += suffix;
+}
+
+/** How long work takes, in seconds. */
+template <typename Work>
+double secondsFor (Work&& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+}
+} // namespace
+
+TEST (ZnSafeXml, EveryShapeIsReadOrRefusedInTimeGrowingWithItsLength)
+{
+    // Shapes on which the framework's parser (and the count before it) may
+    // look for the end of a piece of markup again and again: each is read or
+    // refused as the table says, by the document reader, the count and the
+    // root-tag reader, at 64 KB and 1 MB, well within the limit (before
+    // the count stopped at an opening without an end, the first shape took
+    // about 2 s at 64 KB and ten minutes at 1 MB).
+    struct Shape
+    {
+        const char* what;
+        std::string_view prefix, unit, suffix;
+        int parity;            // -1: any number of units
+        bool read, rootRead;   // by the document reader, the root-tag reader
+    };
+    const Shape shapes[] {
+        { "comments without an end in a start tag, an even number", "<r", "<!--a=\"", "/>", 0, false, false },
+        { "comments without an end in a start tag, an odd number", "<r", "<!--a=\"", "/>", 1, false, false },
+        { "instructions without an end in a start tag", "<r", "<?a='", "/>", -1, false, false },
+        { "comments without an end in a child's start tag", "<r><c", "<!--a=\"", "/></r>", -1, false, true },
+        { "comments without an end in text", "<r>x", "<!--", "</r>", -1, false, true },
+        { "instructions without an end among children", "<r><c/>", "<?", "</r>", -1, false, true },
+        { "comments sharing one end", "<r>", "<!--", "--><c/></r>", -1, true, true },
+        { "instructions sharing one end", "<r>", "<?", "?><c/></r>", -1, true, true },
+        { "comments holding what looks like a start tag", "<r>", "<!--<c a=\"-->", "</r>", -1, true, true },
+        { "'&' without ';' in a value (the value reader stops at the first)", "<r a=\"", "&", "\"/>", -1, true, true },
+        { "'&' without ';' in text", "<r>", "&", "</r>", -1, false, true },
+        { "CDATA without an end", "<r><![CDATA[", "<!--", "]>", -1, false, true },
+        { "a document type without an end", "<!DOCTYPE r", "<", "<r/>", -1, false, false },
+    };
+    for (const auto& shape : shapes)
+    {
+        for (const size_t bytes : { 64 * 1024, 1024 * 1024 })
+        {
+            SCOPED_TRACE (std::string (shape.what) + ", " + std::to_string (bytes) + " bytes");
+            const auto text = repeatedShape (shape.prefix, shape.unit, shape.suffix, bytes, shape.parity);
+            bool read = false, rootRead = false;
+            int depth = 0;
+            EXPECT_LT (secondsFor ([&] { read = znParseUntrustedXml (text.data(), text.size()) != nullptr; }), shapeSecondsLimit);
+            EXPECT_EQ (read, shape.read);
+            EXPECT_LT (secondsFor ([&] { depth = znXmlNestingDepth (juce::String::fromUTF8 (text.data(), (int) text.size())); }),
+                       shapeSecondsLimit);
+            EXPECT_EQ (depth >= 0, shape.read);
+            EXPECT_LT (secondsFor ([&] { rootRead = znParseUntrustedXmlRootTag (text.data(), text.size(), true) != nullptr; }),
+                       shapeSecondsLimit);
+            EXPECT_EQ (rootRead, shape.rootRead);
+        }
+    }
+
+    // A close tag without a ">" is looked for again once per open level (by
+    // the parser too), at most the nesting bound: the count alone sees it
+    // (the document reader refuses a text not ending in ">" first).
+    std::string closeWithoutEnd;
+    for (int level = 0; level < znMaxXmlNesting; ++level)
+        closeWithoutEnd += "<a>";
+    closeWithoutEnd += "</" + std::string (1024 * 1024, 'x');
+    int depth = 0;
+    EXPECT_LT (secondsFor ([&] { depth = znXmlNestingDepth (juce::String (closeWithoutEnd), znMaxXmlNesting); }), shapeSecondsLimit);
+    EXPECT_EQ (depth, znMaxXmlNesting);
 }

@@ -167,6 +167,14 @@ TEST (PresetMetadata, TheHeadIsReadAsTheLoaderReadsTheFile)
         { "a surrogate", "<Compressor Author=\"\xed\xa0\x80\"/>", nullptr },
         { "an overlong '<' declaring an entity", "<Compressor Author=\"A\">\xc0\xbc!ENTITY e \"v\"></Compressor>", nullptr },
         { "a document without its end", "<Compressor Author=\"Ann\"><Parameter Name=\"x\"/>", nullptr },
+        // The head is read up to the root's start tag's end: cut inside a
+        // comment after it, it is read; an opening without an end inside it
+        // refuses the file (the loader looked for its end again from each
+        // later one).
+        { "a head cut inside a comment after the root's start tag",
+          "<Compressor Author=\"A\">\n<!-- " + std::string (head, 'x') + " -->\n<Parameter Name=\"x\"/>" + end, "A" },
+        { "a comment without an end inside the root's start tag",
+          "<Compressor Author=\"A\" <!--x=\"" + std::string (head, 'x') + "\"/>\n<Parameter Name=\"x\"/>" + end, nullptr },
         { "UTF-16 with a lone surrogate", utf16.substr (0, 42) + std::string ("\x00\xd8\"\0/\0>\0", 8), nullptr },
     };
     for (const auto& c : cases)

@@ -2,6 +2,8 @@
 
 #include "foundation/ZnSafeXml.h"
 
+#include <algorithm>
+
 namespace
 {
 constexpr juce::int64 maxRiffBytes = 16 * 1024 * 1024;
@@ -20,23 +22,11 @@ struct WrappedState
     size_t chunkBytes = 0;   // the plug-in's chunk at the start of component
 };
 
-std::unique_ptr<juce::XmlElement> containerXml (const juce::MemoryBlock& chunk)
-{
-    const auto* bytes = static_cast<const juce::uint8*> (chunk.getData());
-    const size_t size = chunk.getSize();
-    if (size < 9 || juce::ByteOrder::littleEndianInt (bytes) != 0x21324356)   // "VC2!"
-        return nullptr;
-    const auto length = (size_t) juce::ByteOrder::littleEndianInt (bytes + 4);
-    if (length == 0 || length > size - 8)
-        return nullptr;
-    return znParseUntrustedXml (bytes + 8, length);
-}
-
 bool unwrap (juce::AudioProcessor& plugin, WrappedState& wrapped)
 {
     juce::MemoryBlock chunk;
     plugin.getStateInformation (chunk);
-    wrapped.outer = containerXml (chunk);
+    wrapped.outer = HostStateEdit::chunkXml (chunk);
     if (wrapped.outer == nullptr)
         return false;
     if (wrapped.outer->getTagName() == stateRoot)
@@ -52,9 +42,27 @@ bool unwrap (juce::AudioProcessor& plugin, WrappedState& wrapped)
 }
 } // namespace
 
+std::unique_ptr<juce::XmlElement> HostStateEdit::chunkXml (const juce::MemoryBlock& chunk)
+{
+    const auto* bytes = static_cast<const juce::uint8*> (chunk.getData());
+    const size_t size = chunk.getSize();
+    if (size < 9 || juce::ByteOrder::littleEndianInt (bytes) != 0x21324356)   // "VC2!"
+        return nullptr;
+    // The framework takes the length as a signed count, and reads no further
+    // than the chunk's end, nor past a NUL (one closing the text is kept by
+    // some writers inside the length).
+    const auto length = (juce::int32) juce::ByteOrder::littleEndianInt (bytes + 4);
+    if (length <= 0)
+        return nullptr;
+    auto available = std::min ((size_t) length, size - 8);
+    if (bytes[8 + available - 1] == 0)
+        --available;
+    return znParseUntrustedXml (bytes + 8, available);
+}
+
 std::unique_ptr<juce::XmlElement> HostStateEdit::stateFromChunk (const juce::MemoryBlock& chunk)
 {
-    auto xml = containerXml (chunk);
+    auto xml = chunkXml (chunk);
     if (xml == nullptr || xml->getTagName() != stateRoot)
         return nullptr;
     return xml;

@@ -19,7 +19,16 @@ public:
         Toggle" = 1. */
     static bool loadRiff (juce::AudioProcessor& plugin, const juce::File& riffFile, juce::String& error);
 
-    /** The state XML held in a chunk ("VC2!", little-endian length, text),
+    /** The XML held in a chunk in the framework's container ("VC2!",
+        little-endian length, text), the text the framework's hosting code
+        reads from it (up to the length or the chunk's end, a closing NUL
+        left out), read through the project's bounded reader; null when the
+        chunk is not one or its text is refused. A state file reaches the
+        plug-in only when this takes it: the framework's hosting code parses
+        the same text again without bounds on its nesting or its time. */
+    static std::unique_ptr<juce::XmlElement> chunkXml (const juce::MemoryBlock& chunk);
+
+    /** The state XML held in a chunk (as chunkXml, its root "XRD_STATE"),
         or null when the chunk is not one. */
     static std::unique_ptr<juce::XmlElement> stateFromChunk (const juce::MemoryBlock& chunk);
 

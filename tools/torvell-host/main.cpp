@@ -326,13 +326,23 @@ int run (const HostOptions& options)
         return fail (message);
     };
 
-    // A state chunk file set as a host restores one.
+    // A state chunk file set as a host restores one, once the project's
+    // bounded reader has taken its text: the framework's hosting code parses
+    // it again, recursing once per level and in time out of proportion to
+    // some texts. A file the reader refuses is not handed on: as a host does
+    // with a project's unreadable plug-in state, the instance keeps the state
+    // it has and plays on, and the user is told in one line.
     auto restoreState = [&plugin] (const juce::String& path)
     {
         juce::MemoryBlock state;
         if (! juce::File::getCurrentWorkingDirectory().getChildFile (path).loadFileAsData (state))
             return false;
-        plugin->setStateInformation (state.getData(), (int) state.getSize());
+        if (HostStateEdit::chunkXml (state) == nullptr)
+            std::cerr << "torvell-host: warning: state file " << path
+                      << " not restored: not a state container, or its XML is damaged, malformed or nested too deeply"
+                      << std::endl;
+        else
+            plugin->setStateInformation (state.getData(), (int) state.getSize());
         return true;
     };
 

@@ -28,7 +28,7 @@ std::pair<const char*, int> pointImage (int band)
 }
 } // namespace
 
-EQControlPanel::EQControlPanel (ZnPluginExtAPI* apiIn, XRDParameterList* list, ZnEQV1& eqIn, int eqId)
+EQControlPanel::EQControlPanel (ZnPluginExtAPI* apiIn, XRDParameterList& list, ZnEQV1& eqIn, int eqId)
     : api (apiIn), parameterList (list), eq (eqIn),
       bandParamBase (eqId >= 0 && eqId <= 2 ? bandParamBases[eqId] : -1)
 {
@@ -258,14 +258,13 @@ void EQControlPanel::mouseDown (const juce::MouseEvent& e)
     dragStartQ_ = s.q;
     dragStartGain_ = s.gain;
     TORVELL_TRACE_LOG ("drag started");
-    if (parameterList != nullptr)
-        for (int kind : { kGain, kFreq, kQ })
-            parameterList->beginParameterChangeGesture (paramId (kind, selectedBand));
+    for (int kind : { kGain, kFreq, kQ })
+        parameterList.beginParameterChangeGesture (paramId (kind, selectedBand));
 }
 
 void EQControlPanel::mouseDrag (const juce::MouseEvent& e)
 {
-    if (! dragging || selectedBand < 0 || parameterList == nullptr)
+    if (! dragging || selectedBand < 0)
         return;
     const auto offset = e.getOffsetFromDragStart();
     if (offset == lastDragOffset_)
@@ -277,9 +276,9 @@ void EQControlPanel::mouseDrag (const juce::MouseEvent& e)
     const int b = selectedBand;
     refreshSettings();
     const auto& s = settings.bands[(size_t) b];
-    float frequency = parameterList->getParameter (paramId (kFreq, b));
-    float gain = parameterList->getParameter (paramId (kGain, b));
-    float q = parameterList->getParameter (paramId (kQ, b));
+    float frequency = parameterList.getParameter (paramId (kFreq, b));
+    float gain = parameterList.getParameter (paramId (kGain, b));
+    float q = parameterList.getParameter (paramId (kQ, b));
     const bool cut = EQGraph::isCut (s.type);
     const bool soloed = b == settings.soloIndex;
     auto& position = bands[(size_t) b].position;
@@ -331,9 +330,9 @@ void EQControlPanel::mouseDrag (const juce::MouseEvent& e)
 void EQControlPanel::mouseUp (const juce::MouseEvent&)
 {
     lastDragOffset_ = {};
-    if (dragging && selectedBand >= 0 && parameterList != nullptr)
+    if (dragging && selectedBand >= 0)
         for (int kind : { kGain, kFreq, kQ })
-            parameterList->endParameterChangeGesture (paramId (kind, selectedBand));
+            parameterList.endParameterChangeGesture (paramId (kind, selectedBand));
     dragging = false;
 }
 
@@ -366,11 +365,7 @@ void EQControlPanel::mouseDoubleClick (const juce::MouseEvent& e)
     // The equaliser takes the whole band at once and builds it once; the
     // parameters then follow in their usual order (each already stored).
     // Rack work: never beside a host thread's preparation or restore.
-    const auto build = [&] { eq.addBand (band, type, frequency, gain, 1.0f, 2); };
-    if (parameterList != nullptr)
-        parameterList->runEffectsWorkExclusive (build);
-    else
-        build();
+    parameterList.runEffectsWorkExclusive ([&] { eq.addBand (band, type, frequency, gain, 1.0f, 2); });
     write (paramId (kType, band), (float) type);
     write (paramId (kFreq, band), frequency);
     write (paramId (kGain, band), gain);

@@ -42,7 +42,7 @@ public:
     };
 
     /** eqId 0 (main equaliser, parameters from 61), 1 (from 194) or 2 (from 251). */
-    EQControlPanel (ZnPluginExtAPI* api, XRDParameterList* list, ZnEQV1& eq, int eqId);
+    EQControlPanel (ZnPluginExtAPI* api, XRDParameterList& list, ZnEQV1& eq, int eqId);
     ~EQControlPanel() override;
 
     /** The control that the editor's writes name as their sender. */
@@ -78,7 +78,7 @@ public:
     int paramId (int kindOffset, int band) const noexcept { return bandParamBase + kindOffset + band; }
 
     ZnPluginExtAPI* const api;
-    XRDParameterList* const parameterList;
+    XRDParameterList& parameterList;
     ZnEQV1& eq;
     const int bandParamBase;
 

@@ -44,7 +44,7 @@ void EQUICore::rebind (ZnAutomationControl& c, int id)
 
 EQUICore::EQUICore (ZnPluginExtAPI* apiIn, XRDParameterList* list, ZnEQV1& eqIn, int id)
     : MultiParametersAutomationControl (list, bandParamBases[id], bandParamBases[id] + 55, nullptr),
-      api (apiIn), parameterList (list), eq (eqIn), eqId (id), bandParamBase (bandParamBases[id]),
+      api (apiIn), parameterList (*list), eq (eqIn), eqId (id), bandParamBase (bandParamBases[id]),
       bandLabel (nullptr, 0, {}),
       bandOnOffButton (this, temp_binary_data_30, temp_binary_data_30Size, list, bandParamBase + kEnabled, false),
       soloButton (this, temp_binary_data_26, temp_binary_data_26Size, nullptr, -1, false),
@@ -54,7 +54,7 @@ EQUICore::EQUICore (ZnPluginExtAPI* apiIn, XRDParameterList* list, ZnEQV1& eqIn,
       qSlider (this, 0.01, temp_binary_data_38, temp_binary_data_38Size, list, bandParamBase + kQ, "Q Slider", false),
       orderComboBox (this, temp_binary_data_41, temp_binary_data_41Size, nullptr, -1),
       removeButton (this, temp_binary_data_29, temp_binary_data_29Size, true),
-      controlPanel (apiIn, list, eqIn, id),
+      controlPanel (apiIn, *list, eqIn, id),
       filterTypeChooser (this, nullptr, -1, typeImages())
 {
     controlPanel.addChangeListener (this);
@@ -184,13 +184,13 @@ void EQUICore::sliderValueChanged (juce::Slider* slider)
 void EQUICore::sliderDragStarted (juce::Slider* slider)
 {
     if (auto* control = dynamic_cast<ZnAutomationControl*> (slider); control != nullptr && control->paramId_ >= 0)
-        parameterList->beginParameterChangeGesture (control->paramId_);
+        parameterList.beginParameterChangeGesture (control->paramId_);
 }
 
 void EQUICore::sliderDragEnded (juce::Slider* slider)
 {
     if (auto* control = dynamic_cast<ZnAutomationControl*> (slider); control != nullptr && control->paramId_ >= 0)
-        parameterList->endParameterChangeGesture (control->paramId_);
+        parameterList.endParameterChangeGesture (control->paramId_);
 }
 
 void EQUICore::comboBoxChanged (juce::ComboBox* box)
@@ -229,7 +229,9 @@ void EQUICore::buttonClicked (juce::Button* button)
     else if (button == &soloButton)
     {
         const bool on = soloButton.getToggleState();
-        eq.setSoloInstanceIndex (on ? b : -1);
+        // The solo filter is designed at the equaliser's rate: rack work,
+        // never beside a host thread's preparation or restore.
+        parameterList.runEffectsWorkExclusive ([&] { eq.setSoloInstanceIndex (on ? b : -1); });
         if (on && eq.getSoloIndex() == b)
         {
             controlPanel.settings = eq.getSnapshot();
@@ -267,11 +269,7 @@ void EQUICore::applyType (int b, int type)
     // The equaliser rebuilds the band once with every value; the parameters
     // then follow, each already stored.
     // Rack work: never beside a host thread's preparation or restore.
-    const auto rebuild = [&] { eq.setBandType (b, type, gain, order); };
-    if (parameterList != nullptr)
-        parameterList->runEffectsWorkExclusive (rebuild);
-    else
-        rebuild();
+    parameterList.runEffectsWorkExclusive ([&] { eq.setBandType (b, type, gain, order); });
     if (toCut)
     {
         api->setParameterFromGUI (bandParamBase + kGain + b, gain, &filterTypeChooser);

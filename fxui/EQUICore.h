@@ -55,7 +55,7 @@ public:
     static void rebind (ZnAutomationControl& control, int id);
 
     ZnPluginExtAPI* const api;
-    XRDParameterList* const parameterList;
+    XRDParameterList& parameterList;
     ZnEQV1& eq;
     const int eqId;
     const int bandParamBase;

@@ -71,7 +71,7 @@ void ZnChannelEQUIV1::windowMoved (bool onDisplay)
 
 void ZnChannelEQUIV1::applyWatching (bool clearFrames)
 {
-    if (isVisible() && onDisplay_ && parameterList->getParameter (toggleId) > 0.5f)
+    if (isVisible() && onDisplay_ && parameterList.getParameter (toggleId) > 0.5f)
     {
         startTimerHz ((int) eq.updateRate);
         eq.watching = true;

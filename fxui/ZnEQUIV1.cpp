@@ -48,7 +48,7 @@ void ZnEQUIV1::visibilityChanged()
 
 void ZnEQUIV1::onEQStatusChanged()
 {
-    if (isVisible() && parameterList->getParameter (FX_EQ_Toggle) > 0.5f && parameterList->getParameter (FX_Bypassed) > 0.5f)
+    if (isVisible() && parameterList.getParameter (FX_EQ_Toggle) > 0.5f && parameterList.getParameter (FX_Bypassed) > 0.5f)
     {
         startTimerHz ((int) eq.updateRate);
         eq.watching = true;

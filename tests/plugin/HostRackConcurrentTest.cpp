@@ -131,7 +131,7 @@ TEST_F (HostRackConcurrent, RestoringStatesWithUserResponsesWhileTheEditorLoadsR
     expectPlayingAfterTheRun (*audio);
 }
 
-TEST_F (HostRackConcurrent, PreparingWhileTheEditorLoadsEqualiserPresetsAndChoosesBandTypes)
+TEST_F (HostRackConcurrent, PreparingWhileTheEditorLoadsEqualiserPresetsChoosesBandTypesAndSolosBands)
 {
     auto p = makeLive();
     const juce::String presets[] { eqPreset ("Scoop", { 4, 2, 3 }, 120.0f, -6.0f), eqPreset ("Bright", { 1, 2, 0 }, 300.0f, 9.0f) };
@@ -142,13 +142,24 @@ TEST_F (HostRackConcurrent, PreparingWhileTheEditorLoadsEqualiserPresetsAndChoos
                [&] (int round)
                {
                    // The EQ window's work: a preset from its browser, a band
-                   // type chosen (fxui/EQUICore.cpp) and a band added
-                   // (fxui/EQControlPanel.cpp) call these on the equaliser.
-                   switch (round % 3)
+                   // type chosen and a band soloed (fxui/EQUICore.cpp) and a
+                   // band added (fxui/EQControlPanel.cpp), the last three as
+                   // the window makes them: under the rack's owner, as rack work.
+                   auto& list = p->parameterList;
+                   switch (round % 4)
                    {
-                       case 0: loadFromEditor (*p, presets[(round / 3) % 2], EQ); break;
-                       case 1: eq.setBandType (round % 8, round % 5, (float) (round % 13) - 6.0f, round % 2 == 0 ? 2 : 4); break;
-                       default: eq.addBand ((round + 4) % 8, (round + 2) % 5, 200.0f + 50.0f * (float) (round % 20), 3.0f, 1.0f, 2); break;
+                       case 0: loadFromEditor (*p, presets[(round / 4) % 2], EQ); break;
+                       case 1:
+                           list.runEffectsWorkExclusive ([&]
+                               { eq.setBandType (round % 8, round % 5, (float) (round % 13) - 6.0f, round % 2 == 0 ? 2 : 4); });
+                           break;
+                       case 2:
+                           list.runEffectsWorkExclusive ([&] { eq.setSoloInstanceIndex ((round / 4) % 3 == 2 ? -1 : round % 8); });
+                           break;
+                       default:
+                           list.runEffectsWorkExclusive ([&]
+                               { eq.addBand ((round + 4) % 8, (round + 2) % 5, 200.0f + 50.0f * (float) (round % 20), 3.0f, 1.0f, 2); });
+                           break;
                    }
                });
 

@@ -2,9 +2,12 @@
 // message thread changes the voice pool, loads riffs and global presets, or
 // reloads the instrument, and an audio thread renders at real-time pace.
 #include "tests/plugin/HostThreadsFixture.h"
+#include "tests/ui/ScriptedDialogService.h"
 #include "foundation/LocalAppInfo.h"
 #include "foundation/XRDParametersEnum.h"
+#include "foundation/ZnCtrlMsg.h"
 #include "plugin/XRDCtrlModulePlayers.h"
+#include "plugin/ZnSettingValues.h"
 #include "riffbox/ZnRiffFile.h"
 
 #include <atomic>
@@ -43,11 +46,15 @@ protected:
     }
 
     /** The riff page's play button: riff play goes on again when a restore
-        stopped it. */
+        stopped it. The page posts the request to the audio thread, which
+        starts play at its next block (ZnRiffPanelV3::queuePlay). */
     static void keepRiffPlaying (Qel2AudioProcessor& p)
     {
-        if (! p.ctrlModule.getPlayers()->riffPlayer.isPlaying())
-            p.setParameterFromGUI (R_Play_Toggle, 1.0f, nullptr);
+        if (p.ctrlModule.getPlayers()->riffPlayer.isPlaying())
+            return;
+        ZnCtrlMsg message;
+        message.type = ZnCtrlMsg::riffPlayOn;
+        p.controller.postCtrlMsg (message);
     }
 
     /** Starts riff play and waits (a bounded number of blocks) until the
@@ -125,8 +132,29 @@ protected:
         return p;
     }
 
+    /** The settings' instrument page choosing a folder: SystemPage::browse
+        calls setInstDir on the message thread. Every choice here is one the
+        page accepts, with no message box. The folder setting comes back when
+        the test ends. */
+    void chooseInstrumentFolder (Qel2AudioProcessor& p, const juce::File& folder)
+    {
+        if (! folderSettingKept)
+        {
+            settings.set ("inst", "InstDir", ZnSettingValues::instDir());
+            folderSettingKept = true;
+        }
+        EXPECT_TRUE (p.setInstDir (folder.getFullPathName())) << folder.getFullPathName();
+        for (const auto& request : dialogs.requests)
+            ADD_FAILURE() << "setInstDir showed \"" << request.box.message << "\"";
+        dialogs.requests.clear();
+    }
+
     ZnRiff riffs[2];
     juce::String globalPresets[2];
+    ScriptedDialogService dialogs;
+    ZnDialogService::ScopedOverride useDialogs { dialogs };
+    SettingsGuard settings;
+    bool folderSettingKept = false;
 };
 
 TEST_F (HostStateConcurrent, RestoringOtherVoiceCountsWhileTheEditorChangesItAndTheHoldPedal)
@@ -228,16 +256,26 @@ TEST_F (HostStateConcurrent, SwitchingTheDatabaseOnAHostThreadWhileTheEditorRead
     auto p = makeLive();
     const auto saved = chunkOf (*p);
     const std::string database = LocalAppInfo::getInstance().getDefaultDBName();
+    const auto installed = installSmallInstrument();
+
+    // A restore switches the database (and names it anew) whenever the
+    // instance does not hold the whole set: here the instrument page points
+    // at a folder without the instrument, so that the load fails and every
+    // restore loads again.
+    const auto empty = temp.get().getChildFile ("no instrument");
+    ASSERT_TRUE (empty.createDirectory());
+    chooseInstrumentFolder (*p, empty);
+    p->waitForLoad();
+    ASSERT_NE (p->getLoadStatus(), "Success") << "a folder without the instrument loads nothing";
     const auto audio = startAudio (*p);
 
-    // The host gives the databases back and restores a state, whose switch
-    // loads them again and names the database anew; the editor's views read
-    // the name on the message thread meanwhile (the tuning bar's extension
-    // and databases, its tuning presets, the sample editor's complements).
+    // The host restores a state on its thread, whose switch loads the set
+    // and names the database anew; the editor's views read the name on the
+    // message thread meanwhile (the tuning bar's extension and databases,
+    // its tuning presets, the sample editor's complements).
     std::atomic<int> switches { 0 };
     runAtOnce ({ [&] (int)
                  {
-                     p->unloadInst();
                      restore (*p, saved);
                      ++switches;
                  } },
@@ -250,6 +288,10 @@ TEST_F (HostStateConcurrent, SwitchingTheDatabaseOnAHostThreadWhileTheEditorRead
 
     EXPECT_GT (switches.load(), 0);
     p->waitForLoad();
+    EXPECT_NE (p->getLoadStatus(), "Success") << "each restore loaded from the folder without the instrument";
+    // The page chooses the instrument's folder again: it loads and plays.
+    chooseInstrumentFolder (*p, installed);
+    p->waitForLoad();
     EXPECT_EQ (p->getLoadStatus(), "Success");
     EXPECT_EQ (p->instrument.getDbName(), database);
     expectPlayingAfterTheRun (*audio);
@@ -260,10 +302,14 @@ TEST_F (HostStateConcurrent, ReloadingTheInstrumentWhileTheHostRestoresAndPrepar
     auto p = makeLive();
     const auto saved = chunkOf (*p);
     const std::string database = LocalAppInfo::getInstance().getDefaultDBName();
+    // Two installed copies of the instrument: the page refuses the folder in use.
+    const juce::File folders[] { installSmallInstrument(), temp.get().getChildFile ("copy of the instrument") };
+    ASSERT_TRUE (folders[0].copyDirectoryTo (folders[1]));
     const auto audio = startAudio (*p);
 
-    // The settings' instrument page reloads on the message thread: the
-    // instance gives its databases back and loads them again.
+    // The settings' instrument page switches between the two folders on the
+    // message thread: the instance gives its databases back and loads them
+    // again from the other folder.
     runAtOnce ({ [&] (int round)
                  {
                      if (round % 2 == 0)
@@ -271,12 +317,10 @@ TEST_F (HostStateConcurrent, ReloadingTheInstrumentWhileTheHostRestoresAndPrepar
                      else
                          p->prepareToPlay (rate, blockFrames);
                  } },
-               [&] (int)
-               {
-                   p->unloadInst();
-                   p->changeDB (database, false);
-               });
+               [&] (int round) { chooseInstrumentFolder (*p, folders[(round + 1) % 2]); });
 
+    if (juce::File (ZnSettingValues::instDir()) != folders[0])
+        chooseInstrumentFolder (*p, folders[0]);
     p->waitForLoad();
     EXPECT_EQ (p->getLoadStatus(), "Success");
     EXPECT_EQ (p->instrument.getDbName(), database);

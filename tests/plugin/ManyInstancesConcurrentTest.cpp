@@ -1,6 +1,6 @@
 // Several processors in one process, as a host runs them: made together,
 // each rendering on an audio thread of its own at real-time pace, one
-// restoring a state and reloading its instrument while the others play, and
+// restoring a state and reloaded by the host while the others play, and
 // destroyed in every order while the survivors keep playing.
 #include "tests/plugin/ProcessorFixture.h"
 #include "engine/ZnDSHelper.h"
@@ -139,11 +139,11 @@ TEST (ManyInstancesConcurrent, OneRestoresAndReloadsWhileTheOthersPlayEachKeepin
 
     // The state instance 0 comes back to: its own volume, the middle
     // boundary at 15. Until the restore it plays louder.
-    auto& restorer = *instances[0];
+    auto* restorer = instances[0].get();
     juce::MemoryBlock saved;
-    restorer.getStateInformation (saved);
+    restorer->getStateInformation (saved);
     setMiddleLayerBoundary (saved, 15);
-    restorer.setParameterFromGUI (M_Master_Vol, 1.5f, nullptr);
+    restorer->setParameterFromGUI (M_Master_Vol, 1.5f, nullptr);
 
     realtime_check::reset();
     std::vector<std::unique_ptr<InstanceAudio>> audio;
@@ -156,14 +156,26 @@ TEST (ManyInstancesConcurrent, OneRestoresAndReloadsWhileTheOthersPlayEachKeepin
     for (int i = 0; i < numInstances; ++i)
         before[(size_t) i] = audio[(size_t) i]->takeLoudest();
 
-    restorer.setStateInformation (saved.getData(), (int) saved.getSize());
-    restorer.waitForLoad();
-    restorer.unloadInst();
+    restorer->setStateInformation (saved.getData(), (int) saved.getSize());
+    restorer->waitForLoad();
+    EXPECT_FLOAT_EQ (restorer->parameterList.getParameter (M_Master_Vol), volumes[0]) << "the restore while it plays";
+    EXPECT_EQ (restorer->instrument.getLayerThreshold (1), 15) << "the restore while it plays";
+
+    // The host reloads it: its blocks stop, it goes, and a new instance
+    // takes the state back and plays. (The settings' instrument page cannot
+    // reload one of several instances: setInstDir refuses while more than
+    // one runs.)
+    audio[0]->stop();
+    instances[0].reset();
     EXPECT_EQ (libraryCount ("QELFg"), numInstances - 1) << "the others keep the library";
-    restorer.changeDB ("QELFg", false);
-    restorer.waitForLoad();
-    EXPECT_EQ (restorer.loadStatus, "Success");
+    instances[0] = std::make_unique<Qel2AudioProcessor>();
+    restorer = instances[0].get();
+    restorer->setStateInformation (saved.getData(), (int) saved.getSize());
+    restorer->waitForLoad();
+    restorer->prepareToPlay (hostRate, blockFrames);
+    EXPECT_EQ (restorer->getLoadStatus(), "Success");
     EXPECT_EQ (libraryCount ("QELFg"), numInstances);
+    audio[0] = std::make_unique<InstanceAudio> (*restorer);
 
     // Blocks the restore and the reload overlapped are left out of what
     // is compared: only the restorer's gate may silence those.
@@ -193,8 +205,8 @@ TEST (ManyInstancesConcurrent, OneRestoresAndReloadsWhileTheOthersPlayEachKeepin
         EXPECT_EQ (instances[(size_t) i]->instrument.getLayerThreshold (1), 63) << "instance " << i;
     }
     EXPECT_GT (after[3], after[1]);
-    EXPECT_FLOAT_EQ (restorer.parameterList.getParameter (M_Master_Vol), volumes[0]) << "the saved volume came back";
-    EXPECT_EQ (restorer.instrument.getLayerThreshold (1), 15) << "the restored boundary is the restorer's alone";
+    EXPECT_FLOAT_EQ (restorer->parameterList.getParameter (M_Master_Vol), volumes[0]) << "the saved volume came back";
+    EXPECT_EQ (restorer->instrument.getLayerThreshold (1), 15) << "the restored boundary is the restorer's alone";
     EXPECT_EQ (ZnUtility::instanceCount.load(), numInstances);
 }
 

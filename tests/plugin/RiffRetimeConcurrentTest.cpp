@@ -5,10 +5,12 @@
 #include "foundation/XRDParametersEnum.h"
 #include "plugin/XRDCtrlModulePlayers.h"
 #include "riffbox/ZnRiffFile.h"
+#include "riffbox/ZnRiffReplacement.h"
 
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <mutex>
 #include <thread>
 
 using namespace processor_test;
@@ -64,18 +66,22 @@ TEST (RiffRetimeConcurrent, RetimingWhileTheRiffPlaysOnAnAudioThread)
 
     // The page's re-timing: the edited riff's timing changes, the player
     // takes it through the clock gate, the riff is posted; a signature or
-    // quantize change also rewinds the player's step tables.
+    // quantize change also rewinds the player's step tables. Each edit holds
+    // the riff's owner, as the page's handlers do (ZnRiffMapV2::lockRiff).
     auto& riff = list.editedRiff_;
     for (int change = 0; change < 40; ++change)
     {
-        riff.timeSignature = change % 4 == 0 ? 1 : 2;
-        riff.quantize = 1 + change % 3;
-        riff.tempo = 60 + 20 * (change % 5);
-        riff.measures = 1 + change % 3;
-        list.instrument_->clockGate.run (player.retimeCommand (change % 2 == 0, 120.0));
-        player.riffModified();
-        if (change % 5 == 0)
-            list.setParameter (R_Sync_Toggle, change % 2 == 0 ? 1.0f : 0.0f);   // the dispatch's re-timing
+        {
+            const std::lock_guard<std::recursive_mutex> owner (ZnRiffReplacement::lock());
+            riff.timeSignature = change % 4 == 0 ? 1 : 2;
+            riff.quantize = 1 + change % 3;
+            riff.tempo = 60 + 20 * (change % 5);
+            riff.measures = 1 + change % 3;
+            list.instrument_->clockGate.run (player.retimeCommand (change % 2 == 0, 120.0));
+            player.riffModified();
+            if (change % 5 == 0)   // the sync button: the dispatch's re-timing
+                p->setParameterFromGUI (R_Sync_Toggle, change % 2 == 0 ? 1.0f : 0.0f, nullptr);
+        }
         waitBlocks (1);
     }
     waitBlocks (4);

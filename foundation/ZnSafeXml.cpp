@@ -5,6 +5,7 @@
 #include <iterator>
 #include <limits>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 
 namespace
@@ -26,30 +27,6 @@ bool hasWordIgnoringCase (std::string_view text, size_t at, std::string_view wor
     return true;
 }
 
-/** Entity declarations and internal DTD subsets are the only ways a document
-    can pull in outside content or expand without bound: a document with
-    "<!ENTITY" (or "<!entity"), or whose first "<!DOCTYPE" (any case) has an
-    internal subset or no end, is refused. One pass over the UTF-8 bytes,
-    from one markup declaration ("<!") to the next (in UTF-8 no byte of a
-    longer character is an ASCII one, so the byte positions keep the
-    characters' order). */
-bool declaresEntitiesOrSubset (std::string_view text)
-{
-    size_t doctype = std::string_view::npos;
-    for (size_t at = text.find ("<!"); at != std::string_view::npos; at = text.find ("<!", at + 2))
-    {
-        const auto word = text.substr (at + 2, 6);
-        if (word == "ENTITY" || word == "entity")
-            return true;
-        if (doctype == std::string_view::npos && hasWordIgnoringCase (text, at + 2, "DOCTYPE"))
-            doctype = at;
-    }
-    if (doctype == std::string_view::npos)
-        return false;
-    const auto close = text.find ('>', doctype);
-    const auto subset = text.find ('[', doctype);
-    return close == std::string_view::npos || subset < close;
-}
 /** The length of the longest start of text that is well-formed UTF-8 (no
     overlong form, no surrogate, nothing above U+10FFFF) without a NUL: the
     whole text, or the offset of the first character that is not. cutAtEnd
@@ -106,11 +83,29 @@ size_t wellFormedUtf8Length (std::string_view text, bool& cutAtEnd)
     return at;
 }
 
-/** The checks on a document's bytes that need no parser: the markup the
-    framework's parser must not see. The bytes are well-formed UTF-8. */
-bool hasRefusedMarkup (std::string_view text)
+/** The longest text the framework's strings hold. */
+constexpr size_t maxTextBytes = (size_t) std::numeric_limits<int>::max();
+
+/** Whether a document type's text (what the parser keeps of it: from after
+    "<!DOCTYPE" to the ">" that balances its "<"s) declares entities or has an
+    internal subset, the only ways a document can pull in outside content or
+    expand without bound: a "[" or an "<!ENTITY" (any case) outside a quoted
+    literal, or a literal without an end. A "[" inside a literal ("r[1].dtd")
+    is a name, not a subset. */
+bool declaresEntitiesOrSubset (std::string_view doctype)
 {
-    return text.size() > (size_t) std::numeric_limits<int>::max() || declaresEntitiesOrSubset (text);
+    char quote = 0;
+    for (size_t at = 0; at < doctype.size(); ++at)
+    {
+        const auto c = doctype[at];
+        if (quote != 0)
+            quote = c == quote ? 0 : quote;
+        else if (c == '"' || c == '\'')
+            quote = c;
+        else if (c == '[' || (c == '<' && hasWordIgnoringCase (doctype, at, "<!ENTITY")))
+            return true;
+    }
+    return quote != 0;
 }
 
 /** The framework's parser (JUCE 7.0.5, XmlDocument) walked without
@@ -134,7 +129,18 @@ bool hasRefusedMarkup (std::string_view text)
     later opening it looks for an end to the end of the text again (time
     growing with the square of the text). Each step of the walk moves on,
     or looks ahead at most once before it stops, so its time grows with the
-    text's length. */
+    text's length.
+
+    And it counts the work the parser spends in its data structures, and
+    stops where that outgrows the text: a document type that declares
+    entities or an internal subset; the bytes the parser goes over growing
+    attribute values (each piece of a value it appends, a reference or the
+    text before one, first finds the value's end and then copies the value
+    into a larger buffer: the value's length so far, counted per append)
+    past znXmlValueAppendBytesPerByte times the text's length plus
+    znXmlValueAppendAllowance; more than znMaxXmlDistinctNames distinct
+    element and attribute names (each new one is inserted into the
+    framework's sorted pool of names, moving every name after it). */
 class ParserWalk
 {
 public:
@@ -145,13 +151,17 @@ public:
     /** stopAbove: the walk ends at the first element deeper than this, whose
         level it then gives. */
     ParserWalk (const juce::String& text, int stopAboveIn, Extent extentIn = Extent::document)
-        : input (text.getCharPointer()), stopAbove (stopAboveIn), extent (extentIn)
+        : input (text.getCharPointer()),
+          appendBound (znXmlValueAppendBytesPerByte * (juce::uint64) text.getNumBytesAsUTF8() + znXmlValueAppendAllowance),
+          stopAbove (stopAboveIn),
+          extent (extentIn)
     {
     }
 
     /** The deepest element level (at most stopAbove + 1), or -1 on an error,
-        a text the parser never finishes, or a comment or processing
-        instruction without an end. */
+        a text the parser never finishes, a comment or processing instruction
+        without an end, or a document that costs the parser more than its
+        length allows (above). */
     int deepestLevel()
     {
         const auto level = walk();
@@ -167,6 +177,7 @@ public:
         inside a quoted value or CDATA is not markup to the parser, and is
         not looked at. */
     bool sawMarkupBeforeText() const noexcept { return markupBeforeText; }
+    }
 
 private:
     int walk()
@@ -190,6 +201,7 @@ private:
         if (juce::CharacterFunctions::compareUpTo (input, juce::CharPointer_ASCII ("<!DOCTYPE"), 9) == 0)
         {
             input += 9;
+            const auto doctypeStart = input;
             for (int n = 1; n > 0;)
             {
                 const auto c = readNextChar();
@@ -200,6 +212,9 @@ private:
                 else if (c == '>')
                     --n;
             }
+            // The only place the parser reads a declaration: the text it keeps.
+            if (declaresEntitiesOrSubset ({ doctypeStart.getAddress(), (size_t) (input.getAddress() - 1 - doctypeStart.getAddress()) }))
+                return -1;
         }
 
         const auto root = readNextElement();
@@ -288,7 +303,8 @@ private:
                     // unmatched tags, after looking for a ";" from every
                     // "&" that follows (time growing with the square of the
                     // text), so the walk ends here.
-                    if (! readEntity() || outOfData)
+                    size_t decodedBytes = 0;   // text gathers in a stream: no cost counted
+                    if (! readEntity (decodedBytes) || outOfData)
                         return -1;
                 }
                 else
@@ -408,10 +424,13 @@ private:
         records an error, and at every named entity but the five predefined
         ones followed by a ";": a document declaring entities is refused, so
         the parser reports the entity as unknown, but first takes its name
-        for its text, which inside an element it parses as elements. */
-    bool readEntity()
+        for its text, which inside an element it parses as elements.
+        decodedBytes: the UTF-8 bytes of what the parser takes it for (none
+        for a character 0, which it appends as nothing). */
+    bool readEntity (size_t& decodedBytes)
     {
         ++input;
+        decodedBytes = 1;
         for (const auto& [name, length] : { std::pair { "amp;", 4 }, std::pair { "quot;", 5 }, std::pair { "apos;", 5 },
                                           std::pair { "lt;", 3 }, std::pair { "gt;", 3 } })
         {
@@ -423,6 +442,7 @@ private:
         }
         if (*input == '#')
         {
+            juce::int64 charCode = 0;
             ++input;
             if (*input == 'x' || *input == 'X')
             {
@@ -430,8 +450,10 @@ private:
                 int numChars = 0;
                 while (input[0] != ';')
                 {
-                    if (juce::CharacterFunctions::getHexDigitValue (input[0]) < 0 || ++numChars > 8)
+                    const auto hexValue = juce::CharacterFunctions::getHexDigitValue (input[0]);
+                    if (hexValue < 0 || ++numChars > 8)
                         return false;   // "illegal escape sequence"
+                    charCode = (charCode << 4) | hexValue;
                     ++input;
                 }
             }
@@ -447,6 +469,7 @@ private:
                         break;
                     if (++numChars > 12)
                         return false;   // "illegal escape sequence"
+                    charCode = charCode * 10 + ((int) firstChar - '0');
                     ++input;
                 }
             }
@@ -455,6 +478,8 @@ private:
                 return false;   // "illegal escape sequence"
             }
             ++input;
+            const auto c = (juce::uint32) (juce::juce_wchar) charCode;
+            decodedBytes = c == 0 ? 0 : c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
             return true;
         }
         // Without a ";" after it the parser runs out of data and keeps the "&".
@@ -466,10 +491,26 @@ private:
         return false;
     }
 
-    /** A quoted attribute value, at its quote. False on an error. */
+    /** The parser appends bytes to a value already valueBytes long: it goes
+        over the value to find its end, and copies it into a larger buffer.
+        False once the document's sum passes its bound. */
+    bool countAppend (size_t bytes, juce::uint64& valueBytes) noexcept
+    {
+        if (bytes == 0)
+            return true;   // nothing appended, nothing gone over
+        appendCost += valueBytes;
+        valueBytes += bytes;
+        if (appendCost > appendBound)
+            costly = true;
+        return ! costly;
+    }
+
+    /** A quoted attribute value, at its quote, with what the parser's
+        appends to it cost. False on an error or past the bound. */
     bool readQuotedString()
     {
         const auto quote = readNextChar();
+        juce::uint64 valueBytes = 0;
         while (! outOfData)
         {
             const auto c = readNextChar();
@@ -478,26 +519,41 @@ private:
             --input;
             if (c == '&')
             {
-                if (! readEntity())
+                size_t decodedBytes = 0;
+                if (! readEntity (decodedBytes) || ! countAppend (decodedBytes, valueBytes))
                     return false;
                 continue;
             }
+            const auto start = input;
             for (;;)
             {
                 const auto character = *input;
-                if (character == quote)
+                if (character == quote || character == '&')
                 {
+                    if (! countAppend ((size_t) (input.getAddress() - start.getAddress()), valueBytes))
+                        return false;
+                    if (character == '&')
+                        break;
                     ++input;
                     return true;
                 }
-                if (character == '&')
-                    break;
                 if (character == 0)
                     return false;   // "unmatched quotes"
                 ++input;
             }
         }
         return true;
+    }
+
+    /** A name the parser puts in the framework's pool of names, [start, end).
+        False once the document holds more distinct names than allowed. */
+    bool countName (Chars start, Chars end)
+    {
+        if (names.size() <= znMaxXmlDistinctNames)
+            names.emplace (start.getAddress(), (size_t) (end.getAddress() - start.getAddress()));
+        if (names.size() > znMaxXmlDistinctNames)
+            costly = true;
+        return ! costly;
     }
 
     /** An element's start tag (readNextElement): the element stands one
@@ -524,6 +580,8 @@ private:
         deepest = std::max (deepest, open + 1);
         if (deepest > stopAbove)
             return Tag::error;   // deep enough to refuse: the rest is not walked
+        if (! countName (input, endOfToken))
+            return Tag::error;
         input = endOfToken;
 
         for (;;)
@@ -545,7 +603,9 @@ private:
             if (! isIdentifierChar (c))
                 return outOfData ? Tag::closed : Tag::error;   // "illegal character"
 
-            input = findEndOfToken (input);
+            const auto nameStart = input;
+            const auto nameEnd = findEndOfToken (input);
+            input = nameEnd;
             skipNextWhiteSpace();
             if (unended || readNextChar() != '=')
                 return Tag::error;   // "expected '='"
@@ -556,12 +616,16 @@ private:
             // A value without quotes ends the start tag there, without an error.
             if (nextChar != '"' && nextChar != '\'')
                 return Tag::closed;
-            if (! readQuotedString())
+            if (! countName (nameStart, nameEnd) || ! readQuotedString())
                 return Tag::error;
         }
     }
 
     Chars input;
+    juce::uint64 appendCost = 0;
+    const juce::uint64 appendBound;
+    std::unordered_set<std::string_view> names;
+    bool costly = false;             // past a bound on the parser's work
     bool outOfData = false;
     bool unended = false;            // a comment or instruction without an end
     bool closeTagUnended = false;    // no ">" after a close tag
@@ -613,7 +677,7 @@ std::unique_ptr<juce::XmlElement> znParseUntrustedXml (const void* utf8, size_t 
     // see only the text before it (and a lead byte that swallows a quote or
     // a bracket can send the parser round in circles).
     const std::string_view bytes (static_cast<const char*> (utf8), numBytes);
-    if (! znIsWellFormedUtf8 (utf8, numBytes) || hasRefusedMarkup (bytes))
+    if (! znIsWellFormedUtf8 (utf8, numBytes) || bytes.size() > maxTextBytes)
         return nullptr;
 
     // A document parsed from text has no input source, so an external DTD
@@ -660,7 +724,7 @@ std::unique_ptr<juce::XmlElement> znParseUntrustedXmlRootTag (const void* utf8, 
             return nullptr;
         bytes = bytes.substr (0, wellFormed);
     }
-    if (hasRefusedMarkup (bytes))
+    if (bytes.size() > maxTextBytes)
         return nullptr;
     // The parser reads up to the end of the root's start tag: the walk goes
     // as far, so that an opening without an end there is refused before the

@@ -7,11 +7,16 @@
 
 /** Parses XML that came from outside (settings, presets, riffs, tuning
     files, databases, host state) without document type definitions or
-    entities: a document that declares a DTD with an internal subset or any
-    entity is refused, and nothing outside the text is ever opened. So is a
-    document the parser would take time out of proportion to its length on
-    (a comment or processing instruction without an end where the parser
-    reads one), and one where such markup is followed by text.
+    entities: a document whose document type (where the parser reads one:
+    before the root) declares an entity or has an internal subset is
+    refused, and nothing outside the text is ever opened; such text merely
+    quoted (in a comment, an instruction, CDATA, a value or a literal) is
+    not a declaration. So is a document the parser would take time out of
+    proportion to its length on: a comment or processing instruction without
+    an end where the parser reads one, attribute values whose growth costs
+    more than znXmlValueAppendBytesPerByte and znXmlValueAppendAllowance
+    allow, more than znMaxXmlDistinctNames distinct element and attribute
+    names; and one where a comment or instruction is followed by text.
 
     Returns nullptr on malformed or refused input. Any thread but the audio
     thread (it allocates). */
@@ -36,6 +41,26 @@ std::unique_ptr<juce::XmlElement> znParseUntrustedXml (const void* utf8, size_t 
     riff with bend points), a Guitar Pro score 9. */
 inline constexpr int znMaxXmlNesting = 256;
 
+/** What the framework's parser may spend growing attribute values, in bytes
+    gone over, per byte of the document, and the allowance on top. Each piece
+    of a value it appends (a character or entity reference, or the text before
+    one or before the closing quote) first goes over the value so far to find
+    its end and then copies it into a larger buffer: a value of E references
+    costs about E times its length. The sum over the document's appends, of
+    the value's length so far at each, may not pass
+    znXmlValueAppendBytesPerByte times the document's length in bytes plus
+    znXmlValueAppendAllowance. The framework writes every character outside
+    ASCII as a reference, so a 4,096-byte name or path in Cyrillic counts
+    about 4.2 MB, in Chinese about 2.8 MB: the allowance holds a state whose
+    every name and path is that long. */
+inline constexpr juce::uint64 znXmlValueAppendBytesPerByte = 1;
+inline constexpr juce::uint64 znXmlValueAppendAllowance = 64 * 1024 * 1024;
+
+/** The most distinct element and attribute names a document may hold: the
+    framework keeps every name it reads in one sorted pool, and inserts each
+    new one by moving every name after it. */
+inline constexpr size_t znMaxXmlDistinctNames = 4096;
+
 /** How deep the framework's parser would nest elements reading text (the
     root is level 1; text and CDATA children are not counted), found without
     recursion by walking the text as the parser does, so never less than the
@@ -43,7 +68,9 @@ inline constexpr int znMaxXmlNesting = 256;
     an error on the text or never end, when a comment or processing
     instruction that the parser reads as one has no end (inside a start tag
     the parser would go on reading, looking for an end again from every
-    later opening), or when the text is not well-formed UTF-8 (all refused by
+    later opening), when the document type declares entities or an internal
+    subset, when the parser's work on attribute values or names passes the
+    bounds above, or when the text is not well-formed UTF-8 (all refused by
     znParseUntrustedXml). 0 when it holds no element. The walk ends at the
     first element deeper than stopAbove, whose level it gives, so its time
     grows with the text's length alone. */
@@ -53,7 +80,9 @@ int znXmlNestingDepth (const juce::String& text, int stopAbove = std::numeric_li
     children) from the first bytes of a document, under the same checks over
     every byte given (the nesting bound aside: no child is parsed, so nothing
     recurses); the walk of znXmlNestingDepth goes up to the end of that start
-    tag, so a head cut inside a comment after it is read. When moreFollows (the bytes are a head cut from a longer
+    tag, so a head cut inside a comment after it is read, and counts what
+    the parser spends on values and names up to there against the length of
+    the bytes given. When moreFollows (the bytes are a head cut from a longer
     file), a character whose last bytes fell past the cut is left out;
     otherwise such a character refuses the document like any other bad byte.
     Nullptr when the bytes hold no complete root start tag. */

@@ -9,7 +9,11 @@ grows faster than its input meets its limit on these at once, where the small
 seeds hide it. The state, preset and riff seeds also come as the same document
 holding one element whose start tag is full of comments (or processing
 instructions) without an end, each followed by a quoted value: from each of
-them the framework's parser looked for an end to the end of the text again.
+them the framework's parser looked for an end to the end of the text again;
+as the same document whose root's first value is made of references (the
+framework's parser goes over the value so far and copies it at each one); and
+with thousands of distinct element or attribute names in descending order
+(each goes to the front of the framework's sorted pool of names).
 Needs only the committed seeds:
     fuzz/make-large-seeds.py [BYTES OUT_DIR]
 With BYTES and OUT_DIR the same inputs are written at about BYTES each into
@@ -73,6 +77,55 @@ def with_openings_in_a_tag(text, end_tag, unit, room):
     return text[:at] + head + unit * count + tail + text[at:]
 
 
+VALUES_OF_REFERENCES = ((b"text-and-references", b"a&lt;"), (b"lines", b"word &#10;"),
+                        (b"character-references", b"&#60;"), (b"entity-references", b"&amp;"))
+
+
+def with_root_value_of(text, root, unit, room):
+    """text with the value of the first attribute of its root element's
+    start tag (<root ...) made of unit repeated, the text filling room bytes."""
+    start = text.index(b"<" + root + b" ")
+    value = text.index(b'="', start) + 2
+    end = text.index(b'"', value)
+    count = (room - len(text) + (end - value)) // len(unit)
+    return text[:value] + unit * count + text[end:]
+
+
+def descending_names(before, after, room):
+    """Distinct four-letter names in descending order, each between before and
+    after, filling room bytes."""
+    parts, size = [], 0
+    for i in range(26 ** 4):
+        name = bytes(ord("z") - (i // 26 ** k) % 26 for k in (3, 2, 1, 0))
+        part = before + name + after
+        if size + len(part) > room:
+            break
+        parts.append(part)
+        size += len(part)
+    return b"".join(parts)
+
+
+def with_distinct_names(text, root, end_tag, room):
+    """Two copies of text: one with an element of thousands of distinct empty
+    children before its last end_tag, one whose root start tag holds
+    thousands of distinct attributes; each filling room bytes."""
+    at = text.rindex(end_tag)
+    elements = b"<Junk>" + descending_names(b"<", b"/>", room - len(text) - 13) + b"</Junk>"
+    start = text.index(b"<" + root + b" ") + len(root) + 1
+    attributes = descending_names(b" ", b'=""', room - len(text))
+    return text[:at] + elements + text[at:], text[:start] + attributes + text[start:]
+
+
+def put_costly_values_and_names(target, extension, text, root, end_tag, room, wrap=lambda document: document):
+    """The seeds of values of references and of distinct names for one target,
+    each document filling room bytes before wrap (a container) takes it."""
+    for kind, unit in VALUES_OF_REFERENCES:
+        put(target, "large-value-of-%s.%s" % (kind.decode(), extension), wrap(with_root_value_of(text, root, unit, room)))
+    elements, attributes = with_distinct_names(text, root, end_tag, room)
+    put(target, "large-distinct-element-names.%s" % extension, wrap(elements))
+    put(target, "large-distinct-attribute-names.%s" % extension, wrap(attributes))
+
+
 def container(text):
     return struct.pack("<II", 0x21324356, len(text)) + text + b"\0"
 
@@ -91,6 +144,7 @@ def main():
     for kind, unit in OPENINGS_WITHOUT_END:
         put("state", "large-%s-without-end-in-a-tag.state" % kind.decode(),
             container(with_openings_in_a_tag(text, b"</XRD_STATE>", unit, LIMIT - 9)))
+    put_costly_values_and_names("state", "state", text, b"XRD_STATE", b"</XRD_STATE>", LIMIT - 9, container)
 
     # host-state-split: a state whose wrapper section is a tree nested as
     # deep as the room allows (each level a node with one child)
@@ -109,12 +163,14 @@ def main():
     for kind, unit in OPENINGS_WITHOUT_END:
         put("preset", "large-%s-without-end-in-a-tag.qelstate" % kind.decode(),
             with_openings_in_a_tag(text, b"</XRD_STATE>", unit, LIMIT))
+    put_costly_values_and_names("preset", "qelstate", text, b"XRD_STATE", b"</XRD_STATE>", LIMIT)
 
     # riff: a riff file and a MIDI file, each with thousands of notes
     text = read("riff", "Groove-n12-100.briff")
     put("riff", "large-notes.briff", repeat_element(text, rb"<Note\b[^>]*/>", LIMIT))
     for kind, unit in OPENINGS_WITHOUT_END:
         put("riff", "large-%s-without-end-in-a-tag.briff" % kind.decode(), with_openings_in_a_tag(text, b"</Riff>", unit, LIMIT))
+    put_costly_values_and_names("riff", "briff", text, b"Riff", b"</Riff>", LIMIT)
     midi = read("riff", "bassline.mid")
     assert midi[14:18] == b"MTrk"
     length = struct.unpack_from(">I", midi, 18)[0]

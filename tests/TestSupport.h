@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <csignal>
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <sys/resource.h>
 
 /** A folder under the system's temporary folder, deleted with the object. */
@@ -93,3 +95,28 @@ CommandResult runCommand (const juce::StringArray& arguments, int timeoutMs = 12
     thread may have no more) and waits for it to end. A stack overflow there
     ends the test process. */
 void runOnStackOf (size_t stackBytes, const std::function<void()>& work);
+
+/** prefix, then distinct names in descending order (from "zzzz", each between
+    before and after) until the text holds about bytes bytes, then suffix:
+    each name the framework reads goes to the front of its sorted pool. */
+inline std::string descendingNames (std::string_view prefix, std::string_view before, std::string_view after, std::string_view suffix,
+                                    size_t bytes)
+{
+    std::string text (prefix);
+    text.reserve (bytes);
+    std::array<char, 4> name { 'z', 'z', 'z', 'z' };
+    while (text.size() + before.size() + name.size() + after.size() + suffix.size() <= bytes)
+    {
+        text.append (before).append (name.data(), name.size()).append (after);
+        for (auto i = name.size(); i-- > 0;)
+        {
+            if (name[i] > 'a')
+            {
+                --name[i];
+                break;
+            }
+            name[i] = 'z';
+        }
+    }
+    return text += suffix;
+}

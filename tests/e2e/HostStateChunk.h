@@ -5,13 +5,15 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 
 /** The instrument's own state in the host's chunk: the host wraps it in a
     "VST3PluginState" document whose "IComponent" text is the component's
     stream in base 64, the instrument's binary XML first, then the wrapper's
-    own trailer. Returns the chunk with that state changed by edit, or an
-    empty block when the chunk does not have that shape or edit returns false. */
-inline juce::MemoryBlock withEditedState (const juce::MemoryBlock& chunk, const std::function<bool (juce::XmlElement&)>& edit)
+    own trailer. Returns the chunk with that state's text changed by edit (the
+    document as the framework wrote it, its bytes as they stand), or an empty
+    block when the chunk does not have that shape or edit returns false. */
+inline juce::MemoryBlock withEditedStateText (const juce::MemoryBlock& chunk, const std::function<bool (std::string&)>& edit)
 {
     auto outer = juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize());
     auto* component = outer != nullptr ? outer->getChildByName ("IComponent") : nullptr;
@@ -20,21 +22,39 @@ inline juce::MemoryBlock withEditedState (const juce::MemoryBlock& chunk, const 
     juce::MemoryBlock stream;
     if (! stream.fromBase64Encoding (component->getAllSubText().trim()) || stream.getSize() < 9)
         return {};
-    const auto innerSize = (size_t) juce::ByteOrder::littleEndianInt (static_cast<const char*> (stream.getData()) + 4) + 9;
-    if (innerSize > stream.getSize())
+    const auto* bytes = static_cast<const char*> (stream.getData());
+    const auto innerSize = (size_t) juce::ByteOrder::littleEndianInt (bytes + 4) + 9;
+    if (innerSize > stream.getSize() || juce::ByteOrder::littleEndianInt (bytes) != 0x21324356)
         return {};
-    auto state = juce::AudioProcessor::getXmlFromBinary (stream.getData(), (int) innerSize);
-    if (state == nullptr || ! edit (*state))
+    // The framework's container: magic, length, the text, a NUL.
+    std::string text (bytes + 8, innerSize - 9);
+    if (! edit (text))
         return {};
-
-    juce::MemoryBlock newStream;
-    juce::AudioProcessor::copyXmlToBinary (*state, newStream);
-    newStream.append (static_cast<const char*> (stream.getData()) + innerSize, stream.getSize() - innerSize);
+    juce::MemoryOutputStream newStream;
+    newStream.writeInt (0x21324356);
+    newStream.writeInt ((int) text.size());
+    newStream.write (text.data(), text.size());
+    newStream.writeByte (0);
+    newStream.write (bytes + innerSize, stream.getSize() - innerSize);
     component->deleteAllTextElements();
-    component->addTextElement (newStream.toBase64Encoding());
+    component->addTextElement (newStream.getMemoryBlock().toBase64Encoding());
     juce::MemoryBlock out;
     juce::AudioProcessor::copyXmlToBinary (*outer, out);
     return out;
+}
+
+/** The chunk with the instrument's own state (see withEditedStateText) changed
+    by edit, as the framework writes the changed element. */
+inline juce::MemoryBlock withEditedState (const juce::MemoryBlock& chunk, const std::function<bool (juce::XmlElement&)>& edit)
+{
+    return withEditedStateText (chunk, [&edit] (std::string& text)
+    {
+        auto state = juce::parseXML (juce::String::fromUTF8 (text.data(), (int) text.size()));
+        if (state == nullptr || ! edit (*state))
+            return false;
+        text = state->toString (juce::XmlElement::TextFormat().singleLine()).toStdString();
+        return true;
+    });
 }
 
 /** The instrument's own state in the host's chunk (see withEditedState), or null. */

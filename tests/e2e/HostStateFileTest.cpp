@@ -6,6 +6,8 @@
 // as a host does with a project's unreadable plug-in state, after one line
 // that says so.
 #include "HostDataRoot.h"
+#include "HostStateChunk.h"
+#include "TestSupport.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -34,13 +36,24 @@ std::string repeatedText (const std::string& unit, size_t times)
 }
 } // namespace
 
-TEST (HostStateFile, AFileTheReaderRefusesIsNotHandedOn)
+/** A data root of its own and the state the host saves with it. */
+class HostStateFile : public ::testing::Test
 {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE (root.ok);
+        saved = root.savedState (result);
+        ASSERT_FALSE (saved.isEmpty()) << result.output;
+    }
+
     HostDataRoot root;
-    ASSERT_TRUE (root.ok);
     CommandResult result;
-    const auto saved = root.savedState (result);
-    ASSERT_FALSE (saved.isEmpty()) << result.output;
+    juce::MemoryBlock saved;
+};
+
+TEST_F (HostStateFile, AFileTheReaderRefusesIsNotHandedOn)
+{
     const auto outer = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
     ASSERT_NE (outer, nullptr);
     const auto text = outer->toString (juce::XmlElement::TextFormat().singleLine()).toStdString();
@@ -80,4 +93,105 @@ TEST (HostStateFile, AFileTheReaderRefusesIsNotHandedOn)
     root.run ({ "--seconds", "0.1", "--state-in", stateFile.getFullPathName(), "--restore", stateFile.getFullPathName() }, result);
     EXPECT_EQ (result.exitCode, 0) << result.output;
     EXPECT_FALSE (result.output.contains ("warning")) << result.output;
+}
+
+TEST_F (HostStateFile, TheInstrumentsStateReadsWithNamesInAnyScriptAndNotWhenItCostsTheParserOutOfProportion)
+{
+    // The instrument's own block in the host's state, restored through the
+    // plug-in: its reader refuses a block on which the framework's parser
+    // would spend time out of proportion to its length (values of thousands
+    // of references, thousands of distinct names: 16 to 37 s at 4 MB before),
+    // and the instance keeps its state; while every name and path written in
+    // another script, all character references, reads.
+
+    // count characters, each given as UTF-8.
+    const auto textOf = [] (const std::string& character, int count)
+    {
+        std::string text;
+        for (int i = 0; i < count; ++i)
+            text += character;
+        return juce::String::fromUTF8 (text.data(), (int) text.size());
+    };
+    // Every name and path of the state (not the parameters' names, which
+    // identify them) set to text.
+    const auto namesAndPaths = [] (const juce::String& text)
+    {
+        return [text] (juce::XmlElement& state)
+        {
+            state.setAttribute ("Name", text);
+            for (auto* child : state.getChildIterator())
+            {
+                for (const char* attribute : { "Name", "Author", "Category", "Path", "path", "PresetDir" })
+                    if (! child->hasTagName ("Parameter") && child->hasAttribute (attribute))
+                        child->setAttribute (attribute, text);
+                if (child->getTagName().endsWith ("-Path") || child->hasTagName ("DBName"))
+                    child->setAttribute ("Value", text);
+            }
+            return true;
+        };
+    };
+    constexpr size_t fourMegabytes = 4 * 1024 * 1024;
+    const auto rootName = [] (const std::string& unit, size_t bytes)
+    {
+        return [unit, bytes] (juce::XmlElement& state)
+        {
+            std::string name;
+            while (name.size() < bytes)
+                name += unit;
+            state.setAttribute ("Name", juce::String::fromUTF8 (name.data(), (int) name.size()));
+            return true;
+        };
+    };
+    // Text added before the state's end tag, or inside its start tag.
+    const auto inserted = [] (const std::string& text, bool inStartTag)
+    {
+        return [text, inStartTag] (std::string& state)
+        {
+            const auto at = inStartTag ? state.find ("<XRD_STATE") + 10 : state.rfind ("</XRD_STATE>");
+            if (at == std::string::npos || at < 10)
+                return false;
+            state.insert (at, text);
+            return true;
+        };
+    };
+    const auto cyrillic = textOf ("\xd0\xb8", 2048), chinese = textOf ("\xe4\xb8\xad", 1365);
+    const struct
+    {
+        const char* what;
+        std::function<bool (juce::XmlElement&)> edit;
+        std::function<bool (std::string&)> editText;
+        bool restored;
+        juce::String name;
+    } cases[] {
+        { "every name and path 4,096 bytes of Cyrillic", namesAndPaths (cyrillic), {}, true, cyrillic },
+        { "every name and path 4,095 bytes of Chinese", namesAndPaths (chinese), {}, true, chinese },
+        { "a name of 'a<' over 4 MB", rootName ("a<", fourMegabytes), {}, false, {} },
+        { "a name of lines over 4 MB", rootName ("word \n", fourMegabytes), {}, false, {} },
+        { "4 MB of distinct element names", {}, inserted (descendingNames ("<Junk>", "<", "/>", "</Junk>", fourMegabytes), false), false, {} },
+        { "4 MB of distinct attribute names", {}, inserted (descendingNames ("", " ", "=\"\"", "", fourMegabytes), true), false, {} },
+    };
+    const auto in = root.file ("costly-in.state"), out = root.file ("costly-out.state");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        // The master volume saved as 0.25 (0.9 by default) tells whether the block was read.
+        auto chunk = withValues (saved, { { "M-Master Vol", 0.25f } });
+        chunk = c.edit ? withEditedState (chunk, c.edit) : withEditedStateText (chunk, c.editText);
+        ASSERT_FALSE (chunk.isEmpty());
+        ASSERT_TRUE (in.replaceWithData (chunk.getData(), chunk.getSize()));
+        out.deleteFile();
+        root.run ({ "--seconds", "0.1", "--state-in", in.getFullPathName(), "--state-out", out.getFullPathName() }, result);
+        ASSERT_EQ (result.exitCode, 0) << result.output;
+        juce::MemoryBlock after;
+        ASSERT_TRUE (out.loadFileAsData (after));
+        const auto state = instrumentState (after);
+        ASSERT_NE (state, nullptr);
+        float volume = -1.0f;
+        for (auto* parameter : state->getChildWithTagNameIterator ("Parameter"))
+            if (parameter->getStringAttribute ("Name") == "M-Master Vol")
+                volume = (float) parameter->getDoubleAttribute ("Value");
+        EXPECT_FLOAT_EQ (volume, c.restored ? 0.25f : 0.9f);
+        if (c.name.isNotEmpty())
+            EXPECT_EQ (state->getStringAttribute ("Name"), c.name);
+    }
 }

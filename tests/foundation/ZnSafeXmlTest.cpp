@@ -1,7 +1,7 @@
 // Untrusted XML: documents that declare entities or an internal DTD subset
-// are refused wherever the declaration stands, and so is a document with any
-// byte that is not well-formed UTF-8 or nested deeper than the bound;
-// everything else parses.
+// where the parser reads a declaration are refused, and so is a document
+// with any byte that is not well-formed UTF-8, nested deeper than the bound,
+// or costing the parser more than its length allows; everything else parses.
 #include "foundation/ZnSafeXml.h"
 
 #include "TestSupport.h"
@@ -20,7 +20,7 @@
 
 using namespace std::string_view_literals;
 
-TEST (ZnSafeXml, RefusesEntitiesAndInternalSubsetsAnywhere)
+TEST (ZnSafeXml, RefusesEntitiesAndInternalSubsetsWhereTheParserReadsThem)
 {
     struct Case { const char* what; std::string_view bytes; bool parses; };
     const Case cases[] {
@@ -31,12 +31,24 @@ TEST (ZnSafeXml, RefusesEntitiesAndInternalSubsetsAnywhere)
         { "non-ASCII text around a declaration", "<A N=\"\xc3\xa9\xe2\x82\xac\"><!-- \xf0\x9f\x8e\xb8 --></A>", true },
         { "the highest character", "<A N=\"\xf4\x8f\xbf\xbf\"/>", true },
         { "an internal subset", "<!DOCTYPE A [<!ELEMENT A ANY>]><A/>", false },
-        { "an internal subset, mixed case", "<!DocType A [ ]><A/>", false },
+        { "an internal subset after the header and a comment", "<?xml version=\"1.0\"?>\n<!-- c -->\n<!DOCTYPE A [<!ENTITY e \"v\">]><A/>", false },
+        { "an entity declared outside brackets", "<!DOCTYPE A <!ENTITY e \"v\">><A/>", false },
+        { "an entity declared in lower case", "<!DOCTYPE A <!entity e \"v\">><A/>", false },
+        { "a document type whose literal has no end", "<!DOCTYPE A SYSTEM \"a.dtd><A/>", false },
+        { "an internal subset, mixed case (the parser reads no such document type: no tag name)", "<!DocType A [ ]><A/>", false },
         { "a document type without an end", "<A/><!DOCTYPE A", false },
-        { "an entity declaration", "<A><!ENTITY e \"v\"></A>", false },
-        { "a lower-case entity declaration", "<A/><!entity e \"v\">", false },
+        { "an entity declaration among children (no tag name)", "<A><!ENTITY e \"v\"></A>", false },
         { "an entity declaration right after a '<!'", "<A><!<!ENTITY e \"v\"></A>", false },
         { "an entity declaration at the very end", "<A/><!ENTITY", false },
+        // Declarations only quoted, or where the parser reads none, are text.
+        { "a bracket in the system literal", "<!DOCTYPE r SYSTEM \"r[1].dtd\"><r/>", true },
+        { "brackets in a public literal", "<!DOCTYPE r PUBLIC '-//x//[y]//EN' \"r.dtd\"><r/>", true },
+        { "an entity declaration in CDATA", "<Notes><![CDATA[<!ENTITY e \"v\">]]></Notes>", true },
+        { "an entity declaration in a comment before the root", "<!-- <!ENTITY e \"v\"> --><A/>", true },
+        { "an internal subset in a comment among children", "<A><!-- <!DOCTYPE A [<!ENTITY e \"v\">]> --><B/></A>", true },
+        { "an entity declaration in an instruction", "<?p <!ENTITY e \"v\">?><A/>", true },
+        { "an entity declaration in a value", "<A N='<!ENTITY e \"v\">'/>", true },
+        { "an entity declaration after the root, which the parser never reads", "<A/><!entity e \"v\">", true },
         // Every byte as it arrived counts: the framework's string ends at the
         // first byte that is not UTF-8, and what came before it must not be
         // taken for the document. A lead byte that takes the closing quote
@@ -508,6 +520,14 @@ TEST (ZnSafeXml, EveryShapeIsReadOrRefusedInTimeGrowingWithItsLength)
         bool read, rootRead;   // by the document reader, the root-tag reader
     };
     const Shape shapes[] {
+        // Values of references: the parser appends each, and the text before
+        // it, to the value, going over the value so far each time (before the
+        // count, 1.2 s at 1 MB and 11 s at 2 MB for the first).
+        { "a value of text and references", "<Compressor Author=\"", "a&lt;", "\"/>", -1, false, false },
+        { "a value of lines, as the framework writes a newline", "<Compressor Author=\"", "word &#10;", "\"/>", -1, false, false },
+        { "a value of character references", "<Compressor Author=\"", "&#60;", "\"/>", -1, false, false },
+        { "a value of entity references", "<Compressor Author=\"", "&amp;", "\"/>", -1, false, false },
+        { "text of references (gathered in a stream: read)", "<r>", "&lt;", "</r>", -1, true, true },
         { "comments without an end in a start tag, an even number", "<r", "<!--a=\"", "/>", 0, false, false },
         { "comments without an end in a start tag, an odd number", "<r", "<!--a=\"", "/>", 1, false, false },
         { "instructions without an end in a start tag", "<r", "<?a='", "/>", -1, false, false },
@@ -522,23 +542,32 @@ TEST (ZnSafeXml, EveryShapeIsReadOrRefusedInTimeGrowingWithItsLength)
         { "CDATA without an end", "<r><![CDATA[", "<!--", "]>", -1, false, true },
         { "a document type without an end", "<!DOCTYPE r", "<", "<r/>", -1, false, false },
     };
-    for (const auto& shape : shapes)
+    const auto readWithinTheLimit = [] (const std::string& text, bool expectRead, bool expectRootRead)
     {
-        for (const size_t bytes : { 64 * 1024, 1024 * 1024 })
+        bool read = false, rootRead = false;
+        int depth = 0;
+        EXPECT_LT (secondsFor ([&] { read = znParseUntrustedXml (text.data(), text.size()) != nullptr; }), shapeSecondsLimit);
+        EXPECT_EQ (read, expectRead);
+        EXPECT_LT (secondsFor ([&] { depth = znXmlNestingDepth (juce::String::fromUTF8 (text.data(), (int) text.size())); }),
+                   shapeSecondsLimit);
+        EXPECT_EQ (depth >= 0, expectRead);
+        EXPECT_LT (secondsFor ([&] { rootRead = znParseUntrustedXmlRootTag (text.data(), text.size(), true) != nullptr; }),
+                   shapeSecondsLimit);
+        EXPECT_EQ (rootRead, expectRootRead);
+    };
+    for (const size_t bytes : { 64 * 1024, 1024 * 1024, 4 * 1024 * 1024 })
+    {
+        for (const auto& shape : shapes)
         {
             SCOPED_TRACE (std::string (shape.what) + ", " + std::to_string (bytes) + " bytes");
-            const auto text = repeatedShape (shape.prefix, shape.unit, shape.suffix, bytes, shape.parity);
-            bool read = false, rootRead = false;
-            int depth = 0;
-            EXPECT_LT (secondsFor ([&] { read = znParseUntrustedXml (text.data(), text.size()) != nullptr; }), shapeSecondsLimit);
-            EXPECT_EQ (read, shape.read);
-            EXPECT_LT (secondsFor ([&] { depth = znXmlNestingDepth (juce::String::fromUTF8 (text.data(), (int) text.size())); }),
-                       shapeSecondsLimit);
-            EXPECT_EQ (depth >= 0, shape.read);
-            EXPECT_LT (secondsFor ([&] { rootRead = znParseUntrustedXmlRootTag (text.data(), text.size(), true) != nullptr; }),
-                       shapeSecondsLimit);
-            EXPECT_EQ (rootRead, shape.rootRead);
+            readWithinTheLimit (repeatedShape (shape.prefix, shape.unit, shape.suffix, bytes, shape.parity), shape.read, shape.rootRead);
         }
+        // Thousands of distinct names, each of which the framework inserts
+        // into its sorted pool before all the others (before the count, 21 s
+        // for elements and 16 s for attributes at 4 MB through the plug-in).
+        SCOPED_TRACE (std::to_string (bytes) + " bytes");
+        readWithinTheLimit (descendingNames ("<Junk>", "<", "/>", "</Junk>", bytes), false, true);
+        readWithinTheLimit (descendingNames ("<Junk", " ", "=\"\"", "/>", bytes), false, false);
     }
 
     // A close tag without a ">" is looked for again once per open level (by
@@ -552,3 +581,90 @@ TEST (ZnSafeXml, EveryShapeIsReadOrRefusedInTimeGrowingWithItsLength)
     EXPECT_LT (secondsFor ([&] { depth = znXmlNestingDepth (juce::String (closeWithoutEnd), znMaxXmlNesting); }), shapeSecondsLimit);
     EXPECT_EQ (depth, znMaxXmlNesting);
 }
+
+TEST (ZnSafeXml, DistinctNamesAreCountedOnceAcrossElementsAndAttributes)
+{
+    // The framework pools element and attribute names alike: the bound is
+    // on the distinct names of both, each counted once however often it
+    // stands.
+    const auto document = [] (int elementNames, int attributeNames, int repeats)
+    {
+        std::string text = "<r>";
+        for (int i = 0; i < std::max (elementNames - 1, attributeNames); ++i)
+        {
+            const auto element = "e" + std::to_string (i < elementNames - 1 ? i : 0);
+            text += "<" + element + (i < attributeNames ? " a" + std::to_string (i) + "=\"1\"" : std::string()) + "/>";
+        }
+        for (int i = 0; i < repeats; ++i)
+            text += "<e0 a0=\"1\"/><r/>";
+        return text + "</r>";
+    };
+    const auto most = (int) znMaxXmlDistinctNames;
+    const struct
+    {
+        const char* what;
+        std::string text;
+        bool read;
+    } cases[] {
+        { "as many element names as allowed", document (most, 0, 0), true },
+        { "one element name more", document (most + 1, 0, 0), false },
+        { "half elements, half attributes", document (most / 2, most / 2, 0), true },
+        { "half elements, half attributes and one more", document (most / 2, most / 2 + 1, 0), false },
+        { "the names allowed, repeated 100,000 times", document (most / 2, most / 2, 100000), true },
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (znParseUntrustedXml (c.text.data(), c.text.size()) != nullptr, c.read) << c.what;
+        EXPECT_EQ (znXmlNestingDepth (juce::String (c.text)) >= 0, c.read) << c.what;
+    }
+}
+
+#if ! defined(__SANITIZE_ADDRESS__) && ! defined(__SANITIZE_THREAD__)
+// Times under the sanitizers say nothing about the parser's: this runs in the
+// plain build only.
+TEST (ZnSafeXml, TheCostliestValueTheBoundAdmitsReadsInTimeAtTheLargestSize)
+{
+    // One value at the largest size the readers take, split by as many
+    // references as the bound admits: the value outgrows every cache, and
+    // each reference costs the parser a pass over it and a copy. It reads
+    // within a second and within twice the same size without references;
+    // one reference more is refused.
+    constexpr size_t size = 64 * 1024 * 1024;
+    const auto valueOf = [] (size_t references)
+    {
+        std::string text = "<r a=\"";
+        const auto run = (size - 9 - 4 * references) / (references + 1);
+        text.reserve (size);
+        for (size_t i = 0; i <= references; ++i)
+            text.append (run, 'a').append (i < references ? "&lt;" : "");
+        return text + "\"/>";
+    };
+    // What the parser goes over: before each reference and the run after
+    // it, the value so far.
+    const auto cost = [] (size_t references)
+    {
+        const auto run = (juce::uint64) ((size - 9 - 4 * references) / (references + 1));
+        return (run + 1) * references * (references + 1) - references;
+    };
+    size_t references = 0;
+    while (cost (references + 1) <= znXmlValueAppendBytesPerByte * valueOf (references + 1).size() + znXmlValueAppendAllowance)
+        ++references;
+    ASSERT_GT (references, 0u);
+    const auto bestOfThree = [] (const std::string& text, bool& read)
+    {
+        double best = 1e9;
+        for (int i = 0; i < 3; ++i)
+            best = std::min (best, secondsFor ([&] { read = znParseUntrustedXml (text.data(), text.size()) != nullptr; }));
+        return best;
+    };
+    bool read = false;
+    const auto plain = bestOfThree (valueOf (0), read);
+    EXPECT_TRUE (read);
+    const auto costliest = bestOfThree (valueOf (references), read);
+    EXPECT_TRUE (read) << references << " references";
+    EXPECT_LT (costliest, 1.0);
+    EXPECT_LT (costliest, 2 * plain) << "without references " << plain << " s";
+    const auto past = valueOf (references + 1);
+    EXPECT_EQ (znParseUntrustedXml (past.data(), past.size()), nullptr) << references + 1 << " references";
+}
+#endif

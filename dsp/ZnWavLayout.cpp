@@ -71,19 +71,32 @@ juce::String codingOfSubFormat (const uint8_t (&sub)[16])
     return "an unknown extensible sub-format (" + guid + ")";
 }
 
+/** The bytes of a format chunk that hold the fields its format needs: the plain fields, and for
+    the extensible form its sub-format after them. */
+juce::uint32 formatFieldBytes (unsigned int format) noexcept
+{
+    return format == 0xfffe ? 40 : 16;
+}
+
 /** The format chunk's fields, read as the framework's reader reads them (the same reads and casts,
-    but the counts unsigned), then the block align where it gives a wider container. */
+    but the counts unsigned), then the block align where it gives a wider container. The chunk
+    holds length bytes, all inside the file: a field past its end is never read. */
 struct FormatFields
 {
-    bool unreadable = false; // the byte rate divided out of range
-    bool compressed = false;
+    juce::String refusal; // a format the walk stops at
     juce::String coding; // what a format that is not read holds; empty when it is read
 };
 
 FormatFields readFormat (juce::InputStream& in, juce::uint32 length, ZnWavLayout& l)
 {
     FormatFields f;
-    const auto format = (unsigned short) in.readShort();
+    const auto format = length >= 2 ? (unsigned int) (unsigned short) in.readShort() : 0u;
+    if (const auto needed = formatFieldBytes (format); length < needed)
+    {
+        f.refusal = "a format chunk of " + juce::String (length) + (length == 1 ? " byte" : " bytes") + ", shorter than the "
+                  + juce::String (needed) + " its fields need";
+        return f;
+    }
     l.numChannels = (unsigned short) in.readShort();
     l.sampleRate = in.readInt();
     const auto bytesPerSec = in.readInt();
@@ -94,7 +107,7 @@ FormatFields readFormat (juce::InputStream& in, juce::uint32 length, ZnWavLayout
     {
         if (bytesPerSec == INT_MIN && (int) l.sampleRate == -1)
         {
-            f.unreadable = true;
+            f.refusal = "not a WAV file"; // the byte rate divided out of range
             return f;
         }
         l.bytesPerFrame = bytesPerSec / (int) l.sampleRate;
@@ -107,9 +120,10 @@ FormatFields readFormat (juce::InputStream& in, juce::uint32 length, ZnWavLayout
         l.bytesPerFrame = (int) (l.numChannels * l.bitsPerSample / 8);
         l.bytesPerSample = (int) (l.bitsPerSample / 8);
         // Plain integers in containers wider than the sample (24 bits in 4 bytes), its valid bits
-        // high: only the block align says so. Any other block align is ignored, as it always was.
+        // high: only the block align says so, and the frame it gives is the one the walk bounds.
+        // Any other block align is ignored, as it always was.
         const auto channels = (int) l.numChannels;
-        if (format == 1 && channels > 0 && l.bitsPerSample > 0 && blockAlign <= ZnWavLayout::maxFrameBytes && blockAlign % channels == 0)
+        if (format == 1 && channels > 0 && l.bitsPerSample > 0 && blockAlign % channels == 0)
             if (const int container = blockAlign / channels; container <= 4 && container * 8 > (int) l.bitsPerSample)
             {
                 l.bytesPerSample = container;
@@ -121,31 +135,26 @@ FormatFields readFormat (juce::InputStream& in, juce::uint32 length, ZnWavLayout
         l.floatData = true;
     else if (format == 0xfffe)
     {
-        if (length < 40)
-            l.bytesPerFrame = 0;
-        else
+        in.skipNextBytes (4);
+        in.readInt(); // the channel mask
+        uint8_t sub[16] {};
+        const auto data1 = (juce::uint32) in.readInt();
+        const auto data2 = (juce::uint16) in.readShort();
+        const auto data3 = (juce::uint16) in.readShort();
+        std::memcpy (sub, &data1, 4);
+        std::memcpy (sub + 4, &data2, 2);
+        std::memcpy (sub + 6, &data3, 2);
+        in.read (sub + 8, 8);
+        if (std::memcmp (sub, floatSubFormat, 16) == 0)
+            l.floatData = true;
+        else if (std::memcmp (sub, pcmSubFormat, 16) != 0 && std::memcmp (sub, ambisonicSubFormat, 16) != 0)
         {
-            in.skipNextBytes (4);
-            in.readInt(); // the channel mask
-            uint8_t sub[16] {};
-            const auto data1 = (juce::uint32) in.readInt();
-            const auto data2 = (juce::uint16) in.readShort();
-            const auto data3 = (juce::uint16) in.readShort();
-            std::memcpy (sub, &data1, 4);
-            std::memcpy (sub + 4, &data2, 2);
-            std::memcpy (sub + 6, &data3, 2);
-            in.read (sub + 8, 8);
-            if (std::memcmp (sub, floatSubFormat, 16) == 0)
-                l.floatData = true;
-            else if (std::memcmp (sub, pcmSubFormat, 16) != 0 && std::memcmp (sub, ambisonicSubFormat, 16) != 0)
-            {
-                l.bytesPerFrame = 0;
-                f.coding = codingOfSubFormat (sub);
-            }
+            l.bytesPerFrame = 0;
+            f.coding = codingOfSubFormat (sub);
         }
     }
     else if (format >= 0x674f && format <= 0x6771 && (format <= 0x6751 || format >= 0x676f))
-        f.compressed = true; // Ogg Vorbis in a WAV
+        f.refusal = "compressed audio data"; // Ogg Vorbis in a WAV
     else if (format != 1)
     {
         l.bytesPerFrame = 0;
@@ -214,17 +223,24 @@ ZnWavLayout ZnWavLayout::walk (juce::InputStream& in)
             const auto chunkType = in.readInt();
             const auto length = (juce::uint32) in.readInt();
             auto chunkEnd = in.getPosition() + length + (length & 1);
+            const bool isFormat = chunkType == chunkName ("fmt "), isData = chunkType == chunkName ("data");
 
-            if (chunkType == chunkName ("fmt "))
+            // The format chunk, whose fields are read, and a metadata chunk claiming more than the
+            // file holds mark a damaged file. The pad byte is not counted: a file whose last chunk
+            // is odd and lacks it is common, and nothing reads it.
+            if ((isFormat || isMetadataChunk (chunkType)) && in.getPosition() + (juce::int64) length > total)
+                return refused ("its \"" + fourCC (chunkType) + "\" chunk runs past the end of the file");
+
+            // An empty format or data chunk holds nothing: it is stepped over as any empty chunk,
+            // the one before it kept. (An RF64 file's data length is its ds64 chunk's, not this.)
+            if (isFormat && length > 0)
             {
                 const auto fields = readFormat (in, length, l);
-                if (fields.unreadable)
-                    return refused ("not a WAV file");
-                if (fields.compressed)
-                    return refused ("compressed audio data");
+                if (fields.refusal.isNotEmpty())
+                    return refused (fields.refusal);
                 coding = fields.coding;
             }
-            else if (chunkType == chunkName ("data"))
+            else if (isData && (length > 0 || isRF64))
             {
                 if (isRF64)
                 {
@@ -246,13 +262,6 @@ ZnWavLayout ZnWavLayout::walk (juce::InputStream& in)
                 l.dataStart = in.getPosition();
                 l.frames = l.bytesPerFrame > 0 ? dataLength / l.bytesPerFrame : 0;
             }
-            else if (isMetadataChunk (chunkType))
-            {
-                // The pad byte is not counted: a file whose last chunk is odd and lacks it is
-                // common, and nothing reads the chunk.
-                if (in.getPosition() + (juce::int64) length > total)
-                    return refused ("its \"" + fourCC (chunkType) + "\" chunk runs past the end of the file");
-            }
             else if (chunkType == 0 && length == 0)
                 break; // zeros are no chunk: a writer's padding after its last chunk
 
@@ -272,8 +281,9 @@ ZnWavLayout ZnWavLayout::walk (juce::InputStream& in)
                     : (l.bitsPerSample == 0 || l.bitsPerSample > 8 * (unsigned int) l.bytesPerSample || l.bytesPerSample > 4))
         l.refusal = bits + "-bit " + (l.floatData ? "float" : "integer") + " samples";
     else if (l.bytesPerFrame > maxFrameBytes)
-        l.refusal = "a frame of " + juce::String (l.bytesPerFrame) + " bytes (" + juce::String (l.numChannels) + " channels of "
-                  + bits + " bits), wider than the " + juce::String (maxFrameBytes) + " bytes accepted";
+        l.refusal = "a frame of " + juce::String (l.bytesPerFrame) + " bytes (" + juce::String (l.numChannels) + " channels of " + bits + " bits"
+                  + (8 * (unsigned int) l.bytesPerSample > l.bitsPerSample ? " in " + juce::String (l.bytesPerSample) + " bytes" : juce::String())
+                  + "), wider than the " + juce::String (maxFrameBytes) + " bytes accepted";
     else if ((juce::int64) l.bytesPerFrame != (juce::int64) l.numChannels * l.bytesPerSample)
         // Only a sample size above 64 bits takes the frame from the byte rate.
         l.refusal = "a frame of " + juce::String (l.bytesPerFrame) + " bytes that does not hold " + juce::String (l.numChannels)

@@ -9,16 +9,21 @@
 
     The walk takes the header as the framework's WAV reader (JUCE 7.0.5) takes it: the same reads,
     in the same order, so that a file it loaded loads with the same layout. It reads the format
-    chunk and where the data starts and how many frames it claims; every other chunk, an empty one
-    too, is stepped over by its length (with its pad byte), its contents never read, and a header
-    of zeros (a writer's padding after its last chunk) ends the walk. Beyond what
-    that reader takes, it reads what recorders write: a data length of 0xffffffff in a RIFF file
-    (a stream whose writer never came back to fill it in) as the whole frames up to the file's
-    end, and plain integer samples in containers wider than the sample (24 bits in 4 bytes), which
-    the block align gives. It refuses a format it cannot read, saying what the file holds (A-law,
-    ADPCM, 64-bit float, ...), a frame wider than `maxFrameBytes` or whose width disagrees with its
-    channels and sample size, data the file does not hold, and a metadata chunk claiming more than
-    the file holds (a damaged file; an odd chunk at the very end without its pad byte still loads).
+    chunk's fields and where the data starts and how many frames it claims; of two non-empty
+    format or data chunks the later one counts, as in that reader. Every other chunk is stepped
+    over by its length (with its pad byte), its contents never read, and so is an empty one, an
+    empty format or data chunk too: it holds nothing, and the one before it is kept. A header of
+    zeros (a writer's padding after its last chunk) ends the walk. No field is read past the end of
+    its chunk: a format chunk shorter than its format's fields (16 bytes, 40 in the extensible
+    form) is refused. Beyond what that reader takes, it reads what recorders write: a data length
+    of 0xffffffff in a RIFF file (a stream whose writer never came back to fill it in) as the whole
+    frames up to the file's end, and plain integer samples in containers wider than the sample (24
+    bits in 4 bytes), which the block align gives; the frame the block align gives is the one
+    bounded by `maxFrameBytes`. It refuses a format it cannot read, saying what the file holds
+    (A-law, ADPCM, 64-bit float, ...), a frame wider than `maxFrameBytes` or whose width disagrees
+    with its channels and sample size, data the file does not hold, and a format or metadata chunk
+    claiming more than the file holds (a damaged file; an odd chunk at the very end without its pad
+    byte still loads).
 
     `readFrames` reads the samples of a layout that walked without refusal, converted exactly as
     the framework's WAV reader converts them. Any thread; no state. */

@@ -126,15 +126,27 @@ TEST (WavLayout, DamagedHeadersAreRefusedWithTheirReasonAndTheResponseKept)
         (before ? w.before : w.after) = std::move (c);
         return w.bytes();
     };
-    auto wideFrame = [] (int channels, int bits, bool isFloat = false)
+    auto wideFrame = [] (int channels, int bits, bool isFloat = false, int container = 0)
     {
         // Holding one whole frame, so that nothing but the frame's width stops the reader.
-        return image (channels, bits, isFloat, 1).bytes();
+        auto w = image (channels, bits, isFloat, 1);
+        w.container = container;
+        return w.bytes();
     };
     auto oneHertz = image (2, 16, false, 2000);
     oneHertz.rate = 1;
     auto hundred = image (2, 16, false, 100);
     const auto second = format (1, 2, 44100, 44100 * 8, 32);
+    // The first bytes of a sound format chunk: 2 channels of 16 bits, plain or extensible.
+    const auto cutFormat = [] (bool extensible, size_t size)
+    {
+        auto w = image (2, 16);
+        w.extensible = extensible;
+        auto fields = w.formatBody();
+        fields.setSize (size);
+        return fields;
+    };
+    const auto withFormat = [] (const juce::MemoryBlock& fields) { return riff ({ WavImage::chunk ("fmt ", fields), WavImage::chunk ("data", juce::MemoryBlock (64)) }); };
     const auto holding = [] (int tag, int bits) { return wavOf (tag, 2, 8000, bits, juce::MemoryBlock (64)); };
     const auto extensibleHolding = [] (std::array<juce::uint8, 16> sub) { return wavOf (0xfffe, 2, 8000, 16, juce::MemoryBlock (64), sub.data()); };
     const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -154,6 +166,12 @@ TEST (WavLayout, DamagedHeadersAreRefusedWithTheirReasonAndTheResponseKept)
         { "1,921 channels of 24 bits", wideFrame (1921, 24), "a frame of 5763 bytes (1921 channels of 24 bits)" },
         { "1,441 channels of 32 bits", wideFrame (1441, 32), "a frame of 5764 bytes (1441 channels of 32 bits)" },
         { "1,441 channels of 32-bit float", wideFrame (1441, 32, true), "a frame of 5764 bytes (1441 channels of 32 bits)" },
+        // Containers wider than the sample, given by the block align, widen the frame past the bound.
+        { "1,441 channels of 24 bits in 4 bytes", wideFrame (1441, 24, false, 4), "a frame of 5764 bytes (1441 channels of 24 bits in 4 bytes), wider than the 5760" },
+        { "1,441 channels of 16 bits in 4 bytes", wideFrame (1441, 16, false, 4), "a frame of 5764 bytes (1441 channels of 16 bits in 4 bytes)" },
+        { "2,881 channels of 8 bits in 2 bytes", wideFrame (2881, 8, false, 2), "a frame of 5762 bytes (2881 channels of 8 bits in 2 bytes)" },
+        { "1,921 channels of 20 bits in 3 bytes", wideFrame (1921, 20, false, 3), "a frame of 5763 bytes (1921 channels of 20 bits in 3 bytes)" },
+        { "2,881 channels of 12 bits in 2 bytes", wideFrame (2881, 12, false, 2), "a frame of 5762 bytes (2881 channels of 12 bits in 2 bytes)" },
         { "a rate of 1 Hz", oneHertz.bytes(), "2000 frames at 1 Hz, 96000000 at 48000 Hz, more than 11520000", false },
         { "a data chunk past the file's end", withData (hundred, 4000), "its data claims 1000 frames but the file holds 100" },
         { "a data chunk of 4 GB", withData (hundred, 0xfffffff0LL), "its data claims 1073741820 frames but the file holds 100" },
@@ -172,6 +190,10 @@ TEST (WavLayout, DamagedHeadersAreRefusedWithTheirReasonAndTheResponseKept)
         { "an unknown extensible sub-format", extensibleHolding ({ 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0a, 0x0b, 0x0c, 0x0d, 0x0e, 0x0f, 0x10 }),
           "(an unknown extensible sub-format (04030201-0605-0807-090a-0b0c0d0e0f10))" },
         { "a second format chunk widens the frame after the data", withChunk (hundred, false, second), "its data claims 100 frames but the file holds 53" },
+        { "a format chunk of 14 bytes", withFormat (cutFormat (false, 14)), "a format chunk of 14 bytes, shorter than the 16 its fields need" },
+        { "a format chunk of 1 byte", withFormat (cutFormat (false, 1)), "a format chunk of 1 byte, shorter than the 16 its fields need" },
+        { "an extensible format chunk of 24 bytes", withFormat (cutFormat (true, 24)), "a format chunk of 24 bytes, shorter than the 40 its fields need" },
+        { "a format chunk past the file's end", withChunk (hundred, false, WavImage::chunk ("fmt ", cutFormat (false, 8), 16)), "its \"fmt \" chunk runs past the end of the file" },
         { "a bext chunk past the file's end", withChunk (hundred, true, WavImage::chunk ("bext", juce::MemoryBlock (8), 0xfffffff0LL)), "its \"bext\" chunk runs past the end of the file" },
         { "a LIST chunk past the file's end", withChunk (hundred, false, WavImage::chunk ("LIST", juce::MemoryBlock ("adtl", 4), 4000)), "its \"LIST\" chunk runs past the end of the file" },
         { "12-bit samples", riff ({ format (1, 2, 44100, 44100 * 3, 12), WavImage::chunk ("data", juce::MemoryBlock (30)) }), "12-bit integer samples" },
@@ -279,7 +301,9 @@ TEST (WavLayout, MetadataChunksAreSteppedOverUnread)
     // (quadratic in the file's size), and overflowed its stack on the nested documents. Nothing
     // reads them now; each loads with its samples, or is refused by the walk with its reason.
     // An empty chunk is stepped over as any other (it once ended the walk before the format or
-    // the data), and a data length a streaming writer left unknown runs to the file's end.
+    // the data), an empty format or data chunk too (it was once read as the format from the bytes
+    // after it, or taken as the data); of two that are not empty the later one counts. A data
+    // length a streaming writer left unknown runs to the file's end.
     ScopedTempDir dir;
     ZnReverbV1 reverb (ZnReverbV1::EngineStart::onRelease);
     struct Case
@@ -310,6 +334,11 @@ TEST (WavLayout, MetadataChunksAreSteppedOverUnread)
         { "a LIST claiming two bytes past the end", {}, chunk ("LIST", juce::MemoryBlock ("adtl\x01", 5), 7), "its \"LIST\" chunk runs past the end of the file" },
         { "an iXML claiming past the end", {}, chunk ("iXML", repeated ("<a>", 100), 1000), "its \"iXML\" chunk runs past the end of the file" },
         { "an empty JUNK before the format", chunk ("JUNK", {}), {} },
+        { "an empty format chunk between the format and the data", {}, {}, nullptr, chunk ("fmt ", {}) },
+        { "an empty format chunk after the data", {}, chunk ("fmt ", {}) },
+        { "an empty data chunk after the data", {}, chunk ("data", {}) },
+        { "a mono 8-bit format chunk before the format", chunk ("fmt ", WavImage::formatFields (1, 1, 8000, 8000, 1, 8)), {} },
+        { "a data chunk of noise before the data", {}, {}, nullptr, chunk ("data", chunkNoise (40, 7)) },
         { "an empty PAD and fact between the format and the data", {}, {}, nullptr, [&chunk] { auto b = chunk ("PAD ", {}); b.append (chunk ("fact", {}).getData(), 8); return b; }() },
         { "64 KB of zeros after the data inside the RIFF length", {}, juce::MemoryBlock (65536, true) },
         { "a stream's data and RIFF lengths unknown", {}, {}, nullptr, {}, unknown, unknown },

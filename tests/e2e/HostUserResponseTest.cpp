@@ -2,12 +2,15 @@
 // plug-in by torvell-host. A damaged file is refused with one line that names
 // it and the reason, and the rest of the state is restored: before the header
 // check the first such file never let the restore finish, and the second
-// swelled the process to about 3 GB. A sound file whose header carries
-// metadata chunks loads: the framework's WAV reader, which parsed them, looped
-// forever on an odd trailing LIST without its pad byte, crawled over empty
-// labels and crashed on a deeply nested iXML document. So do what other
-// recorders write: empty chunks around the format, a stream's lengths left
-// unknown, 24-bit samples in 4-byte containers.
+// swelled the process to about 3 GB; one whose frame is made too wide by the
+// containers its block align gives was read as scattered bytes. A sound file
+// whose header carries metadata chunks loads: the framework's WAV reader,
+// which parsed them, looped forever on an odd trailing LIST without its pad
+// byte, crawled over empty labels and crashed on a deeply nested iXML
+// document. So do what other recorders write: empty chunks around the format
+// (an empty format chunk after the data was once read as a format from the
+// bytes after it), a stream's lengths left unknown, 24-bit samples in 4-byte
+// containers.
 #include "HostDataRoot.h"
 #include "HostStateChunk.h"
 #include "TestSupport.h"
@@ -109,13 +112,20 @@ TEST_F (HostUserResponse, ADamagedFileInTheStateIsRefusedAndTheRestRestored)
     const auto aLawBytes = WavImage::chunk ("RIFF", aLaw.getMemoryBlock());
     const auto aLawFile = temp.get().getChildFile ("a-law.wav");
     ASSERT_TRUE (aLawFile.replaceWithData (aLawBytes.getData(), aLawBytes.getSize()));
+    WavImage wideContainers;
+    wideContainers.channels = 1441;
+    wideContainers.bits = 24;
+    wideContainers.container = 4;
+    wideContainers.frames = 480;
+    const auto wideContainersFile = wideContainers.writeTo (temp.get().getChildFile ("wide-containers.wav"));
 
     struct Case
     {
         juce::File file;
         const char* reason;
     };
-    for (const auto& c : { Case { wide, "wider than the 5760 bytes" }, Case { slow, "2000 frames at 1 Hz" }, Case { aLawFile, "(A-law samples)" } })
+    for (const auto& c : { Case { wide, "wider than the 5760 bytes" }, Case { slow, "2000 frames at 1 Hz" }, Case { aLawFile, "(A-law samples)" },
+                           Case { wideContainersFile, "a frame of 5764 bytes (1441 channels of 24 bits in 4 bytes), wider than the 5760 bytes" } })
     {
         const auto state = restoreNaming (root, base, c.file, temp.get(), result);
         ASSERT_EQ (result.exitCode, 0) << c.file.getFileName() << ": " << result.output;
@@ -158,6 +168,7 @@ TEST_F (HostUserResponse, ASoundFileWithMetadataChunksLoadsFromTheState)
         withChunks ("empty-labels.wav", WavImage::chunk ("LIST", labels.getMemoryBlock()), {}),
         withChunks ("nested-ixml.wav", WavImage::chunk ("iXML", nested.getMemoryBlock()), {}),
         withChunks ("empty-junk.wav", WavImage::chunk ("JUNK", {}), {}),
+        withChunks ("empty-format-after-data.wav", {}, WavImage::chunk ("fmt ", {})),
         withChunks ("streamed.wav", {}, {}, streamed),
         withChunks ("24-bit-in-4-bytes.wav", {}, {}, wideContainers),
     };

@@ -177,7 +177,6 @@ public:
         inside a quoted value or CDATA is not markup to the parser, and is
         not looked at. */
     bool sawMarkupBeforeText() const noexcept { return markupBeforeText; }
-    }
 
 private:
     int walk()

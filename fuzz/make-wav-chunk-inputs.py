@@ -6,7 +6,10 @@ smpl or cue chunks, healthy ones as seeds and the three shapes that once
 stopped a restore (a trailing odd LIST without its pad byte, empty adtl labels
 before 1 MB of data, an iXML document nested 50,000 deep). Then seeds of what
 recorders write: empty chunks around the format, a stream's unknown lengths,
-24-bit samples in 4-byte containers, and codings the reverb refuses.
+24-bit samples in 4-byte containers, and codings the reverb refuses; and of
+what the walk reads from inside each chunk: empty format and data chunks after
+the real ones, a format chunk too short for its fields, and containers that
+widen a frame past the bound.
     fuzz/make-wav-chunk-inputs.py
 """
 import os
@@ -99,3 +102,8 @@ put("corpus", "ir-streamed-unknown-lengths.wav", streamed)
 wide = b"".join(struct.pack("<i", value << 16) for value in struct.unpack("<400h", samples(200)))
 put("corpus", "ir-24-bit-in-4-bytes.wav", riff(fmt(bits=24, width=4), chunk(b"data", wide)))
 put("corpus", "ir-alaw.wav", riff(fmt(bits=8, tag=6, rate=8000), chunk(b"data", bytes(range(256)))))
+
+# Seeds: each field read from inside its chunk, and the frame the block align gives bounded.
+put("corpus", "ir-empty-format-and-data-after-the-data.wav", riff(fmt(), short, chunk(b"fmt ", b""), chunk(b"data", b"")))
+put("corpus", "ir-format-too-short.wav", riff(chunk(b"fmt ", fmt()[8:22]), short))
+put("corpus", "ir-containers-past-the-frame-bound.wav", riff(fmt(channels=1441, bits=24, width=4), chunk(b"data", bytes(2 * 1441 * 4))))

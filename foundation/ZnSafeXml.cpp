@@ -635,6 +635,22 @@ private:
     const Extent extent;
 };
 
+/** Parses text whose walk found it within the bounds. The framework keeps
+    every name it reads in one sorted pool until its own clean-up, at most
+    every 30 s: the names of documents read and freed before (a folder of
+    presets read one after another) would make each new name move them all
+    again, so those are let go first (the pool keeps every name still in
+    use). */
+std::unique_ptr<juce::XmlElement> parseWalkedText (const juce::String& text, bool onlyRootStartTag)
+{
+    juce::StringPool::getGlobalPool().garbageCollect();
+    juce::XmlDocument document (text);
+    auto root = document.getDocumentElement (onlyRootStartTag);
+    if (document.getLastParseError().isNotEmpty())
+        return nullptr;
+    return root;
+}
+
 juce::String toText (std::string_view text)
 {
     return juce::String::fromUTF8 (text.data(), (int) text.size());
@@ -694,11 +710,7 @@ std::unique_ptr<juce::XmlElement> znParseUntrustedXml (const void* utf8, size_t 
     const auto depth = walk.deepestLevel();
     if (depth < 0 || depth > znMaxXmlNesting || walk.sawMarkupBeforeText())
         return nullptr;
-    juce::XmlDocument document (text);
-    auto root = document.getDocumentElement();
-    if (document.getLastParseError().isNotEmpty())
-        return nullptr;
-    return root;
+    return parseWalkedText (text, false);
 }
 
 std::unique_ptr<juce::XmlElement> znParseUntrustedXml (const juce::String& text)
@@ -733,11 +745,7 @@ std::unique_ptr<juce::XmlElement> znParseUntrustedXmlRootTag (const void* utf8, 
     ParserWalk walk (text, std::numeric_limits<int>::max(), ParserWalk::Extent::rootStartTag);
     if (walk.deepestLevel() < 0 || walk.sawMarkupBeforeText())
         return nullptr;
-    juce::XmlDocument document (text);
-    auto root = document.getDocumentElement (true);
-    if (document.getLastParseError().isNotEmpty())
-        return nullptr;
-    return root;
+    return parseWalkedText (text, true);
 }
 
 std::unique_ptr<juce::XmlElement> znParseUntrustedXmlFileHead (const void* bytes, size_t numBytes, bool moreFollows)

@@ -17,6 +17,9 @@
     more than znXmlValueAppendBytesPerByte and znXmlValueAppendAllowance
     allow, more than znMaxXmlDistinctNames distinct element and attribute
     names; and one where a comment or instruction is followed by text.
+    Before each parse, the names that documents read before left in the
+    framework's pool of names, and nothing uses any more, are let go: each
+    new name would move them all.
 
     Returns nullptr on malformed or refused input. Any thread but the audio
     thread (it allocates). */

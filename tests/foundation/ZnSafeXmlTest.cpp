@@ -617,6 +617,26 @@ TEST (ZnSafeXml, DistinctNamesAreCountedOnceAcrossElementsAndAttributes)
         EXPECT_EQ (znParseUntrustedXml (c.text.data(), c.text.size()) != nullptr, c.read) << c.what;
         EXPECT_EQ (znXmlNestingDepth (juce::String (c.text)) >= 0, c.read) << c.what;
     }
+
+    // The pool outlives each document: the heads of a folder of presets read
+    // one after another, each holding 1,300 distinct names (as many as an
+    // 8 KB head holds) below all the names before it, took 6 s for 200 heads
+    // and four times as long for twice as many, each name moving every name
+    // of the heads before.
+    constexpr size_t namesPerHead = 1300, heads = 350, bytesPerName = 8;   // " zzzz=\"\""
+    const auto names = descendingNames ("", " ", "=\"\"", "", namesPerHead * heads * bytesPerName);
+    ASSERT_EQ (names.size(), namesPerHead * heads * bytesPerName);
+    int read = 0;
+    const auto seconds = secondsFor ([&]
+    {
+        for (size_t head = 0; head < heads; ++head)
+        {
+            const auto text = "<XRD_STATE" + names.substr (head * namesPerHead * bytesPerName, namesPerHead * bytesPerName) + "><Parameter/>";
+            read += znParseUntrustedXmlRootTag (text.data(), text.size(), true) != nullptr ? 1 : 0;
+        }
+    });
+    EXPECT_EQ (read, (int) heads);
+    EXPECT_LT (seconds, shapeSecondsLimit);
 }
 
 #if ! defined(__SANITIZE_ADDRESS__) && ! defined(__SANITIZE_THREAD__)

@@ -148,11 +148,12 @@ public:
         the root's start tag (what the parser reads without children). */
     enum class Extent { document, rootStartTag };
 
-    /** stopAbove: the walk ends at the first element deeper than this, whose
-        level it then gives. */
-    ParserWalk (const juce::String& text, int stopAboveIn, Extent extentIn = Extent::document)
+    /** numBytes: the text's length in UTF-8 bytes, which bounds what the
+        parser may spend on values. stopAbove: the walk ends at the first
+        element deeper than this, whose level it then gives. */
+    ParserWalk (const juce::String& text, size_t numBytes, int stopAboveIn, Extent extentIn = Extent::document)
         : input (text.getCharPointer()),
-          appendBound (znXmlValueAppendBytesPerByte * (juce::uint64) text.getNumBytesAsUTF8() + znXmlValueAppendAllowance),
+          appendBound (znXmlValueAppendBytesPerByte * (juce::uint64) numBytes + znXmlValueAppendAllowance),
           stopAbove (stopAboveIn),
           extent (extentIn)
     {
@@ -477,8 +478,8 @@ private:
                 return false;   // "illegal escape sequence"
             }
             ++input;
-            const auto c = (juce::uint32) (juce::juce_wchar) charCode;
-            decodedBytes = c == 0 ? 0 : c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+            const auto c = (juce::juce_wchar) charCode;
+            decodedBytes = c == 0 ? 0 : juce::CharPointer_UTF8::getBytesRequiredFor (c);
             return true;
         }
         // Without a ";" after it the parser runs out of data and keeps the "&".
@@ -674,9 +675,10 @@ int znXmlNestingDepth (const juce::String& text, int stopAbove)
     // not meet again (it may go round in circles there); the readers refuse
     // such a text before parsing.
     const auto* bytes = text.toRawUTF8();
-    if (! znIsWellFormedUtf8 (bytes, std::strlen (bytes)))
+    const auto numBytes = std::strlen (bytes);
+    if (! znIsWellFormedUtf8 (bytes, numBytes))
         return -1;
-    return ParserWalk (text, stopAbove).deepestLevel();
+    return ParserWalk (text, numBytes, stopAbove).deepestLevel();
 }
 
 bool znIsWellFormedUtf8 (const void* utf8, size_t numBytes)
@@ -706,7 +708,7 @@ std::unique_ptr<juce::XmlElement> znParseUntrustedXml (const void* utf8, size_t 
         return nullptr;
     // The parser recurses once per level, and so do the element's destructor
     // and every conversion after it.
-    ParserWalk walk (text, znMaxXmlNesting);
+    ParserWalk walk (text, numBytes, znMaxXmlNesting);
     const auto depth = walk.deepestLevel();
     if (depth < 0 || depth > znMaxXmlNesting || walk.sawMarkupBeforeText())
         return nullptr;
@@ -742,7 +744,7 @@ std::unique_ptr<juce::XmlElement> znParseUntrustedXmlRootTag (const void* utf8, 
     // parser looks for its end again from every later one. What follows the
     // start tag is not read (a head may be cut anywhere in it).
     const auto text = toText (bytes);
-    ParserWalk walk (text, std::numeric_limits<int>::max(), ParserWalk::Extent::rootStartTag);
+    ParserWalk walk (text, bytes.size(), std::numeric_limits<int>::max(), ParserWalk::Extent::rootStartTag);
     if (walk.deepestLevel() < 0 || walk.sawMarkupBeforeText())
         return nullptr;
     return parseWalkedText (text, true);

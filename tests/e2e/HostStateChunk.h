@@ -7,6 +7,18 @@
 #include <memory>
 #include <string>
 
+/** The framework's container around a document's text (as copyXmlToBinary
+    writes it): magic, length, text, a NUL. */
+inline juce::MemoryBlock stateContainerOf (const std::string& text)
+{
+    juce::MemoryOutputStream block;
+    block.writeInt (0x21324356);
+    block.writeInt ((int) text.size());
+    block.write (text.data(), text.size());
+    block.writeByte (0);
+    return block.getMemoryBlock();
+}
+
 /** The instrument's own state in the host's chunk: the host wraps it in a
     "VST3PluginState" document whose "IComponent" text is the component's
     stream in base 64, the instrument's binary XML first, then the wrapper's
@@ -26,18 +38,13 @@ inline juce::MemoryBlock withEditedStateText (const juce::MemoryBlock& chunk, co
     const auto innerSize = (size_t) juce::ByteOrder::littleEndianInt (bytes + 4) + 9;
     if (innerSize > stream.getSize() || juce::ByteOrder::littleEndianInt (bytes) != 0x21324356)
         return {};
-    // The framework's container: magic, length, the text, a NUL.
     std::string text (bytes + 8, innerSize - 9);
     if (! edit (text))
         return {};
-    juce::MemoryOutputStream newStream;
-    newStream.writeInt (0x21324356);
-    newStream.writeInt ((int) text.size());
-    newStream.write (text.data(), text.size());
-    newStream.writeByte (0);
-    newStream.write (bytes + innerSize, stream.getSize() - innerSize);
+    auto newStream = stateContainerOf (text);
+    newStream.append (bytes + innerSize, stream.getSize() - innerSize);
     component->deleteAllTextElements();
-    component->addTextElement (newStream.getMemoryBlock().toBase64Encoding());
+    component->addTextElement (newStream.toBase64Encoding());
     juce::MemoryBlock out;
     juce::AudioProcessor::copyXmlToBinary (*outer, out);
     return out;
@@ -85,4 +92,13 @@ inline juce::MemoryBlock withValues (const juce::MemoryBlock& chunk, const std::
             }
         return replaced == (int) values.size(); // a name the state does not carry: the case would test nothing
     });
+}
+
+/** The state's parameter values by name. */
+inline juce::StringPairArray parameterValues (const juce::XmlElement& state)
+{
+    juce::StringPairArray values;
+    for (auto* child : state.getChildWithTagNameIterator ("Parameter"))
+        values.set (child->getStringAttribute ("Name"), child->getStringAttribute ("Value"));
+    return values;
 }

@@ -15,17 +15,6 @@
 
 namespace
 {
-/** The framework's container around text: magic, length, text, a NUL. */
-juce::MemoryBlock stateContainerOf (const std::string& text)
-{
-    juce::MemoryOutputStream block;
-    block.writeInt (0x21324356);
-    block.writeInt ((int) text.size());
-    block.write (text.data(), text.size());
-    block.writeByte (0);
-    return block.getMemoryBlock();
-}
-
 std::string repeatedText (const std::string& unit, size_t times)
 {
     std::string text;
@@ -105,11 +94,9 @@ TEST_F (HostStateFile, TheInstrumentsStateReadsWithNamesInAnyScriptAndNotWhenItC
     // another script, all character references, reads.
 
     // count characters, each given as UTF-8.
-    const auto textOf = [] (const std::string& character, int count)
+    const auto textOf = [] (const std::string& character, size_t count)
     {
-        std::string text;
-        for (int i = 0; i < count; ++i)
-            text += character;
+        const auto text = repeatedText (character, count);
         return juce::String::fromUTF8 (text.data(), (int) text.size());
     };
     // Every name and path of the state (not the parameters' names, which
@@ -135,9 +122,7 @@ TEST_F (HostStateFile, TheInstrumentsStateReadsWithNamesInAnyScriptAndNotWhenItC
     {
         return [unit, bytes] (juce::XmlElement& state)
         {
-            std::string name;
-            while (name.size() < bytes)
-                name += unit;
+            const auto name = repeatedText (unit, (bytes + unit.size() - 1) / unit.size());
             state.setAttribute ("Name", juce::String::fromUTF8 (name.data(), (int) name.size()));
             return true;
         };
@@ -186,11 +171,7 @@ TEST_F (HostStateFile, TheInstrumentsStateReadsWithNamesInAnyScriptAndNotWhenItC
         ASSERT_TRUE (out.loadFileAsData (after));
         const auto state = instrumentState (after);
         ASSERT_NE (state, nullptr);
-        float volume = -1.0f;
-        for (auto* parameter : state->getChildWithTagNameIterator ("Parameter"))
-            if (parameter->getStringAttribute ("Name") == "M-Master Vol")
-                volume = (float) parameter->getDoubleAttribute ("Value");
-        EXPECT_FLOAT_EQ (volume, c.restored ? 0.25f : 0.9f);
+        EXPECT_FLOAT_EQ (parameterValues (*state)["M-Master Vol"].getFloatValue(), c.restored ? 0.25f : 0.9f);
         if (c.name.isNotEmpty())
             EXPECT_EQ (state->getStringAttribute ("Name"), c.name);
     }

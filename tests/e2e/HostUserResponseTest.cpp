@@ -54,15 +54,6 @@ std::unique_ptr<juce::XmlElement> restoreNaming (const HostDataRoot& root, const
     return instrumentState (saved);
 }
 
-/** The state's parameter values by name. */
-juce::StringPairArray parameterValues (const juce::XmlElement& state)
-{
-    juce::StringPairArray values;
-    for (auto* child : state.getChildWithTagNameIterator ("Parameter"))
-        values.set (child->getStringAttribute ("Name"), child->getStringAttribute ("Value"));
-    return values;
-}
-
 juce::String responsePath (const juce::XmlElement& state)
 {
     const auto* element = state.getChildByName ("third_IR");

@@ -96,7 +96,8 @@ endfunction()
 # other layers' builds of that variant and the ordinary JUCE library (its
 # locks, threads and allocations are seen through the sanitizer's
 # interceptors). A target that needs the framework's own code checked links
-# torvell_juce_asan (below) first and whole.
+# the framework's build of that variant (torvell_juce_asan, torvell_juce_tsan,
+# below) first and whole.
 #   asan: AddressSanitizer and UndefinedBehaviorSanitizer (tests/, make test)
 #   tsan: ThreadSanitizer, for the concurrency tests (tests/, make tsan)
 # -O1, as both sanitizers advise: the checks stay exact and the compiles are much
@@ -150,6 +151,16 @@ endif()
 if(TORVELL_asan_LAYERS)
     torvell_juce_library(torvell_juce_asan FLAGS ${TORVELL_asan_FLAGS})
     set_target_properties(torvell_juce_asan PROPERTIES EXCLUDE_FROM_ALL TRUE)
+endif()
+
+# JUCE compiled once more under ThreadSanitizer, built only for the concurrency
+# tests (make tsan, make test), linked first and whole the same way. Without it
+# the sanitizer sees none of the framework's own atomics and joins (juce::String's
+# reference count, a thread's end, the lock-free queues), and reports the data
+# the framework hands between threads through them as races.
+if(TORVELL_tsan_LAYERS)
+    torvell_juce_library(torvell_juce_tsan FLAGS ${TORVELL_tsan_FLAGS})
+    set_target_properties(torvell_juce_tsan PROPERTIES EXCLUDE_FROM_ALL TRUE)
 endif()
 
 # Bottom to top; tools/check-layers.sh holds the same order.

@@ -88,10 +88,20 @@ constexpr size_t maxTextBytes = (size_t) std::numeric_limits<int>::max();
 
 /** Whether a document type's text (what the parser keeps of it: from after
     "<!DOCTYPE" to the ">" that balances its "<"s) declares entities or has an
-    internal subset, the only ways a document can pull in outside content or
-    expand without bound: a "[" or an "<!ENTITY" (any case) outside a quoted
-    literal, or a literal without an end. A "[" inside a literal ("r[1].dtd")
-    is a name, not a subset. */
+    internal subset, as XML reads it: a "[" or an "<!ENTITY" (any case)
+    outside a quoted literal, or a literal without an end. A "[" inside a
+    literal ("r[1].dtd") is a name, not a subset.
+
+    The framework's parser does not read it so: when it meets a reference to
+    an entity it does not know (XmlDocument::expandExternalEntity), it takes
+    whatever stands between the text's first "[" and its last "]" for a
+    subset, quotes or not, and splits it into tokens at '"' quotes only, so
+    <!DOCTYPE r ' [<!ENTITY e "v">] '> declares e to it, and a value "&e;"
+    becomes "v". This check lets such a document type through: what keeps
+    the reader safe is the walk, which refuses every reference to a named
+    entity but the five predefined ones (readEntity), so that the parser
+    never looks at a document type at all. Loosening that refusal would need
+    this check to read document types as the framework does. */
 bool declaresEntitiesOrSubset (std::string_view doctype)
 {
     char quote = 0;

@@ -11,11 +11,17 @@
     before the root) declares an entity or has an internal subset is
     refused, and nothing outside the text is ever opened; such text merely
     quoted (in a comment, an instruction, CDATA, a value or a literal) is
-    not a declaration. So is a document the parser would take time out of
-    proportion to its length on: a comment or processing instruction without
-    an end where the parser reads one, attribute values whose growth costs
-    more than znXmlValueAppendBytesPerByte and znXmlValueAppendAllowance
-    allow, more than znMaxXmlDistinctNames distinct element and attribute
+    not a declaration. The framework's parser reads a declaration inside a
+    literal of the document type all the same (it takes a subset from the
+    first "[" to the last "]", quotes or not, once it meets an entity it
+    does not know): such a document is safe only because every reference to
+    a named entity other than the five predefined ones (amp, quot, apos, lt,
+    gt) is refused, so that no declared entity is ever expanded. A document
+    is refused too where the parser would take time out of proportion to
+    its length on it: a comment or processing instruction without an end
+    where the parser reads one, attribute values whose growth costs more
+    than znXmlValueAppendBytesPerByte and znXmlValueAppendAllowance allow,
+    more than znMaxXmlDistinctNames distinct element and attribute
     names; and one where a comment or instruction is followed by text.
     Before each parse, the names that documents read before left in the
     framework's pool of names, and nothing uses any more, are let go: each

@@ -41,14 +41,20 @@ TEST (ZnSafeXml, RefusesEntitiesAndInternalSubsetsWhereTheParserReadsThem)
         { "an entity declaration right after a '<!'", "<A><!<!ENTITY e \"v\"></A>", false },
         { "an entity declaration at the very end", "<A/><!ENTITY", false },
         // Declarations only quoted, or where the parser reads none, are text.
-        { "a bracket in the system literal", "<!DOCTYPE r SYSTEM \"r[1].dtd\"><r/>", true },
-        { "brackets in a public literal", "<!DOCTYPE r PUBLIC '-//x//[y]//EN' \"r.dtd\"><r/>", true },
+        { "a bracket in a system literal is part of the file's name, no subset", "<!DOCTYPE r SYSTEM \"r[1].dtd\"><r/>", true },
+        { "brackets in a public literal are no subset to the check (the framework's parser would read one there)",
+          "<!DOCTYPE r PUBLIC '-//x//[y]//EN' \"r.dtd\"><r/>", true },
         { "an entity declaration in CDATA", "<Notes><![CDATA[<!ENTITY e \"v\">]]></Notes>", true },
         { "an entity declaration in a comment before the root", "<!-- <!ENTITY e \"v\"> --><A/>", true },
         { "an internal subset in a comment among children", "<A><!-- <!DOCTYPE A [<!ENTITY e \"v\">]> --><B/></A>", true },
         { "an entity declaration in an instruction", "<?p <!ENTITY e \"v\">?><A/>", true },
         { "an entity declaration in a value", "<A N='<!ENTITY e \"v\">'/>", true },
         { "an entity declaration after the root, which the parser never reads", "<A/><!entity e \"v\">", true },
+        // The framework's parser reads an entity declared between brackets in
+        // a literal all the same and expands the reference to "v": the
+        // document is refused for the reference alone, as every named entity
+        // but the five predefined ones is.
+        { "a reference to an entity declared in brackets inside a literal", "<!DOCTYPE r ' [<!ENTITY e \"v\">] '><r a=\"&e;\"/>", false },
         // Every byte as it arrived counts: the framework's string ends at the
         // first byte that is not UTF-8, and what came before it must not be
         // taken for the document. A lead byte that takes the closing quote

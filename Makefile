@@ -5,7 +5,8 @@
 #   make install-data  lay out the data root only
 #   make bench         build and run the benchmarks, a real-time demo render (its late blocks), the
 #                      start-up and render timings against fluidsynth, and print the figures side by side
-#   make tsan          build the concurrency tests with ThreadSanitizer and run them (TSAN_FILTER); make test runs it
+#   make tsan          build the concurrency tests, their layers and the framework with ThreadSanitizer and run them
+#                      (TSAN_FILTER; tests/tsan.supp); make test runs it
 #   make fuzz          build the fuzz targets with clang and libFuzzer (address and undefined-behaviour
 #                      sanitizers) in build-fuzz, replay the kept inputs (fuzz/corpus, fuzz/crashes)
 #                      and run each target FUZZ_SECONDS from its corpus in fuzz/corpus

@@ -100,8 +100,9 @@ constexpr size_t maxTextBytes = (size_t) std::numeric_limits<int>::max();
     becomes "v". This check lets such a document type through: what keeps
     the reader safe is the walk, which refuses every reference to a named
     entity but the five predefined ones (readEntity), so that the parser
-    never looks at a document type at all. Loosening that refusal would need
-    this check to read document types as the framework does. */
+    never goes on to read declarations from a document type. Loosening that
+    refusal would need this check to read document types as the framework
+    does. */
 bool declaresEntitiesOrSubset (std::string_view doctype)
 {
     char quote = 0;

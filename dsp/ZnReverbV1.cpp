@@ -120,17 +120,18 @@ void ZnReverbV1::postResponse (int type, bool crossfade)
     const int length = source.getNumSamples() - offset;
     if (length <= 0)
         return;
-    juce::AudioBuffer<float> copy (2, length);
-    for (int ch = 0; ch < 2; ++ch)
-        copy.copyFrom (ch, 0, source, std::min (ch, source.getNumChannels() - 1), offset, length);
     // The response, rate and block of the engine last posted: a new engine would only repeat it,
-    // so it is not built again (a post in place would add no more than a clear state).
-    if (isPosted (copy, (double) r.sampleRate))
+    // so it is not built again (a post in place would add no more than a clear state). Compared
+    // in place: a restore or a preparation posts the same long response several times.
+    if (isPosted (source, offset, length, (double) r.sampleRate))
     {
         if (! crossfade)
             requestReset();
         return;
     }
+    juce::AudioBuffer<float> copy (2, length);
+    for (int ch = 0; ch < 2; ++ch)
+        copy.copyFrom (ch, 0, source, std::min (ch, source.getNumChannels() - 1), offset, length);
     // A response loaded at one rate may pass the longest one at a higher rate: its end is left out.
     if (lengthAtEngineRate (length, r.sampleRate) > ZnIRData::maxFrames)
         copy.setSize (2, (int) std::floor ((double) ZnIRData::maxFrames * (double) r.sampleRate / sampleRate_), true);
@@ -156,15 +157,15 @@ ZnIRData* ZnReverbV1::responseOf (int type) const
     return slot.get();
 }
 
-bool ZnReverbV1::isPosted (const juce::AudioBuffer<float>& response, double responseRate) const noexcept
+bool ZnReverbV1::isPosted (const juce::AudioBuffer<float>& source, int offset, int length, double responseRate) const noexcept
 {
     const auto& p = posted_.response;
     if (posted_.responseRate != responseRate || posted_.engineRate != sampleRate_ || posted_.maxBlock != maxBlockSize_
-        || p.getNumChannels() != response.getNumChannels() || p.getNumSamples() != response.getNumSamples())
+        || p.getNumChannels() != 2 || p.getNumSamples() != length || source.getNumChannels() < 1)
         return false;
-    const auto bytes = sizeof (float) * (size_t) response.getNumSamples();
-    for (int ch = 0; ch < response.getNumChannels(); ++ch)
-        if (std::memcmp (p.getReadPointer (ch), response.getReadPointer (ch), bytes) != 0)
+    const auto bytes = sizeof (float) * (size_t) length;
+    for (int ch = 0; ch < 2; ++ch)
+        if (std::memcmp (p.getReadPointer (ch), source.getReadPointer (std::min (ch, source.getNumChannels() - 1), offset), bytes) != 0)
             return false;
     return true;
 }
@@ -354,9 +355,22 @@ bool ZnReverbV1::loadUserIR (const juce::File& file, juce::String& error)
 
 void ZnReverbV1::publish (int type, const ZnIRData& response)
 {
-    auto copy = std::make_shared<PublishedIR>();
     const auto& b = response.currentBuffer();
     const int length = std::min (response.getLength(), b.getNumSamples() - response.preDelaySpace);
+    // The same response published again (each setting a restore or a preparation applies posts
+    // it) keeps the copy the views hold: a long response is not copied once per setting.
+    if (const auto last = getPublishedIR(); last != nullptr && last->type == type && last->sampleRate == response.sampleRate
+                                            && last->buffer.getNumChannels() == b.getNumChannels()
+                                            && last->buffer.getNumSamples() == std::max (0, length))
+    {
+        bool same = true;
+        for (int ch = 0; ch < b.getNumChannels() && length > 0 && same; ++ch)
+            same = std::memcmp (last->buffer.getReadPointer (ch), b.getReadPointer (ch, response.preDelaySpace),
+                                sizeof (float) * (size_t) length) == 0;
+        if (same)
+            return;
+    }
+    auto copy = std::make_shared<PublishedIR>();
     copy->buffer.setSize (b.getNumChannels(), std::max (0, length));
     for (int ch = 0; ch < b.getNumChannels() && length > 0; ++ch)
         copy->buffer.copyFrom (ch, 0, b, ch, response.preDelaySpace, length);

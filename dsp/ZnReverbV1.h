@@ -157,9 +157,10 @@ private:
     bool isMade (int type) const noexcept;
     /** Pre-delay, room size and shelves of ir from the current settings. */
     void prepareFromSettings (ZnIRData& ir);
-    /** Whether response at responseRate is what the engine last posted was built from, at the
-        current engine rate and block. */
-    bool isPosted (const juce::AudioBuffer<float>& response, double responseRate) const noexcept;
+    /** Whether length samples of source from offset (both channels, a mono source's one for
+        both) at responseRate are what the engine last posted was built from, at the current
+        engine rate and block. */
+    bool isPosted (const juce::AudioBuffer<float>& source, int offset, int length, double responseRate) const noexcept;
     /** Runs the convolution from work into target, or skips it while input and tail are silent. */
     void convolve (juce::dsp::AudioBlock<float>& work, juce::dsp::AudioBlock<float>& target, bool silent) noexcept;
     /** One piece of at most maxBlockSize_ samples of `process`. */

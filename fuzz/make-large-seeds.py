@@ -240,6 +240,19 @@ def main():
             entry.compress_type = method
             archive.writestr(entry, repeat_element(text, rb"<Note\b[^>]*>.*?</Note>", LIMIT - 300))
         put("gp-score", name, buffer.getvalue())
+    # a plain ".gpx" container whose score entry claims 4 GB and names one
+    # block again and again through the rest of the data (each 4 bytes of
+    # the list once copied a 4 KB sector)
+    sector = 4096
+    data = bytearray((LIMIT - 4) // sector * sector)
+    last = len(data) // sector - 1
+    struct.pack_into("<I", data, sector, 2)
+    data[sector + 4:sector + 14] = b"score.gpif"
+    struct.pack_into("<I", data, sector + 140, 0xFFFFFFFF)
+    for at in range(sector + 148, last * sector, 4):
+        struct.pack_into("<I", data, at, last)
+    data[last * sector:] = text[:sector].ljust(sector, b" ")
+    put("gp-score", "large-repeated-block.gpx", b"BCFS" + bytes(data))
     return 0
 
 

@@ -279,11 +279,17 @@ void ZnRiffbox::placeImportedNote (ZnRiff& riff, const MidiImport& grid, int n, 
         fret = juce::jlimit (0, highestFret, n - open[list]);
     }
 
+    // The list is in order of begin and its notes never overlap (the import
+    // starts from an empty riff, cuts short the note a new one lands on and
+    // ends the new one before the next), so the only note that can cover
+    // begin is the last to begin at or before it: found by a binary search,
+    // not a walk of the list for every note-on of the file.
     auto& notes = *riff.listForLane (list);
-    auto covering = std::find_if (notes.begin(), notes.end(),
-                                  [begin] (const ZnRiffNote& o) { return o.begin <= begin && begin <= o.end; });
-    if (covering != notes.end())
+    const auto after = std::upper_bound (notes.begin(), notes.end(), begin,
+                                         [] (int step, const ZnRiffNote& o) { return step < o.begin; });
+    if (after != notes.begin() && begin <= std::prev (after)->end)
     {
+        auto covering = std::prev (after);
         if (covering->begin == begin)
             return;
         covering->end = begin - 1;

@@ -34,8 +34,9 @@ void ZnGP3Reader::readTracksAndMeasures (ZnTabByteReader& in, ZnTabSong& song,
     readMeasures (in, song);
 }
 
-void ZnGP3Reader::checkSongCounts (ZnTabByteReader& in, int measureCount, int trackCount) const
+void ZnGP3Reader::checkSongCounts (ZnTabByteReader& in, int measureCount, int trackCount)
 {
+    budget = ZnTabBudget (in.getPosition() + in.getRemaining());
     const int measures = in.checkCount (measureCount, maxMeasures, 1);
     const int tracks = in.checkCount (trackCount, maxTracks, 64);
     // Every measure of every track holds at least a 4-byte beat count.
@@ -49,6 +50,7 @@ void ZnGP3Reader::countBeats (int count)
     beatsRead += count;
     if (beatsRead > maxBeatsPerSong)
         znTabLoadFailed();
+    budget.spend (count, sizeof (ZnTabBeat));
 }
 
 void ZnGP3Reader::readInfo (ZnTabByteReader& in, ZnTabSong& song)
@@ -236,6 +238,7 @@ void ZnGP3Reader::readMeasures (ZnTabByteReader& in, ZnTabSong& song)
     const auto slots = (uint64_t) song.measureHeaders.size() * trackCount;
     if (slots * 4u > (uint64_t) in.getRemaining() || slots > (uint64_t) maxMeasureSlots)
         znTabLoadFailed();
+    budget.spend ((int64_t) slots, sizeof (ZnTabMeasure));
     lastNoteBeat.assign (trackCount, {});
     for (auto& strings : lastNoteBeat)
         strings.fill ({ -1, -1 });

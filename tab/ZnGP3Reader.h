@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tab/ZnTabBudget.h"
 #include "tab/ZnTabByteReader.h"
 #include "tab/ZnTabSong.h"
 
@@ -166,10 +167,11 @@ protected:
         measure's start. x: advanced past the beats of voice 0 only. */
     void readVoiceBeats (ZnTabByteReader& in, ZnTabMeasure& measure, ZnTabTrack& track, int voice, int& x);
 
-    /** Checks the measure and track counts against what is left. */
-    void checkSongCounts (ZnTabByteReader& in, int measureCount, int trackCount) const;
+    /** Checks the measure and track counts against what is left, and sets
+        the song's memory budget from the file's size. */
+    void checkSongCounts (ZnTabByteReader& in, int measureCount, int trackCount);
 
-    /** Counts beats about to be read against the song-wide cap. */
+    /** Counts beats about to be read against the song-wide cap and the budget. */
     void countBeats (int count);
 
     juce::String version;
@@ -180,6 +182,7 @@ private:
     void rememberNote (ZnTabTrack& track, ZnTabMeasure& measure, int beatIndex, int stringNumber);
 
     int64_t beatsRead = 0;
+    ZnTabBudget budget;
     // Running state of parseRepeatAlternative: headers walked and endings used.
     size_t alternativeWalked = 0;
     int alternativeUsed = 0;

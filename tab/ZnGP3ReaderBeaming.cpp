@@ -3,12 +3,50 @@
 // reader state; any thread that owns the measure may call it.
 #include "tab/ZnGP3Reader.h"
 
+#include <algorithm>
+#include <limits>
+#include <vector>
+
 namespace
 {
 const ZnTabDuration& firstVoice (const ZnTabMeasure& measure, int index)
 {
     return measure.beats[(size_t) index].voices[0].duration;
 }
+
+/** The first of a list of values from a given index on that is at least a
+    threshold, found in a tree of maxima in a time logarithmic in the list. */
+class FirstAtLeast
+{
+public:
+    explicit FirstAtLeast (const std::vector<int64_t>& values)
+    {
+        while (leaves < values.size())
+            leaves *= 2;
+        tree.assign (2 * leaves, std::numeric_limits<int64_t>::min());
+        std::copy (values.begin(), values.end(), tree.begin() + (std::ptrdiff_t) leaves);
+        for (size_t node = leaves - 1; node >= 1; --node)
+            tree[node] = std::max (tree[2 * node], tree[2 * node + 1]);
+    }
+
+    /** The index, or -1 when none is. */
+    int find (size_t from, int64_t threshold) const { return find (1, 0, leaves, from, threshold); }
+
+private:
+    int find (size_t node, size_t low, size_t high, size_t from, int64_t threshold) const
+    {
+        if (high <= from || tree[node] < threshold)
+            return -1;
+        if (high - low == 1)
+            return (int) low;
+        const size_t middle = (low + high) / 2;
+        const int left = find (2 * node, low, middle, from, threshold);
+        return left >= 0 ? left : find (2 * node + 1, middle, high, from, threshold);
+    }
+
+    size_t leaves = 1;
+    std::vector<int64_t> tree;
+};
 
 bool canBeam (const ZnTabBeat& beat)
 {
@@ -98,6 +136,14 @@ void ZnGP3Reader::beamByQuantize (ZnTabMeasure& measure, int grid)
     if (count < 2 || grid <= 0)
         return;
     const int denominator = measure.header.timeSignature.denominator.getLength();
+    // Each beat on the grid opens a run up to the first later beat at which
+    // the lengths from it reach the grid. Found in a tree of the lengths'
+    // running sums: a walk from every beat was quadratic in a measure of
+    // thousands of beats shorter than the grid (tuplets of no length).
+    std::vector<int64_t> sums ((size_t) count + 1, 0);
+    for (int k = 0; k < count; ++k)
+        sums[(size_t) k + 1] = sums[(size_t) k] + firstVoice (measure, k).getLength();
+    const FirstAtLeast reach (sums);
     int i = 0;
     while (i < count - 1)
     {
@@ -106,23 +152,14 @@ void ZnGP3Reader::beamByQuantize (ZnTabMeasure& measure, int grid)
             ++i;
             continue;
         }
-        int sum = firstVoice (measure, i).getLength();
-        int j = i;
-        bool reached = false;
-        while (j + 1 < count)
-        {
-            sum += firstVoice (measure, ++j).getLength();
-            if (sum >= grid)
-            {
-                reached = true;
-                break;
-            }
-        }
-        if (! reached || sum != grid)
+        // The run takes at least the next beat.
+        const int end = reach.find ((size_t) i + 2, sums[(size_t) i] + grid);
+        if (end < 0 || sums[(size_t) end] - sums[(size_t) i] != grid)
         {
             ++i;
             continue;
         }
+        const int j = end - 1;
 
         const int feel = measure.header.tripletFeel;
         const int firstLength = firstVoice (measure, i).getLength();

@@ -34,6 +34,7 @@ int ZnGP3Reader::readBeatSteps (ZnTabByteReader& in, int start, ZnTabMeasure& me
         const int stringIndex = 6 - bit;
         if ((stringMask & (1 << bit)) == 0 || stringIndex >= (int) track.strings.size())
             continue;
+        budget.spend (1, sizeof (ZnTabNote));
         ZnTabNote note;
         if (passBeatHarmonic)
         {

@@ -59,7 +59,8 @@ std::optional<std::vector<uint8_t>> ZnGP7Reader::extractScore (const void* data,
         if (index < 0 && std::strcmp (entry->filename.toRawUTF8(), scoreEntry) == 0)
             index = i;
     }
-    if (index < 0 || (size_t) zip.getEntry (index)->uncompressedSize > maxScoreBytes)
+    const size_t limit = ZnGPIFReader::maxUnpackedBytes (size, maxScoreBytes);
+    if (index < 0 || (size_t) zip.getEntry (index)->uncompressedSize > limit)
         return std::nullopt;
 
     std::unique_ptr<juce::InputStream> input (zip.createStreamForEntry (index));
@@ -73,7 +74,7 @@ std::optional<std::vector<uint8_t>> ZnGP7Reader::extractScore (const void* data,
         const int got = input->read (chunk, (int) sizeof (chunk));
         if (got <= 0)
             break;
-        if (bytes.size() + (size_t) got > maxScoreBytes)
+        if (bytes.size() + (size_t) got > limit)
             return std::nullopt;
         bytes.insert (bytes.end(), chunk, chunk + got);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tab/ZnGPIFReader.h"
 #include "tab/ZnTabSong.h"
 
 #include <juce_core/juce_core.h>
@@ -28,7 +29,8 @@ public:
     /** The bytes of the entry "Content/score.gpif" of a ZIP archive held in
         memory; nothing when the data is no archive, holds no such entry, holds
         an entry that is a link or whose name is absolute or has a ".." part,
-        or when the entry is larger than maxScoreBytes. */
+        or when the entry is larger than maxScoreBytes or than the archive's
+        bytes may unpack to (ZnGPIFReader::maxUnpackedBytes). */
     static std::optional<std::vector<uint8_t>> extractScore (const void* data, size_t size);
 
     /** The whole ".gp" load in memory. Throws "load tab failed" on any failure
@@ -37,7 +39,7 @@ public:
     static void readSong (const void* data, size_t size, bool fourString, ZnTabSong& song);
 
     static constexpr const char* scoreEntry = "Content/score.gpif";
-    static constexpr size_t maxScoreBytes = 32 * 1024 * 1024;
+    static constexpr size_t maxScoreBytes = (size_t) ZnGPIFReader::maxDocumentBytes;
 
     /** True for a link-free relative entry name without ".." parts. */
     static bool isSafeEntryName (const juce::String& name);

@@ -176,11 +176,18 @@ int ZnGPIFReader::floatValue (const juce::XmlElement& property)
     return intOf (requireChild (property, "Float"));
 }
 
+size_t ZnGPIFReader::maxUnpackedBytes (size_t containerBytes, size_t cap)
+{
+    const size_t ratioBound = containerBytes > cap / maxCompressionRatio ? cap : containerBytes * maxCompressionRatio;
+    return std::min (cap, std::max (minUnpackedBytes, ratioBound));
+}
+
 void ZnGPIFReader::spendBeats (int64_t count)
 {
     beatsSpent += count;
     if (beatsSpent > maxBeats)
         znTabLoadFailed();
+    budget.spend (count, sizeof (ZnTabBeat));
 }
 
 void ZnGPIFReader::spendNotes (int64_t count)
@@ -188,6 +195,7 @@ void ZnGPIFReader::spendNotes (int64_t count)
     notesSpent += count;
     if (notesSpent > maxNotes)
         znTabLoadFailed();
+    budget.spend (count, sizeof (ZnTabNote));
 }
 
 void ZnGPIFReader::spendMeasures (int64_t count)
@@ -195,6 +203,7 @@ void ZnGPIFReader::spendMeasures (int64_t count)
     measuresSpent += count;
     if (measuresSpent > maxMeasures)
         znTabLoadFailed();
+    budget.spend (count, sizeof (ZnTabMeasure));
 }
 
 //==============================================================================
@@ -227,6 +236,7 @@ void ZnGPIFReader::readSong (const juce::String& documentText, ZnTabSong& song)
     // is hostile or not a score.
     if (holdsDeclaration (documentText))
         znTabLoadFailed();
+    budget = ZnTabBudget (documentText.getNumBytesAsUTF8());
     const auto root = znParseUntrustedXml (documentText);
     if (root == nullptr || root->getTagName() != "GPIF")
         znTabLoadFailed();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tab/ZnTabBudget.h"
 #include "tab/ZnTabSong.h"
 
 #include <juce_core/juce_core.h>
@@ -43,8 +44,11 @@ public:
         byte-order mark). */
     void readSong (const void* data, size_t size, ZnTabSong& song);
 
-    /** Caps on what one document may hold or make. */
-    static constexpr int64_t maxDocumentBytes = 32 * 1024 * 1024;
+    /** Caps on what one document may hold or make. The largest real score
+        documents take a few hundred kilobytes (the fixtures' up to 37 KB);
+        the framework's tree of a document of tiny elements takes some 20
+        times its bytes. */
+    static constexpr int64_t maxDocumentBytes = 8 * 1024 * 1024;
     static constexpr int maxTracks = 256;
     static constexpr int maxMasterBars = 10000;
     static constexpr int64_t maxMeasures = 500000;     // over all tracks
@@ -52,6 +56,14 @@ public:
     static constexpr int64_t maxNotes = 1000000;       // notes and bend points, likewise
     static constexpr int maxTimeNumerator = 255;
     static constexpr int maxTimeDenominator = 256;
+
+    /** The most bytes a compressed container of containerBytes may unpack
+        to: deflate and the ".gpx" compression shrink a real score some 5 to
+        15 times, and a few kilobytes of back-references can claim megabytes.
+        At least minUnpackedBytes, at most cap. */
+    static size_t maxUnpackedBytes (size_t containerBytes, size_t cap);
+    static constexpr size_t maxCompressionRatio = 64;
+    static constexpr size_t minUnpackedBytes = 1024 * 1024;
 
     /** Reading conventions of the document, public for the tests. */
     /** C atoi: leading white space, a sign, the digits; saturates at the int range. */
@@ -135,6 +147,7 @@ private:
     std::vector<std::vector<int>> masterBarBars;
     std::unordered_map<int, int> barVoice;
 
+    ZnTabBudget budget;
     int64_t beatsSpent = 0;
     int64_t notesSpent = 0;
     int64_t measuresSpent = 0;

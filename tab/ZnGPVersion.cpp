@@ -58,6 +58,8 @@ std::unique_ptr<ZnGP3Reader> ZnGPVersion::createReader (bool fourString) const
 
 void ZnGPVersion::readSong (const void* data, size_t size, bool fourString, ZnTabSong& song)
 {
+    if (size > maxFileBytes)
+        znTabLoadFailed();
     const auto header = detect (data, size);
     auto reader = header.createReader (fourString);
     if (reader == nullptr)

@@ -26,7 +26,12 @@ struct ZnGPVersion
     std::unique_ptr<ZnGP3Reader> createReader (bool fourString) const;
 
     /** Reads a whole binary file held in memory into song with the reader its
-        header picks. Throws "load tab failed" when no reader matches or the
-        data is malformed; song is then half-built and must be discarded. */
+        header picks. Throws "load tab failed" when the file is larger than
+        maxFileBytes, no reader matches or the data is malformed; song is then
+        half-built and must be discarded. */
     static void readSong (const void* data, size_t size, bool fourString, ZnTabSong& song);
+
+    /** The largest binary file read: real ones take tens to hundreds of
+        kilobytes (the fixtures' up to 26 KB). */
+    static constexpr size_t maxFileBytes = 4 * 1024 * 1024;
 };

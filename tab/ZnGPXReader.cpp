@@ -58,8 +58,9 @@ void ZnGPXReader::decompress (ZnTabByteReader& in, std::vector<uint8_t>& buffer)
 {
     const auto length = (uint32_t) in.readI32();
     // A few bytes of back-references can claim thousands of bytes each; a
-    // claimed length past the cap is a bomb, not a score.
-    if (length > maxDataBytes)
+    // claimed length past what the file's size may unpack to is a bomb, not
+    // a score.
+    if (length > ZnGPIFReader::maxUnpackedBytes (in.getPosition() + in.getRemaining(), maxDataBytes))
         znTabLoadFailed();
     buffer.reserve (length);
 
@@ -146,6 +147,10 @@ bool ZnGPXReader::readUncompressedBuffer (const std::vector<uint8_t>& buffer)
             const size_t size = readU32At (buffer, c + sizeOffset);
             const bool isScore = nameLength == 10 && std::memcmp (buffer.data() + c + nameOffset, "score.gpif", 10) == 0;
 
+            // The blocks of a real entry are distinct sectors of the data, so
+            // its bytes never outnumber the data's: a list naming one block
+            // again and again copies no more than that.
+            const size_t wanted = std::min (size, n);
             std::vector<uint8_t> file;
             size_t last = 0;
             for (size_t at = c + blocksOffset; at + 4 <= n; at += 4)
@@ -157,9 +162,9 @@ bool ZnGPXReader::readUncompressedBuffer (const std::vector<uint8_t>& buffer)
                     break;    // the list's end, or a block past the data ends it
                 last = (size_t) block;
                 const size_t from = last * sectorBytes;
-                if (isScore && file.size() < size)
+                if (isScore && file.size() < wanted)
                 {
-                    const size_t take = std::min ({ sectorBytes, size - file.size(), n - from });
+                    const size_t take = std::min ({ sectorBytes, wanted - file.size(), n - from });
                     file.insert (file.end(), buffer.begin() + (std::ptrdiff_t) from,
                                  buffer.begin() + (std::ptrdiff_t) (from + take));
                 }
@@ -199,7 +204,7 @@ void ZnGPXReader::parseSong (ZnTabSong& song)
 void ZnGPXReader::readSong (const void* data, size_t size, bool fourString, ZnTabSong& song)
 {
     ZnTabByteReader in (data, size);
-    if (in.getRemaining() < 4)
+    if (in.getRemaining() < 4 || size > maxFileBytes)
         znTabLoadFailed();
     char magic[4];
     for (auto& m : magic)

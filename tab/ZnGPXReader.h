@@ -31,7 +31,8 @@ public:
 
     /** BCFZ: reads the length L that follows the magic, then decompresses the
         bit stream into buffer until it holds L bytes or the data ends. L above
-        maxDataBytes, or a back-reference reaching before the data, throws
+        what in's bytes may unpack to (ZnGPIFReader::maxUnpackedBytes, at most
+        maxDataBytes), or a back-reference reaching before the data, throws
         "load tab failed". A stream that ends inside an item keeps what was
         produced before it. The caller removes the first 4 bytes. */
     void decompress (ZnTabByteReader& in, std::vector<uint8_t>& buffer);
@@ -41,8 +42,9 @@ public:
     void copyPlain (ZnTabByteReader& in, std::vector<uint8_t>& buffer);
 
     /** The sector walk over the unpacked sectors: keeps the bytes of the last
-        entry named "score.gpif". Returns true when one was found. Block lists
-        whose total length exceeds what the data can hold throw "load tab failed". */
+        entry named "score.gpif", at most as many as the data holds. Returns
+        true when one was found. Block lists whose total length exceeds what
+        the data can hold throw "load tab failed". */
     bool readUncompressedBuffer (const std::vector<uint8_t>& buffer);
 
     /** The score document kept by readUncompressedBuffer. */
@@ -53,12 +55,16 @@ public:
     void parseSong (ZnTabSong& song);
 
     /** The whole ".gpx" load in memory: magic, unpacking, sector walk and
-        score. Throws "load tab failed" on any failure (unknown magic, no
-        score, refused document, no tracks); song must then be discarded. */
+        score. Throws "load tab failed" on any failure (a file larger than
+        maxFileBytes, unknown magic, no score, refused document, no tracks);
+        song must then be discarded. */
     static void readSong (const void* data, size_t size, bool fourString, ZnTabSong& song);
 
     static constexpr size_t sectorBytes = 4096;
     static constexpr size_t maxDataBytes = 32 * 1024 * 1024;
+    /** The largest ".gpx" file read: real ones take tens to hundreds of
+        kilobytes (the fixtures' up to 16 KB). */
+    static constexpr size_t maxFileBytes = 4 * 1024 * 1024;
 
 private:
     int bitPosition = 8;      // 8: no bit of the current byte left

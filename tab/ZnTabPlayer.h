@@ -68,6 +68,10 @@ public:
     static constexpr int tremoloModulePool = 16;
     static constexpr int bendModulePool = 16;
     static constexpr int maxModules = noteModulePool + trillModulePool + tremoloModulePool + bendModulePool;
+    /** The largest tab file opened: a ".gp" archive may carry other entries
+        beside its score, of which only the score is unpacked. The binary and
+        ".gpx" readers take far less (ZnGPVersion::maxFileBytes,
+        ZnGPXReader::maxFileBytes). */
     static constexpr int64_t maxFileBytes = 64 * 1024 * 1024;
     static constexpr int guiFlagBeatChanged = 10;
     static constexpr double modulesLead = 1.0e-9;   // quarter notes, far below one frame

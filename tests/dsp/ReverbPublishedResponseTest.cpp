@@ -70,7 +70,7 @@ TEST (ReverbPublishedResponse, EachPreparedResponseIsPublishedForItsType)
         { "the bass shelf on", [] (ZnReverbV1& r) { r.setBassOn (true); }, true, 0 },
         { "its gain", [] (ZnReverbV1& r) { r.setBassGainDb (9.0f); }, true, 0 },
         { "the treble gain while its shelf is off", [] (ZnReverbV1& r) { r.setTrebleGainDb (-6.0f); }, false, 0 },
-        { "a pre-delay (the copy leaves it out)", [] (ZnReverbV1& r) { r.setPreDelayMs (300); }, true, 0 },
+        { "a pre-delay (the copy leaves it out: the same copy stays)", [] (ZnReverbV1& r) { r.setPreDelayMs (300); }, false, 0 },
         { "type 4 without a user response", [] (ZnReverbV1& r) { r.setIRType (4); }, false, 0 },
         { "settings while not ready", [] (ZnReverbV1& r) { r.setReady (false); r.setIRType (1); r.setRoomSize (80); }, false, 0 },
         { "ready again and prepared", [] (ZnReverbV1& r) { r.setReady (true); r.reprepareCurrent(); }, true, 1 },
@@ -78,6 +78,7 @@ TEST (ReverbPublishedResponse, EachPreparedResponseIsPublishedForItsType)
           [&user] (ZnReverbV1& r) { juce::String e; EXPECT_TRUE (r.loadUserIR (user, e)) << e; }, false, 1 },
         { "type 4 with it", [] (ZnReverbV1& r) { r.setIRType (4); }, true, 4 },
         { "a new rate", [] (ZnReverbV1& r) { r.setSampleRate (48000.0f); }, true, 4 },
+        { "the same rate again", [] (ZnReverbV1& r) { r.reprepareCurrent(); }, false, 4 },
     };
     for (const auto& s : steps)
     {

@@ -294,6 +294,31 @@ TEST (RiffMidiImport, FilesAreReadFromDiskWithASizeCap)
     }
     EXPECT_FALSE (f.box.convertMidiToRiff (big.getFullPathName(), 0, false, 0));
     EXPECT_EQ (f.notes().size(), 1u);
+
+    // Just under the cap, note-ons in running status three bytes each, all on
+    // one string, 30 ticks apart: they fill every step of the 64 measures,
+    // then all land past the end. Each looks for the note it lands on among
+    // every note of the string; the notes keep their order and never overlap.
+    const auto full = dir.get().getChildFile ("full.mid");
+    {
+        const size_t events = ((size_t) ZnRiffbox::maxImportFileBytes - 23) / 3;
+        juce::FileOutputStream out (full);
+        out.write ("MThd\0\0\0\6\0\0\0\1\1\xe0MTrk", 18);
+        out.writeIntBigEndian ((int) (events * 3 + 1));
+        out.write ("\0\x90\x28\x64", 4);
+        for (size_t i = 1; i < events; ++i)
+            out.write ("\x1e\x28\x64", 3);
+    }
+    EXPECT_LE (full.getSize(), ZnRiffbox::maxImportFileBytes);
+    EXPECT_TRUE (f.box.convertMidiToRiff (full.getFullPathName(), 0, false, 0));
+    EXPECT_EQ (f.riff.measures, ZnRiff::maxMeasures);
+    const auto filled = f.notes();
+    ASSERT_GT (filled.size(), (size_t) ZnRiff::maxMeasures);
+    for (size_t i = 1; i < filled.size(); ++i)
+    {
+        EXPECT_EQ (filled[i].list, filled[0].list);
+        EXPECT_LT (filled[i - 1].end, filled[i].begin) << i;
+    }
 }
 
 TEST (RiffMidiRoundTrip, ExportedNotesComeBackOnTheirSteps)

@@ -3,6 +3,7 @@
 #include "TabTestSupport.h"
 
 #include "TestSupport.h"
+#include "tab/ZnGPVersion.h"
 
 #include <thread>
 
@@ -67,6 +68,13 @@ TEST (TabLoader, RefusalsKeepThePreviousSong)
     const auto demo = fixtureBytes ("Demo v5.gp5");
     auto truncated = demo;
     truncated.resize (demo.size() / 2);
+    // Trailing zeros after the last measure are read past; one byte past the
+    // binary formats' size cap the file is refused.
+    const auto padded = [] (std::vector<uint8_t> bytes, size_t size)
+    {
+        bytes.resize (size, 0);
+        return bytes;
+    };
     struct Case { const char* name; std::vector<uint8_t> bytes; const char* fileName; };
     const Case cases[] = {
         { "guitar tracks only", fixtureBytes ("Chords.gp5"), "Chords.gp5" },
@@ -74,6 +82,7 @@ TEST (TabLoader, RefusalsKeepThePreviousSong)
         { "a container named in capitals is read as a binary file", fixtureBytes ("bends.gpx"), "bends.GPX" },
         { "a binary file named as an archive", demo, "Demo v5.gp" },
         { "nothing", {}, "empty.gp5" },
+        { "a binary file past its cap", padded (demo, ZnGPVersion::maxFileBytes + 1), "Demo v5.gp5" },
     };
     for (const auto& c : cases)
     {
@@ -89,6 +98,7 @@ TEST (TabLoader, RefusalsKeepThePreviousSong)
         EXPECT_EQ (f.player.repeatCount, 1) << c.name;
     }
     PlayerFixture f;
+    EXPECT_TRUE (loadBytes (f, padded (demo, ZnGPVersion::maxFileBytes), "Demo v5.gp5"));
     EXPECT_FALSE (f.player.load ("/nonexistent/Demo.gp5"));
     EXPECT_FALSE (f.player.load ("relative.gp5"));
 }

@@ -15,8 +15,9 @@ ZnTabTrack plainTrack (int strings = 4)
     return track;
 }
 
-/** A Guitar Pro 3 song: one 4-string track, measures of quarter notes. */
-ByteWriter gp3Song (const std::vector<int>& beatsPerMeasure, int denominatorByte = 4)
+/** A Guitar Pro 3 song: one 4-string track, measures of quarter notes, each
+    beat with notes on its first notesPerBeat strings. */
+ByteWriter gp3Song (const std::vector<int>& beatsPerMeasure, int denominatorByte = 4, int notesPerBeat = 1)
 {
     ByteWriter w;
     w.header ("FICHIER GUITAR PRO v3.00");
@@ -40,7 +41,11 @@ ByteWriter gp3Song (const std::vector<int>& beatsPerMeasure, int denominatorByte
     {
         w.i32 (beats);
         for (int b = 0; b < beats; ++b)
-            w.u8 (0).u8 (0).u8 (0x40).u8 (0x20).u8 (0).u8 (b);   // quarter, string 1, fret b
+        {
+            w.u8 (0).u8 (0).u8 ((0x78 << (4 - notesPerBeat)) & 0x78);   // quarter, strings 1 to notesPerBeat
+            for (int n = 0; n < notesPerBeat; ++n)
+                w.u8 (0x20).u8 (0).u8 (b % 24);                            // fret b
+        }
     }
     return w;
 }
@@ -240,4 +245,21 @@ TEST (GuitarPro3Reader, SongWideCapOnMeasureSlots)
     ZnTabSong song;
     EXPECT_EQ (readBytes (w.bytes, song), "load tab failed");
     EXPECT_TRUE (song.tracks.empty());
+}
+
+TEST (GuitarPro3Reader, SongMemoryGrowsWithTheFile)
+{
+    // 50,000 beats within every count cap: of one note each, the song takes
+    // some 110 times the file's bytes and reads; of four, some 90 times and
+    // more than the floor, and is refused.
+    const std::vector<int> measures (100, ZnGP3Reader::maxBeatsPerVoice);
+    struct Case { int notesPerBeat; bool reads; };
+    for (const auto& c : { Case { 1, true }, Case { 4, false } })
+    {
+        const auto w = gp3Song (measures, 4, c.notesPerBeat);
+        ZnTabSong song;
+        EXPECT_EQ (readBytes (w.bytes, song), c.reads ? "" : "load tab failed") << c.notesPerBeat;
+        if (c.reads)
+            EXPECT_EQ (song.tracks[0].measures[99].beats[499].voices[0].notes.size(), 1u);
+    }
 }

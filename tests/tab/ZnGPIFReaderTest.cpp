@@ -523,6 +523,15 @@ TEST (GPIFReader, AmplificationIsCountedBeforeCopying)
     const auto fine = read (doc);
     EXPECT_EQ (fine.tracks[0].measures.size(), 1000u);
     EXPECT_EQ (fine.tracks[0].measures[999].beats.size(), 4u);
+
+    // Within the counts, but a few hundred bytes of the song for every byte
+    // of the document: 100,000 beats of 2 notes from some 40 KB.
+    std::string hundred;
+    for (int i = 0; i < 100; ++i)
+        hundred += "0 ";
+    doc.voices = "<Voice id=\"0\"><Beats>" + hundred + "</Beats></Voice>";
+    ZnTabSong budgeted;
+    EXPECT_EQ (parse (doc.text(), budgeted), "load tab failed");
 }
 
 TEST (GPIFReader, DocumentBytesMustBeWellFormedText)

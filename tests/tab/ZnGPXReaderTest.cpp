@@ -135,6 +135,15 @@ TEST (GPXContainer, DecompressionItems)
     EXPECT_EQ (error, "load tab failed");
     decompressed ((uint32_t) ZnGPXReader::maxDataBytes + 1, b, &error);
     EXPECT_EQ (error, "load tab failed");
+
+    // A few bytes may claim no more than they can unpack to: a floor for a
+    // small file, else a multiple of its size.
+    decompressed ((uint32_t) ZnGPIFReader::minUnpackedBytes + 1, b, &error);
+    EXPECT_EQ (error, "load tab failed");
+    EXPECT_EQ (decompressed ((uint32_t) ZnGPIFReader::minUnpackedBytes, b, &error).size(), 6u);
+    EXPECT_EQ (error, "");
+    EXPECT_EQ (ZnGPIFReader::maxUnpackedBytes (100000, ZnGPXReader::maxDataBytes), 100000 * ZnGPIFReader::maxCompressionRatio);
+    EXPECT_EQ (ZnGPIFReader::maxUnpackedBytes (4 << 20, ZnGPXReader::maxDataBytes), ZnGPXReader::maxDataBytes);
 }
 
 TEST (GPXContainer, SectorWalk)
@@ -189,6 +198,16 @@ TEST (GPXContainer, HostileSectorsEnd)
     for (size_t at = 4096; at < overlap.data.size(); at += 4)
         overlap.put32 (at, 2);
     EXPECT_EQ (thrown ([&] { reader.readUncompressedBuffer (overlap.data); }), "load tab failed");
+
+    // A score claiming 4 GB whose list names one block again and again takes
+    // no more bytes than the data holds.
+    Sectors again (8);
+    again.entry (1, "score.gpif", 0xFFFFFFFFu, {});
+    for (size_t at = 4096 + 148; at < 7 * 4096; at += 4)
+        again.put32 (at, 7);
+    again.fill (7, 'a');
+    ASSERT_TRUE (reader.readUncompressedBuffer (again.data));
+    EXPECT_EQ (reader.getScore().size(), again.data.size());
 }
 
 TEST (GPXContainer, WholeContainers)
@@ -206,6 +225,18 @@ TEST (GPXContainer, WholeContainers)
     w.u8 ('B').u8 ('C').u8 ('F').u8 ('Z').i32 (1 << 30);
     w.bytes.insert (w.bytes.end(), bomb.bytes.begin(), bomb.bytes.end());
     EXPECT_EQ (thrown ([&] { ZnGPXReader::readSong (w.bytes.data(), w.bytes.size(), true, song); }), "load tab failed");
+
+    // A real container padded with zeros reads up to the size cap, and not
+    // one byte past it.
+    TAB_REQUIRE_DATA();
+    auto padded = loadBytes ("bends.gpx");
+    padded.resize (ZnGPXReader::maxFileBytes, 0);
+    ZnTabSong atCap;
+    EXPECT_EQ (thrown ([&] { ZnGPXReader::readSong (padded.data(), padded.size(), true, atCap); }), "");
+    EXPECT_FALSE (atCap.tracks.empty());
+    padded.push_back (0);
+    ZnTabSong pastCap;
+    EXPECT_EQ (thrown ([&] { ZnGPXReader::readSong (padded.data(), padded.size(), true, pastCap); }), "load tab failed");
 }
 
 TEST (GPArchive, EntryNames)
@@ -259,10 +290,17 @@ TEST (GPArchive, ScoreEntryReadInMemory)
         }
     EXPECT_FALSE (ZnGP7Reader::extractScore (linked.getData(), linked.getSize()).has_value());
 
-    // An oversized score, compressed small.
+    // An oversized score, compressed small; a score past what its small
+    // archive may unpack to, and one at that floor.
     auto huge = zipOf ({ { "Content/score.gpif", std::string (ZnGP7Reader::maxScoreBytes + 1, ' ') } });
     EXPECT_LT (huge.getSize(), 100000u);
     EXPECT_FALSE (ZnGP7Reader::extractScore (huge.getData(), huge.getSize()).has_value());
+    auto packed = zipOf ({ { "Content/score.gpif", std::string (ZnGPIFReader::minUnpackedBytes + 1, ' ') } });
+    EXPECT_LT (packed.getSize() * ZnGPIFReader::maxCompressionRatio, ZnGPIFReader::minUnpackedBytes);
+    EXPECT_FALSE (ZnGP7Reader::extractScore (packed.getData(), packed.getSize()).has_value());
+    auto atFloor = zipOf ({ { "Content/score.gpif", std::string (ZnGPIFReader::minUnpackedBytes, ' ') } });
+    EXPECT_EQ (ZnGP7Reader::extractScore (atFloor.getData(), atFloor.getSize()).value_or (std::vector<uint8_t>()).size(),
+               ZnGPIFReader::minUnpackedBytes);
 
     ZnTabSong song;
     EXPECT_EQ (thrown ([&] { ZnGP7Reader::readSong (zip.getData(), zip.getSize(), true, song); }), "load tab failed");

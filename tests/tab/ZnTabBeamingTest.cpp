@@ -72,6 +72,9 @@ TEST (TabBeaming, SegmentsFromShortToLong)
         { "quarters", makeMeasure ({ { 4 }, { 4 }, { 4 }, { 4 } }), {} },
         { "6/8 triplet feel", makeMeasure ({ { 8 }, { 8 }, { 8 }, { 8 }, { 8 }, { 8 } }, 6, 8, 1),
           { { 0, 1 }, { 1, 2 }, { 3, 4 }, { 4, 5 } } },
+        { "tuplets of no length before sixteenths",
+          makeMeasure ({ { 4, false, 100000, 1 }, { 4, false, 100000, 1 }, { 16 }, { 16 }, { 16 }, { 16 }, { 4 }, { 4 }, { 4 } }),
+          { { 0, 1 }, { 1, 2 }, { 2, 3 }, { 4, 5 }, { 3, 4 } } },
     };
     for (const auto& c : cases)
         EXPECT_EQ (beams (c.measure), c.expected) << c.name;

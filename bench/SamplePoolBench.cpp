@@ -82,7 +82,7 @@ juce::String databaseAtBounds (const std::string& dbName)
     static_assert (boundNotes * boundLayers == ZnSamplePool::maxCycleGroupsPerGroup);
     constexpr int groups = ZnSamplePool::maxGroupsPerDatabase;
     constexpr int filled = ZnSamplePool::maxCycleGroupsPerDatabase / ZnSamplePool::maxCycleGroupsPerGroup;
-    juce::String g, c, s;
+    juce::MemoryOutputStream g, c, s;
     for (int id = 0; id < groups; ++id)
         g << "<G GroupID=\"" << id << "\" Name=\"G" << id << "\"/>";
     int cg = 0;
@@ -95,8 +95,9 @@ juce::String databaseAtBounds (const std::string& dbName)
                 s << "<S SampleID=\"" << cg << "\" GroupName=\"G" << id << "\" RootNote=\"" << note << "\" VelLayer=\"" << layer
                   << "\" Cycle=\"1\" CycleGroupID=\"" << cg << "\" CompactFileName=\"QELFg_1.zcf\" Offset=\"0\"/>";
             }
-    return "<DBConfigs DBName=\"" + juce::String (dbName) + "\"><CompactConfigs CompactFileName1=\"QELFg_1.zcf\"/><GroupConfigs>" + g
-           + "</GroupConfigs><CycleConfigs>" + c + "</CycleConfigs><SampleConfigs>" + s + "</SampleConfigs></DBConfigs>";
+    return "<DBConfigs DBName=\"" + juce::String (dbName) + "\"><CompactConfigs CompactFileName1=\"QELFg_1.zcf\"/><GroupConfigs>"
+           + g.toString() + "</GroupConfigs><CycleConfigs>" + c.toString() + "</CycleConfigs><SampleConfigs>" + s.toString()
+           + "</SampleConfigs></DBConfigs>";
 }
 
 struct PoolAtBounds
@@ -192,10 +193,10 @@ void BM_UnloadAfterEmptyGroups (benchmark::State& state)
     const auto empties = (int) state.range (0);
     auto text = demoDatabaseText ("QELFg").replace ("DBName=\"QELFg\"", "DBName=\"Empties\"");
     const int at = text.indexOf ("<GroupConfigs>") + (int) std::string_view ("<GroupConfigs>").size();
-    juce::String groups;
+    juce::MemoryOutputStream groups;
     for (int i = 0; i < empties; ++i)
         groups << "<g GroupID=\"99\"/>";
-    writeDatabase ("Empties", text.substring (0, at) + groups + text.substring (at));
+    writeDatabase ("Empties", text.substring (0, at) + groups.toString() + text.substring (at));
     const std::vector<int32_t> thresholds { 95, 63, 31 };
     double lookup = 0.0;
     for (auto _ : state)
@@ -226,7 +227,7 @@ void BM_LoadTuningManyEntries (benchmark::State& state)
         if (pool.addDB (dbPath (name), name, 64, streamed()) != 0)
             state.SkipWithError ("the demo instrument did not load");
     const auto samples = pool.getTuneEnabledSamples ({ "QELFg" });
-    juce::String entries;
+    juce::MemoryOutputStream entries;
     for (int i = 0; i < state.range (0); ++i)
     {
         const auto& info = samples[(size_t) i % samples.size()]->info;
@@ -235,7 +236,7 @@ void BM_LoadTuningManyEntries (benchmark::State& state)
                 << "\" Gain=\"1\"/>";
     }
     const auto file = demo.root.getChildFile ("Tune_Many.QELFg");
-    file.replaceWithText ("<Infos><SampleInfo>" + entries + "</SampleInfo></Infos>");
+    file.replaceWithText ("<Infos><SampleInfo>" + entries.toString() + "</SampleInfo></Infos>");
     for (auto _ : state)
         if (! pool.loadTuning (file.getFullPathName()))
             state.SkipWithError ("the tuning file did not load");

@@ -316,7 +316,7 @@ TEST_F (LookupTest, TuningEntriesReachTheSamplesGetSampleFinds)
     // counts), for the main database, an unknown group and an unknown
     // database: each sample takes the values of the last entry that names
     // it, its complement's twin too, and nothing else changes.
-    juce::String entries;
+    juce::MemoryOutputStream entries;
     std::map<const ZnSample*, std::pair<int, int>> expected;   // tune, id
     int id = 1000;
     for (int pass = 0; pass < 2; ++pass)
@@ -335,9 +335,11 @@ TEST_F (LookupTest, TuningEntriesReachTheSamplesGetSampleFinds)
                                 if (auto* s = pool.getSample (target, group, note, layer, cycle))
                                     expected[s] = { tune, id };
                         }
-    ASSERT_GT (expected.size(), 40u);
+    // All 14 samples of each of the two databases but cycles 0 and 1 of
+    // note 42 in either layer, which the range 40..45 before them takes.
+    EXPECT_EQ (expected.size(), 2u * (14 - 4));
     const auto file = fx.folder().getChildFile ("Tune_Many.QELFg");
-    ASSERT_TRUE (file.replaceWithText ("<Infos><SampleInfo>" + entries + "</SampleInfo></Infos>"));
+    ASSERT_TRUE (file.replaceWithText ("<Infos><SampleInfo>" + entries.toString() + "</SampleInfo></Infos>"));
     ASSERT_TRUE (pool.loadTuning (file.getFullPathName()));
     int checked = 0;
     for (auto* group : pool.getGroups())

@@ -40,6 +40,27 @@ juce::String demoDatabaseText (const std::string& name)
     return juce::String::fromUTF8 (reinterpret_cast<const char*> (bytes.data()), (int) bytes.size());
 }
 
+/** Per-call times: the slowest, and the slowest but one in a thousand
+    (a call the scheduler interrupts on a busy machine sets the first). */
+struct CallTimes
+{
+    std::vector<double> ns;
+    CallTimes() { ns.reserve (1 << 20); }
+    void add (double t)
+    {
+        if (ns.size() < ns.capacity())
+            ns.push_back (t);
+    }
+    void report (benchmark::State& state)
+    {
+        if (ns.empty())
+            return;
+        std::sort (ns.begin(), ns.end());
+        state.counters["worstNs"] = ns.back();
+        state.counters["p999Ns"] = ns[ns.size() * 999 / 1000];
+    }
+};
+
 /** Nanoseconds of one call. */
 template <typename Call>
 double timed (Call&& call)
@@ -150,18 +171,18 @@ void BM_FindSampleAtBounds (benchmark::State& state)
         state.SkipWithError ("no sample on the last cycle group");
         return;
     }
-    double worst = 0.0;
+    CallTimes times;
     for (auto _ : state)
     {
         const ZnSample* found = nullptr;
-        worst = std::max (worst, timed ([&]
+        times.add (timed ([&]
         {
             found = complement ? bounds.pool.findSample (other, id, boundNotes - 1, 1, thresholds, group, 0, counter, mainSample)
                                : bounds.pool.findSample (main, id, boundNotes - 1, 1, thresholds, group, 0, counter, nullptr);
         }));
         benchmark::DoNotOptimize (found);
     }
-    state.counters["worstNs"] = worst;
+    times.report (state);
     state.counters["cycleGroups"] = (double) group->cycleGroups.size();
 }
 BENCHMARK (BM_FindSampleAtBounds)->Arg (0)->Arg (1);
@@ -175,18 +196,18 @@ void BM_ResetCycleAtBounds (benchmark::State& state)
         state.SkipWithError ("the databases at their bounds did not load");
         return;
     }
-    double worst = 0.0;
+    CallTimes times;
     for (auto _ : state)
-        worst = std::max (worst, timed ([&] { bounds.pool.resetCycle(); }));
-    state.counters["worstNs"] = worst;
+        times.add (timed ([&] { bounds.pool.resetCycle(); }));
+    times.report (state);
     state.counters["cycleGroups"] = (double) (boundNames.size() * ZnSamplePool::maxCycleGroupsPerDatabase);
 }
 BENCHMARK (BM_ResetCycleAtBounds)->Unit (benchmark::kMicrosecond);
 
 //==============================================================================
 /** The demo's main database with state.range(0) empty groups (an id no real
-    group has) before its real ones: the time of its unload, and of a
-    lookup of its first real group. */
+    group has) before its real ones: the time of its unload, of its load
+    (loadMs) and of a lookup of its first real group (findSampleNs). */
 void BM_UnloadAfterEmptyGroups (benchmark::State& state)
 {
     benchDemoRoot();
@@ -198,13 +219,16 @@ void BM_UnloadAfterEmptyGroups (benchmark::State& state)
         groups << "<g GroupID=\"99\"/>";
     writeDatabase ("Empties", text.substring (0, at) + groups.toString() + text.substring (at));
     const std::vector<int32_t> thresholds { 95, 63, 31 };
-    double lookup = 0.0;
+    double lookup = 0.0, load = 0.0;
     for (auto _ : state)
     {
         state.PauseTiming();
         ZnSamplePool pool;
-        if (pool.addDB (dbPath ("Empties"), "Empties", 4096, streamed()) != 0)
-            state.SkipWithError ("the database did not load");
+        load = timed ([&]
+        {
+            if (pool.addDB (dbPath ("Empties"), "Empties", 4096, streamed()) != 0)
+                state.SkipWithError ("the database did not load");
+        });
         int32_t counter = 0;
         ZnGroup* group = nullptr;
         lookup = timed ([&] { pool.findSample ("Empties", 79, 40, 100, thresholds, group, 0, counter, nullptr); });
@@ -212,6 +236,7 @@ void BM_UnloadAfterEmptyGroups (benchmark::State& state)
         pool.removeDB ("Empties");
     }
     state.counters["findSampleNs"] = lookup;
+    state.counters["loadMs"] = load / 1e6;
 }
 BENCHMARK (BM_UnloadAfterEmptyGroups)->Arg (61681)->Unit (benchmark::kMillisecond)->Iterations (2);
 

@@ -351,8 +351,9 @@ void ZnSamplePool::resetCycle() noexcept
     for (auto* group : guard.groups()->groups)
         for (auto& c : group->cycleGroups)
         {
-            c->position.store (0);
-            c->rotation.store (0);
+            // Relaxed, as the lookups read them: each is one value of its own.
+            c->position.store (0, std::memory_order_relaxed);
+            c->rotation.store (0, std::memory_order_relaxed);
         }
 }
 

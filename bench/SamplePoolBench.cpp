@@ -205,19 +205,25 @@ void BM_ResetCycleAtBounds (benchmark::State& state)
 BENCHMARK (BM_ResetCycleAtBounds)->Unit (benchmark::kMicrosecond);
 
 //==============================================================================
-/** The demo's main database with state.range(0) empty groups (an id no real
-    group has) before its real ones: the time of its unload, of its load
-    (loadMs) and of a lookup of its first real group (findSampleNs). */
-void BM_UnloadAfterEmptyGroups (benchmark::State& state)
+/** Writes "Empties": the demo's main database under the name "Empties" with
+    that many empty groups (an id no real group has) before its real ones. */
+void writeEmptiesDatabase (int empties)
 {
     benchDemoRoot();
-    const auto empties = (int) state.range (0);
     auto text = demoDatabaseText ("QELFg").replace ("DBName=\"QELFg\"", "DBName=\"Empties\"");
     const int at = text.indexOf ("<GroupConfigs>") + (int) std::string_view ("<GroupConfigs>").size();
     juce::MemoryOutputStream groups;
     for (int i = 0; i < empties; ++i)
         groups << "<g GroupID=\"99\"/>";
     writeDatabase ("Empties", text.substring (0, at) + groups.toString() + text.substring (at));
+}
+
+/** The demo's main database with state.range(0) empty groups (an id no real
+    group has) before its real ones: the time of its unload, of its load
+    (loadMs) and of a lookup of its first real group (findSampleNs). */
+void BM_UnloadAfterEmptyGroups (benchmark::State& state)
+{
+    writeEmptiesDatabase ((int) state.range (0));
     const std::vector<int32_t> thresholds { 95, 63, 31 };
     double lookup = 0.0, load = 0.0;
     for (auto _ : state)
@@ -243,11 +249,18 @@ BENCHMARK (BM_UnloadAfterEmptyGroups)->Arg (61681)->Unit (benchmark::kMillisecon
 //==============================================================================
 /** A tuning file of state.range(0) entries, each the coordinates of a
     tune-enabled sample of the demo's main database in turn, applied to the
-    whole demo instrument. */
+    whole demo instrument; with state.range(1) empty groups in a database
+    loaded before it. */
 void BM_LoadTuningManyEntries (benchmark::State& state)
 {
     auto& demo = benchDemoRoot();
     ZnSamplePool pool;
+    if (state.range (1) > 0)
+    {
+        writeEmptiesDatabase ((int) state.range (1));
+        if (pool.addDB (dbPath ("Empties"), "Empties", 64, streamed()) != 0)
+            state.SkipWithError ("the database of empty groups did not load");
+    }
     for (const auto& name : demo.names)
         if (pool.addDB (dbPath (name), name, 64, streamed()) != 0)
             state.SkipWithError ("the demo instrument did not load");
@@ -268,6 +281,7 @@ void BM_LoadTuningManyEntries (benchmark::State& state)
     state.counters["fileMB"] = (double) file.getSize() / (1024.0 * 1024.0);
     for (const auto& name : demo.names)
         pool.removeDB (name);
+    pool.removeDB ("Empties");
 }
-BENCHMARK (BM_LoadTuningManyEntries)->Arg (100000)->Unit (benchmark::kMillisecond)->Iterations (3);
+BENCHMARK (BM_LoadTuningManyEntries)->Args ({ 100000, 0 })->Args ({ 100000, 61681 })->Unit (benchmark::kMillisecond)->Iterations (2);
 } // namespace

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <mutex>
+#include <string_view>
 #include <sys/resource.h>
 #include <thread>
+#include <tuple>
 
 ZnRecursiveMutex ZnSamplePool::getInstanceCS_;
 ZnRecursiveMutex ZnSamplePool::loadRemoveSampleCS_;
@@ -14,18 +16,76 @@ std::atomic<int64_t> ZnSamplePool::memoryBytes_ { 0 };
 std::atomic<bool> ZnSamplePool::purgeAtStart_ { false };
 
 /** The groups as lookups see them: a complete list, never changed once
-    published. */
+    published, with its indexes by (database name, group id) and by
+    (database name, group name). Each index holds the first group in pool
+    order for each key, sorted by key, so a lookup is a binary search that
+    neither locks nor allocates. The keys view the groups' own strings,
+    which live at least as long as the list. */
 struct ZnSamplePool::GroupList
 {
-    std::vector<ZnGroup*> groups;
-};
+    struct ById
+    {
+        std::string_view dbName;
+        int32_t groupId;
+        ZnGroup* group;
+        std::tuple<std::string_view, int32_t> key() const noexcept { return { dbName, groupId }; }
+    };
+    struct ByName
+    {
+        std::string_view dbName;
+        std::string_view name;
+        ZnGroup* group;
+        std::tuple<std::string_view, std::string_view> key() const noexcept { return { dbName, name }; }
+    };
 
-namespace
-{
-// Built with the library, not at a first lookup: a function's static would register its
-// destructor (an allocation) on whichever thread looks first, the audio thread among them.
-const std::vector<ZnGroup*> none;
-} // namespace
+    GroupList() = default;
+
+    explicit GroupList (const std::vector<std::unique_ptr<ZnGroup>>& pool)
+    {
+        groups.reserve (pool.size());
+        byId.reserve (pool.size());
+        byName.reserve (pool.size());
+        for (auto& group : pool)
+        {
+            groups.push_back (group.get());
+            byId.push_back ({ group->dbName, group->groupId, group.get() });
+            byName.push_back ({ group->dbName, group->name, group.get() });
+        }
+        keepFirstOfEachKey (byId);
+        keepFirstOfEachKey (byName);
+    }
+
+    /** Sorts by key keeping pool order among equal keys, then drops all
+        but the first of each key: the group a walk in pool order finds. */
+    template <typename Entry>
+    static void keepFirstOfEachKey (std::vector<Entry>& index)
+    {
+        std::stable_sort (index.begin(), index.end(), [] (const Entry& a, const Entry& b) { return a.key() < b.key(); });
+        index.erase (std::unique (index.begin(), index.end(), [] (const Entry& a, const Entry& b) { return a.key() == b.key(); }),
+                     index.end());
+    }
+
+    template <typename Entry, typename Key>
+    static ZnGroup* find (const std::vector<Entry>& index, const Key& key) noexcept
+    {
+        const auto it = std::lower_bound (index.begin(), index.end(), key,
+                                          [] (const Entry& e, const Key& k) { return e.key() < k; });
+        return it != index.end() && it->key() == key ? it->group : nullptr;
+    }
+
+    ZnGroup* findById (std::string_view dbName, int32_t groupId) const noexcept
+    {
+        return find (byId, std::tuple (dbName, groupId));
+    }
+    ZnGroup* findByName (std::string_view dbName, std::string_view name) const noexcept
+    {
+        return find (byName, std::tuple (dbName, name));
+    }
+
+    std::vector<ZnGroup*> groups;   // pool order
+    std::vector<ById> byId;
+    std::vector<ByName> byName;
+};
 
 /** Marks a lookup in progress for as long as it lives and gives it the
     published group list. Lock-free; real-time safe. */
@@ -39,10 +99,8 @@ public:
     }
     ~ReadGuard() { pool.readers.fetch_sub (1); }
 
-    const std::vector<ZnGroup*>& groups() const noexcept
-    {
-        return list != nullptr ? list->groups : none;
-    }
+    /** Null only while the library is being destroyed. */
+    const GroupList* groups() const noexcept { return list; }
 
 private:
     const ZnSamplePool& pool;
@@ -103,10 +161,7 @@ void ZnSamplePool::waitForReaders() const
 
 void ZnSamplePool::publishGroups()
 {
-    auto* list = new GroupList();
-    list->groups.reserve (groups.size());
-    for (auto& group : groups)
-        list->groups.push_back (group.get());
+    auto* list = new GroupList (groups);
     const GroupList* old = published.exchange (list);
     waitForReaders();
     delete old;
@@ -141,28 +196,28 @@ void ZnSamplePool::removeDB (std::string name)
         if (entry.name == name)
             --entry.refCount;
 
+    // One pass over each list: the groups and files that stay keep their
+    // order (lookups take the first match in pool order).
+    std::vector<std::string> gone;
+    for (const auto& entry : loadedDBs)
+        if (entry.refCount <= 0)
+            gone.push_back (entry.name);
+    if (gone.empty())
+        return;
+    std::erase_if (loadedDBs, [] (const ZnDBInfo& entry) { return entry.refCount <= 0; });
+    const auto isGone = [&gone] (const std::string& dbName) { return std::find (gone.begin(), gone.end(), dbName) != gone.end(); };
+
     std::vector<std::unique_ptr<ZnGroup>> removed;
-    for (auto it = loadedDBs.begin(); it != loadedDBs.end();)
+    auto kept = groups.begin();
+    for (auto& group : groups)
     {
-        if (it->refCount > 0)
-        {
-            ++it;
-            continue;
-        }
-        const std::string gone = it->name;
-        for (auto g = groups.begin(); g != groups.end();)
-        {
-            if ((*g)->dbName == gone)
-            {
-                removed.push_back (std::move (*g));
-                g = groups.erase (g);
-            }
-            else
-                ++g;
-        }
-        std::erase_if (dbFiles, [&] (const auto& f) { return f->dbName == gone; });
-        it = loadedDBs.erase (it);
+        if (isGone (group->dbName))
+            removed.push_back (std::move (group));
+        else
+            *kept++ = std::move (group);
     }
+    groups.erase (kept, groups.end());
+    std::erase_if (dbFiles, [&] (const auto& f) { return isGone (f->dbName); });
 
     if (removed.empty())
         return;
@@ -171,21 +226,17 @@ void ZnSamplePool::removeDB (std::string name)
         removed.pop_back();
 }
 
+// Takes no lock, like every lookup through the published index; getSample
+// calls it under the load lock so that the group stays while it is read.
 ZnGroup* ZnSamplePool::findGroupUnlocked (const std::string& dbName, const std::string& groupName) const
 {
-    for (auto& group : groups)
-        if (group->name == groupName && group->dbName == dbName)
-            return group.get();
-    return nullptr;
+    ReadGuard guard (*this);
+    return guard.groups() != nullptr ? guard.groups()->findByName (dbName, groupName) : nullptr;
 }
 
 ZnGroup* ZnSamplePool::getGroupByName (const std::string& dbName, std::string groupName) const
 {
-    ReadGuard guard (*this);
-    for (auto* group : guard.groups())
-        if (group->name == groupName && group->dbName == dbName)
-            return group;
-    return nullptr;
+    return findGroupUnlocked (dbName, groupName);
 }
 
 ZnSample* ZnSamplePool::findSample (const std::string& dbName, int32_t groupId, int32_t note, int32_t velocity,
@@ -193,13 +244,7 @@ ZnSample* ZnSamplePool::findSample (const std::string& dbName, int32_t groupId, 
                                     int32_t& roundRobinCounter, const ZnSample* mainSample) const noexcept
 {
     ReadGuard guard (*this);
-    ZnGroup* found = nullptr;
-    for (auto* g : guard.groups())
-        if (g->groupId == groupId && g->dbName == dbName)
-        {
-            found = g;
-            break;
-        }
+    ZnGroup* found = guard.groups() != nullptr ? guard.groups()->findById (dbName, groupId) : nullptr;
     if (found == nullptr)
         return nullptr;
     group = found;
@@ -227,6 +272,7 @@ ZnSample* ZnSamplePool::findSample (const std::string& dbName, int32_t groupId, 
             }
     }
 
+    // A walk of one group's cycle groups: at most maxCycleGroupsPerGroup.
     ZnCycleGroup* cycleGroup = nullptr;
     for (auto& c : found->cycleGroups)
         if (c->noteRangeL <= note && note <= c->noteRangeR && c->velLayer == layer)
@@ -300,11 +346,14 @@ ZnSample* ZnSamplePool::getSample (const std::string& dbName, const std::string&
 void ZnSamplePool::resetCycle() noexcept
 {
     ReadGuard guard (*this);
-    for (auto* group : guard.groups())
+    if (guard.groups() == nullptr)
+        return;
+    for (auto* group : guard.groups()->groups)
         for (auto& c : group->cycleGroups)
         {
-            c->position.store (0);
-            c->rotation.store (0);
+            // Relaxed, as the lookups read them: each is one value of its own.
+            c->position.store (0, std::memory_order_relaxed);
+            c->rotation.store (0, std::memory_order_relaxed);
         }
 }
 
@@ -312,7 +361,9 @@ std::vector<ZnSample*> ZnSamplePool::getTuneEnabledSamples (const std::vector<st
 {
     std::vector<ZnSample*> result;
     ReadGuard guard (*this);
-    for (auto* group : guard.groups())
+    if (guard.groups() == nullptr)
+        return result;
+    for (auto* group : guard.groups()->groups)
     {
         if (std::find (dbNames.begin(), dbNames.end(), group->dbName) == dbNames.end())
             continue;
@@ -344,7 +395,7 @@ std::vector<ZnDBInfo> ZnSamplePool::getLoadedDBs() const
 std::vector<ZnGroup*> ZnSamplePool::getGroups() const
 {
     ReadGuard guard (*this);
-    return guard.groups();
+    return guard.groups() != nullptr ? guard.groups()->groups : std::vector<ZnGroup*> {};
 }
 
 std::vector<std::shared_ptr<ZnDBFile>> ZnSamplePool::getDBFiles (const std::string& dbName) const

@@ -52,8 +52,22 @@ public:
         dbFileMissing = 7,        // the database file is missing or a folder
         noUsableData = 8,         // empty, undecodable or unparsable database, or a rejected sample
         fileNameRefused = 9,      // a file name that would leave the instrument folder
-        cancelled = 10            // the load was cancelled
+        cancelled = 10,           // the load was cancelled
+        boundsExceeded = 11       // more groups, cycle groups, samples or files than a database may hold
     };
+
+    /** What one database may hold; past any of these it is refused whole
+        (boundsExceeded) before anything of it is built or preloaded. Each
+        bound is a factor over the largest database we ship (81 groups, 1,470
+        cycle groups, 1,765 samples, 6 compact files; at most 46 cycle groups
+        a group and 2 samples a cycle group) or the format's own range. */
+    static constexpr int32_t maxGroupsPerDatabase = 1024;
+    static constexpr int32_t maxCycleGroupsPerDatabase = 16384;
+    static constexpr int32_t maxSamplesPerDatabase = 16384;
+    static constexpr int32_t maxCompactFilesPerDatabase = 256;
+    /** 128 notes times 16 velocity layers. */
+    static constexpr int32_t maxCycleGroupsPerGroup = 2048;
+    static constexpr int32_t maxSamplesPerCycleGroup = 128;
 
     /** Largest database file read, in bytes. */
     static constexpr int64_t maxDatabaseFileBytes = 64 * 1024 * 1024;

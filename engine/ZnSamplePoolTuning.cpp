@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <tuple>
+#include <unordered_map>
 
 bool ZnSortTuneSampleGroup (const ZnSample* a, const ZnSample* b)
 {
@@ -57,6 +59,57 @@ namespace
 constexpr double minTune = -100.0;
 constexpr double maxTune = 100.0;
 constexpr double maxGain = 2.0;
+
+/** One group's samples as a tuning file addresses them, built once per
+    loadTuning for each group its entries name. For each cycle group in
+    order, the first sample of each cycle, sorted by velocity layer and
+    cycle with the cycle groups' order kept: at finds what getSample's walk
+    finds (the first cycle group holding the note, the layer and the cycle)
+    by scanning only the cycle groups of that layer holding that cycle, in
+    contiguous memory. */
+class TuningIndex
+{
+    struct Entry
+    {
+        int32_t velLayer;
+        int32_t cycle;
+        int32_t order;
+        int32_t noteRangeL;
+        int32_t noteRangeR;
+        ZnSample* sample;
+        std::tuple<int32_t, int32_t> key() const noexcept { return { velLayer, cycle }; }
+    };
+
+public:
+    explicit TuningIndex (const ZnGroup& group)
+    {
+        int32_t order = 0;
+        for (auto& c : group.cycleGroups)
+        {
+            for (auto& sample : c->samples)
+                entries.push_back ({ c->velLayer, sample->info.cycle, order, c->noteRangeL, c->noteRangeR, sample.get() });
+            ++order;
+        }
+        std::stable_sort (entries.begin(), entries.end(), [] (const Entry& a, const Entry& b) { return a.key() < b.key(); });
+        // Within one cycle group only the first sample of a cycle counts.
+        entries.erase (std::unique (entries.begin(), entries.end(),
+                                    [] (const Entry& a, const Entry& b) { return a.key() == b.key() && a.order == b.order; }),
+                       entries.end());
+    }
+
+    ZnSample* at (int32_t note, int32_t velLayer, int32_t cycle) const noexcept
+    {
+        const auto key = std::tuple (velLayer, cycle);
+        for (auto it = std::lower_bound (entries.begin(), entries.end(), key, [] (const Entry& e, const auto& k) { return e.key() < k; });
+             it != entries.end() && it->key() == key; ++it)
+            if (it->noteRangeL <= note && note <= it->noteRangeR)
+                return it->sample;
+        return nullptr;
+    }
+
+private:
+    std::vector<Entry> entries;
+};
 } // namespace
 
 bool ZnSamplePool::loadTuning (const juce::String& path)
@@ -77,7 +130,26 @@ bool ZnSamplePool::loadTuning (const juce::String& path)
     if (list == nullptr)
         return true;
 
-    const auto names = getLoadedDBs();
+    // The library stays as it is while the entries are applied: each entry
+    // finds its group through the library's index and its sample through
+    // the group's TuningIndex, built at the first entry that names it.
+    std::lock_guard<ZnRecursiveMutex> lock (loadRemoveSampleCS_);
+    std::unordered_map<const ZnGroup*, TuningIndex> indexes;
+    auto sampleAt = [&] (const std::string& dbName, const std::string& groupName, int note, int velLayer, int cycle) -> ZnSample*
+    {
+        const auto* group = getGroupByName (dbName, groupName);
+        if (group == nullptr)
+            return nullptr;
+        auto it = indexes.find (group);
+        if (it == indexes.end())
+            it = indexes.try_emplace (group, *group).first;
+        return it->second.at (note, velLayer, cycle);
+    };
+    // The loaded complements of the last entry's database (entries of one
+    // file mostly name one database; a name here is never empty).
+    std::string complementsOf;
+    std::vector<std::string> complements;
+
     for (auto* e : list->getChildIterator())
     {
         const auto dbName = e->getStringAttribute ("DBName").toStdString();
@@ -108,12 +180,19 @@ bool ZnSamplePool::loadTuning (const juce::String& path)
             sample->info.sampleId = id;
         };
 
-        apply (getSample (dbName, articulation, rootNote, velLayer, cycle));
+        apply (sampleAt (dbName, articulation, rootNote, velLayer, cycle));
         if (dbName.empty())
             continue;
-        for (const auto& entry : names)
-            if (entry.name.find (dbName + "Vaz") != std::string::npos)
-                apply (getSample (entry.name, articulation, rootNote, velLayer, cycle));
+        if (complementsOf != dbName)
+        {
+            complementsOf = dbName;
+            complements.clear();
+            for (const auto& entry : loadedDBs)
+                if (entry.name.find (dbName + "Vaz") != std::string::npos)
+                    complements.push_back (entry.name);
+        }
+        for (const auto& complement : complements)
+            apply (sampleAt (complement, articulation, rootNote, velLayer, cycle));
     }
     return true;
 }

@@ -35,8 +35,10 @@ struct ZnLocalisedStrings
         but the audio thread. */
     static std::unique_ptr<juce::LocalisedStrings> readTranslation (const juce::File& file);
 
-    /** The largest translation file read; ours are a few kilobytes. */
-    static constexpr juce::int64 maxTranslationBytes = 4 * 1024 * 1024;
+    /** The largest translation file read: ours are about 9 KB (252
+        translations); the bound leaves room for the most translations
+        below at about 500 bytes each. */
+    static constexpr juce::int64 maxTranslationBytes = 512 * 1024;
     /** The framework's table looks each new original up among all before
         it, and unescapes a line once per escape: the most translations a
         file holds (ours: about 250), the longest original in bytes (ours: 22)

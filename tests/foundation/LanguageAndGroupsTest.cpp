@@ -146,8 +146,9 @@ TEST (ZnLocalisedStrings, TranslationFilesPastTheParsersBoundsAreRefused)
         { "one byte longer", "\"" + juce::String::repeatedString ("o", ZnLocalisedStrings::maxOriginalBytes + 1) + "\" = \"t\"\n", false },
         { "as many backslashes as the bound", escaped (ZnLocalisedStrings::maxEscapesPerLine), true },
         { "one more backslash", escaped (ZnLocalisedStrings::maxEscapesPerLine + 1), false },
-        // Lines without a translation cost nothing past their reading.
-        { "short lines up to the size bound", entries (8) + juce::String::repeatedString ("x\n", (int) (ZnLocalisedStrings::maxTranslationBytes - entries (8).length()) / 2), true },
+        // Lines without a translation cost nothing past their reading (each
+        // "\n" is written as "\r\n": the file stays just within the bound).
+        { "short lines up to the size bound", entries (8) + juce::String::repeatedString ("x\n", (int) (ZnLocalisedStrings::maxTranslationBytes - 2 * entries (8).length()) / 3), true },
     };
     for (const auto& c : cases)
     {

@@ -7,7 +7,11 @@
 //   BM_GlobalPreset/<shape>                 ZnPreset::readGlobalPreset and the state load, at
 //                                           maxGlobalPresetBytes
 //   BM_RiffFile/<shape>                     ZnRiffFile::loadRiff at its maxFileBytes
+//   BM_RiffFile/largest-written             the largest riff the product writes (four full string
+//                                           lists with bend points and a full effects list), read back
 //   BM_Translation/<shape>                  ZnLocalisedStrings::readTranslation at its maxTranslationBytes
+//   BM_TuningFile/<shape>                   ZnSamplePool::loadTuning at the file reader's 64 MB default,
+//                                           with no database loaded (the walk and the tree alone)
 //   BM_ReadersBaseline                      nothing read: the process's own memory
 // Counters: file_bytes, and peak_rss_mb (the process's peak so far: run one benchmark a
 // process, --benchmark_filter, to read a reader's peak). Files are written in pieces to a
@@ -16,6 +20,7 @@
 #include "dsp/ZnFxModuleV1.h"
 #include "engine/ZnInstrument.h"
 #include "engine/ZnPluginExtAPI.h"
+#include "engine/ZnSamplePool.h"
 #include "foundation/LocalAppInfo.h"
 #include "foundation/ZnLocalisedStrings.h"
 #include "foundation/ZnUtility.h"
@@ -212,6 +217,63 @@ void runMetadataScan (benchmark::State& state)
     report (state, file);
 }
 
+void runLargestRiff (benchmark::State& state)
+{
+    ZnRiff riff;
+    riff.path = benchFolder().getFullPathName();
+    riff.name = "largest";
+    riff.measures = 64;
+    const auto note = [] (int step)
+    {
+        ZnRiffNote n;
+        n.begin = n.end = step;
+        n.velocity = n.offVelocity = 127;
+        n.fret = 22;
+        n.legato = 2;   // the longest names
+        n.bendType = 2;
+        n.bendPointCount = ZnRiffNote::maxBendPoints;
+        for (int i = 0; i < ZnRiffNote::maxBendPoints; ++i)
+            n.bendPoints[(size_t) i] = { 0.123456789 * (i + 1), 4 };
+        n.vibratoRange = 100;
+        return n;
+    };
+    for (int step = 0; step <= ZnRiffFile::maxStep; ++step)
+    {
+        for (int list = 0; list < ZnRiff::numStringLists; ++list)
+            riff.stringNotes[list].push_back (note (step));
+        auto fx = note (step);
+        fx.kind = ZnRiffNote::fxNote;
+        fx.articulation = 0;
+        riff.fxNotes.push_back (fx);
+    }
+    ZnRiffFile::saveRiff (riff);
+    const auto file = ZnRiffFile::riffFile (riff);
+    bool loaded = false;
+    for (auto _ : state)
+    {
+        ZnRiff read;
+        loaded = ZnRiffFile::loadRiff (read, riff);
+    }
+    state.counters["loaded"] = loaded ? 1 : 0;
+    report (state, file);
+}
+
+void runTuningFile (benchmark::State& state, Shape shape)
+{
+    benchFolder();
+    const std::string sample = "<Sample ID=\"1\" DBName=\"QELFg\" Articulation=\"Sustain E\" RootNote=\"40\" VelLayer=\"0\""
+                               " Cycle=\"0\" Tune=\"12\" Gain=\"0.9\"/>";
+    const auto file = shape == Shape::elements
+                          ? writeRepeated ("tuning.QELFg", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Infos><SampleInfo>", sample,
+                                           "</SampleInfo></Infos>\n", 64 * 1024 * 1024)
+                          : writeShape ("tuning.QELFg", "Infos", "", shape, {}, 64 * 1024 * 1024);
+    bool loaded = false;
+    for (auto _ : state)
+        loaded = ZnSamplePool::getInstance().loadTuning (file.getFullPathName());
+    state.counters["loaded"] = loaded ? 1 : 0;
+    report (state, file);
+}
+
 /** Registers one run of function (arguments...) as name, in milliseconds. */
 template <typename Function, typename... Arguments>
 void registerOnce (const std::string& name, Function function, Arguments... arguments)
@@ -255,6 +317,10 @@ const bool registered = []
           " Duration-Percentage=\"100\"><Bend-Point Position=\"0.25\" Value=\"2\"/></Note></String>");
     riff ("fx-notes", Shape::elements,
           "<Note FX=\"1\" Velocity=\"100\" Off-Velocity=\"0\" Begin=\"1\" End=\"2\" Articulation=\"Buzz\"/>");
+
+    registerOnce ("BM_RiffFile/largest-written", runLargestRiff);
+    registerOnce ("BM_TuningFile/tiny-elements", runTuningFile, Shape::tinyElements);
+    registerOnce ("BM_TuningFile/samples", runTuningFile, Shape::elements);
 
     const auto translation = [] (const char* name, const char* head, const char* line, const char* tail = "")
     {

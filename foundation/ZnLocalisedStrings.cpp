@@ -136,8 +136,16 @@ bool ZnLocalisedStrings::chooseLanguage (const juce::String& name)
 
 std::unique_ptr<juce::LocalisedStrings> ZnLocalisedStrings::readTranslation (const juce::File& file)
 {
-    if (! file.existsAsFile() || file.getSize() > maxTranslationBytes)
+    const auto tooLarge = [&file]
+    {
+        std::cerr << "translation file refused: " << file.getFullPathName() << ": larger than "
+                  << maxTranslationBytes << " bytes" << std::endl;
         return nullptr;
+    };
+    if (! file.existsAsFile())
+        return nullptr;
+    if (file.getSize() > maxTranslationBytes)
+        return tooLarge();
     juce::FileInputStream in (file);
     if (in.failedToOpen())
         return nullptr;
@@ -145,7 +153,7 @@ std::unique_ptr<juce::LocalisedStrings> ZnLocalisedStrings::readTranslation (con
     juce::MemoryBlock bytes;
     in.readIntoMemoryBlock (bytes, (ssize_t) maxTranslationBytes + 1);
     if ((juce::int64) bytes.getSize() > maxTranslationBytes)
-        return nullptr;
+        return tooLarge();
     // The framework's parser steps over a broken UTF-8 sequence past the end
     // of its text: such a file is refused.
     if (! juce::CharPointer_UTF8::isValidString (static_cast<const char*> (bytes.getData()), (int) bytes.getSize()))

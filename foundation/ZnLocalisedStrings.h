@@ -30,7 +30,7 @@ struct ZnLocalisedStrings
     /** The translation mapping of a translation file (the framework's
         "language:" header and "original" = "translated" lines; "countries:"
         lines are left out); null when the file is missing, unreadable, not
-        UTF-8, larger than maxTranslationBytes, or past the bounds below (a
+        UTF-8, larger than maxTranslationBytes or past the bounds below (a
         line on standard error then names the file and the bound). Any thread
         but the audio thread. */
     static std::unique_ptr<juce::LocalisedStrings> readTranslation (const juce::File& file);

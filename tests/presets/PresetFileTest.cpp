@@ -375,6 +375,19 @@ TEST (GlobalPresetFile, OnlyStateDocumentsLoad)
     const auto good = x.tree.folder ("global/good.qelstate").getFullPathName();
     ASSERT_TRUE (XRDPresetBinding::saveGlobalPreset (x.list(), *library, good, "A", "Rock", "Lead"));
     EXPECT_FALSE (XRDPresetBinding::loadGlobalPreset (noList, good));
+
+    // The saved preset padded with spaces after its end: loaded at the size
+    // bound, refused one byte past it.
+    const auto padded = x.tree.folder ("global/padded.qelstate");
+    for (const juce::int64 extra : { 0, 1 })
+    {
+        ASSERT_TRUE (juce::File (good).copyFileTo (padded));
+        const std::string spaces ((size_t) (ZnPreset::maxGlobalPresetBytes + extra - padded.getSize()), ' ');
+        ASSERT_TRUE (padded.appendData (spaces.data(), spaces.size()));
+        x.list().setParameter (FX_Comp_Ratio, 5.0f);
+        EXPECT_EQ (XRDPresetBinding::loadGlobalPreset (*library, padded.getFullPathName()), extra == 0) << extra;
+        EXPECT_EQ (x.list().getParameter (FX_Comp_Ratio), extra == 0 ? 2.0f : 5.0f) << extra;
+    }
 }
 
 TEST (PresetFileEncoding, FilesFromOtherEditorsAreListedAndLoadADamagedOneNeither)

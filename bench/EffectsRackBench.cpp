@@ -2,6 +2,7 @@
 // re-rated to a 48 kHz engine), fed a bass line in 512-frame blocks. Reports the cost of one
 // second of audio for the default rack and for each effect alone (the other three off):
 // BM_EffectsRack/<config>, counter ms_per_audio_second (thread CPU time).
+#include "bench/BenchApi.h"
 #include "dsp/ZnFxModuleV1.h"
 #include "engine/ZnInstrument.h"
 #include "engine/ZnPluginExtAPI.h"
@@ -23,19 +24,6 @@ namespace
 {
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
-
-/** The processor as the dispatch sees it: changes from the audio side go back into the list. */
-struct BenchApi : ZnPluginExtAPI
-{
-    void setParameterFromGUI (int id, float value, ZnAutomationControl*) override { setParameterFromAudio (id, value); }
-    void setParameterFromAudio (int id, float value) override
-    {
-        if (list != nullptr)
-            list->setParameter (id, value);
-    }
-
-    XRDParameterList* list = nullptr;
-};
 
 /** Four seconds of a plucked bass line (E1 to G2, eighth notes at 120 BPM, eight harmonics
     falling off as 1/k, each note decaying), peaking near -6 dBFS; the right channel slightly

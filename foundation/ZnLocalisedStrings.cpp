@@ -23,20 +23,24 @@ juce::String::CharPointerType quoteFrom (juce::String::CharPointerType from)
     return juce::String::CharPointerType (nullptr);
 }
 
-/** The text the framework's parser is given: the lines it reads, in order,
-    without the lines it would read past their end (a line starting with a
-    quote, once trimmed, must close its original and open its translation;
-    such a line holds no translation, so nothing that the parser would have
-    used is dropped) and without the "countries:" lines (the framework
-    gathers their codes in time that grows with the square of their number,
-    and nothing here reads them). The parser's own work grows with the
-    number of translations times the length of their originals, and with
-    each line's length times its escapes, so a text past the bounds of
-    ZnLocalisedStrings is refused: refusal then says why. One pass over the
-    text, split into lines as the parser splits it. */
+/** The text the framework's parser is given: the lines of the text it
+    reads something from, in order: each translation line and the last
+    "language:" line (the parser keeps the last). Left out are the lines it
+    would read past their end (a line starting with a quote, once trimmed,
+    must close its original and open its translation; such a line holds no
+    translation, so nothing that the parser would have used is dropped), the
+    "countries:" lines (the framework gathers their codes in time that grows
+    with the square of their number, and nothing here reads them) and every
+    other line, which the parser skips: a file of short lines would
+    otherwise cost a string per line twice over, many times its size. The
+    parser's own work grows with the number of translations times the length
+    of their originals, and with each line's length times its escapes, so a
+    text past the bounds of ZnLocalisedStrings is refused: refusal then says
+    why. One pass over the text, split into lines as the parser splits it. */
 juce::String translationLines (const juce::String& text, juce::String& refusal)
 {
     juce::StringArray kept;
+    juce::String language;
     int translations = 0;
     auto t = text.getCharPointer();
     for (bool finished = t.isEmpty(); ! finished;)
@@ -55,10 +59,13 @@ juce::String translationLines (const juce::String& text, juce::String& refusal)
                 continue;
             break;
         }
-        const auto line = juce::String (startOfLine, endOfLine);
-        const auto trimmed = line.trim();
-        if (trimmed.startsWithChar ('"'))
+        // The parser trims each line before it looks at it: so does this.
+        auto first = startOfLine;
+        while (first != endOfLine && first.isWhitespace())
+            ++first;
+        if (*first == '"' && first != endOfLine)
         {
+            const auto trimmed = juce::String (first, endOfLine).trimEnd();
             const auto close = quoteFrom (trimmed.getCharPointer() + 1);
             if (close.getAddress() == nullptr || quoteFrom (close + 1).getAddress() == nullptr)
                 continue;
@@ -83,11 +90,16 @@ juce::String translationLines (const juce::String& text, juce::String& refusal)
                         + juce::String (ZnLocalisedStrings::maxEscapesPerLine);
                 return {};
             }
+            kept.add (trimmed);
         }
-        else if (trimmed.startsWithIgnoreCase ("countries:"))
-            continue;
-        kept.add (line);
+        else if (first.compareIgnoreCaseUpTo (juce::CharPointer_ASCII ("language:"), 9) == 0
+                 && (int) (endOfLine.getAddress() - first.getAddress()) >= 9)
+        {
+            language = juce::String (first, endOfLine);
+        }
     }
+    if (language.isNotEmpty())
+        kept.insert (0, language);
     return kept.joinIntoString ("\n");
 }
 } // namespace
@@ -124,8 +136,16 @@ bool ZnLocalisedStrings::chooseLanguage (const juce::String& name)
 
 std::unique_ptr<juce::LocalisedStrings> ZnLocalisedStrings::readTranslation (const juce::File& file)
 {
-    if (! file.existsAsFile() || file.getSize() > maxTranslationBytes)
+    const auto tooLarge = [&file]
+    {
+        std::cerr << "translation file refused: " << file.getFullPathName() << ": larger than "
+                  << maxTranslationBytes << " bytes" << std::endl;
         return nullptr;
+    };
+    if (! file.existsAsFile())
+        return nullptr;
+    if (file.getSize() > maxTranslationBytes)
+        return tooLarge();
     juce::FileInputStream in (file);
     if (in.failedToOpen())
         return nullptr;
@@ -133,7 +153,7 @@ std::unique_ptr<juce::LocalisedStrings> ZnLocalisedStrings::readTranslation (con
     juce::MemoryBlock bytes;
     in.readIntoMemoryBlock (bytes, (ssize_t) maxTranslationBytes + 1);
     if ((juce::int64) bytes.getSize() > maxTranslationBytes)
-        return nullptr;
+        return tooLarge();
     // The framework's parser steps over a broken UTF-8 sequence past the end
     // of its text: such a file is refused.
     if (! juce::CharPointer_UTF8::isValidString (static_cast<const char*> (bytes.getData()), (int) bytes.getSize()))

@@ -30,13 +30,15 @@ struct ZnLocalisedStrings
     /** The translation mapping of a translation file (the framework's
         "language:" header and "original" = "translated" lines; "countries:"
         lines are left out); null when the file is missing, unreadable, not
-        UTF-8, larger than maxTranslationBytes, or past the bounds below (a
+        UTF-8, larger than maxTranslationBytes or past the bounds below (a
         line on standard error then names the file and the bound). Any thread
         but the audio thread. */
     static std::unique_ptr<juce::LocalisedStrings> readTranslation (const juce::File& file);
 
-    /** The largest translation file read; ours are a few kilobytes. */
-    static constexpr juce::int64 maxTranslationBytes = 4 * 1024 * 1024;
+    /** The largest translation file read: ours are about 9 KB (252
+        translations); the bound leaves room for the most translations
+        below at about 500 bytes each. */
+    static constexpr juce::int64 maxTranslationBytes = 512 * 1024;
     /** The framework's table looks each new original up among all before
         it, and unescapes a line once per escape: the most translations a
         file holds (ours: about 250), the longest original in bytes (ours: 22)

@@ -30,6 +30,7 @@ CORPUS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus")
 LIMIT = 1000 * 1000  # under make fuzz's -max_len of 1 MiB, so nothing is cut
 OUT = CORPUS
 MAX_NOTICE_LINES = 10000  # the most notice lines the Guitar Pro readers take
+MAX_TRANSLATION_BYTES = 512 * 1024  # ZnLocalisedStrings::maxTranslationBytes
 
 
 def read(target, name):
@@ -190,7 +191,7 @@ def main():
     i = 0
     while True:
         line = b'"Text %d" = "Translation %d"\n' % (i, i)
-        if size + len(line) > LIMIT:
+        if size + len(line) > min(LIMIT, MAX_TRANSLATION_BYTES):
             break
         lines.append(line)
         size += len(line)

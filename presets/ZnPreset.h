@@ -60,9 +60,16 @@ public:
         a regular file (symbolic links followed). */
     static bool isPlainFile (const juce::String& path);
 
-    /** The largest effect preset file read. */
-    static constexpr juce::int64 maxFXPresetBytes = 1024 * 1024;
-    /** The largest global preset file read: global presets are whole
-        plug-in states, whose files stay far below this. */
-    static constexpr juce::int64 maxGlobalPresetBytes = 16 * 1024 * 1024;
+    /** The largest effect preset file read. The largest the product
+        writes is an echo preset of about 4 KB, a reverb preset naming a
+        user response adds its path (up to about 12 KB written as character
+        references): the bound leaves room for long names and hand edits,
+        while the framework's tree of a document of tiny elements at the
+        bound stays within about 10 MB. */
+    static constexpr juce::int64 maxFXPresetBytes = 256 * 1024;
+    /** The largest global preset file read. Global presets are whole
+        plug-in states: the largest the product writes holds the largest
+        riff it writes (four full string lists with bend points and a full
+        effects list, about 4.1 MB) beside about 25 KB of the rest. */
+    static constexpr juce::int64 maxGlobalPresetBytes = 8 * 1024 * 1024;
 };

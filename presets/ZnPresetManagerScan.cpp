@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <limits.h>
 #include <sys/stat.h>
 
@@ -63,31 +65,66 @@ std::unique_ptr<juce::XmlElement> readRootStartTag (const juce::File& file)
     return znParseUntrustedXmlFileHead (head.get(), (size_t) got, ! in.isExhausted());
 }
 
-/** The first occurrence of an attribute (exact name), or "" when missing. */
-juce::String firstAttribute (const juce::XmlElement& element, const char* name, bool& present)
+/** The root attributes the metadata reader takes, each the first occurrence
+    of its exact name. */
+class RootAttributes
 {
-    for (int i = 0; i < element.getNumAttributes(); ++i)
-        if (element.getAttributeName (i) == name)
+public:
+    /** Takes the attributes out of element, in one pass: the framework finds
+        an attribute by index or by name by walking its list from the start,
+        so looking each wanted name up in a start tag of many attributes
+        would cost the tag's length for every name, and reading them all by
+        index its square. The first attribute is taken and removed until
+        none is left; element ends without attributes. */
+    explicit RootAttributes (juce::XmlElement& element)
+    {
+        for (;;)
         {
-            present = true;
-            return element.getAttributeValue (i);
+            const auto& name = element.getAttributeName (0);
+            if (name.isEmpty())
+                break;   // a parsed attribute always has a name
+            for (size_t k = 0; k < std::size (names); ++k)
+                if (! present[k] && name == names[k])
+                {
+                    present[k] = true;
+                    values[k] = element.getAttributeValue (0);
+                    break;
+                }
+            // The first attribute of that name is the first one.
+            element.removeAttribute (juce::Identifier (name));
         }
-    present = false;
-    return {};
-}
+    }
 
-juce::String textAttribute (const juce::XmlElement& element, const char* name)
-{
-    bool present = false;
-    return firstAttribute (element, name, present);
-}
+    /** The value of name, "" when missing. */
+    juce::String text (const char* name) const
+    {
+        const auto k = indexOf (name);
+        return present[k] ? values[k] : juce::String();
+    }
 
-int numberAttribute (const juce::XmlElement& element, const char* name, int missing)
-{
-    bool present = false;
-    const auto text = firstAttribute (element, name, present);
-    return present ? ZnUtility::leadingInteger (text) : missing;
-}
+    /** The value of name read as a leading integer; missing when absent. */
+    int number (const char* name, int missing) const
+    {
+        const auto k = indexOf (name);
+        return present[k] ? ZnUtility::leadingInteger (values[k]) : missing;
+    }
+
+private:
+    static constexpr const char* names[] { "Author", "Category", "Rating", "Key", "Type", "Tempo",
+                                           "Quantize", "Time-Signature", "Chord", "Measures" };
+
+    static size_t indexOf (const char* name)
+    {
+        for (size_t k = 0; k < std::size (names); ++k)
+            if (std::strcmp (names[k], name) == 0)
+                return k;
+        jassertfalse;   // a name the reader does not take
+        return 0;
+    }
+
+    bool present[std::size (names)] {};
+    juce::String values[std::size (names)];
+};
 } // namespace
 
 void ZnPresetManager::fillTreeNode (FileTreeNode& node, const juce::String& folderPath, bool filesOnly)
@@ -153,10 +190,11 @@ void ZnPresetManager::updatePresetInfo (PresetInfo& info, const juce::File& file
     const auto element = readRootStartTag (file);
     if (element == nullptr)
         return;
+    const RootAttributes attributes (*element);
 
-    info.author = textAttribute (*element, "Author");
-    info.category = textAttribute (*element, "Category");
-    info.rating = (float) std::max (0, numberAttribute (*element, "Rating", 0));
+    info.author = attributes.text ("Author");
+    info.category = attributes.text ("Category");
+    info.rating = (float) std::max (0, attributes.number ("Rating", 0));
     info.valid = true;
 
     const auto name = file.getFileName();
@@ -164,16 +202,16 @@ void ZnPresetManager::updatePresetInfo (PresetInfo& info, const juce::File& file
     const auto extension = dot < 0 ? juce::String() : name.substring (dot + 1);
     if (extension.equalsIgnoreCase ("briff"))
     {
-        info.key = textAttribute (*element, "Key");
-        info.type = textAttribute (*element, "Type");
-        info.tempo = numberAttribute (*element, "Tempo", 60);
-        info.quantize = textAttribute (*element, "Quantize");
-        info.timeSignature = textAttribute (*element, "Time-Signature");
-        info.chord = textAttribute (*element, "Chord");
-        info.measures = (uint32_t) numberAttribute (*element, "Measures", 1);
+        info.key = attributes.text ("Key");
+        info.type = attributes.text ("Type");
+        info.tempo = attributes.number ("Tempo", 60);
+        info.quantize = attributes.text ("Quantize");
+        info.timeSignature = attributes.text ("Time-Signature");
+        info.chord = attributes.text ("Chord");
+        info.measures = (uint32_t) attributes.number ("Measures", 1);
     }
     else if (extension.equalsIgnoreCase (juce::String (LocalAppInfo::getInstance().getAppName()) + "state"))
     {
-        info.type = textAttribute (*element, "Type");
+        info.type = attributes.text ("Type");
     }
 }

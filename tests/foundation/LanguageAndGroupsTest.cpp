@@ -98,6 +98,14 @@ TEST (ZnLocalisedStrings, TranslationFilesAreReadWithinTheirBound)
     EXPECT_EQ (mapping->translate ("Save"), "Keep");
     EXPECT_EQ (mapping->translate ("Escaped \""), "Quote");
     EXPECT_EQ (mapping->translate ("Alone"), "Alone");
+    EXPECT_EQ (mapping->getLanguageName(), "English");
+
+    // The last "language:" line names the language, as the framework reads it.
+    ASSERT_TRUE (file.replaceWithText ("language: English\n\"Save\" = \"Keep\"\n  LANGUAGE: Chinese  \n// end\n"));
+    mapping = ZnLocalisedStrings::readTranslation (file);
+    ASSERT_NE (mapping, nullptr);
+    EXPECT_EQ (mapping->getLanguageName(), "Chinese");
+    EXPECT_EQ (mapping->translate ("Save"), "Keep");
 
     // Padded past the bound with comment lines: refused before it is read whole.
     juce::String padded (lines);
@@ -138,6 +146,9 @@ TEST (ZnLocalisedStrings, TranslationFilesPastTheParsersBoundsAreRefused)
         { "one byte longer", "\"" + juce::String::repeatedString ("o", ZnLocalisedStrings::maxOriginalBytes + 1) + "\" = \"t\"\n", false },
         { "as many backslashes as the bound", escaped (ZnLocalisedStrings::maxEscapesPerLine), true },
         { "one more backslash", escaped (ZnLocalisedStrings::maxEscapesPerLine + 1), false },
+        // Lines without a translation cost nothing past their reading (each
+        // "\n" is written as "\r\n": the file stays just within the bound).
+        { "short lines up to the size bound", entries (8) + juce::String::repeatedString ("x\n", (int) (ZnLocalisedStrings::maxTranslationBytes - 2 * entries (8).length()) / 3), true },
     };
     for (const auto& c : cases)
     {

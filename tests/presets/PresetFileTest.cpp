@@ -3,6 +3,7 @@
 #include "dsp/ZnFxModuleV1.h"
 #include "foundation/ZnSafeXml.h"
 #include "parameters/XRDPresetBinding.h"
+#include "presets/ZnPreset.h"
 #include "tests/WavImage.h"
 
 #include <gtest/gtest.h>
@@ -170,6 +171,15 @@ TEST (EffectPresetFile, ReadingIsByNameWithinTheRange)
 {
     PresetFileFixture x;
     const auto before = x.values();
+    // A document written as a file of bytes bytes (each "\n" written as
+    // "\r\n"), its parameter followed by spaces.
+    const auto ofSize = [] (juce::int64 bytes)
+    {
+        const auto parameter = juce::String ("<Parameter Name=\"FX-Comp-Ratio\" Value=\"4\"/>");
+        const auto document = compressorDocument ("Compressor", parameter);
+        const auto written = (juce::int64) document.getNumBytesAsUTF8() + document.length() - document.removeCharacters ("\n").length();
+        return compressorDocument ("Compressor", parameter + juce::String::repeatedString (" ", (int) (bytes - written)));
+    };
     struct Case { const char* what; juce::String text; bool loads; std::vector<std::pair<int, float>> changes; };
     const Case cases[] {
         { "reverse order", compressorDocument ("Compressor", "<Parameter Name=\"FX-Comp-Ratio\" Value=\"6\"/><Parameter Name=\"FX-Comp-Thres\" Value=\"-30\"/>"),
@@ -194,6 +204,8 @@ TEST (EffectPresetFile, ReadingIsByNameWithinTheRange)
         { "not xml", "Compressor: ratio 3", false, {} },
         { "a document type", "<?xml version=\"1.0\"?><!DOCTYPE c [<!ENTITY r \"3\">]><Compressor><Parameter Name=\"FX-Comp-Ratio\" Value=\"&r;\"/></Compressor>",
           false, {} },
+        { "as long as the size bound", ofSize (ZnPreset::maxFXPresetBytes), true, { { FX_Comp_Ratio, 4.0f } } },
+        { "one byte longer", ofSize (ZnPreset::maxFXPresetBytes + 1), false, {} },
     };
     for (const auto& c : cases)
     {
@@ -363,6 +375,19 @@ TEST (GlobalPresetFile, OnlyStateDocumentsLoad)
     const auto good = x.tree.folder ("global/good.qelstate").getFullPathName();
     ASSERT_TRUE (XRDPresetBinding::saveGlobalPreset (x.list(), *library, good, "A", "Rock", "Lead"));
     EXPECT_FALSE (XRDPresetBinding::loadGlobalPreset (noList, good));
+
+    // The saved preset padded with spaces after its end: loaded at the size
+    // bound, refused one byte past it.
+    const auto padded = x.tree.folder ("global/padded.qelstate");
+    for (const juce::int64 extra : { 0, 1 })
+    {
+        ASSERT_TRUE (juce::File (good).copyFileTo (padded));
+        const std::string spaces ((size_t) (ZnPreset::maxGlobalPresetBytes + extra - padded.getSize()), ' ');
+        ASSERT_TRUE (padded.appendData (spaces.data(), spaces.size()));
+        x.list().setParameter (FX_Comp_Ratio, 5.0f);
+        EXPECT_EQ (XRDPresetBinding::loadGlobalPreset (*library, padded.getFullPathName()), extra == 0) << extra;
+        EXPECT_EQ (x.list().getParameter (FX_Comp_Ratio), extra == 0 ? 2.0f : 5.0f) << extra;
+    }
 }
 
 TEST (PresetFileEncoding, FilesFromOtherEditorsAreListedAndLoadADamagedOneNeither)

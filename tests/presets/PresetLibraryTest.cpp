@@ -318,3 +318,42 @@ TEST (PresetLibrary, RefreshContentFindsTheCurrentPresetAgain)
     library->refreshContent();
     EXPECT_EQ (library->currentIndex, -1) << "a vanished current preset is not replaced by another entry";
 }
+
+TEST (PresetLibrary, RiffFilesWithLongRootTagsAreListedWithTheirFirstAttributes)
+{
+    // Each root start tag nearly fills the head the scan reads: a thousand
+    // attributes around the ones the scan takes, a name in other letter case
+    // before them and second occurrences after them.
+    PresetTree tree;
+    tree.setSetting ("RiffPath", tree.folder ("riffs").getFullPathName());
+    const auto padding = juce::String::repeatedString (" Pad=\"\"", 550);
+    constexpr int count = 400;
+    for (int i = 0; i < count; ++i)
+    {
+        const juce::String n (i);
+        const auto attributes = "tempo=\"1\"" + padding + " Author=\"Ann " + n + "\" Category=\"Funk\" Rating=\"3\" Key=\"E\""
+                                " Type=\"Groove\" Tempo=\"" + n + "\" Quantize=\"1/16\" Time-Signature=\"4/4\" Chord=\"Em7\""
+                                " Measures=\"2\"" + padding + " Author=\"Second\" Tempo=\"999\" Measures=\"8\"";
+        const auto file = PresetTree::write (tree.folder ("riffs/r" + n.paddedLeft ('0', 3) + ".briff"), attributes, "Riff");
+        ASSERT_LT (file.getSize(), ZnPresetManager::metadataHeadBytes);
+        ASSERT_GT (file.getSize(), ZnPresetManager::metadataHeadBytes - 600);
+    }
+
+    ZnPresetManager library (nullptr, "Me", "Riffbox", "*.briff", Riff, tree.info);
+    ASSERT_EQ (library.presets.size(), (size_t) count);
+    for (int i = 0; i < count; ++i)
+    {
+        const auto& p = library.presets[(size_t) i];
+        EXPECT_EQ (p.name, "r" + juce::String (i).paddedLeft ('0', 3));
+        EXPECT_EQ (p.author, "Ann " + juce::String (i)) << i;
+        EXPECT_EQ (p.tempo, i) << i;
+        EXPECT_EQ (p.measures, 2u) << i;
+        EXPECT_EQ (p.category, "Funk") << i;
+        EXPECT_EQ (p.rating, 3.0f) << i;
+        EXPECT_EQ (p.key, "E") << i;
+        EXPECT_EQ (p.type, "Groove") << i;
+        EXPECT_EQ (p.quantize, "1/16") << i;
+        EXPECT_EQ (p.timeSignature, "4/4") << i;
+        EXPECT_EQ (p.chord, "Em7") << i;
+    }
+}

@@ -12,7 +12,11 @@
 #include <mutex>
 #include <optional>
 
+#include <cerrno>
+
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -41,6 +45,11 @@ struct FileStamp
     }
 };
 
+FileStamp stampOf (const struct stat& info)
+{
+    return { info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim };
+}
+
 /** The stamp of what path names now; nothing when it names nothing or a
     folder. */
 std::optional<FileStamp> stampOf (const juce::File& file)
@@ -48,7 +57,7 @@ std::optional<FileStamp> stampOf (const juce::File& file)
     struct stat info {};
     if (file.getFullPathName().isEmpty() || ::stat (file.getFullPathName().toRawUTF8(), &info) != 0 || S_ISDIR (info.st_mode))
         return std::nullopt;
-    return FileStamp { info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim };
+    return stampOf (info);
 }
 
 /** Whether every later change of the file is bound to give it another
@@ -141,17 +150,58 @@ bool replaceWithDocument (const juce::File& file, const juce::XmlElement& docume
     return std::rename (temp.getFile().getFullPathName().toRawUTF8(), file.getFullPathName().toRawUTF8()) == 0;
 }
 
-std::unique_ptr<juce::XmlElement> parseSettingsFile (const juce::File& file)
+/** One settings file as read: its bytes and the stamp of the very file they
+    came from, taken from the open descriptor before reading. */
+struct ReadSettings
 {
-    return znParseUntrustedXmlFile (file, ZnProperty::maxFileBytes);
+    std::optional<FileStamp> stamp;
+    std::unique_ptr<juce::XmlElement> root;   ///< null: unreadable, past the cap or not a document
+};
+
+/** Reads and parses the settings file through one descriptor: a file
+    replaced while it is read (a writer renaming over it) is read whole, the
+    old one or the new one. Nothing past ZnProperty::maxFileBytes is read. */
+ReadSettings parseSettingsFile (const juce::File& file)
+{
+    ReadSettings result;
+    const int fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return result;
+    struct stat info {};
+    if (::fstat (fd, &info) == 0 && ! S_ISDIR (info.st_mode))
+    {
+        result.stamp = stampOf (info);
+        if (info.st_size <= ZnProperty::maxFileBytes)
+        {
+            // One byte more than the cap: a file grown since fstat is refused too.
+            juce::HeapBlock<char> bytes ((size_t) ZnProperty::maxFileBytes + 1);
+            size_t size = 0;
+            bool failed = false;
+            while (size <= (size_t) ZnProperty::maxFileBytes)
+            {
+                const auto got = ::read (fd, bytes.get() + size, (size_t) ZnProperty::maxFileBytes + 1 - size);
+                if (got < 0 && errno == EINTR)
+                    continue;
+                if (got <= 0)
+                {
+                    failed = got < 0;
+                    break;
+                }
+                size += (size_t) got;
+            }
+            if (! failed && size <= (size_t) ZnProperty::maxFileBytes)
+                result.root = znParseUntrustedXml (znDecodeFileText (bytes.get(), size));
+        }
+    }
+    ::close (fd);
+    return result;
 }
 
-/** Reads and parses a settings file once for all its keys: one walk of the
+/** All the keys of a parsed settings document in one walk of its
     dictionary, each key's first occurrence kept. */
-std::shared_ptr<const ParsedSettings> parseSettings (const juce::File& file)
+std::shared_ptr<ParsedSettings> parseSettings (juce::XmlElement* root)
 {
     auto result = std::make_shared<ParsedSettings>();
-    const auto root = parseSettingsFile (file);
     auto* dict = root != nullptr ? findDictionary (*root) : nullptr;
     if (dict == nullptr)
         return result;
@@ -235,8 +285,8 @@ juce::var ZnProperty::readKeyIn (const juce::String& makerFolder, const juce::St
                                  const juce::String& product, const juce::String& key)
 {
     const auto file = settingsFile (makerFolder, section, product);
-    // Taken before the file is read: a change after this point gives another
-    // stamp, so the entry stored below can never hide it.
+    // What the file is now; an entry is stored under the stamp the read took
+    // before reading, so a change after that point can never be hidden.
     const auto stamp = stampOf (file);
     if (! stamp.has_value() || ! isFile (file))
         return juce::String (fileNotFound);
@@ -247,10 +297,11 @@ juce::var ZnProperty::readKeyIn (const juce::String& makerFolder, const juce::St
     auto settings = cache.find (file.getFullPathName(), *stamp);
     if (settings == nullptr)
     {
-        settings = parseSettings (file);
+        const auto read = parseSettingsFile (file);
+        settings = parseSettings (read.root.get());
         ++readParses;
-        if (isSettled (*stamp))
-            cache.store (file.getFullPathName(), *stamp, settings);
+        if (read.stamp.has_value() && isSettled (*read.stamp))
+            cache.store (file.getFullPathName(), *read.stamp, settings);
     }
 
     const auto found = settings->firstValues.find (key);
@@ -273,7 +324,7 @@ void ZnProperty::setKeyIn (const juce::String& makerFolder, const juce::String& 
     if (! isFile (file))
         return;
 
-    auto root = parseSettingsFile (file);
+    auto root = parseSettingsFile (file).root;
     if (root == nullptr)
         return;
 

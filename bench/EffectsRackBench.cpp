@@ -2,13 +2,8 @@
 // re-rated to a 48 kHz engine), fed a bass line in 512-frame blocks. Reports the cost of one
 // second of audio for the default rack and for each effect alone (the other three off):
 // BM_EffectsRack/<config>, counter ms_per_audio_second (thread CPU time).
-#include "dsp/ZnFxModuleV1.h"
-#include "engine/ZnInstrument.h"
-#include "engine/ZnPluginExtAPI.h"
-#include "foundation/LocalAppInfo.h"
+#include "BenchRack.h"
 #include "foundation/XRDParametersEnum.h"
-#include "foundation/ZnUtility.h"
-#include "parameters/LocalParameters.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,19 +18,6 @@ namespace
 {
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
-
-/** The processor as the dispatch sees it: changes from the audio side go back into the list. */
-struct BenchApi : ZnPluginExtAPI
-{
-    void setParameterFromGUI (int id, float value, ZnAutomationControl*) override { setParameterFromAudio (id, value); }
-    void setParameterFromAudio (int id, float value) override
-    {
-        if (list != nullptr)
-            list->setParameter (id, value);
-    }
-
-    XRDParameterList* list = nullptr;
-};
 
 /** Four seconds of a plucked bass line (E1 to G2, eighth notes at 120 BPM, eight harmonics
     falling off as 1/k, each note decaying), peaking near -6 dBFS; the right channel slightly
@@ -77,19 +59,9 @@ enum class Config
 
 void runRack (benchmark::State& state, Config config)
 {
-    ZnUtility::initPowerOf2();
-    BenchApi api;
-    ZnInstrument instrument;
-    auto list = std::make_unique<XRDParameterList> (&api, &instrument, nullptr,
-                                                    [] (const juce::String&) { return juce::String ("KeyNotFound"); },
-                                                    LocalAppInfo::getInstance());
-    api.list = list.get();
-    ZnFxModuleV1 rack (&instrument, list.get());
-    for (int id = 0; id < ZnParameterList::numParameters; ++id)
-        list->setParameter (id, list->getParam (id)->default_);
-    rack.reInit (true);
-    rack.setEngineRate ((float) sampleRate);
-    rack.reInit (false);
+    BenchRack bench (sampleRate);
+    auto& list = bench.list;
+    auto& rack = bench.rack;
 
     if (config != Config::rackDefault)
     {

@@ -2,14 +2,8 @@
 // re-rated to a 48 kHz engine), fed a bass line in 512-frame blocks. Reports the cost of one
 // second of audio for the default rack and for each effect alone (the other three off):
 // BM_EffectsRack/<config>, counter ms_per_audio_second (thread CPU time).
-#include "bench/BenchApi.h"
-#include "dsp/ZnFxModuleV1.h"
-#include "engine/ZnInstrument.h"
-#include "engine/ZnPluginExtAPI.h"
-#include "foundation/LocalAppInfo.h"
+#include "bench/BenchRack.h"
 #include "foundation/XRDParametersEnum.h"
-#include "foundation/ZnUtility.h"
-#include "parameters/LocalParameters.h"
 
 #include <benchmark/benchmark.h>
 
@@ -65,19 +59,9 @@ enum class Config
 
 void runRack (benchmark::State& state, Config config)
 {
-    ZnUtility::initPowerOf2();
-    BenchApi api;
-    ZnInstrument instrument;
-    auto list = std::make_unique<XRDParameterList> (&api, &instrument, nullptr,
-                                                    [] (const juce::String&) { return juce::String ("KeyNotFound"); },
-                                                    LocalAppInfo::getInstance());
-    api.list = list.get();
-    ZnFxModuleV1 rack (&instrument, list.get());
-    for (int id = 0; id < ZnParameterList::numParameters; ++id)
-        list->setParameter (id, list->getParam (id)->default_);
-    rack.reInit (true);
-    rack.setEngineRate ((float) sampleRate);
-    rack.reInit (false);
+    BenchRack bench (sampleRate);
+    auto& list = bench.list;
+    auto& rack = bench.rack;
 
     if (config != Config::rackDefault)
     {

@@ -3,8 +3,20 @@
 #include "foundation/ZnSafeXml.h"
 #include "foundation/LocalAppInfo.h"
 
+#include <atomic>
+#include <cstdio>
+#include <ctime>
 #include <iostream>
+#include <map>
+#include <memory>
 #include <mutex>
+#include <optional>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -13,6 +25,72 @@ std::mutex& writerLock()
     static std::mutex lock;
     return lock;
 }
+
+/** What identifies one version of a settings file on disk. Every write
+    through setKey replaces the file by a new one (a new inode, a new change
+    time), and any other rewrite changes its size, its modification time or
+    its change time, which are kept to the nanosecond. */
+struct FileStamp
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified {}, changed {};
+
+    bool operator== (const FileStamp& other) const noexcept
+    {
+        const auto same = [] (const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; };
+        return device == other.device && inode == other.inode && size == other.size
+               && same (modified, other.modified) && same (changed, other.changed);
+    }
+};
+
+FileStamp stampOf (const struct stat& info)
+{
+    return { info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim };
+}
+
+/** The stamp of what path names now; nothing when it names nothing or a
+    folder. */
+std::optional<FileStamp> stampOf (const juce::File& file)
+{
+    struct stat info {};
+    if (file.getFullPathName().isEmpty() || ::stat (file.getFullPathName().toRawUTF8(), &info) != 0 || S_ISDIR (info.st_mode))
+        return std::nullopt;
+    return stampOf (info);
+}
+
+/** Whether every later change of the file is bound to give it another
+    stamp: its times lie before the present tick of the clock the kernel
+    stamps files with. A file changed within the present tick could be
+    changed again within it, keeping its size and times, so what was read of
+    it is not kept. A file system that keeps whole seconds (a time without
+    nanoseconds) may give a later change the same second: two seconds must
+    have passed. */
+bool isSettled (const FileStamp& stamp)
+{
+    timespec now {};
+    if (::clock_gettime (CLOCK_REALTIME_COARSE, &now) != 0)
+        return false;
+    const auto before = [&now] (const timespec& t)
+    {
+        const auto wholeSeconds = t.tv_nsec == 0;
+        const auto sec = t.tv_sec + (wholeSeconds ? 2 : 0);
+        return sec < now.tv_sec || (sec == now.tv_sec && t.tv_nsec < now.tv_nsec);
+    };
+    return before (stamp.modified) && before (stamp.changed);
+}
+
+std::atomic<juce::int64> readParses { 0 };
+
+/** One parse of a settings file: for every key, the value of its first
+    occurrence (none when that occurrence has no value element). Empty and
+    not parsed when the file was refused. */
+struct ParsedSettings
+{
+    bool parsed = false;
+    std::map<juce::String, std::optional<juce::String>> firstValues;
+};
 
 /** The root itself when it is a "dict", else its first "dict" child. */
 juce::XmlElement* findDictionary (juce::XmlElement& root)
@@ -53,6 +131,141 @@ bool isFile (const juce::File& file)
 {
     return file.getFullPathName().isNotEmpty() && file.existsAsFile();
 }
+
+/** Writes document to a temporary file beside file and renames it over file:
+    a reader at any moment finds the old file or the new one, never none
+    (the framework's own replacement deletes the target first). */
+bool replaceWithDocument (const juce::File& file, const juce::XmlElement& document)
+{
+    juce::TemporaryFile temp (file);
+    {
+        juce::FileOutputStream out (temp.getFile());
+        if (! out.openedOk())
+            return false;
+        document.writeTo (out, {});
+        out.flush();
+        if (out.getStatus().failed())
+            return false;
+    }
+    return std::rename (temp.getFile().getFullPathName().toRawUTF8(), file.getFullPathName().toRawUTF8()) == 0;
+}
+
+/** One settings file as read: its bytes and the stamp of the very file they
+    came from, taken from the open descriptor before reading. */
+struct ReadSettings
+{
+    std::optional<FileStamp> stamp;
+    std::unique_ptr<juce::XmlElement> root;   ///< null: unreadable, past the cap or not a document
+};
+
+/** Reads and parses the settings file through one descriptor: a file
+    replaced while it is read (a writer renaming over it) is read whole, the
+    old one or the new one. Nothing past ZnProperty::maxFileBytes is read. */
+ReadSettings parseSettingsFile (const juce::File& file)
+{
+    ReadSettings result;
+    const int fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return result;
+    struct stat info {};
+    if (::fstat (fd, &info) == 0 && ! S_ISDIR (info.st_mode))
+    {
+        result.stamp = stampOf (info);
+        if (info.st_size <= ZnProperty::maxFileBytes)
+        {
+            // One byte more than the cap: a file grown since fstat is refused too.
+            juce::HeapBlock<char> bytes ((size_t) ZnProperty::maxFileBytes + 1);
+            size_t size = 0;
+            bool failed = false;
+            while (size <= (size_t) ZnProperty::maxFileBytes)
+            {
+                const auto got = ::read (fd, bytes.get() + size, (size_t) ZnProperty::maxFileBytes + 1 - size);
+                if (got < 0 && errno == EINTR)
+                    continue;
+                if (got <= 0)
+                {
+                    failed = got < 0;
+                    break;
+                }
+                size += (size_t) got;
+            }
+            if (! failed && size <= (size_t) ZnProperty::maxFileBytes)
+                result.root = znParseUntrustedXml (znDecodeFileText (bytes.get(), size));
+        }
+    }
+    ::close (fd);
+    return result;
+}
+
+/** All the keys of a parsed settings document in one walk of its
+    dictionary, each key's first occurrence kept. */
+std::shared_ptr<ParsedSettings> parseSettings (juce::XmlElement* root)
+{
+    auto result = std::make_shared<ParsedSettings>();
+    auto* dict = root != nullptr ? findDictionary (*root) : nullptr;
+    if (dict == nullptr)
+        return result;
+    result->parsed = true;
+    for (auto* child : dict->getChildIterator())
+    {
+        if (! isKeyElement (child))
+            continue;
+        std::optional<juce::String> value;
+        if (auto* valueElement = valueOf (*child))
+            value = valueElement->getAllSubText();
+        result->firstValues.emplace (child->getAllSubText(), std::move (value));
+    }
+    return result;
+}
+
+/** The settings files parsed in this process, shared by every instance and
+    thread. An entry answers only while the file's stamp is the one taken
+    before it was read, and only a settled file is kept, so a change on disk
+    by anyone is seen at the next read; setKey drops the entry of the file it
+    writes. */
+class SettingsCache
+{
+public:
+    static SettingsCache& instance()
+    {
+        static SettingsCache cache;
+        return cache;
+    }
+
+    std::shared_ptr<const ParsedSettings> find (const juce::String& path, const FileStamp& stamp)
+    {
+        const std::lock_guard<std::mutex> guard (lock_);
+        const auto entry = entries_.find (path);
+        return entry != entries_.end() && entry->second.stamp == stamp ? entry->second.settings : nullptr;
+    }
+
+    void store (const juce::String& path, const FileStamp& stamp, std::shared_ptr<const ParsedSettings> settings)
+    {
+        const std::lock_guard<std::mutex> guard (lock_);
+        // The product reads two files; folders of other makers (tests, tools)
+        // never make the cache grow past a few.
+        if (entries_.size() >= maxEntries && entries_.find (path) == entries_.end())
+            entries_.clear();
+        entries_[path] = { stamp, std::move (settings) };
+    }
+
+    void forget (const juce::String& path)
+    {
+        const std::lock_guard<std::mutex> guard (lock_);
+        entries_.erase (path);
+    }
+
+private:
+    static constexpr size_t maxEntries = 8;
+
+    struct Entry
+    {
+        FileStamp stamp;
+        std::shared_ptr<const ParsedSettings> settings;
+    };
+    std::mutex lock_;
+    std::map<juce::String, Entry> entries_;
+};
 } // namespace
 
 juce::File ZnProperty::settingsFile (const juce::String& makerFolder, const juce::String& section,
@@ -72,26 +285,34 @@ juce::var ZnProperty::readKeyIn (const juce::String& makerFolder, const juce::St
                                  const juce::String& product, const juce::String& key)
 {
     const auto file = settingsFile (makerFolder, section, product);
-    if (! isFile (file))
+    // What the file is now; an entry is stored under the stamp the read took
+    // before reading, so a change after that point can never be hidden.
+    const auto stamp = stampOf (file);
+    if (! stamp.has_value() || ! isFile (file))
         return juce::String (fileNotFound);
 
-    auto root = znParseUntrustedXmlFile (file);
-    if (root == nullptr)
-        return juce::String (keyNotFound);
+    // Parsed outside the cache's lock: a reader of another file, or of this
+    // one from the cache, never waits for a parse.
+    auto& cache = SettingsCache::instance();
+    auto settings = cache.find (file.getFullPathName(), *stamp);
+    if (settings == nullptr)
+    {
+        const auto read = parseSettingsFile (file);
+        settings = parseSettings (read.root.get());
+        ++readParses;
+        if (read.stamp.has_value() && isSettled (*read.stamp))
+            cache.store (file.getFullPathName(), *read.stamp, settings);
+    }
 
-    auto* dict = findDictionary (*root);
-    if (dict == nullptr)
+    const auto found = settings->firstValues.find (key);
+    if (found == settings->firstValues.end() || ! found->second.has_value())
         return juce::String (keyNotFound);
+    return *found->second;
+}
 
-    auto* keyElement = findKeyElement (*dict, key);
-    if (keyElement == nullptr)
-        return juce::String (keyNotFound);
-
-    auto* valueElement = valueOf (*keyElement);
-    if (valueElement == nullptr)
-        return juce::String (keyNotFound);
-
-    return valueElement->getAllSubText();
+juce::int64 ZnProperty::readParseCount() noexcept
+{
+    return readParses.load();
 }
 
 void ZnProperty::setKeyIn (const juce::String& makerFolder, const juce::String& section,
@@ -103,7 +324,7 @@ void ZnProperty::setKeyIn (const juce::String& makerFolder, const juce::String& 
     if (! isFile (file))
         return;
 
-    auto root = znParseUntrustedXmlFile (file);
+    auto root = parseSettingsFile (file).root;
     if (root == nullptr)
         return;
 
@@ -145,7 +366,10 @@ void ZnProperty::setKeyIn (const juce::String& makerFolder, const juce::String& 
         dict->createNewChildElement ("string")->addTextElement (value);
     }
 
-    if (! root->writeTo (file, {}))
+    const bool written = replaceWithDocument (file, *root);
+    // Whatever the write did to the file, the next read parses it again.
+    SettingsCache::instance().forget (file.getFullPathName());
+    if (! written)
         std::cerr << "ZnProperty: could not write " << file.getFullPathName() << " (" << key << ")" << std::endl;
 }
 

@@ -5,17 +5,25 @@
 /** The settings store: one XML property-list file per product and section,
     created by installation and only edited here.
 
-    Every call composes the file's path, reads and parses the whole file and,
-    for setKey, writes it back through a temporary file that replaces it, so
-    a reader never sees a half-written file. Writers in this process are
-    serialised. Any thread but the audio thread.
+    A file is parsed once for all its keys: the process keeps what it read
+    of each file with the file's stamp (device, inode, size, modification and
+    change times), and a read answers from it while the file on disk still
+    has that stamp, so a change by another process or instance is seen at
+    the next read. A file changed within the file system's present clock
+    tick is parsed again at each read until the tick has passed, since a
+    second change within it could keep the stamp. setKey parses the whole
+    file and writes it to a temporary file renamed over it, so a reader
+    finds the old file or the new one, never half of one or none, and the
+    next read parses the new file. Writers in this process are serialised.
+    Any thread but the audio thread.
 */
 class ZnProperty
 {
 public:
     /** The value text stored under key; "FileNotFound" when the settings file
-        does not exist as a file; "KeyNotFound" when it cannot be parsed or the
-        key is not in it. Keys are compared case-sensitively. */
+        does not exist as a file; "KeyNotFound" when it cannot be parsed, is
+        larger than maxFileBytes, or the key is not in it. Keys are compared
+        case-sensitively. */
     static juce::var readKey (const juce::String& section, const juce::String& product, const juce::String& key);
 
     /** Replaces the text of the first occurrence of key, or appends a "key"
@@ -36,6 +44,17 @@ public:
                                 const juce::String& product, const juce::String& key);
     static void setKeyIn (const juce::String& makerFolder, const juce::String& section,
                           const juce::String& product, const juce::String& key, const juce::String& value);
+
+    /** A larger settings file is refused (read as holding no key, never
+        rewritten). The files the product writes hold about 45 keys, a dozen of
+        them folder paths of at most 4096 bytes, which the writer escapes to
+        at most 6 bytes a byte ("&quot;"): under 300 KB at worst, 2 KB as
+        installed. */
+    static constexpr juce::int64 maxFileBytes = 1024 * 1024;
+
+    /** How many times reads in this process have parsed a settings file
+        (each a whole file, for all its keys); for tests and measurements. */
+    static juce::int64 readParseCount() noexcept;
 
     static constexpr const char* fileNotFound = "FileNotFound";
     static constexpr const char* keyNotFound = "KeyNotFound";

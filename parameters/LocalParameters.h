@@ -122,6 +122,7 @@ public:
     /** Applies a plug-in state: what is valid is applied, the rest clamped
         or skipped; ends with one database switch through changeDatabase_.
         A root other than "XRD_STATE" is refused: false, nothing changed.
+        At most one score is loaded: the one named by the last "Tab-Path".
         Message thread or the host's state thread, never the audio thread. */
     bool loadState (const juce::XmlElement& state);
 

@@ -218,6 +218,16 @@ bool XRDParameterList::loadState (const juce::XmlElement& root)
     auto userIR = XRDPresetBinding::StateUserIR::absent;
     runEffectsWorkExclusive ([this, &root, &userIR] { userIR = XRDPresetBinding::restoreUserIR (*this, root); });
 
+    // A state names one score. Of several "Tab-Path" elements only the last,
+    // in document order, is loaded, at its place among the others; when it
+    // does not load, the state brings no score, as if it were the only one.
+    // Each of them used to load a score of its own (up to the tab reader's
+    // cap) and only the last that loaded counted.
+    const juce::XmlElement* scoreElement = nullptr;
+    for (auto* child : root.getChildIterator())
+        if (child->getTagName().equalsIgnoreCase ("Tab-Path"))
+            scoreElement = child;
+
     for (auto* child : root.getChildIterator())
     {
         const auto tag = child->getTagName();
@@ -267,6 +277,8 @@ bool XRDParameterList::loadState (const juce::XmlElement& root)
         }
         else if (tag.equalsIgnoreCase ("Tab-Path"))
         {
+            if (child != scoreElement)
+                continue;
             const auto path = child->getStringAttribute ("Value");
             if (loadTabFile_ && loadTabFile_ (path))
                 setTabPath (path);

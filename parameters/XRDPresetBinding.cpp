@@ -169,13 +169,22 @@ void XRDPresetBinding::loadXmlForReverb (XRDParameterList& list, const juce::Xml
     if (rack != nullptr)
         rack->reverb.setReady (false);
 
+    // A preset names one user response. Of several "third_IR" elements only
+    // the last, in document order, is read (at its place among the others):
+    // its path is the one that would be stored in any case, and reading the
+    // others would decode a response WAV for each, only to replace it.
+    const juce::XmlElement* userIRElement = nullptr;
+    for (auto* element = firstChild; element != nullptr; element = element->getNextElement())
+        if (element->getTagName().equalsIgnoreCase ("third_IR"))
+            userIRElement = element;
+
     for (auto* element = firstChild; element != nullptr; element = element->getNextElement())
     {
         if (element->getTagName().equalsIgnoreCase ("Parameter"))
         {
             loadParameters (list, element, range.first, range.last);
         }
-        else if (element->getTagName().equalsIgnoreCase ("third_IR") && rack != nullptr)
+        else if (element == userIRElement && rack != nullptr)
         {
             auto& reverb = rack->reverb;
             const auto path = element->getStringAttribute ("path");

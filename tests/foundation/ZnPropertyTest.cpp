@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <ctime>
+#include <functional>
 #include <thread>
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -88,6 +93,92 @@ TEST_F (SettingsFixture, ReadingAnswers)
     EXPECT_EQ (read ("Missing").getIntValue(), 0);
 }
 
+namespace
+{
+/** Waits until the kernel's file clock has left the tick in which file was
+    last changed: from then on a read keeps what it parsed. */
+void waitUntilSettled (const juce::File& file)
+{
+    struct stat info {};
+    ASSERT_EQ (::stat (file.getFullPathName().toRawUTF8(), &info), 0);
+    const auto later = [] (const timespec& a, const timespec& b)
+    { return a.tv_sec > b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec > b.tv_nsec); };
+    for (int ms = 0; ms < 5000; ++ms)
+    {
+        timespec now {};
+        ::clock_gettime (CLOCK_REALTIME_COARSE, &now);
+        if (later (now, info.st_mtim) && later (now, info.st_ctim))
+            return;
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+    FAIL() << "the file clock never passed " << file.getFullPathName();
+}
+
+/** Rewrites file's bytes where they are, as an editor or another program
+    may: same inode, and here the same size. */
+void rewriteInPlace (const juce::File& file, const juce::String& text)
+{
+    juce::FileOutputStream out (file);
+    ASSERT_TRUE (out.openedOk());
+    out.setPosition (0);
+    out.writeText (text, false, false, nullptr);
+    out.truncate();
+}
+} // namespace
+
+TEST_F (SettingsFixture, EachVersionOfAFileIsParsedOnceForAllReads)
+{
+    const auto file = ZnProperty::settingsFile (maker, "info", "QEL");
+    const juce::String valueOf4096 (plist);
+    auto withBufSize = [&] (const char* value) { return valueOf4096.replace ("4096", value); };
+    const auto refused = "<plist><dict><key>BufSize</key><string>1</string><key>Pad</key><string>"
+                         + juce::String::repeatedString ("x", (int) ZnProperty::maxFileBytes) + "</string></dict></plist>";
+
+    struct Row
+    {
+        const char* what;
+        std::function<void()> change;
+        bool settle;            ///< wait for the file clock's tick to pass before reading
+        const char* bufSize;    ///< what every read of "BufSize" answers
+        int parses;             ///< parses for all the reads; -1: not counted
+    };
+    const Row rows[] = {
+        { "a settled file", [&] { writeRaw (plist); }, true, "4096", 1 },
+        { "read again, unchanged", [] {}, true, "4096", 0 },
+        { "a write through setKey", [&] { set ("BufSize", "8192"); }, true, "8192", 1 },
+        { "replaced by another program", [&] { writeRaw (withBufSize ("1024")); }, true, "1024", 1 },
+        { "rewritten in place, same size", [&] { rewriteInPlace (file, withBufSize ("2048")); }, true, "2048", 1 },
+        // Changed again within the tick of its last change, keeping its
+        // size: what was parsed in that tick must not answer.
+        { "rewritten in place twice in one tick", [&]
+          {
+              rewriteInPlace (file, withBufSize ("3072"));
+              EXPECT_EQ (read ("BufSize"), "3072");
+              rewriteInPlace (file, withBufSize ("5120"));
+          }, false, "5120", -1 },
+        { "not a settings document", [&] { writeRaw ("<plist><dict><key>BufSize</key>"); }, true, "KeyNotFound", 1 },
+        { "larger than the cap", [&] { writeRaw (refused); }, true, "KeyNotFound", 1 },
+        { "missing", [&] { file.deleteFile(); }, false, "FileNotFound", 0 },
+    };
+    for (const auto& row : rows)
+    {
+        row.change();
+        if (row.settle)
+            waitUntilSettled (file);
+        const auto before = ZnProperty::readParseCount();
+        for (int round = 0; round < 20; ++round)
+        {
+            ASSERT_EQ (read ("BufSize"), row.bufSize) << row.what;
+            EXPECT_EQ (read ("Missing"), row.bufSize == juce::String ("FileNotFound") ? "FileNotFound" : "KeyNotFound") << row.what;
+        }
+        if (row.parses >= 0)
+            EXPECT_EQ (ZnProperty::readParseCount() - before, row.parses) << row.what;
+    }
+    writeRaw (refused);
+    set ("BufSize", "2");
+    EXPECT_EQ (file.loadFileAsString(), refused) << "a file past the cap is never rewritten";
+}
+
 TEST_F (SettingsFixture, MissingOrBrokenFiles)
 {
     EXPECT_EQ (read ("BufSize"), "FileNotFound");
@@ -161,7 +252,16 @@ TEST_F (SettingsFixture, RootDictAndOtherSections)
 
 TEST_F (SettingsFixture, ConcurrentWritersLoseNothing)
 {
-    writeRaw ("<plist><dict></dict></plist>");
+    writeRaw ("<plist><dict><key>Fixed</key><string>f</string></dict></plist>");
+    // Readers of the shared parse while the file is rewritten under them.
+    std::atomic<bool> writing { true };
+    std::vector<std::thread> readers;
+    for (int r = 0; r < 2; ++r)
+        readers.emplace_back ([this, &writing]
+        {
+            while (writing)
+                EXPECT_EQ (read ("Fixed"), "f");
+        });
     std::vector<std::thread> writers;
     for (int t = 0; t < 4; ++t)
         writers.emplace_back ([this, t]
@@ -171,6 +271,9 @@ TEST_F (SettingsFixture, ConcurrentWritersLoseNothing)
         });
     for (auto& w : writers)
         w.join();
+    writing = false;
+    for (auto& r : readers)
+        r.join();
     for (int t = 0; t < 4; ++t)
         for (int i = 0; i < 10; ++i)
             EXPECT_EQ (read ("k" + juce::String (t) + "_" + juce::String (i)), juce::String (i));

@@ -431,6 +431,29 @@ TEST (PluginState, PathsArticulationAndAuthors)
     EXPECT_EQ (f.list->riffPresets_->author_, "Ann");
     EXPECT_EQ (f.list->globalPresets_->currentPresetName_, "p");
     EXPECT_EQ (tabsAsked, juce::StringArray ({ "/x/song.gpx", "/x/song.gp5" }));
+
+    // Of many "Tab-Path" elements only the last (tag case ignored) is asked
+    // for, once; when it does not load, the state brings no score at all.
+    struct ManyScores
+    {
+        const char* what;
+        const char* last;
+        const char* tabAfter;
+    };
+    const ManyScores rows[] = {
+        { "the last loads", "/x/last.gp5", "/x/last.gp5" },
+        { "the last fails, earlier ones would load", "/x/last.gpx", "/x/last.gp5" },
+    };
+    for (const auto& row : rows)
+    {
+        tabsAsked.clear();
+        const auto many = juce::String::repeatedString ("<Tab-Path Value=\"/x/many.gp5\"/><Layer ID=\"1\" Value=\"95\"/>", 2000);
+        ASSERT_TRUE (f.load (stateWith (many + "<TAB-PATH Value=\"" + juce::String (row.last) + "\"/><Articulation Value=\"PM\"/>")))
+            << row.what;
+        EXPECT_EQ (tabsAsked, juce::StringArray (row.last)) << row.what;
+        EXPECT_EQ (f.list->tabPath(), row.tabAfter) << row.what;
+        EXPECT_EQ (f.list->articulationState().load(), 85) << row.what << ": the elements after it are read";
+    }
 }
 
 TEST (PluginState, LoadingTurnsDelaySyncOnAndClearsTheLoadingFlag)

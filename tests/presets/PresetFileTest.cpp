@@ -302,6 +302,53 @@ TEST (EffectPresetFile, UserImpulseResponseOfReverbPresets)
     EXPECT_EQ (fresh.rack.reverb.getIR (4), nullptr);
 }
 
+TEST (EffectPresetFile, OnlyTheLastUserResponseIsRead)
+{
+    PresetFileFixture x;
+    const auto a = writeWav (x.tree.folder ("irs/A.wav"), 300).getFullPathName();
+    const auto b = writeWav (x.tree.folder ("irs/B.wav"), 200).getFullPathName();
+    const auto broken = x.write ("irs/broken.wav", "RIFF? no").getFullPathName();
+    auto load = [&] (const juce::String& children)
+    {
+        const auto file = x.write ("reverb/r.fxreverbstate", compressorDocument ("Reverb", children));
+        return XRDPresetBinding::loadFXPreset (x.list(), file.getFullPathName(), Reverb);
+    };
+    auto thirdIR = [] (const juce::String& path) { return "<third_IR path=\"" + path + "\"/>"; };
+
+    // Each row starts with A as the fifth response; any read of B would
+    // replace it, and every read of the broken file is one refusal line.
+    struct Row
+    {
+        const char* what;
+        juce::String first, last;
+        bool keepsA;
+        int length, refusals;
+    };
+    const Row rows[] = {
+        { "B and A alternating, ending on the held A: nothing read", b, a, true, 300, 0 },
+        { "A and B alternating, ending on B", a, b, false, 200, 0 },
+        { "B and a broken file alternating, ending on the broken one: read once", b, broken, true, 300, 1 },
+    };
+    for (const auto& row : rows)
+    {
+        ASSERT_TRUE (load (thirdIR (a)));
+        const auto* heldA = x.rack.reverb.getIR (4);
+        ASSERT_NE (heldA, nullptr);
+        const auto pair = "<Parameter Name=\"FX-Reverb-IRType\" Value=\"4\"/>" + thirdIR (row.first) + thirdIR (row.last);
+        ::testing::internal::CaptureStderr();
+        ASSERT_TRUE (load (juce::String::repeatedString (pair, 500))) << row.what;
+        int refusals = 0;
+        for (const auto& line : juce::StringArray::fromLines (::testing::internal::GetCapturedStderr()))
+            refusals += line.startsWith ("load ir:") ? 1 : 0;
+        EXPECT_EQ (refusals, row.refusals) << row.what;
+        EXPECT_EQ (x.rack.reverb.getIR (4) == heldA, row.keepsA) << row.what;
+        ASSERT_NE (x.rack.reverb.getIR (4), nullptr) << row.what;
+        EXPECT_EQ (x.rack.reverb.getIR (4)->getLength(), row.length) << row.what;
+        EXPECT_EQ (x.rack.reverb.userIRPath, row.last) << row.what;
+        EXPECT_EQ (x.rack.reverb.getIRType(), 4) << row.what;
+    }
+}
+
 TEST (EffectPresetFile, FailedWritesLeaveNoFile)
 {
     PresetFileFixture x;

@@ -7,7 +7,8 @@
 /** What a sample-database load needs to know about the instrument that asks
     for it: whether its voices stream from disk, the product hook called after
     a database's last sample, and an optional cancel request that the loader
-    checks between samples. */
+    checks while it copies the document, plans and builds the records, and
+    between samples. */
 struct ZnSampleLoadOptions
 {
     /** Streamed samples keep a head of headFrames in memory; others are

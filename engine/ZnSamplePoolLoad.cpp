@@ -2,6 +2,7 @@
 #include "engine/ZnSamplePool.h"
 
 #include "engine/ZnBase64Block.h"
+#include "engine/ZnDatabaseTextBounds.h"
 #include "foundation/ZnPlainXml.h"
 #include "foundation/LocalAppInfo.h"
 #include "foundation/ZnProperty.h"
@@ -10,6 +11,7 @@
 #include <climits>
 #include <memory>
 #include <string_view>
+#include <unordered_map>
 #include <cstdlib>
 #include <mutex>
 
@@ -94,7 +96,12 @@ bool isGroupAlwaysTunable (int32_t groupId)
 } // namespace
 
 /** The records one addDB builds before they join the library. Destroying
-    it frees everything a failed load built, memory count included. */
+    it frees everything a failed load built, memory count included.
+
+    plan() reads the sections once: it resolves every name and id a record
+    refers to (each key to its first entry in document order, as a search
+    from the start would find it) and checks the bounds, before anything is
+    built or preloaded. build() then makes the records from that plan. */
 class ZnSamplePool::LoadJob
 {
 public:
@@ -105,15 +112,151 @@ public:
     {
     }
 
-    int32_t buildFiles (const Element& compact)
+    int32_t plan (const Element& compact, const Element& groupSection, const Element& cycleSection,
+                  const Element& sampleSection)
     {
-        const int n = (int) compact.attributes.size();
-        for (int k = 1; k <= n; ++k)
-        {
-            const auto name = readText (compact, ("CompactFileName" + juce::String (k)).toRawUTF8());
-            if (! isSafeFileName (name))
-                return fileNameRefused;
+        if (compact.attributes.size() > (size_t) maxCompactFilesPerDatabase
+            || groupSection.children.size() > (size_t) maxGroupsPerDatabase
+            || cycleSection.children.size() > (size_t) maxCycleGroupsPerDatabase
+            || sampleSection.children.size() > (size_t) maxSamplesPerDatabase)
+            return boundsExceeded;
+        if (const auto r = planFiles (compact); r != loaded)
+            return r;
+        planGroups (groupSection);
+        if (const auto r = planCycleGroups (cycleSection); r != loaded)
+            return r;
+        return planSamples (sampleSection);
+    }
+
+    int32_t build (const Element& groupSection, const Element& cycleSection, const Element& sampleSection)
+    {
+        for (const auto& name : fileNames)
             files.push_back (std::make_shared<ZnDBFile> (dbName, name, instDir + "/" + name));
+        buildGroups (groupSection);
+        if (isCancelled())
+            return cancelled;
+        buildCycleGroups (cycleSection);
+        return loadSamples (sampleSection);
+    }
+
+    const std::string dbName;
+    const std::string instDir;
+    const int32_t headFrames;
+    const ZnSampleLoadOptions& options;
+    const std::vector<SampleCoordGroup>& overrides;
+    std::vector<std::shared_ptr<ZnDBFile>> files;
+    std::vector<std::unique_ptr<ZnGroup>> groups;
+    int numSamples = 0;
+
+private:
+    static constexpr int32_t none = -1;
+
+    /** Where a sample's names lead, none where they lead nowhere. */
+    struct SampleRefs
+    {
+        int32_t group = none;
+        int32_t cycleGroup = none;   // index into the database's cycle groups
+        int32_t file = none;
+    };
+
+    bool isCancelled() const noexcept
+    {
+        return options.cancelRequested != nullptr && options.cancelRequested->load (std::memory_order_relaxed);
+    }
+
+    /** N records, N the number of attributes: record k is named by the first
+        attribute named exactly "CompactFileName" and k in decimal, empty
+        when there is none. */
+    int32_t planFiles (const Element& compact)
+    {
+        static constexpr std::string_view prefix = "CompactFileName";
+        const auto n = compact.attributes.size();
+        std::vector<const std::string_view*> named (n, nullptr);
+        for (const auto& attribute : compact.attributes)
+        {
+            const auto name = attribute.name;
+            if (name.size() <= prefix.size() || name.size() > prefix.size() + 9 || name.substr (0, prefix.size()) != prefix
+                || name[prefix.size()] == '0')
+                continue;
+            size_t k = 0;
+            bool digits = true;
+            for (const char c : name.substr (prefix.size()))
+            {
+                digits = digits && c >= '0' && c <= '9';
+                k = k * 10 + (size_t) (c - '0');
+            }
+            if (digits && k >= 1 && k <= n && named[k - 1] == nullptr)
+                named[k - 1] = &attribute.value;
+        }
+        for (const auto* value : named)
+        {
+            fileNames.emplace_back (value != nullptr ? *value : std::string_view());
+            if (! isSafeFileName (fileNames.back()))
+                return fileNameRefused;
+        }
+        for (size_t i = 0; i < fileNames.size(); ++i)
+            fileByName.try_emplace (fileNames[i], (int32_t) i);
+        return loaded;
+    }
+
+    void planGroups (const Element& section)
+    {
+        int32_t index = 0;
+        for (const auto& e : section.children)
+        {
+            groupByName.try_emplace (e.text ("Name"), index);
+            groupById.try_emplace (readInt (e, "GroupID"), index);
+            ++index;
+        }
+        groupCount = (size_t) index;
+    }
+
+    static uint64_t cycleKey (int32_t group, int32_t cycleGroupId) noexcept
+    {
+        return ((uint64_t) (uint32_t) group << 32) | (uint32_t) cycleGroupId;
+    }
+
+    int32_t planCycleGroups (const Element& section)
+    {
+        std::vector<int32_t> perGroup (groupCount, 0);
+        int32_t index = 0;
+        for (const auto& e : section.children)
+        {
+            if (isCancelled())
+                return cancelled;
+            const auto owner = groupById.find (readInt (e, "OwnerGroupID"));
+            if (owner == groupById.end())
+                return ownerMissing;
+            if (++perGroup[(size_t) owner->second] > maxCycleGroupsPerGroup)
+                return boundsExceeded;
+            cycleOwners.push_back (owner->second);
+            cycleByKey.try_emplace (cycleKey (owner->second, readInt (e, "CycleGroupID")), index);
+            ++index;
+        }
+        return loaded;
+    }
+
+    int32_t planSamples (const Element& section)
+    {
+        std::vector<int32_t> perCycleGroup (cycleOwners.size(), 0);
+        sampleRefs.reserve (section.children.size());
+        for (const auto& e : section.children)
+        {
+            if (isCancelled())
+                return cancelled;
+            auto& refs = sampleRefs.emplace_back();
+            if (const auto f = fileByName.find (e.text ("CompactFileName")); f != fileByName.end())
+                refs.file = f->second;
+            const auto g = groupByName.find (e.text ("GroupName"));
+            if (g == groupByName.end())
+                continue;
+            refs.group = g->second;
+            const auto c = cycleByKey.find (cycleKey (g->second, readInt (e, "CycleGroupID")));
+            if (c == cycleByKey.end())
+                continue;
+            refs.cycleGroup = c->second;
+            if (++perCycleGroup[(size_t) c->second] > maxSamplesPerCycleGroup)
+                return boundsExceeded;
         }
         return loaded;
     }
@@ -139,15 +282,14 @@ public:
         }
     }
 
-    int32_t buildCycleGroups (const Element& section)
+    void buildCycleGroups (const Element& section)
     {
+        cycleGroups.reserve (cycleOwners.size());
+        size_t index = 0;
         for (const auto& child : section.children)
         {
             const auto* e = &child;
-            const int32_t ownerId = readInt (*e, "OwnerGroupID");
-            auto owner = std::find_if (groups.begin(), groups.end(), [&] (auto& g) { return g->groupId == ownerId; });
-            if (owner == groups.end())
-                return ownerMissing;
+            auto& owner = groups[(size_t) cycleOwners[index++]];
             auto c = std::make_unique<ZnCycleGroup>();
             c->cycleGroupId = readInt (*e, "CycleGroupID");
             c->noteRangeL = readInt (*e, "NoteRangeL");
@@ -155,20 +297,21 @@ public:
             c->velBottom = readInt (*e, "VelBottom");
             c->velTop = readInt (*e, "VelTop");
             c->velLayer = readInt (*e, "VelLayer");
-            c->owner = owner->get();
-            (*owner)->layerCounts[c->noteRangeL] += 1;
-            (*owner)->cycleGroups.push_back (std::move (c));
+            c->owner = owner.get();
+            owner->layerCounts[c->noteRangeL] += 1;
+            cycleGroups.push_back (c.get());
+            owner->cycleGroups.push_back (std::move (c));
         }
-        return loaded;
     }
 
     /** Builds, checks and preloads every sample; the first that cannot be
         used fails the whole database. */
     int32_t loadSamples (const Element& section)
     {
-        // The job holds a user of every compact file while it reads them, so
-        // the files open once per load, not twice for every sample; they
-        // close again (no user left) when the samples are read.
+        // The job holds a user of each compact file a sample reads, from its
+        // first such sample on, so the file opens once per load, not twice
+        // for every sample; the files close again (no user left) when the
+        // samples are read. A record no sample names is never opened.
         struct HeldOpen
         {
             std::vector<std::shared_ptr<ZnDBFile>> held;
@@ -178,30 +321,26 @@ public:
                     f->releaseUser();
             }
         } open;
-        for (auto& f : files)
-            if (f->addUser())
-                open.held.push_back (f);
+        std::vector<bool> isHeld (files.size(), false);
 
+        size_t index = 0;
         for (const auto& e : section.children)
         {
-            if (options.cancelRequested != nullptr && options.cancelRequested->load())
+            if (isCancelled())
                 return cancelled;
-            if (const auto result = loadSample (e); result != loaded)
+            const auto& refs = sampleRefs[index++];
+            if (refs.file != none && ! isHeld[(size_t) refs.file])
+            {
+                isHeld[(size_t) refs.file] = true;
+                if (auto& f = files[(size_t) refs.file]; f->addUser())
+                    open.held.push_back (f);
+            }
+            if (const auto result = loadSample (e, refs); result != loaded)
                 return result;
         }
         return loaded;
     }
 
-    const std::string dbName;
-    const std::string instDir;
-    const int32_t headFrames;
-    const ZnSampleLoadOptions& options;
-    const std::vector<SampleCoordGroup>& overrides;
-    std::vector<std::shared_ptr<ZnDBFile>> files;
-    std::vector<std::unique_ptr<ZnGroup>> groups;
-    int numSamples = 0;
-
-private:
     const SampleCoord* findOverride (const juce::String& groupName, int32_t rootNote, int32_t velLayer, int32_t cycle) const
     {
         auto g = std::lower_bound (overrides.begin(), overrides.end(), groupName,
@@ -216,7 +355,7 @@ private:
         return &*c;
     }
 
-    int32_t loadSample (const Element& e)
+    int32_t loadSample (const Element& e, const SampleRefs& refs)
     {
         auto sample = std::make_unique<ZnSample>();
         auto& info = sample->info;
@@ -254,36 +393,17 @@ private:
         const auto fileName = readText (e, "CompactFileName");
         if (! isSafeFileName (fileName))
             return fileNameRefused;
-        std::shared_ptr<ZnDBFile> file;
-        for (auto& f : files)
-            if (f->fileName == fileName)
-            {
-                file = f;
-                break;
-            }
+        const std::shared_ptr<ZnDBFile> file = refs.file != none ? files[(size_t) refs.file] : nullptr;
 
-        ZnGroup* group = nullptr;
-        for (auto& g : groups)
-            if (g->name == info.groupName)
-            {
-                group = g.get();
-                break;
-            }
-        if (group == nullptr)
+        if (refs.group == none)
             return noUsableData;
+        auto* group = groups[(size_t) refs.group].get();
         info.groupId = group->groupId;
         info.isTuningEnabled = readInt (e, "IsTuningEnabled") != 0 || isGroupAlwaysTunable (group->groupId);
 
-        const int32_t cycleGroupId = readInt (e, "CycleGroupID");
-        ZnCycleGroup* cycleGroup = nullptr;
-        for (auto& c : group->cycleGroups)
-            if (c->cycleGroupId == cycleGroupId)
-            {
-                cycleGroup = c.get();
-                break;
-            }
-        if (cycleGroup == nullptr)
+        if (refs.cycleGroup == none)
             return noUsableData;
+        auto* cycleGroup = cycleGroups[(size_t) refs.cycleGroup];
 
         sample->isStreamed = options.diskStreaming;
         sample->headFrames = headFrames;
@@ -380,6 +500,18 @@ private:
         if (wav.readFrames (frames, from, 2, loopMode, loopStart, loopEnd, loopFlag) != from)
             std::copy (frames, frames + 4, tail.begin());
     }
+
+    // The plan: names and ids to the first record of each (views into the
+    // document, which outlives the job), and what each record refers to.
+    std::vector<std::string> fileNames;
+    std::unordered_map<std::string_view, int32_t> fileByName;
+    std::unordered_map<std::string_view, int32_t> groupByName;
+    std::unordered_map<int32_t, int32_t> groupById;
+    std::unordered_map<uint64_t, int32_t> cycleByKey;   // (owner group, cycle group id)
+    std::vector<int32_t> cycleOwners;
+    std::vector<SampleRefs> sampleRefs;
+    size_t groupCount = 0;
+    std::vector<ZnCycleGroup*> cycleGroups;
 };
 
 int32_t ZnSamplePool::addDB (std::string path, std::string name, int32_t headFrames,
@@ -413,21 +545,41 @@ int32_t ZnSamplePool::addDB (std::string path, std::string name, int32_t headFra
     if (canonical (dbFile).getParentDirectory() != canonical (instDir))
         return fileNameRefused;
 
+    // Each step up to the document's copy may take a while at the file cap:
+    // a cancel is looked at between them, and the copy looks at it too.
+    const auto isCancelled = [&options]
+    { return options.cancelRequested != nullptr && options.cancelRequested->load (std::memory_order_relaxed); };
     if (dbFile.getSize() > maxDatabaseFileBytes)
         return noUsableData;
     std::unique_ptr<char[]> raw;
     size_t rawSize = 0;
     if (! readWholeFile (dbFile, raw, rawSize))
         return dbFileMissing;
+    if (isCancelled())
+        return cancelled;
     std::vector<uint8_t> bytes;
     if (ZnBase64Block::decode (raw.get(), rawSize, bytes,
                                (size_t) maxDatabaseFileBytes) == ZnBase64Block::Status::malformed)
         return noUsableData;
+    raw.reset();
+    if (isCancelled())
+        return cancelled;
+    {
+        int64_t tags = 0, equals = 0;
+        for (const auto b : bytes)
+        {
+            tags += b == '<' ? 1 : 0;
+            equals += b == '=' ? 1 : 0;
+        }
+        if (tags > ZnDatabaseTextBounds::maxTags || equals > ZnDatabaseTextBounds::maxAttributes)
+            return boundsExceeded;
+    }
 
     // Decoded and parsed in memory: nothing is written to disk.
-    const auto document = ZnPlainXml::parse (std::string_view (reinterpret_cast<const char*> (bytes.data()), bytes.size()));
+    const auto document = ZnPlainXml::parse (std::string_view (reinterpret_cast<const char*> (bytes.data()), bytes.size()),
+                                             options.cancelRequested);
     if (document == nullptr)
-        return noUsableData;
+        return isCancelled() ? cancelled : noUsableData;
     const auto* root = &document->root();
     if (! juce::String::fromUTF8 (root->name.data(), (int) root->name.size()).equalsIgnoreCase ("DBConfigs"))
         return noUsableData;
@@ -443,12 +595,9 @@ int32_t ZnSamplePool::addDB (std::string path, std::string name, int32_t headFra
         return sectionMissing;
 
     LoadJob job (dbName, instDir.getFullPathName().toStdString(), headFrames, options, overrides);
-    if (const auto r = job.buildFiles (*compact); r != loaded)
+    if (const auto r = job.plan (*compact, *groupSection, *cycleSection, *sampleSection); r != loaded)
         return r;
-    job.buildGroups (*groupSection);
-    if (const auto r = job.buildCycleGroups (*cycleSection); r != loaded)
-        return r;
-    if (const auto r = job.loadSamples (*sampleSection); r != loaded)
+    if (const auto r = job.build (*groupSection, *cycleSection, *sampleSection); r != loaded)
         return r;
     if (job.numSamples == 0)
         return noUsableData;

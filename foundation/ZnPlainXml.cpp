@@ -3,7 +3,6 @@
 #include "foundation/ZnSafeXml.h"
 
 #include <algorithm>
-#include <functional>
 
 namespace
 {
@@ -191,46 +190,89 @@ bool ZnPlainXml::Element::operator== (const Element& other) const
 
 std::string_view ZnPlainXml::keep (const juce::String& value)
 {
-    return copies.emplace_back (value.toStdString());
+    // Packed into blocks: a value costs its bytes, not a string of its own.
+    constexpr size_t blockBytes = 1 << 20;
+    const auto* utf8 = value.toRawUTF8();
+    const auto bytes = value.getNumBytesAsUTF8();
+    if (bytes > blockBytes / 4)
+        return copies.emplace_back (utf8, bytes);
+    if (copies.empty() || copies.back().capacity() - copies.back().size() < bytes)
+        copies.emplace_back().reserve (blockBytes);
+    auto& block = copies.back();   // never grows past its capacity, so views into it stay valid
+    const auto at = block.size();
+    block.append (utf8, bytes);
+    return std::string_view (block).substr (at, bytes);
 }
 
-ZnPlainXml::Element ZnPlainXml::copyOf (const juce::XmlElement& element)
+std::string_view ZnPlainXml::keepName (const juce::String& name)
 {
-    Element copy;
-    copy.name = keep (element.getTagName());
+    // Names repeat from element to element: each is kept once.
+    const std::string_view wanted (name.toRawUTF8(), name.getNumBytesAsUTF8());
+    if (const auto found = names.find (wanted); found != names.end())
+        return *found;
+    return *names.insert (keep (name)).first;
+}
+
+bool ZnPlainXml::copyInto (Element& copy, juce::XmlElement& element, const std::atomic<bool>* cancel)
+{
+    if (cancel != nullptr && cancel->load (std::memory_order_relaxed))
+        return false;
+    copy.name = keepName (element.getTagName());
+
+    // The framework reaches an attribute by index from the start of its list,
+    // so the first one is taken and removed until none is left. Removing by
+    // name takes the first node of that name, which is the one just read:
+    // duplicates keep their order. Names are never empty in a parsed tree.
     const auto first = attributes.size();
-    for (int i = 0; i < element.getNumAttributes(); ++i)
-        attributes.push_back ({ keep (element.getAttributeName (i)), keep (element.getAttributeValue (i)) });
+    for (;;)
+    {
+        const juce::String name = element.getAttributeName (0);   // a copy: the node goes below
+        if (name.isEmpty())
+            break;
+        attributes.push_back ({ keepName (name), keep (element.getAttributeValue (0)) });
+        element.removeAttribute (juce::Identifier (name));
+    }
     copy.attributes = std::span<const Attribute> (attributes.data() + first, attributes.size() - first);
-    for (const auto* child : element.getChildIterator())
-        copy.children.push_back (copyOf (*child));
-    return copy;
+
+    // Each child is copied, then freed from the front of the list.
+    while (auto* child = element.getFirstChildElement())
+    {
+        if (! copyInto (copy.children.emplace_back(), *child, cancel))
+            return false;
+        element.removeChildElement (child, true);
+    }
+    return true;
 }
 
-std::unique_ptr<ZnPlainXml> ZnPlainXml::fromXmlElement (const juce::XmlElement& element)
+namespace
 {
+size_t countAttributes (const juce::XmlElement& element)
+{
+    // One walk of each element's list.
+    auto count = (size_t) element.getNumAttributes();
+    for (const auto* child : element.getChildIterator())
+        count += countAttributes (*child);
+    return count;
+}
+} // namespace
+
+std::unique_ptr<ZnPlainXml> ZnPlainXml::fromXmlElement (std::unique_ptr<juce::XmlElement> element,
+                                                        const std::atomic<bool>* cancel)
+{
+    if (element == nullptr)
+        return nullptr;
     std::unique_ptr<ZnPlainXml> document (new ZnPlainXml());
-    size_t count = 0;
-    const std::function<void (const juce::XmlElement&)> countAttributes = [&] (const juce::XmlElement& e)
-    {
-        count += (size_t) e.getNumAttributes();
-        for (const auto* child : e.getChildIterator())
-            countAttributes (*child);
-    };
-    countAttributes (element);
-    document->attributes.reserve (count);   // the spans point into it
-    document->rootElement = document->copyOf (element);
+    document->attributes.reserve (countAttributes (*element));   // the spans point into it
+    if (! document->copyInto (document->rootElement, *element, cancel))
+        return nullptr;
     return document;
 }
 
-std::unique_ptr<ZnPlainXml> ZnPlainXml::parse (std::string_view utf8)
+std::unique_ptr<ZnPlainXml> ZnPlainXml::parse (std::string_view utf8, const std::atomic<bool>* cancel)
 {
     std::unique_ptr<ZnPlainXml> document (new ZnPlainXml());
     if (PlainReader (utf8, document->attributes).readDocument (document->rootElement))
         return document;
 
-    const auto framework = znParseUntrustedXml (utf8.data(), utf8.size());
-    if (framework == nullptr)
-        return nullptr;
-    return fromXmlElement (*framework);
+    return fromXmlElement (znParseUntrustedXml (utf8.data(), utf8.size()), cancel);
 }

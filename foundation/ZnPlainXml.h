@@ -2,11 +2,13 @@
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
 #include <deque>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 /** A read-only XML document for large machine-written files (the sample
@@ -55,12 +57,18 @@ public:
         bool operator== (const Element& other) const;
     };
 
-    /** The document of the UTF-8 bytes, or nullptr where they are refused.
-        The document may point into utf8, which must outlive it. */
-    static std::unique_ptr<ZnPlainXml> parse (std::string_view utf8);
+    /** The document of the UTF-8 bytes, or nullptr where they are refused
+        or cancel (when given) was raised while the tree was copied. The
+        document may point into utf8, which must outlive it. */
+    static std::unique_ptr<ZnPlainXml> parse (std::string_view utf8, const std::atomic<bool>* cancel = nullptr);
 
-    /** A copy of a framework element tree. */
-    static std::unique_ptr<ZnPlainXml> fromXmlElement (const juce::XmlElement& element);
+    /** A copy of a framework element tree, taken apart as it is copied:
+        each element's attributes are read and removed from the front of its
+        list, and each child is freed once copied, so the copy is linear in
+        the tree and the two are never both whole in memory. nullptr when
+        cancel (when given) is raised meanwhile. */
+    static std::unique_ptr<ZnPlainXml> fromXmlElement (std::unique_ptr<juce::XmlElement> element,
+                                                       const std::atomic<bool>* cancel = nullptr);
 
     const Element& root() const noexcept { return rootElement; }
 
@@ -68,10 +76,12 @@ private:
     ZnPlainXml() = default;
     class PlainReader;
 
-    Element copyOf (const juce::XmlElement& element);
+    bool copyInto (Element& copy, juce::XmlElement& element, const std::atomic<bool>* cancel);
     std::string_view keep (const juce::String& text);
+    std::string_view keepName (const juce::String& pooledName);
 
-    std::deque<std::string> copies;      // a framework tree's names and values
+    std::deque<std::string> copies;      // a framework tree's names and values, packed in blocks
+    std::unordered_set<std::string_view> names;   // the framework tree's names, each kept once
     std::vector<Attribute> attributes;   // every element's, in document order
     Element rootElement;
 };

@@ -152,6 +152,7 @@ Qel2AudioProcessor::~Qel2AudioProcessor()
 
     // A running load stops at its next cancel point and rolls back; the
     // thread is joined, never killed.
+    closing.store (true);
     cancelLoad.store (true);
     signalThreadShouldExit();
     waitForThreadToExit (-1);

@@ -117,6 +117,18 @@ public:
     /** Blocks until no load runs (2 ms polls). Not on the audio thread. */
     void waitForLoad() const;
 
+    /** Ends the load in progress before the instrument turns to database
+        name: a load of another database, or of any database when
+        otherFolder is set (the instrument folder changes), is cancelled and
+        rolls back at its next cancel point; a load of name itself runs to
+        its end. Returns once no load runs. Not on the audio thread. */
+    void endLoadBefore (const std::string& name, bool otherFolder = false);
+
+    /** The database a restore or a switch asking for name turns to: name
+        when it is supported, else the current one when that is, else the
+        default. */
+    std::string databaseAskedFor (const std::string& name) const;
+
     /** Loading thread body: loads the common, current and complement
         databases, then the tuning files; sets loadStatus and loadResult. */
     void run() override;
@@ -181,8 +193,12 @@ private:
         has ended. Taken after the document's exclusion, before the pool's. */
     std::recursive_mutex instrumentLock;
 
-    /** Set by the destructor: the load stops at its next cancel point. */
+    /** Raised by the destructor, and by a switch that replaces the load in
+        progress: the load stops at its next cancel point. */
     std::atomic<bool> cancelLoad { false };
+    /** Set by the destructor before it raises cancelLoad, so that a switch
+        lowering the flag after its own cancel raises it again. */
+    std::atomic<bool> closing { false };
     /** The last load added every database of its set. */
     bool lastLoadSucceeded = false;
     /** Names whose addDB this instance counted (loading thread while a load

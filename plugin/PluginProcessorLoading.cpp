@@ -34,6 +34,31 @@ void Qel2AudioProcessor::waitForLoad() const
         juce::Thread::sleep (2);
 }
 
+void Qel2AudioProcessor::endLoadBefore (const std::string& name, bool otherFolder)
+{
+    if (! isThreadRunning())
+        return;
+    // The running load reads the instrument's database name, set before it started.
+    const bool replaced = otherFolder || name != instrument.getDbName();
+    if (replaced)
+        cancelLoad.store (true);
+    waitForLoad();
+    if (replaced)
+    {
+        cancelLoad.store (false);
+        if (closing.load())
+            cancelLoad.store (true);   // the destructor's raise stays
+    }
+}
+
+std::string Qel2AudioProcessor::databaseAskedFor (const std::string& name) const
+{
+    if (isSupportedDatabase (name))
+        return name;
+    const auto current = instrument.getDbName();
+    return current != "unnamed" && isSupportedDatabase (current) ? current : info().getDefaultDBName();
+}
+
 std::vector<std::string> Qel2AudioProcessor::databaseSet (const std::string& name, bool withCommon,
                                                           int complements) const
 {
@@ -69,7 +94,9 @@ void Qel2AudioProcessor::changeDB (std::string name, bool removePrevious)
     // other threads. The load itself takes neither.
     const std::lock_guard<std::recursive_mutex> unit (parameterList.documentLock());
     const std::lock_guard<std::recursive_mutex> owner (instrumentLock);
-    waitForLoad();
+
+    // A load of another database than the one asked for is cancelled, not waited for.
+    endLoadBefore (databaseAskedFor (name));
 
     // The name reaches file paths: only supported databases are accepted.
     if (! isSupportedDatabase (name))
@@ -237,7 +264,7 @@ bool Qel2AudioProcessor::setInstDir (juce::String folder)
     // or another switch on other threads.
     const std::lock_guard<std::recursive_mutex> unit (parameterList.documentLock());
     const std::lock_guard<std::recursive_mutex> owner (instrumentLock);
-    waitForLoad();
+    endLoadBefore (instrument.getDbName(), true);   // a load from the old folder is given up
     ZnProperty::setKey ("inst", info().getAppName(), "InstDir", folder);
     // Blocks stay out between the unload and the reload's own closure.
     const ZnRenderGate::Closure closed (renderGate);

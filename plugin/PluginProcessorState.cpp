@@ -18,7 +18,14 @@ void Qel2AudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     // One unit: no save, editor load or other restore interleaves with it.
     const std::lock_guard<std::recursive_mutex> unit (parameterList.documentLock());
-    waitForLoad();
+    // The restore ends with a switch to the database the state names (the
+    // last "DBName" element, as the list reads it): a load of another one is
+    // cancelled rather than waited for.
+    juce::String named;
+    for (const auto* child : state->getChildIterator())
+        if (child->getTagName().equalsIgnoreCase ("DBName"))
+            named = child->getStringAttribute ("Value");
+    endLoadBefore (databaseAskedFor (named.toStdString()));
     applyState (*state);
 }
 

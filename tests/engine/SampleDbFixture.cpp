@@ -89,6 +89,32 @@ juce::String SampleDbFixture::simpleDatabase (const std::string& dbName, int gro
     return text;
 }
 
+juce::String SampleDbFixture::countedDatabase (const std::string& dbName, const std::string& fileName, uint64_t offset,
+                                               const Counts& counts)
+{
+    std::string text = "<DBConfigs DBName=\"" + dbName + "\"><CompactConfigs";
+    for (int k = 1; k <= counts.files; ++k)
+        text += " CompactFileName" + std::to_string (k) + "=\"" + (k == 1 ? fileName : "unused" + std::to_string (k) + ".zcf") + "\"";
+    text += "/><GroupConfigs>";
+    for (int g = 1; g <= counts.groups; ++g)
+        text += "<G GroupID=\"" + std::to_string (g) + "\" Name=\"G" + std::to_string (g) + "\"/>";
+    text += "</GroupConfigs><CycleConfigs>";
+    const auto ownerOf = [&counts] (int cycleGroup) { return 1 + cycleGroup / counts.cycleGroupsPerGroup; };
+    for (int c = 0; c < counts.cycleGroups; ++c)
+        text += "<C CycleGroupID=\"" + std::to_string (c) + "\" OwnerGroupID=\"" + std::to_string (ownerOf (c))
+                + "\" NoteRangeL=\"" + std::to_string (c % 128) + "\" NoteRangeR=\"" + std::to_string (c % 128) + "\"/>";
+    text += "</CycleConfigs><SampleConfigs>";
+    for (int s = 0; s < counts.samples; ++s)
+    {
+        const int c = s / counts.samplesPerCycleGroup;
+        text += "<S SampleID=\"" + std::to_string (s + 1) + "\" GroupName=\"G" + std::to_string (ownerOf (c))
+                + "\" CycleGroupID=\"" + std::to_string (c) + "\" Cycle=\"" + std::to_string (s % counts.samplesPerCycleGroup + 1)
+                + "\" CompactFileName=\"" + fileName + "\" Offset=\"" + std::to_string (offset) + "\"/>";
+    }
+    text += "</SampleConfigs></DBConfigs>";
+    return juce::String::fromUTF8 (text.data(), (int) text.size());
+}
+
 SampleDbFixture::Record SampleDbFixture::ramp16 (int numFrames)
 {
     Record r;

@@ -47,6 +47,21 @@ public:
                                         const std::string& fileName, const std::vector<uint64_t>& offsets,
                                         const std::string& extraSampleAttributes = {});
 
+    /** How many records of each kind countedDatabase writes. */
+    struct Counts
+    {
+        int files = 1;                  // the first names the file given, the others files no sample reads
+        int groups = 1;                 // ids 1, 2, ..., names "G1", "G2", ...
+        int cycleGroups = 1;            // filling group 1 up to cycleGroupsPerGroup, then group 2, ...
+        int cycleGroupsPerGroup = 1;
+        int samples = 1;                // filling the first cycle group up to samplesPerCycleGroup, then the next
+        int samplesPerCycleGroup = 1;
+    };
+    /** A database of that many records; every sample reads the record at
+        offset in fileName. */
+    static juce::String countedDatabase (const std::string& dbName, const std::string& fileName, uint64_t offset,
+                                         const Counts& counts);
+
     /** A ramp of numFrames mono 16-bit values: frame i holds (i * 7) mod 30011 - 15000. */
     static Record ramp16 (int numFrames);
     static int32_t rampValue (int64_t frame) { return (int32_t) ((frame * 7) % 30011) - 15000; }

@@ -1,9 +1,16 @@
 #include "SampleDbFixture.h"
+#include "engine/ZnDatabaseTextBounds.h"
 #include "foundation/LocalAppInfo.h"
 #include "foundation/ZnProperty.h"
+#include "tools/db-shapes/DbShapes.h"
 #include "tools/demo-instrument/DemoInstrumentWriter.h"
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -219,6 +226,130 @@ TEST (ZnSamplePoolLoad, BrokenDatabasesGiveTheirCodeAndLeaveNothingBehind)
     pool.removeDB ("Keep");
 }
 
+TEST (ZnSamplePoolLoad, GrownDatabasesLoadOrAreRefusedWholeAtTheirBounds)
+{
+    SampleDbFixture fx;
+    const auto offset = fx.writeCompactFile ("a.zcf", { SampleDbFixture::ramp16 (8) })[0];
+    const auto shaped = [offset] (const std::string& db, DbShapes::Shape shape, size_t bytes)
+    {
+        const auto base = SampleDbFixture::simpleDatabase (db, 79, "Sus", "a.zcf", { offset, offset }).toStdString();
+        const auto grown = DbShapes::addShape (base, shape, bytes);
+        return grown ? juce::String::fromUTF8 (grown->data(), (int) grown->size()) : juce::String();
+    };
+    using Counts = SampleDbFixture::Counts;
+    const auto counted = [offset] (const std::string& db, const Counts& counts)
+    { return SampleDbFixture::countedDatabase (db, "a.zcf", offset, counts); };
+    // Elements the loader passes over, one more than the tags allowed.
+    const auto tags = [offset] (const std::string& db, size_t count)
+    {
+        auto text = SampleDbFixture::simpleDatabase (db, 79, "Sus", "a.zcf", { offset }).toStdString();
+        const auto end = text.rfind ("</DBConfigs>");
+        std::string extra;
+        for (auto i = (size_t) std::count (text.begin(), text.end(), '<'); i <= count; ++i)
+            extra += "<x/>";
+        text.insert (end, extra);
+        return juce::String::fromUTF8 (text.data(), (int) text.size());
+    };
+    using S = DbShapes::Shape;
+    constexpr int files = ZnSamplePool::maxCompactFilesPerDatabase, groups = ZnSamplePool::maxGroupsPerDatabase,
+                  cycleGroups = ZnSamplePool::maxCycleGroupsPerDatabase, samples = ZnSamplePool::maxSamplesPerDatabase,
+                  perGroup = ZnSamplePool::maxCycleGroupsPerGroup, perCycleGroup = ZnSamplePool::maxSamplesPerCycleGroup;
+    constexpr auto loaded = ZnSamplePool::loaded, refused = ZnSamplePool::boundsExceeded;
+    struct Case { const char* name; juce::String xml; int code; int samples; };
+    const Case cases[] {
+        // Duplicates and a comment: the framework's tree, copied.
+        { "Duplicates256K", shaped ("Duplicates256K", S::duplicateAttributes, 256 << 10), loaded, 2 },
+        { "Duplicates1M", shaped ("Duplicates1M", S::duplicateAttributes, 1 << 20), loaded, 2 },
+        { "Compact256K", shaped ("Compact256K", S::compactAttributes, 256 << 10), refused, 0 },
+        { "Compact1M", shaped ("Compact1M", S::compactAttributes, 1 << 20), refused, 0 },
+        { "GroupsAndCycles256K", shaped ("GroupsAndCycles256K", S::groupsAndCycles, 256 << 10), refused, 0 },
+        { "GroupsAndCycles1M", shaped ("GroupsAndCycles1M", S::groupsAndCycles, 1 << 20), refused, 0 },
+        { "Copies256K", shaped ("Copies256K", S::sampleCopies, 256 << 10), refused, 0 },
+        { "Copies1M", shaped ("Copies1M", S::sampleCopies, 1 << 20), refused, 0 },
+        // Every bound reached at once loads; one more of anything is refused.
+        { "AtEveryBound", counted ("AtEveryBound", { files, groups, cycleGroups, perGroup, samples, perCycleGroup }), loaded, samples },
+        { "Files", counted ("Files", { .files = files + 1 }), refused, 0 },
+        { "Groups", counted ("Groups", { .groups = groups + 1 }), refused, 0 },
+        { "CycleGroups", counted ("CycleGroups", { .groups = 9, .cycleGroups = cycleGroups + 1, .cycleGroupsPerGroup = perGroup }), refused, 0 },
+        { "Samples", counted ("Samples", { .cycleGroups = 129, .cycleGroupsPerGroup = perGroup, .samples = samples + 1,
+                                           .samplesPerCycleGroup = perCycleGroup }), refused, 0 },
+        { "CycleGroupsOfAGroup", counted ("CycleGroupsOfAGroup", { .cycleGroups = perGroup + 1, .cycleGroupsPerGroup = perGroup + 1 }), refused, 0 },
+        { "SamplesOfACycleGroup", counted ("SamplesOfACycleGroup", { .samples = perCycleGroup + 1, .samplesPerCycleGroup = perCycleGroup + 1 }),
+          refused, 0 },
+        // Text no database within the bounds needs is refused before it is parsed.
+        { "Attributes", shaped ("Attributes", S::duplicateAttributes, 6 * (size_t) ZnDatabaseTextBounds::maxAttributes), refused, 0 },
+        { "Tags", tags ("Tags", (size_t) ZnDatabaseTextBounds::maxTags), refused, 0 },
+    };
+
+    ZnSamplePool pool;
+    fx.writeDatabase ("Keep", SampleDbFixture::simpleDatabase ("Keep", 79, "Sus", "a.zcf", { offset }));
+    ASSERT_EQ (pool.addDB (fx.dbPath ("Keep"), "Keep", 16, fx.streamOptions()), 0);
+    const auto keptGroups = pool.getGroups();
+    const float memory = ZnSamplePool::memoryUsage();
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE (c.xml.isNotEmpty()) << c.name;
+        fx.writeDatabase (c.name, c.xml);
+        EXPECT_EQ (pool.addDB (fx.dbPath (c.name), c.name, 16, fx.streamOptions()), c.code) << c.name;
+        int loadedSamples = 0;
+        for (auto* g : pool.getGroups())
+            if (g->dbName == c.name)
+                for (auto& cycleGroup : g->cycleGroups)
+                    loadedSamples += (int) cycleGroup->samples.size();
+        EXPECT_EQ (loadedSamples, c.samples) << c.name;
+        if (c.code == loaded)
+            pool.removeDB (c.name);
+        EXPECT_EQ (pool.getGroups(), keptGroups) << c.name;
+        EXPECT_EQ (pool.getLoadedDBs().size(), 1u) << c.name;
+        EXPECT_TRUE (pool.getDBFiles (c.name).empty()) << c.name;
+        EXPECT_FLOAT_EQ (ZnSamplePool::memoryUsage(), memory) << c.name;
+    }
+    pool.removeDB ("Keep");
+}
+
+TEST (ZnSamplePoolLoad, RecordsResolveToTheFirstOfTheirNameOrId)
+{
+    SampleDbFixture fx;
+    const auto a = fx.writeCompactFile ("a.zcf", { SampleDbFixture::ramp16 (100), SampleDbFixture::ramp16 (200) });
+    const auto b = fx.writeCompactFile ("b.zcf", { SampleDbFixture::ramp16 (300) });
+    // Two groups named "Sus" (ids 79 and 80), two with id 79 ("Sus" and
+    // "Other"), two cycle groups with id 0 in group 79, duplicate compact
+    // names and attributes out of order: each reference goes to the first.
+    const juce::String text =
+        "<DBConfigs DBName=\"Dup\"><CompactConfigs CompactFileName2=\"b.zcf\" CompactFileName1=\"a.zcf\" CompactFileName2=\"x.zcf\""
+        " CompactFileName02=\"y.zcf\" Other=\"\"/>"
+        "<GroupConfigs><G GroupID=\"79\" Name=\"Sus\"/><G GroupID=\"80\" Name=\"Sus\"/><G GroupID=\"79\" Name=\"Other\"/></GroupConfigs>"
+        "<CycleConfigs><C CycleGroupID=\"0\" OwnerGroupID=\"79\" NoteRangeL=\"40\"/><C CycleGroupID=\"0\" OwnerGroupID=\"79\" NoteRangeL=\"41\"/>"
+        "<C CycleGroupID=\"0\" OwnerGroupID=\"80\" NoteRangeL=\"42\"/></CycleConfigs><SampleConfigs>"
+        "<S GroupName=\"Sus\" CycleGroupID=\"0\" CompactFileName=\"a.zcf\" CompactFileName=\"b.zcf\" Offset=\"" + juce::String ((juce::int64) a[1]) + "\"/>"
+        "<S GroupName=\"Sus\" CycleGroupID=\"0\" CompactFileName=\"b.zcf\" Offset=\"" + juce::String ((juce::int64) b[0]) + "\"/>"
+        "</SampleConfigs></DBConfigs>";
+    fx.writeDatabase ("Dup", text);
+    ZnSamplePool pool;
+    ASSERT_EQ (pool.addDB (fx.dbPath ("Dup"), "Dup", 16, fx.memoryOptions()), 0);
+    const auto dbFiles = pool.getDBFiles ("Dup");
+    ASSERT_EQ (dbFiles.size(), 5u);   // one per attribute
+    const char* names[] { "a.zcf", "b.zcf", "", "", "" };
+    for (size_t i = 0; i < dbFiles.size(); ++i)
+    {
+        EXPECT_EQ (dbFiles[i]->fileName, names[i]) << i;
+        EXPECT_FALSE (dbFiles[i]->isOpen) << i;   // closed once the samples are read
+    }
+    const auto groupList = pool.getGroups();
+    ASSERT_EQ (groupList.size(), 3u);
+    ASSERT_EQ (groupList[0]->cycleGroups.size(), 2u);
+    const auto& first = groupList[0]->cycleGroups[0]->samples;
+    ASSERT_EQ (first.size(), 2u);
+    EXPECT_TRUE (groupList[0]->cycleGroups[1]->samples.empty());
+    EXPECT_TRUE (groupList[1]->cycleGroups[0]->samples.empty());
+    EXPECT_TRUE (groupList[2]->cycleGroups.empty());
+    EXPECT_EQ (first[0]->wavFile.numFrames, 200u);
+    EXPECT_EQ (first[0]->wavFile.file, dbFiles[0]);
+    EXPECT_EQ (first[1]->wavFile.numFrames, 300u);
+    EXPECT_EQ (first[1]->wavFile.file, dbFiles[1]);
+    pool.removeDB ("Dup");
+}
+
 TEST (ZnSamplePoolLoad, RefusesDatabasesOutsideTheInstrumentFolderAndMissingFolders)
 {
     SampleDbFixture fx;
@@ -338,6 +469,49 @@ TEST (ZnSamplePoolLoad, CancelledLoadLeavesNothing)
     cancel = false;
     EXPECT_EQ (pool.addDB (fx.dbPath ("QELFg"), "QELFg", 64, options), 0);
     EXPECT_EQ (helperCalls, 1);
+    pool.removeDB ("QELFg");
+}
+
+TEST (ZnSamplePoolLoad, ACancelRaisedWhileTheFileIsReadLeavesNothingAndTheNextLoadSucceeds)
+{
+    SampleDbFixture fx;
+    const auto offsets = fx.writeCompactFile ("a.zcf", { SampleDbFixture::ramp16 (50) });
+    // The database file is a pipe: the load's read waits for a writer.
+    const auto path = fx.dbPath ("QELFg");
+    ASSERT_EQ (::mkfifo (path.c_str(), 0600), 0);
+    std::atomic<bool> cancel { false }, finished { false };
+    auto options = fx.streamOptions();
+    options.cancelRequested = &cancel;
+    ZnSamplePool pool;
+    const float memory = ZnSamplePool::memoryUsage();
+    int result = -1;
+    std::thread loader ([&]
+    {
+        result = pool.addDB (path, "QELFg", 64, options);
+        finished = true;
+    });
+    cancel = true;
+    // A writer opens once the load has the pipe open for reading.
+    int writer = -1;
+    while (writer < 0 && ! finished.load())
+    {
+        writer = ::open (path.c_str(), O_WRONLY | O_NONBLOCK);
+        if (writer < 0)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+    if (writer >= 0)
+        ::close (writer);
+    loader.join();
+    EXPECT_EQ (result, ZnSamplePool::cancelled);
+    EXPECT_TRUE (pool.getGroups().empty());
+    EXPECT_TRUE (pool.getLoadedDBs().empty());
+    EXPECT_FLOAT_EQ (ZnSamplePool::memoryUsage(), memory);
+
+    ASSERT_TRUE (juce::File (juce::String (path)).deleteFile());
+    fx.writeDatabase ("QELFg", SampleDbFixture::simpleDatabase ("QELFg", 79, "Sus", "a.zcf", offsets));
+    cancel = false;
+    EXPECT_EQ (pool.addDB (path, "QELFg", 64, options), ZnSamplePool::loaded);
+    EXPECT_NE (firstSample (pool, "QELFg", "Sus"), nullptr);
     pool.removeDB ("QELFg");
 }
 

@@ -8,10 +8,22 @@ namespace
 /** What the framework's reader gives for the same bytes, copied. */
 std::unique_ptr<ZnPlainXml> viaFramework (const std::string& text)
 {
-    auto xml = znParseUntrustedXml (text.data(), text.size());
-    if (xml == nullptr)
-        return nullptr;
-    return ZnPlainXml::fromXmlElement (*xml);
+    return ZnPlainXml::fromXmlElement (znParseUntrustedXml (text.data(), text.size()));
+}
+
+/** The copy against the framework's own tree, read through its index calls. */
+void expectCopyOf (const ZnPlainXml::Element& copy, const juce::XmlElement& element)
+{
+    EXPECT_EQ (copy.name, element.getTagName().toStdString());
+    ASSERT_EQ (copy.attributes.size(), (size_t) element.getNumAttributes()) << element.getTagName();
+    for (int i = 0; i < element.getNumAttributes(); ++i)
+    {
+        EXPECT_EQ (copy.attributes[(size_t) i].name, element.getAttributeName (i).toStdString());
+        EXPECT_EQ (copy.attributes[(size_t) i].value, element.getAttributeValue (i).toStdString());
+    }
+    ASSERT_EQ (copy.children.size(), (size_t) element.getNumChildElements());
+    for (int i = 0; i < element.getNumChildElements(); ++i)
+        expectCopyOf (copy.children[(size_t) i], *element.getChildElement (i));
 }
 
 void expectSameAsFramework (const std::string& text)
@@ -22,6 +34,7 @@ void expectSameAsFramework (const std::string& text)
     if (own != nullptr)
     {
         EXPECT_TRUE (own->root() == framework->root()) << text;
+        expectCopyOf (framework->root(), *znParseUntrustedXml (text.data(), text.size()));
     }
 }
 
@@ -43,6 +56,7 @@ TEST (ZnPlainXml, ReadsWhatTheFrameworkReads)
         "<a x='1' y=\"it's\" z='say \"hi\"'></a>",
         "<a x=\"tab\there\r\nline\"/>",                    // blanks inside a value stay as they are
         "<a x=\"1\" x=\"2\" x=\"3\"/>",                    // duplicates kept in order
+        "<a x=\"1\" y=\"2\" x=\"3\" y=\"4\"><!-- c --><b y=\"5\" y=\"6\"/>t</a>",   // and through the framework
         "<n.s:t-a_g1 a.b:c-d_e=\"v\"/>",
         "  \n<?xml version=\"1.0\"?>\n<a/>\n  ",
         // Left to the framework, with the same result:
@@ -133,4 +147,12 @@ TEST (ZnPlainXml, LooksUpAttributesAndSections)
     EXPECT_EQ (samples->children[0].text ("Note"), " 40 ");
     EXPECT_EQ (root->firstChild ("CycleConfigs"), nullptr);
     EXPECT_EQ (root->firstChild ("CompactConfigs")->attributes.size(), 2u);
+}
+
+TEST (ZnPlainXml, ACancelledCopyGivesNoDocument)
+{
+    const std::string text = "<a x=\"1\"><!-- through the framework --><b/></a>";
+    const std::atomic<bool> raised { true }, lowered { false };
+    EXPECT_EQ (ZnPlainXml::parse (text, &raised), nullptr);
+    EXPECT_NE (ZnPlainXml::parse (text, &lowered), nullptr);
 }

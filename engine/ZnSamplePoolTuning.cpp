@@ -116,7 +116,7 @@ bool ZnSamplePool::loadTuning (const juce::String& path)
 {
     if (path.isEmpty() || ! juce::File::isAbsolutePath (path))
         return false;
-    auto root = znParseUntrustedXmlFile (juce::File (path));
+    auto root = znParseUntrustedXmlFile (juce::File (path), maxTuningFileBytes);
     if (root == nullptr || ! root->getTagName().equalsIgnoreCase ("Infos"))
         return false;
 

@@ -223,10 +223,17 @@ bool XRDParameterList::loadState (const juce::XmlElement& root)
     // does not load, the state brings no score, as if it were the only one.
     // Each of them used to load a score of its own (up to the tab reader's
     // cap) and only the last that loaded counted.
+    // The edited riff likewise: each "Riff" element replaced the one before,
+    // so only the last is read.
     const juce::XmlElement* scoreElement = nullptr;
+    const juce::XmlElement* riffElement = nullptr;
     for (auto* child : root.getChildIterator())
+    {
         if (child->getTagName().equalsIgnoreCase ("Tab-Path"))
             scoreElement = child;
+        else if (child->getTagName().equalsIgnoreCase ("Riff"))
+            riffElement = child;
+    }
 
     for (auto* child : root.getChildIterator())
     {
@@ -253,6 +260,8 @@ bool XRDParameterList::loadState (const juce::XmlElement& root)
         }
         else if (tag.equalsIgnoreCase ("Riff"))
         {
+            if (child != riffElement)
+                continue;
             // Read aside, then swapped in under the riffbox's lock: an open
             // riff page (message thread) never paints or edits a riff half
             // replaced when the host restores on another thread.

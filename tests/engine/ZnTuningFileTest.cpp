@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace
 {
 class TuningTest : public ::testing::Test
@@ -93,7 +95,14 @@ TEST_F (TuningTest, FileFormsAndFailures)
     auto* s = pool.getSample ("QELFg", "Sustain E", 40, 0, 0);
     ASSERT_NE (s, nullptr);
     const int id = s->info.sampleId;
-    struct Case { const char* body; bool result; int tune; float gain; int id; };
+    struct Case { std::string body; bool result; int tune; float gain; int id; };
+    // A file of exactly the size bound is read; one byte more is refused whole.
+    const auto padded = [] (int64_t size)
+    {
+        const std::string head = "<Infos><SampleInfo><Sample ID=\"4\" DBName=\"QELFg\" Articulation=\"Sustain E\" RootNote=\"40\" VelLayer=\"0\" Cycle=\"0\" Tune=\"4\" Gain=\"1\"/>";
+        const std::string tail = "</SampleInfo></Infos>";
+        return head + std::string ((size_t) size - head.size() - tail.size(), ' ') + tail;
+    };
     const Case cases[] {
         { "<infos><SampleInfo><Sample ID=\"7\" DBName=\"QELFg\" Articulation=\"Sustain E\" RootNote=\"40\" VelLayer=\"0\" Cycle=\"0\" Tune=\"5\" Gain=\"0.5\"/></SampleInfo></infos>", true, 5, 0.5f, 7 },
         { "<Infos><SampleInfo><Sample ID=\"8\" DBName=\"QELFg\" Articulation=\"Sustain E\" RootNote=\"40\" VelLayer=\"0\" Cycle=\"0\" tune=\"9\"/></SampleInfo></Infos>", true, 0, 0.5f, 8 },
@@ -101,16 +110,19 @@ TEST_F (TuningTest, FileFormsAndFailures)
         { "<Other><SampleInfo><Sample ID=\"1\" DBName=\"QELFg\" Articulation=\"Sustain E\" RootNote=\"40\" VelLayer=\"0\" Cycle=\"0\" Tune=\"77\"/></SampleInfo></Other>", false, 3, 2.0f, 9 },
         { "<Infos><Sample/>", false, 3, 2.0f, 9 },
         { "<Infos/>", true, 3, 2.0f, 9 },
+        { padded (ZnSamplePool::maxTuningFileBytes + 1), false, 3, 2.0f, 9 },
+        { padded (ZnSamplePool::maxTuningFileBytes), true, 4, 1.0f, 4 },
     };
     (void) id;
     for (const auto& c : cases)
     {
         const auto file = tuneFile ("t.QELFg");
-        file.replaceWithText (c.body);
-        EXPECT_EQ (pool.loadTuning (file.getFullPathName()), c.result) << c.body;
-        EXPECT_EQ (s->info.tune, c.tune) << c.body;
-        EXPECT_EQ (s->info.gain, c.gain) << c.body;
-        EXPECT_EQ (s->info.sampleId, c.id) << c.body;
+        file.replaceWithText (juce::String (c.body));
+        const auto what = c.body.substr (0, 200);
+        EXPECT_EQ (pool.loadTuning (file.getFullPathName()), c.result) << what;
+        EXPECT_EQ (s->info.tune, c.tune) << what;
+        EXPECT_EQ (s->info.gain, c.gain) << what;
+        EXPECT_EQ (s->info.sampleId, c.id) << what;
     }
     EXPECT_FALSE (pool.loadTuning (tuneFile ("missing.QELFg").getFullPathName()));
     EXPECT_FALSE (pool.saveTuning ({ s }, fx.folder().getChildFile ("no/such/folder/t.QELFg").getFullPathName(), "x"));

@@ -4,6 +4,7 @@
 #include "foundation/ZnSafeXml.h"
 #include "riffbox/RiffTestEngine.h"
 #include "riffbox/XRDRiffbox.h"
+#include "riffbox/ZnRiffReplacement.h"
 
 #include <gtest/gtest.h>
 
@@ -434,6 +435,7 @@ TEST (PluginState, PathsArticulationAndAuthors)
 
     // Of many "Tab-Path" elements only the last (tag case ignored) is asked
     // for, once; when it does not load, the state brings no score at all.
+    // Of many "Riff" elements only the last replaces the edited riff.
     struct ManyScores
     {
         const char* what;
@@ -447,10 +449,21 @@ TEST (PluginState, PathsArticulationAndAuthors)
     for (const auto& row : rows)
     {
         tabsAsked.clear();
-        const auto many = juce::String::repeatedString ("<Tab-Path Value=\"/x/many.gp5\"/><Layer ID=\"1\" Value=\"95\"/>", 2000);
-        ASSERT_TRUE (f.load (stateWith (many + "<TAB-PATH Value=\"" + juce::String (row.last) + "\"/><Articulation Value=\"PM\"/>")))
+        // Riffs the same way: each replaced the one before, so only the last is read.
+        const auto many = juce::String::repeatedString ("<Tab-Path Value=\"/x/many.gp5\"/><Riff Name=\"many\"/>"
+                                                        "<Layer ID=\"1\" Value=\"95\"/>", 2000);
+        const auto replacements = [&]
+        {
+            const std::lock_guard<std::recursive_mutex> lock (ZnRiffReplacement::lock());
+            return ZnRiffReplacement::count (&f.list->editedRiff_);
+        };
+        const auto replacedBefore = replacements();
+        ASSERT_TRUE (f.load (stateWith (many + "<TAB-PATH Value=\"" + juce::String (row.last) + "\"/><RIFF Name=\"last\"/>"
+                                        "<Articulation Value=\"PM\"/>")))
             << row.what;
         EXPECT_EQ (tabsAsked, juce::StringArray (row.last)) << row.what;
+        EXPECT_EQ (replacements() - replacedBefore, 1u) << row.what;
+        EXPECT_EQ (f.list->editedRiff_.name, "last") << row.what;
         EXPECT_EQ (f.list->tabPath(), row.tabAfter) << row.what;
         EXPECT_EQ (f.list->articulationState().load(), 85) << row.what << ": the elements after it are read";
     }

@@ -9,6 +9,7 @@
 #include "foundation/ZnBassTables.h"
 #include "foundation/ZnParameterListV1.h"
 #include "parameters/XRDCtrlModuleParams.h"
+#include "presets/ZnPreset.h"
 #include "presets/ZnPresetManager.h"
 #include "riffbox/ZnRiff.h"
 
@@ -129,10 +130,15 @@ public:
     /** The state element inside a block that a host stored: the framework's
         container (magic 0x21324356, little-endian length, UTF-8 text) around
         the text, which is parsed without DTDs or entities. Null when the
-        block is short, its magic or length is wrong, the text does not parse
+        block is short, its magic or length is wrong, the text is longer than
+        maxStateBytes or does not parse
         or its root is not exactly "XRD_STATE". Any thread but the
         audio thread. */
     static std::unique_ptr<juce::XmlElement> stateFromBlock (const void* data, int sizeInBytes);
+
+    /** The longest state text read from a host's block or a state file: a
+        state is what a global preset holds, under the same bound. */
+    static constexpr juce::int64 maxStateBytes = ZnPreset::maxGlobalPresetBytes;
 
     /** Switches the sample database (name, removePrevious); set by the
         processor, empty in tests and tools that have none. */

@@ -179,6 +179,8 @@ std::unique_ptr<juce::XmlElement> XRDParameterList::stateFromBlock (const void* 
     auto available = std::min<int64_t> (length, (int64_t) sizeInBytes - 8);
     if (available < length && bytes[8 + available - 1] == 0)
         --available;
+    if (available > maxStateBytes)
+        return nullptr;
     // Every byte of the text is checked as it arrived, before it becomes a
     // string: one damaged byte refuses the whole state.
     auto state = znParseUntrustedXml (bytes + 8, (size_t) available);

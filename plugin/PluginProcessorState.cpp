@@ -62,7 +62,7 @@ bool Qel2AudioProcessor::loadStateFromFile (juce::String path)
     if (! juce::File::isAbsolutePath (path))
         return false;
     const juce::File file (path);
-    auto state = znParseUntrustedXmlFile (file);
+    auto state = znParseUntrustedXmlFile (file, XRDParameterList::maxStateBytes);
     if (state == nullptr)
         return false;
     // The state and the preset's name land as one unit: a host's save in

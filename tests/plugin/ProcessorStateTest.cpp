@@ -91,6 +91,18 @@ TEST (ProcessorState, BadChunksAreRefusedAndTheInstanceKeepsPlaying)
     p->setStateInformation (longer.getData(), (int) longer.getSize());
     p->waitForLoad();
     EXPECT_FLOAT_EQ (p->parameterList.getParameter (M_Master_Vol), 0.37f);
+
+    // A text of exactly the size bound is read; one byte more refuses the state.
+    const std::string goodText (static_cast<const char*> (good.getData()) + 8, good.getSize() - 9);
+    for (const int extra : { 1, 0 })
+    {
+        const auto padded = goodText + std::string ((size_t) (XRDParameterList::maxStateBytes + extra) - goodText.size(), ' ');
+        const auto block = withText (padded.c_str(), -1);
+        p->setParameterFromGUI (M_Master_Vol, 0.9f, nullptr);
+        p->setStateInformation (block.getData(), (int) block.getSize());
+        p->waitForLoad();
+        EXPECT_FLOAT_EQ (p->parameterList.getParameter (M_Master_Vol), extra == 0 ? 0.37f : 0.9f) << extra << " byte(s) past the bound";
+    }
 }
 
 TEST (ProcessorState, AStateWithOneByteDamagedIsRefusedAndNothingChanges)

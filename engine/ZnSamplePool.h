@@ -73,10 +73,10 @@ public:
     static constexpr int64_t maxDatabaseFileBytes = 64 * 1024 * 1024;
     /** The open-files soft limit is raised to this once per process. */
     static constexpr int openFilesLimit = 2048;
-    /** Largest tuning file read, in bytes: an entry of about 200 bytes for
-        every sample of a database and three complements at their bounds,
-        with room to spare. */
-    static constexpr int64_t maxTuningFileBytes = 16 * 1024 * 1024;
+    /** Largest tuning file read, in bytes. A file tunes one database (its
+        extension names it; the complements take its entries): an entry of
+        about 200 bytes for each of maxSamplesPerDatabase samples is 3.2 MB. */
+    static constexpr int64_t maxTuningFileBytes = 4 * 1024 * 1024;
 
     /** The process-wide library, made on first use. Any thread but the
         audio thread (the first call raises the open-files limit). */

@@ -70,9 +70,6 @@ public:
     /** The largest global preset file read. Global presets are whole
         plug-in states: the largest the product writes holds the largest
         riff it writes (four full string lists with bend points and a full
-        effects list, about 4.1 MB) beside about 25 KB of the rest. The
-        bound leaves room for a riff read from a file at its own bound
-        (8 MB) and written back into a state, so that a state the product
-        saved is read again. */
-    static constexpr juce::int64 maxGlobalPresetBytes = 16 * 1024 * 1024;
+        effects list, about 4.1 MB) beside about 25 KB of the rest. */
+    static constexpr juce::int64 maxGlobalPresetBytes = 8 * 1024 * 1024;
 };

@@ -266,8 +266,9 @@ TEST_F (LookupTest, AnUnloadKeepsTheOrderAndTheLookupsOfWhatStays)
     auto expected = pool.getGroups();
     ASSERT_EQ (expected.size(), 8u);
 
-    pool.removeDB ("B");
+    // Taken out of the expected list before the unload frees them.
     std::erase_if (expected, [] (const ZnGroup* g) { return g->dbName == "B"; });
+    pool.removeDB ("B");
     EXPECT_EQ (pool.getGroups(), expected);
     EXPECT_EQ (pool.getDBFiles ("B").size(), 0u);
     EXPECT_EQ (pool.getDBFiles ("C").size(), 1u);

@@ -219,19 +219,9 @@ bool ZnPlainXml::copyInto (Element& copy, juce::XmlElement& element, const std::
         return false;
     copy.name = keepName (element.getTagName());
 
-    // The framework reaches an attribute by index from the start of its list,
-    // so the first one is taken and removed until none is left. Removing by
-    // name takes the first node of that name, which is the one just read:
-    // duplicates keep their order. Names are never empty in a parsed tree.
     const auto first = attributes.size();
-    for (;;)
-    {
-        const juce::String name = element.getAttributeName (0);   // a copy: the node goes below
-        if (name.isEmpty())
-            break;
-        attributes.push_back ({ keepName (name), keep (element.getAttributeValue (0)) });
-        element.removeAttribute (juce::Identifier (name));
-    }
+    znTakeAttributes (element, [this] (const juce::String& name, const juce::String& value)
+                      { attributes.push_back ({ keepName (name), keep (value) }); });
     copy.attributes = std::span<const Attribute> (attributes.data() + first, attributes.size() - first);
 
     // Each child is copied, then freed from the front of the list.

@@ -31,6 +31,24 @@
     thread (it allocates). */
 std::unique_ptr<juce::XmlElement> znParseUntrustedXml (const juce::String& text);
 
+/** Calls take (name, value) for each attribute of element in document order,
+    duplicates included, and removes it: one pass over the framework's list,
+    which reaches an attribute by index (or by name) by walking it from the
+    start. Removing by name takes the first node of that name, the one just
+    read, so duplicates keep their order. element ends without attributes. */
+template <typename Take>
+void znTakeAttributes (juce::XmlElement& element, Take&& take)
+{
+    for (;;)
+    {
+        const juce::String name = element.getAttributeName (0);   // a copy: the node goes below
+        if (name.isEmpty())
+            return;   // a parsed attribute always has a name
+        take (name, element.getAttributeValue (0));
+        element.removeAttribute (juce::Identifier (name));
+    }
+}
+
 /** The same for a document's bytes as they arrived (a host's state block, a
     file read into memory), checked before any string is made of them: a NUL
     or any byte that is not part of well-formed UTF-8 (a stray continuation

@@ -70,29 +70,21 @@ std::unique_ptr<juce::XmlElement> readRootStartTag (const juce::File& file)
 class RootAttributes
 {
 public:
-    /** Takes the attributes out of element, in one pass: the framework finds
-        an attribute by index or by name by walking its list from the start,
-        so looking each wanted name up in a start tag of many attributes
-        would cost the tag's length for every name, and reading them all by
-        index its square. The first attribute is taken and removed until
-        none is left; element ends without attributes. */
+    /** Takes the attributes out of element, in one pass (looking each
+        wanted name up in the framework's list would walk a start tag of many
+        attributes for every name); element ends without attributes. */
     explicit RootAttributes (juce::XmlElement& element)
     {
-        for (;;)
+        znTakeAttributes (element, [this] (const juce::String& name, const juce::String& value)
         {
-            const auto& name = element.getAttributeName (0);
-            if (name.isEmpty())
-                break;   // a parsed attribute always has a name
             for (size_t k = 0; k < std::size (names); ++k)
                 if (! present[k] && name == names[k])
                 {
                     present[k] = true;
-                    values[k] = element.getAttributeValue (0);
-                    break;
+                    values[k] = value;
+                    return;
                 }
-            // The first attribute of that name is the first one.
-            element.removeAttribute (juce::Identifier (name));
-        }
+        });
     }
 
     /** The value of name, "" when missing. */

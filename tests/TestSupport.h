@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/foundation/XmlShapes.h"
+
 #include <array>
 #include <csignal>
 #include <functional>
@@ -96,27 +98,3 @@ CommandResult runCommand (const juce::StringArray& arguments, int timeoutMs = 12
     ends the test process. */
 void runOnStackOf (size_t stackBytes, const std::function<void()>& work);
 
-/** prefix, then distinct names in descending order (from "zzzz", each between
-    before and after) until the text holds about bytes bytes, then suffix:
-    each name the framework reads goes to the front of its sorted pool. */
-inline std::string descendingNames (std::string_view prefix, std::string_view before, std::string_view after, std::string_view suffix,
-                                    size_t bytes)
-{
-    std::string text (prefix);
-    text.reserve (bytes);
-    std::array<char, 4> name { 'z', 'z', 'z', 'z' };
-    while (text.size() + before.size() + name.size() + after.size() + suffix.size() <= bytes)
-    {
-        text.append (before).append (name.data(), name.size()).append (after);
-        for (auto i = name.size(); i-- > 0;)
-        {
-            if (name[i] > 'a')
-            {
-                --name[i];
-                break;
-            }
-            name[i] = 'z';
-        }
-    }
-    return text += suffix;
-}

@@ -5,13 +5,13 @@
 #include "foundation/ZnSafeXml.h"
 
 #include "TestSupport.h"
+#include "XmlShapes.h"
 
 #include <gtest/gtest.h>
 
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -478,114 +478,33 @@ TEST (ZnSafeXml, ADocumentAtTheBoundIsReadOnASmallStack)
     });
 }
 
-namespace
+// What each shape costs the parser, at the largest sizes, is timed in the
+// benchmark (bench/SafeXmlBench.cpp); here each is read or refused as its
+// table row says, by the document reader, the count and the root-tag reader.
+TEST (ZnSafeXml, EveryCostlyShapeIsReadOrRefusedByEachReader)
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr double shapeSecondsLimit = 5.0;   // the sanitizers run several times slower
-#else
-constexpr double shapeSecondsLimit = 1.0;
-#endif
-
-/** prefix, unit repeated until the text holds about bytes bytes (an even or
-    an odd number of times when parity is 0 or 1), then suffix. */
-std::string repeatedShape (std::string_view prefix, std::string_view unit, std::string_view suffix, size_t bytes, int parity)
-{
-    auto count = (bytes - prefix.size() - suffix.size()) / unit.size();
-    if (parity >= 0 && (int) (count % 2) != parity)
-        --count;
-    std::string text (prefix);
-    text.reserve (bytes);
-    for (size_t i = 0; i < count; ++i)
-        text += unit;
-    return text += suffix;
-}
-
-/** How long work takes, in seconds. */
-template <typename Work>
-double secondsFor (Work&& work)
-{
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
-}
-} // namespace
-
-TEST (ZnSafeXml, EveryShapeIsReadOrRefusedInTimeGrowingWithItsLength)
-{
-    // Shapes on which the framework's parser (and the count before it) may
-    // look for the end of a piece of markup again and again: each is read or
-    // refused as the table says, by the document reader, the count and the
-    // root-tag reader, at 64 KB and 1 MB, well within the limit (before
-    // the count stopped at an opening without an end, the first shape took
-    // about 2 s at 64 KB and ten minutes at 1 MB).
-    struct Shape
+    const auto readAsExpected = [] (const std::string& text, bool expectRead, bool expectRootRead)
     {
-        const char* what;
-        std::string_view prefix, unit, suffix;
-        int parity;            // -1: any number of units
-        bool read, rootRead;   // by the document reader, the root-tag reader
-    };
-    const Shape shapes[] {
-        // Values of references: the parser appends each, and the text before
-        // it, to the value, going over the value so far each time (before the
-        // count, 1.2 s at 1 MB and 11 s at 2 MB for the first).
-        { "a value of text and references", "<Compressor Author=\"", "a&lt;", "\"/>", -1, false, false },
-        { "a value of lines, as the framework writes a newline", "<Compressor Author=\"", "word &#10;", "\"/>", -1, false, false },
-        { "a value of character references", "<Compressor Author=\"", "&#60;", "\"/>", -1, false, false },
-        { "a value of entity references", "<Compressor Author=\"", "&amp;", "\"/>", -1, false, false },
-        { "text of references (gathered in a stream: read)", "<r>", "&lt;", "</r>", -1, true, true },
-        { "comments without an end in a start tag, an even number", "<r", "<!--a=\"", "/>", 0, false, false },
-        { "comments without an end in a start tag, an odd number", "<r", "<!--a=\"", "/>", 1, false, false },
-        { "instructions without an end in a start tag", "<r", "<?a='", "/>", -1, false, false },
-        { "comments without an end in a child's start tag", "<r><c", "<!--a=\"", "/></r>", -1, false, true },
-        { "comments without an end in text", "<r>x", "<!--", "</r>", -1, false, true },
-        { "instructions without an end among children", "<r><c/>", "<?", "</r>", -1, false, true },
-        { "comments sharing one end", "<r>", "<!--", "--><c/></r>", -1, true, true },
-        { "instructions sharing one end", "<r>", "<?", "?><c/></r>", -1, true, true },
-        { "comments holding what looks like a start tag", "<r>", "<!--<c a=\"-->", "</r>", -1, true, true },
-        { "'&' without ';' in a value (the value reader stops at the first)", "<r a=\"", "&", "\"/>", -1, true, true },
-        { "'&' without ';' in text", "<r>", "&", "</r>", -1, false, true },
-        { "CDATA without an end", "<r><![CDATA[", "<!--", "]>", -1, false, true },
-        { "a document type without an end", "<!DOCTYPE r", "<", "<r/>", -1, false, false },
-    };
-    const auto readWithinTheLimit = [] (const std::string& text, bool expectRead, bool expectRootRead)
-    {
-        bool read = false, rootRead = false;
-        int depth = 0;
-        EXPECT_LT (secondsFor ([&] { read = znParseUntrustedXml (text.data(), text.size()) != nullptr; }), shapeSecondsLimit);
-        EXPECT_EQ (read, expectRead);
-        EXPECT_LT (secondsFor ([&] { depth = znXmlNestingDepth (juce::String::fromUTF8 (text.data(), (int) text.size())); }),
-                   shapeSecondsLimit);
-        EXPECT_EQ (depth >= 0, expectRead);
-        EXPECT_LT (secondsFor ([&] { rootRead = znParseUntrustedXmlRootTag (text.data(), text.size(), true) != nullptr; }),
-                   shapeSecondsLimit);
-        EXPECT_EQ (rootRead, expectRootRead);
+        EXPECT_EQ (znParseUntrustedXml (text.data(), text.size()) != nullptr, expectRead);
+        EXPECT_EQ (znXmlNestingDepth (juce::String::fromUTF8 (text.data(), (int) text.size())) >= 0, expectRead);
+        EXPECT_EQ (znParseUntrustedXmlRootTag (text.data(), text.size(), true) != nullptr, expectRootRead);
     };
     for (const size_t bytes : { 64 * 1024, 1024 * 1024, 4 * 1024 * 1024 })
     {
-        for (const auto& shape : shapes)
+        for (const auto& shape : xmlCostlyShapes)
         {
             SCOPED_TRACE (std::string (shape.what) + ", " + std::to_string (bytes) + " bytes");
-            readWithinTheLimit (repeatedShape (shape.prefix, shape.unit, shape.suffix, bytes, shape.parity), shape.read, shape.rootRead);
+            readAsExpected (xmlCostlyDocument (shape, bytes), shape.read, shape.rootRead);
         }
-        // Thousands of distinct names, each of which the framework inserts
-        // into its sorted pool before all the others (before the count, 21 s
-        // for elements and 16 s for attributes at 4 MB through the plug-in).
         SCOPED_TRACE (std::to_string (bytes) + " bytes");
-        readWithinTheLimit (descendingNames ("<Junk>", "<", "/>", "</Junk>", bytes), false, true);
-        readWithinTheLimit (descendingNames ("<Junk", " ", "=\"\"", "/>", bytes), false, false);
+        readAsExpected (xmlDescendingElementNames (bytes), false, true);
+        readAsExpected (xmlDescendingAttributeNames (bytes), false, false);
     }
 
     // A close tag without a ">" is looked for again once per open level (by
     // the parser too), at most the nesting bound: the count alone sees it
     // (the document reader refuses a text not ending in ">" first).
-    std::string closeWithoutEnd;
-    for (int level = 0; level < znMaxXmlNesting; ++level)
-        closeWithoutEnd += "<a>";
-    closeWithoutEnd += "</" + std::string (1024 * 1024, 'x');
-    int depth = 0;
-    EXPECT_LT (secondsFor ([&] { depth = znXmlNestingDepth (juce::String (closeWithoutEnd), znMaxXmlNesting); }), shapeSecondsLimit);
-    EXPECT_EQ (depth, znMaxXmlNesting);
+    EXPECT_EQ (znXmlNestingDepth (juce::String (xmlCloseWithoutEnd (1024 * 1024)), znMaxXmlNesting), znMaxXmlNesting);
 }
 
 TEST (ZnSafeXml, DistinctNamesAreCountedOnceAcrossElementsAndAttributes)
@@ -625,72 +544,30 @@ TEST (ZnSafeXml, DistinctNamesAreCountedOnceAcrossElementsAndAttributes)
     }
 
     // The pool outlives each document: the heads of a folder of presets read
-    // one after another, each holding 1,300 distinct names (as many as an
-    // 8 KB head holds) below all the names before it, took 6 s for 200 heads
-    // and four times as long for twice as many, each name moving every name
-    // of the heads before.
-    constexpr size_t namesPerHead = 1300, heads = 350, bytesPerName = 8;   // " zzzz=\"\""
-    const auto names = descendingNames ("", " ", "=\"\"", "", namesPerHead * heads * bytesPerName);
-    ASSERT_EQ (names.size(), namesPerHead * heads * bytesPerName);
+    // one after another, each holding 1,300 distinct names below all the
+    // names before it (6 s for 200 heads and four times as long for twice as
+    // many, before the pool was let go before each parse; timed in the
+    // benchmark) are each read.
     int read = 0;
-    const auto seconds = secondsFor ([&]
-    {
-        for (size_t head = 0; head < heads; ++head)
-        {
-            const auto text = "<XRD_STATE" + names.substr (head * namesPerHead * bytesPerName, namesPerHead * bytesPerName) + "><Parameter/>";
-            read += znParseUntrustedXmlRootTag (text.data(), text.size(), true) != nullptr ? 1 : 0;
-        }
-    });
-    EXPECT_EQ (read, (int) heads);
-    EXPECT_LT (seconds, shapeSecondsLimit);
+    const auto heads = xmlHeadsOfDescendingNames (350);
+    for (const auto& text : heads)
+        read += znParseUntrustedXmlRootTag (text.data(), text.size(), true) != nullptr ? 1 : 0;
+    EXPECT_EQ (read, (int) heads.size());
 }
 
 #if ! defined(__SANITIZE_ADDRESS__) && ! defined(__SANITIZE_THREAD__)
-// Times under the sanitizers say nothing about the parser's: this runs in the
-// plain build only.
-TEST (ZnSafeXml, TheCostliestValueTheBoundAdmitsReadsInTimeAtTheLargestSize)
+// At 64 MB, in the plain build only: the sanitizer suites keep their time for
+// the smaller documents above. The benchmark times this value against the
+// same size without references.
+TEST (ZnSafeXml, TheCostliestValueTheBoundAdmitsIsReadAndOneReferenceMoreIsRefused)
 {
-    // One value at the largest size the readers take, split by as many
-    // references as the bound admits: the value outgrows every cache, and
-    // each reference costs the parser a pass over it and a copy. It reads
-    // within a second and within twice the same size without references;
-    // one reference more is refused.
-    constexpr size_t size = 64 * 1024 * 1024;
-    const auto valueOf = [] (size_t references)
-    {
-        std::string text = "<r a=\"";
-        const auto run = (size - 9 - 4 * references) / (references + 1);
-        text.reserve (size);
-        for (size_t i = 0; i <= references; ++i)
-            text.append (run, 'a').append (i < references ? "&lt;" : "");
-        return text + "\"/>";
-    };
-    // What the parser goes over: before each reference and the run after
-    // it, the value so far.
-    const auto cost = [] (size_t references)
-    {
-        const auto run = (juce::uint64) ((size - 9 - 4 * references) / (references + 1));
-        return (run + 1) * references * (references + 1) - references;
-    };
-    size_t references = 0;
-    while (cost (references + 1) <= znXmlValueAppendBytesPerByte * valueOf (references + 1).size() + znXmlValueAppendAllowance)
-        ++references;
+    const auto references = XmlCostliestValue::referencesAdmitted();
     ASSERT_GT (references, 0u);
-    const auto bestOfThree = [] (const std::string& text, bool& read)
+    for (const auto r : { references, references + 1 })
     {
-        double best = 1e9;
-        for (int i = 0; i < 3; ++i)
-            best = std::min (best, secondsFor ([&] { read = znParseUntrustedXml (text.data(), text.size()) != nullptr; }));
-        return best;
-    };
-    bool read = false;
-    const auto plain = bestOfThree (valueOf (0), read);
-    EXPECT_TRUE (read);
-    const auto costliest = bestOfThree (valueOf (references), read);
-    EXPECT_TRUE (read) << references << " references";
-    EXPECT_LT (costliest, 1.0);
-    EXPECT_LT (costliest, 2 * plain) << "without references " << plain << " s";
-    const auto past = valueOf (references + 1);
-    EXPECT_EQ (znParseUntrustedXml (past.data(), past.size()), nullptr) << references + 1 << " references";
+        const auto text = XmlCostliestValue::document (r);
+        EXPECT_EQ (text.size(), XmlCostliestValue::bytes (r));
+        EXPECT_EQ (znParseUntrustedXml (text.data(), text.size()) != nullptr, r == references) << r << " references";
+    }
 }
 #endif

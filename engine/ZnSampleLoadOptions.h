@@ -20,4 +20,10 @@ struct ZnSampleLoadOptions
     /** Set by another thread to abandon a load; the load then fails and
         leaves nothing behind. */
     const std::atomic<bool>* cancelRequested = nullptr;
+
+    /** Whether a cancel has been requested (relaxed: the flag carries no data). */
+    bool isCancelled() const noexcept
+    {
+        return cancelRequested != nullptr && cancelRequested->load (std::memory_order_relaxed);
+    }
 };

@@ -133,7 +133,7 @@ public:
         for (const auto& name : fileNames)
             files.push_back (std::make_shared<ZnDBFile> (dbName, name, instDir + "/" + name));
         buildGroups (groupSection);
-        if (isCancelled())
+        if (options.isCancelled())
             return cancelled;
         buildCycleGroups (cycleSection);
         return loadSamples (sampleSection);
@@ -158,11 +158,6 @@ private:
         int32_t cycleGroup = none;   // index into the database's cycle groups
         int32_t file = none;
     };
-
-    bool isCancelled() const noexcept
-    {
-        return options.cancelRequested != nullptr && options.cancelRequested->load (std::memory_order_relaxed);
-    }
 
     /** N records, N the number of attributes: record k is named by the first
         attribute named exactly "CompactFileName" and k in decimal, empty
@@ -222,7 +217,7 @@ private:
         int32_t index = 0;
         for (const auto& e : section.children)
         {
-            if (isCancelled())
+            if (options.isCancelled())
                 return cancelled;
             const auto owner = groupById.find (readInt (e, "OwnerGroupID"));
             if (owner == groupById.end())
@@ -242,7 +237,7 @@ private:
         sampleRefs.reserve (section.children.size());
         for (const auto& e : section.children)
         {
-            if (isCancelled())
+            if (options.isCancelled())
                 return cancelled;
             auto& refs = sampleRefs.emplace_back();
             if (const auto f = fileByName.find (e.text ("CompactFileName")); f != fileByName.end())
@@ -326,7 +321,7 @@ private:
         size_t index = 0;
         for (const auto& e : section.children)
         {
-            if (isCancelled())
+            if (options.isCancelled())
                 return cancelled;
             const auto& refs = sampleRefs[index++];
             if (refs.file != none && ! isHeld[(size_t) refs.file])
@@ -547,22 +542,20 @@ int32_t ZnSamplePool::addDB (std::string path, std::string name, int32_t headFra
 
     // Each step up to the document's copy may take a while at the file cap:
     // a cancel is looked at between them, and the copy looks at it too.
-    const auto isCancelled = [&options]
-    { return options.cancelRequested != nullptr && options.cancelRequested->load (std::memory_order_relaxed); };
     if (dbFile.getSize() > maxDatabaseFileBytes)
         return noUsableData;
     std::unique_ptr<char[]> raw;
     size_t rawSize = 0;
     if (! readWholeFile (dbFile, raw, rawSize))
         return dbFileMissing;
-    if (isCancelled())
+    if (options.isCancelled())
         return cancelled;
     std::vector<uint8_t> bytes;
     if (ZnBase64Block::decode (raw.get(), rawSize, bytes,
                                (size_t) maxDatabaseFileBytes) == ZnBase64Block::Status::malformed)
         return noUsableData;
     raw.reset();
-    if (isCancelled())
+    if (options.isCancelled())
         return cancelled;
     {
         int64_t tags = 0, equals = 0;
@@ -579,7 +572,7 @@ int32_t ZnSamplePool::addDB (std::string path, std::string name, int32_t headFra
     const auto document = ZnPlainXml::parse (std::string_view (reinterpret_cast<const char*> (bytes.data()), bytes.size()),
                                              options.cancelRequested);
     if (document == nullptr)
-        return isCancelled() ? cancelled : noUsableData;
+        return options.isCancelled() ? cancelled : noUsableData;
     const auto* root = &document->root();
     if (! juce::String::fromUTF8 (root->name.data(), (int) root->name.size()).equalsIgnoreCase ("DBConfigs"))
         return noUsableData;

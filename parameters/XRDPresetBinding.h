@@ -50,10 +50,11 @@ public:
         "Parameter" elements over 183..192 and the last "third_IR", whose
         "path" is stored as the user impulse-response path and, when it names
         another readable WAV file than the loaded fifth response, loaded as
-        that response (earlier "third_IR" elements are not read). The current response is re-prepared once at the end. A file
-        the reverb refuses leaves the fifth response as it was, the rest is
-        read, and the refusal (one line with the file's path) goes to standard
-        error and, when refusedIR is given, there. */
+        that response (earlier "third_IR" elements are not read). The current
+        response is re-prepared once at the end. A file the reverb refuses
+        leaves the fifth response as it was, the rest is read, and the refusal
+        (one line with the file's path) goes to standard error and, when
+        refusedIR is given, there. */
     static void loadXmlForReverb (XRDParameterList& list, const juce::XmlElement* firstChild,
                                   juce::String* refusedIR = nullptr);
 

@@ -2,6 +2,7 @@
 
 #include "foundation/LocalAppInfo.h"
 #include "foundation/ZnProperty.h"
+#include "foundation/ZnSafeXml.h"
 
 #include <iostream>
 
@@ -136,24 +137,13 @@ bool ZnLocalisedStrings::chooseLanguage (const juce::String& name)
 
 std::unique_ptr<juce::LocalisedStrings> ZnLocalisedStrings::readTranslation (const juce::File& file)
 {
-    const auto tooLarge = [&file]
-    {
+    juce::MemoryBlock bytes;
+    const auto read = znReadUntrustedFile (file, maxTranslationBytes, bytes);
+    if (read == ZnFileRead::tooLarge)
         std::cerr << "translation file refused: " << file.getFullPathName() << ": larger than "
                   << maxTranslationBytes << " bytes" << std::endl;
+    if (read != ZnFileRead::read)
         return nullptr;
-    };
-    if (! file.existsAsFile())
-        return nullptr;
-    if (file.getSize() > maxTranslationBytes)
-        return tooLarge();
-    juce::FileInputStream in (file);
-    if (in.failedToOpen())
-        return nullptr;
-    // Read through the stream, bounded again: the file may grow after its size was asked.
-    juce::MemoryBlock bytes;
-    in.readIntoMemoryBlock (bytes, (ssize_t) maxTranslationBytes + 1);
-    if ((juce::int64) bytes.getSize() > maxTranslationBytes)
-        return tooLarge();
     // The framework's parser steps over a broken UTF-8 sequence past the end
     // of its text: such a file is refused.
     if (! juce::CharPointer_UTF8::isValidString (static_cast<const char*> (bytes.getData()), (int) bytes.getSize()))

@@ -12,11 +12,7 @@
 #include <mutex>
 #include <optional>
 
-#include <cerrno>
-
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace
 {
@@ -150,8 +146,8 @@ bool replaceWithDocument (const juce::File& file, const juce::XmlElement& docume
     return std::rename (temp.getFile().getFullPathName().toRawUTF8(), file.getFullPathName().toRawUTF8()) == 0;
 }
 
-/** One settings file as read: its bytes and the stamp of the very file they
-    came from, taken from the open descriptor before reading. */
+/** One settings file as read: its document and the stamp of the very file
+    its bytes came from, taken from the open descriptor before reading. */
 struct ReadSettings
 {
     std::optional<FileStamp> stamp;
@@ -164,36 +160,13 @@ struct ReadSettings
 ReadSettings parseSettingsFile (const juce::File& file)
 {
     ReadSettings result;
-    const int fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return result;
-    struct stat info {};
-    if (::fstat (fd, &info) == 0 && ! S_ISDIR (info.st_mode))
-    {
-        result.stamp = stampOf (info);
-        if (info.st_size <= ZnProperty::maxFileBytes)
-        {
-            // One byte more than the cap: a file grown since fstat is refused too.
-            juce::HeapBlock<char> bytes ((size_t) ZnProperty::maxFileBytes + 1);
-            size_t size = 0;
-            bool failed = false;
-            while (size <= (size_t) ZnProperty::maxFileBytes)
-            {
-                const auto got = ::read (fd, bytes.get() + size, (size_t) ZnProperty::maxFileBytes + 1 - size);
-                if (got < 0 && errno == EINTR)
-                    continue;
-                if (got <= 0)
-                {
-                    failed = got < 0;
-                    break;
-                }
-                size += (size_t) got;
-            }
-            if (! failed && size <= (size_t) ZnProperty::maxFileBytes)
-                result.root = znParseUntrustedXml (znDecodeFileText (bytes.get(), size));
-        }
-    }
-    ::close (fd);
+    juce::MemoryBlock bytes;
+    std::optional<struct stat> status;
+    const auto read = znReadUntrustedFile (file, ZnProperty::maxFileBytes, bytes, &status);
+    if (status.has_value())
+        result.stamp = stampOf (*status);
+    if (read == ZnFileRead::read)
+        result.root = znParseUntrustedXml (znDecodeFileText (bytes.getData(), bytes.getSize()));
     return result;
 }
 

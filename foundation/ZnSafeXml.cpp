@@ -1,12 +1,16 @@
 #include "foundation/ZnSafeXml.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <iterator>
 #include <limits>
 #include <string_view>
 #include <unordered_set>
 #include <utility>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace
 {
@@ -795,12 +799,70 @@ juce::String znDecodeFileText (const void* bytes, size_t numBytes)
     return juce::String::createStringFromData (bytes, (int) numBytes);
 }
 
+ZnFileRead znReadUntrustedFile (const juce::File& file, juce::int64 maxBytes, juce::MemoryBlock& bytes,
+                                std::optional<struct stat>* status)
+{
+    bytes.reset();
+    if (status != nullptr)
+        status->reset();
+    if (file.getFullPathName().isEmpty() || maxBytes < 0)
+        return ZnFileRead::unreadable;
+    const int fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return ZnFileRead::unreadable;
+    auto result = ZnFileRead::unreadable;
+    struct stat info {};
+    if (::fstat (fd, &info) == 0 && ! S_ISDIR (info.st_mode))
+    {
+        if (status != nullptr)
+            status->emplace (info);
+        if (info.st_size > maxBytes)
+            result = ZnFileRead::tooLarge;
+        else
+        {
+            // Room for one byte more than the file held: a file that grew since
+            // is seen, and read on up to one byte past the bound.
+            const auto limit = (size_t) maxBytes + 1;
+            auto capacity = (size_t) std::max<off_t> (info.st_size, 0) + 1;
+            bytes.setSize (capacity);
+            size_t size = 0;
+            bool failed = false;
+            for (;;)
+            {
+                if (size == capacity)
+                {
+                    if (capacity >= limit)
+                        break;
+                    capacity = std::min (limit, 2 * capacity);
+                    bytes.setSize (capacity);
+                }
+                const auto got = ::read (fd, static_cast<char*> (bytes.getData()) + size, capacity - size);
+                if (got < 0 && errno == EINTR)
+                    continue;
+                if (got <= 0)
+                {
+                    failed = got < 0;
+                    break;
+                }
+                size += (size_t) got;
+            }
+            if (! failed)
+            {
+                result = size > (size_t) maxBytes ? ZnFileRead::tooLarge : ZnFileRead::read;
+                bytes.setSize (size);
+            }
+        }
+    }
+    ::close (fd);
+    if (result != ZnFileRead::read)
+        bytes.reset();
+    return result;
+}
+
 std::unique_ptr<juce::XmlElement> znParseUntrustedXmlFile (const juce::File& file, juce::int64 maxBytes)
 {
-    if (! file.existsAsFile() || file.getSize() > maxBytes)
-        return nullptr;
     juce::MemoryBlock data;
-    if (! file.loadFileAsData (data))
+    if (znReadUntrustedFile (file, maxBytes, data) != ZnFileRead::read)
         return nullptr;
     return znParseUntrustedXml (znDecodeFileText (data.getData(), data.getSize()));
 }

@@ -2,8 +2,11 @@
 
 #include <juce_core/juce_core.h>
 
+#include <sys/stat.h>
+
 #include <limits>
 #include <memory>
+#include <optional>
 
 /** Parses XML that came from outside (settings, presets, riffs, tuning
     files, databases, host state) without document type definitions or
@@ -140,7 +143,27 @@ bool znIsWellFormedUtf8 (const void* utf8, size_t numBytes);
     bytes. Any thread but the audio thread. */
 juce::String znDecodeFileText (const void* bytes, size_t numBytes);
 
-/** Reads a file, decodes it with znDecodeFileText and parses the text as
-    above; nullptr when the file cannot be read or is larger than maxBytes. */
+/** How znReadUntrustedFile ended. */
+enum class ZnFileRead
+{
+    read,
+    unreadable,   ///< missing, a folder, or it could not be opened or read
+    tooLarge      ///< more than maxBytes, counting what arrived while it was read
+};
+
+/** Reads the whole of a file from outside into bytes through one descriptor:
+    a file replaced while it is read (another renamed over it) is read whole,
+    the old one or the new one, and no more than maxBytes of it is ever held,
+    however it grows after its size was asked. status, when given, receives
+    the descriptor's status, taken before the first byte is read, of a file
+    opened that is not a folder (too large or not), and is emptied
+    otherwise. bytes is empty unless the result is read. Any thread but the
+    audio thread. */
+ZnFileRead znReadUntrustedFile (const juce::File& file, juce::int64 maxBytes, juce::MemoryBlock& bytes,
+                                std::optional<struct stat>* status = nullptr);
+
+/** Reads a file with znReadUntrustedFile, decodes it with znDecodeFileText
+    and parses the text as above; nullptr when the file cannot be read or is
+    larger than maxBytes. */
 std::unique_ptr<juce::XmlElement> znParseUntrustedXmlFile (const juce::File& file,
                                                           juce::int64 maxBytes = 64 * 1024 * 1024);

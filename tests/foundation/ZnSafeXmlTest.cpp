@@ -12,11 +12,17 @@
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <functional>
 #include <random>
 #include <string>
 #include <string_view>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace std::string_view_literals;
 
@@ -101,6 +107,73 @@ TEST (ZnSafeXml, AFileThatIsNotUtf8IsDecodedWhole)
     ASSERT_NE (xml, nullptr);
     EXPECT_EQ (xml->getStringAttribute ("N"), juce::String (juce::CharPointer_UTF8 ("\xc3\xa9\xe2\x82\xac")));
     EXPECT_EQ (xml->getNumChildElements(), 1);
+}
+
+TEST (ZnSafeXml, AFileFromOutsideIsReadWholeUpToItsBoundThroughOneDescriptor)
+{
+    // A named pipe reports no size and yields whatever its writer writes: it
+    // stands for a file that grows after its size was asked.
+    constexpr juce::int64 bound = 64 * 1024;
+    ScopedTempDir dir;
+    const auto fileOf = [&dir] (const char* name, size_t bytes)
+    {
+        const auto file = dir.get().getChildFile (name);
+        EXPECT_TRUE (file.create());   // the framework writes no file of no bytes
+        EXPECT_TRUE (bytes == 0 || file.replaceWithData (std::string (bytes, 'x').data(), bytes));
+        return file;
+    };
+    const auto pipeOf = [&dir] (const char* name)
+    {
+        const auto file = dir.get().getChildFile (name);
+        EXPECT_EQ (mkfifo (file.getFullPathName().toRawUTF8(), 0600), 0);
+        return file;
+    };
+    const struct
+    {
+        const char* what;
+        juce::File file;
+        size_t pipeBytes;   // written into a pipe while it is read
+        ZnFileRead result;
+        size_t bytes;
+        bool status;
+    } cases[] {
+        { "missing", dir.get().getChildFile ("missing"), 0, ZnFileRead::unreadable, 0, false },
+        { "a folder", dir.get(), 0, ZnFileRead::unreadable, 0, false },
+        { "empty", fileOf ("empty", 0), 0, ZnFileRead::read, 0, true },
+        { "at the bound", fileOf ("at", (size_t) bound), 0, ZnFileRead::read, (size_t) bound, true },
+        { "one byte past", fileOf ("past", (size_t) bound + 1), 0, ZnFileRead::tooLarge, 0, true },
+        { "growing to the bound", pipeOf ("grows-to"), (size_t) bound, ZnFileRead::read, (size_t) bound, true },
+        { "growing past the bound", pipeOf ("grows-past"), 4 * (size_t) bound, ZnFileRead::tooLarge, 0, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        std::thread writer;
+        if (c.pipeBytes > 0)
+            writer = std::thread ([&c]
+            {
+                // Written while the reader reads; what it leaves unread ends the write early.
+                std::signal (SIGPIPE, SIG_IGN);
+                const int fd = ::open (c.file.getFullPathName().toRawUTF8(), O_WRONLY | O_CLOEXEC);
+                const std::string data (c.pipeBytes, 'y');
+                for (size_t at = 0; fd >= 0 && at < data.size();)
+                {
+                    const auto wrote = ::write (fd, data.data() + at, data.size() - at);
+                    if (wrote <= 0)
+                        break;
+                    at += (size_t) wrote;
+                }
+                if (fd >= 0)
+                    ::close (fd);
+            });
+        juce::MemoryBlock bytes;
+        std::optional<struct stat> status;
+        EXPECT_EQ (znReadUntrustedFile (c.file, bound, bytes, &status), c.result);
+        if (writer.joinable())
+            writer.join();
+        EXPECT_EQ (bytes.getSize(), c.bytes);
+        EXPECT_EQ (status.has_value(), c.status);
+    }
 }
 
 TEST (ZnSafeXml, RootStartTagOfAHead)

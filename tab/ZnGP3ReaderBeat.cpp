@@ -71,7 +71,9 @@ int ZnGP3Reader::readBeatSteps (ZnTabByteReader& in, int start, ZnTabMeasure& me
 void ZnGP3Reader::readDuration (ZnTabByteReader& in, int flags, ZnTabDuration& duration)
 {
     const int code = in.readS8();
-    // Codes -4 and -3 would give a value of 0, which has no length.
+    // Codes -4 and -3 would give a value of 0, which has no length. The
+    // shortest beat these files can hold is a 256th (15 ticks) in a 7:4
+    // tuplet, 8 ticks: every kept beat lasts at least that.
     if (code < -2 || code > 6)
         znTabLoadFailed();
     duration = ZnTabDuration();

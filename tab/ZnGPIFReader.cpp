@@ -297,8 +297,10 @@ void ZnGPIFReader::readRhythms (const juce::XmlElement& element)
             {
                 duration.enters = toInt (c->getStringAttribute ("num"));
                 duration.times = toInt (c->getStringAttribute ("den"));
-                // A tuplet of no notes, or in the time of none, has no length.
-                if (duration.enters <= 0 || duration.times <= 0)
+                // A tuplet of no notes, or in the time of none, has no length;
+                // one past the range is no notation anyone writes.
+                if (duration.enters <= 0 || duration.times <= 0 || duration.enters > maxTupletNotes
+                    || duration.times > maxTupletNotes)
                     znTabLoadFailed();
             }
             else if (tag == "AugmentationDot")
@@ -306,6 +308,10 @@ void ZnGPIFReader::readRhythms (const juce::XmlElement& element)
                 duration.dotted = true;
             }
         }
+        // A rhythm shorter than a tick has no length either: the player would
+        // take one such beat per audio frame.
+        if (duration.getExactLength() <= 0)
+            znTabLoadFailed();
         rhythmIndex.emplace (duration.rhythmId, rhythms.size());
         rhythms.push_back (duration);
     }

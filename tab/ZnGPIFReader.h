@@ -56,6 +56,14 @@ public:
     static constexpr int64_t maxNotes = 1000000;       // notes and bend points, likewise
     static constexpr int maxTimeNumerator = 255;
     static constexpr int maxTimeDenominator = 256;
+    /** A tuplet's notes ("num") and the notes in whose time they play ("den")
+        lie in 1 .. maxTupletNotes each. The tuplets score editors offer go to
+        13 in the time of 8, and written music seldom passes a few dozen notes
+        in one bracket. Within the range a beat lasts at most 64 dotted wholes
+        (368,640 ticks), less than the longest measure (255/1); a rhythm the
+        range lets through that still comes to less than a tick (a 64th, 61
+        in the time of 1) is refused on its own. */
+    static constexpr int maxTupletNotes = 64;
 
     /** The most bytes a compressed container of containerBytes may unpack
         to: deflate and the ".gpx" compression shrink a real score some 5 to

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
 /** The rhythm of a voice, a time-signature denominator, or a trill or
     tremolo-picking speed. A plain value type; lengths are in ticks, 960 per
     quarter note. */
@@ -30,12 +34,21 @@ struct ZnTabDuration
         return t;
     }
 
-    /** Length in ticks, truncating at every step; 0 when value or enters is 0
-        or less, so that the function is total. Any thread. */
-    int getLength() const noexcept
+    /** Length in ticks, truncating at every step, computed in 64 bits so that
+        no tuplet overflows it; 0 when value or enters is 0 or less, so that
+        the function is total. The score reader refuses a rhythm whose length
+        is not 1 or more. Any thread. */
+    int64_t getExactLength() const noexcept
     {
         if (value <= 0 || enters <= 0)
             return 0;
-        return getBaseLength() * times / enters;
+        return (int64_t) getBaseLength() * times / enters;
+    }
+
+    /** getExactLength within the range of int (every duration a reader keeps
+        lies far inside it). Any thread. */
+    int getLength() const noexcept
+    {
+        return (int) std::clamp<int64_t> (getExactLength(), INT_MIN, INT_MAX);
     }
 };

@@ -179,9 +179,11 @@ public:
     //==========================================================================
     // Loading (message thread or state-restore thread; never audio)
 
-    /** Reads a Guitar Pro 3/4/5, ".gpx" or ".gp" file and installs it when it
-        has a playable track: true then. A failed load changes nothing; so
-        does a hand-over that finds the clock gate's queue full (false). */
+    /** Reads a Guitar Pro 3/4/5, ".gpx" or ".gp" file (whole, through one
+        descriptor, refused past maxFileBytes however it grows while read)
+        and installs it when it has a playable track: true then. A failed
+        load changes nothing; so does a hand-over that finds the clock gate's
+        queue full (false). */
     bool load (const juce::String& path);
     /** The same from file bytes already in memory; extension selects ".gpx"
         and ".gp" (case-sensitive), anything else is a binary file. */

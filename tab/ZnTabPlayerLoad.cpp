@@ -1,6 +1,7 @@
 #include "tab/ZnTabPlayer.h"
 
 #include "foundation/ZnParameterListV1.h"
+#include "foundation/ZnSafeXml.h"
 #include "tab/ZnGP7Reader.h"
 #include "tab/ZnGPVersion.h"
 #include "tab/ZnGPXReader.h"
@@ -13,12 +14,11 @@
 
 bool ZnTabPlayer::load (const juce::String& path)
 {
-    const juce::File file (path);
-    if (path.isEmpty() || ! juce::File::isAbsolutePath (path) || ! file.existsAsFile()
-        || file.getSize() > maxFileBytes)
+    if (path.isEmpty() || ! juce::File::isAbsolutePath (path))
         return false;
+    const juce::File file (path);
     juce::MemoryBlock data;
-    if (! file.loadFileAsData (data))
+    if (znReadUntrustedFile (file, maxFileBytes, data) != ZnFileRead::read)
         return false;
     return loadFromMemory (data.getData(), data.getSize(), file.getFileName());
 }

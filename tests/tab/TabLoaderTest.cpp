@@ -1,11 +1,17 @@
 // Loading tab files into the tab player, and the loader's pick in tabdump.
+#include "SilentBarsScore.h"
 #include "TabPlayerFixture.h"
 #include "TabTestSupport.h"
 
 #include "TestSupport.h"
 #include "tab/ZnGPVersion.h"
 
+#include <csignal>
 #include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace tabplay;
 
@@ -101,6 +107,64 @@ TEST (TabLoader, RefusalsKeepThePreviousSong)
     EXPECT_TRUE (loadBytes (f, padded (demo, ZnGPVersion::maxFileBytes), "Demo v5.gp5"));
     EXPECT_FALSE (f.player.load ("/nonexistent/Demo.gp5"));
     EXPECT_FALSE (f.player.load ("relative.gp5"));
+}
+
+TEST (TabLoader, AFileFromOutsideIsReadWholeUpToItsBoundThroughOneDescriptor)
+{
+    // A named pipe reports no size and yields whatever its writer writes: it
+    // stands for a file that grows after its size was asked.
+    const auto archive = silentbars::gpArchive (silentbars::Score().document());
+    ScopedTempDir dir;
+    const auto pipeOf = [&dir] (const char* name)
+    {
+        const auto file = dir.get().getChildFile (name);
+        EXPECT_EQ (mkfifo (file.getFullPathName().toRawUTF8(), 0600), 0);
+        return file;
+    };
+    // One byte past the bound, with no byte written (a sparse file).
+    const auto past = dir.get().getChildFile ("past.gp");
+    EXPECT_TRUE (past.create());
+    EXPECT_EQ (truncate (past.getFullPathName().toRawUTF8(), (off_t) ZnTabPlayer::maxFileBytes + 1), 0);
+    const struct
+    {
+        const char* what;
+        juce::File file;
+        size_t pipeBytes;   // written into a pipe while it is read: the archive, over and over
+        bool loads;
+    } cases[] {
+        { "a score through a pipe", pipeOf ("score.gp"), archive.getSize(), true },
+        { "a pipe growing past the bound", pipeOf ("grows.gp"), 2 * (size_t) ZnTabPlayer::maxFileBytes, false },
+        { "a file past the bound", past, 0, false },
+        { "a folder", dir.get(), 0, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        std::thread writer;
+        if (c.pipeBytes > 0)
+            writer = std::thread ([&c, &archive]
+            {
+                // Written while the player reads; what it leaves unread ends the write early.
+                std::signal (SIGPIPE, SIG_IGN);
+                const int fd = ::open (c.file.getFullPathName().toRawUTF8(), O_WRONLY | O_CLOEXEC);
+                const auto* bytes = static_cast<const char*> (archive.getData());
+                for (size_t at = 0; fd >= 0 && at < c.pipeBytes;)
+                {
+                    const auto offset = at % archive.getSize();
+                    const auto wrote = ::write (fd, bytes + offset, std::min (c.pipeBytes - at, archive.getSize() - offset));
+                    if (wrote <= 0)
+                        break;
+                    at += (size_t) wrote;
+                }
+                if (fd >= 0)
+                    ::close (fd);
+            });
+        PlayerFixture f;
+        EXPECT_EQ (f.player.load (c.file.getFullPathName()), c.loads);
+        if (writer.joinable())
+            writer.join();
+        EXPECT_EQ (f.player.getSong() != nullptr && f.player.getSong()->title == "tSilent bars", c.loads);
+    }
 }
 
 TEST (TabLoader, PlayableTrackChoice)

@@ -2,6 +2,9 @@
 // small whole song for start ticks and layout.
 #include "TabTestSupport.h"
 
+#include <algorithm>
+#include <climits>
+
 using namespace tabtest;
 
 namespace
@@ -140,6 +143,25 @@ TEST (GuitarPro3Reader, DurationsAndTuplets)
         EXPECT_EQ (d.enters, c.enters);
         EXPECT_EQ (d.times, c.times);
     }
+
+    // Every duration the binary files can hold lasts 8 ticks or more: a 256th
+    // (15) in a 7:4 tuplet is the shortest.
+    int shortest = INT_MAX;
+    for (int code = -2; code <= 6; ++code)
+        for (const int flags : { 0, 0x01, 0x20, 0x21 })
+            for (int tuplet = 0; tuplet <= 13; ++tuplet)
+            {
+                ByteWriter w;
+                w.u8 (code);
+                if (flags & 0x20)
+                    w.i32 (tuplet);
+                Bytes data (w);
+                ZnGP3Reader reader ("FICHIER GUITAR PRO v3.00", true);
+                ZnTabDuration d;
+                reader.readDuration (data.in, flags, d);
+                shortest = std::min (shortest, d.getLength());
+            }
+    EXPECT_EQ (shortest, 8);
 }
 
 TEST (GuitarPro3Reader, StrokesAndAlternateEndings)

@@ -150,6 +150,10 @@ TEST (GPIFReader, RhythmsAndWidths)
         { "<NoteValue>Half</NoteValue><AugmentationDot/><AugmentationDot/>", 2, true, 2880, 24 },
         { "<NoteValue>Quarter</NoteValue><PrimaryTuplet num=\"3\" den=\"2\"/>", 4, false, 640, 20 },
         { "<NoteValue>64th</NoteValue>", 64, false, 60, 13 },
+        // The shortest beat read: one tick.
+        { "<NoteValue>64th</NoteValue><PrimaryTuplet num=\"60\" den=\"1\"/>", 64, false, 1, 13 },
+        // The longest: a dotted whole in the time of 64.
+        { "<NoteValue>Whole</NoteValue><AugmentationDot/><PrimaryTuplet num=\"1\" den=\"64\"/>", 1, true, 368640, 25 },
         { "<NoteValue>128th</NoteValue>", 4, false, 960, 21 },
         { "", 1, false, 3840, 25 },
     };
@@ -475,6 +479,13 @@ TEST (GPIFReader, RefusedDocuments)
         replaced ("<Time>4/4</Time>", "<Time>0/4</Time>"),
         replaced ("<Time>4/4</Time>", "<Time>-3/4</Time>"),
         replaced ("<NoteValue>Quarter</NoteValue>", "<PrimaryTuplet num=\"0\" den=\"2\"/>"),
+        // Less than a tick: 60 x 1 / 61 truncates to 0.
+        replaced ("<NoteValue>Quarter</NoteValue>", "<NoteValue>64th</NoteValue><PrimaryTuplet num=\"61\" den=\"1\"/>"),
+        // 3840 x 600000 passes the range of int.
+        replaced ("<NoteValue>Quarter</NoteValue>", "<NoteValue>Whole</NoteValue><PrimaryTuplet num=\"1\" den=\"600000\"/>"),
+        // Past the tuplet range, of a length that would be legal (945 ticks).
+        replaced ("<NoteValue>Quarter</NoteValue>", "<NoteValue>Quarter</NoteValue><PrimaryTuplet num=\"65\" den=\"64\"/>"),
+        replaced ("<NoteValue>Quarter</NoteValue>", "<NoteValue>Quarter</NoteValue><PrimaryTuplet num=\"3\" den=\"65\"/>"),
         replaced ("<Instrument ref=\"e-bass\"/>", ""),
         replaced ("<GeneralMidi table=\"Instruments\"/>", ""),
         replaced ("<Voices>0 -1 -1 -1</Voices>", ""),

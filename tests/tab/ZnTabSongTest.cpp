@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 TEST (TabSongModel, DurationLengths)
 {
     struct Case
@@ -15,6 +17,9 @@ TEST (TabSongModel, DurationLengths)
         { 4, false, true, 1, 1, 1680 },   { 4, true, true, 1, 1, 1440 },   { 8, false, false, 5, 4, 384 },
         { 1, false, false, 1, 1, 3840 },  { 256, false, false, 1, 1, 15 }, { 0, false, false, 1, 1, 0 },
         { 4, false, false, 0, 1, 0 },     { -1, false, false, 1, 1, 0 },
+        // 3840 x 600000 passes the range of int: the length stays whole in 64
+        // bits and saturates as an int.
+        { 1, false, false, 1, 600000, INT_MAX },
     };
     for (const auto& c : cases)
     {
@@ -26,6 +31,9 @@ TEST (TabSongModel, DurationLengths)
         d.times = c.times;
         EXPECT_EQ (d.getLength(), c.expected) << c.value << " " << c.dotted << c.doubleDotted << " " << c.enters << ":" << c.times;
     }
+    ZnTabDuration huge;
+    huge.times = 600000;
+    EXPECT_EQ (huge.getExactLength(), (int64_t) 3840 * 600000);
     EXPECT_EQ (ZnTabTimeSignature().getMeasureLength(), 15360);
 }
 

@@ -4,6 +4,7 @@
 #include "tab/ZnGP3Reader.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -78,7 +79,7 @@ void ZnGP3Reader::beamMeasure (ZnTabMeasure& measure)
             for (const int grid : { 120, 240, 480, 960 })
             {
                 int l = i;
-                int before = 0;    // base lengths of beats i to l - 1
+                int64_t before = 0;    // base lengths of beats i to l - 1 (a run may pass the range of int)
                 while (l < last)
                 {
                     if (before % grid != 0)
@@ -86,7 +87,7 @@ void ZnGP3Reader::beamMeasure (ZnTabMeasure& measure)
                         before += firstVoice (measure, l++).getBaseLength();
                         continue;
                     }
-                    int total = firstVoice (measure, l).getBaseLength();
+                    int64_t total = firstVoice (measure, l).getBaseLength();
                     int end = l;
                     while (total < grid && end < last)
                         total += firstVoice (measure, ++end).getBaseLength();

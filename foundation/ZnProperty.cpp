@@ -256,6 +256,34 @@ private:
     std::mutex lock_;
     std::map<juce::String, Entry> entries_;
 };
+
+/** What the reads find in file now: from the cache while the file keeps the
+    stamp of what was parsed, else parsed again; null when file does not
+    exist as a file. */
+std::shared_ptr<const ParsedSettings> currentSettings (const juce::File& file)
+{
+    // What the file is now; an entry is stored under the stamp the read took
+    // before reading, so a change after that point can never be hidden.
+    const auto stamp = stampOf (file);
+    if (! stamp.has_value() || ! isFile (file))
+        return nullptr;
+
+    // Parsed outside the cache's lock: a reader of another file, or of this
+    // one from the cache, never waits for a parse.
+    auto& cache = SettingsCache::instance();
+    if (auto settings = cache.find (file.getFullPathName(), *stamp))
+        return settings;
+
+    // The clock is read before the file's status: a change after the status
+    // was taken falls at this tick or later.
+    const auto began = fileClockNow();
+    const auto read = parseSettingsFile (file);
+    std::shared_ptr<const ParsedSettings> settings = parseSettings (read.root.get());
+    ++readParses;
+    if (read.stamp.has_value() && isSettled (*read.stamp, began))
+        cache.store (file.getFullPathName(), *read.stamp, settings);
+    return settings;
+}
 } // namespace
 
 juce::File ZnProperty::settingsFile (const juce::String& makerFolder, const juce::String& section,
@@ -274,28 +302,9 @@ juce::File ZnProperty::settingsFile (const juce::String& makerFolder, const juce
 juce::var ZnProperty::readKeyIn (const juce::String& makerFolder, const juce::String& section,
                                  const juce::String& product, const juce::String& key)
 {
-    const auto file = settingsFile (makerFolder, section, product);
-    // What the file is now; an entry is stored under the stamp the read took
-    // before reading, so a change after that point can never be hidden.
-    const auto stamp = stampOf (file);
-    if (! stamp.has_value() || ! isFile (file))
-        return juce::String (fileNotFound);
-
-    // Parsed outside the cache's lock: a reader of another file, or of this
-    // one from the cache, never waits for a parse.
-    auto& cache = SettingsCache::instance();
-    auto settings = cache.find (file.getFullPathName(), *stamp);
+    const auto settings = currentSettings (settingsFile (makerFolder, section, product));
     if (settings == nullptr)
-    {
-        // The clock is read before the file's status: a change after the
-        // status was taken falls at this tick or later.
-        const auto began = fileClockNow();
-        const auto read = parseSettingsFile (file);
-        settings = parseSettings (read.root.get());
-        ++readParses;
-        if (read.stamp.has_value() && isSettled (*read.stamp, began))
-            cache.store (file.getFullPathName(), *read.stamp, settings);
-    }
+        return juce::String (fileNotFound);
 
     const auto found = settings->firstValues.find (key);
     if (found == settings->firstValues.end() || ! found->second.has_value())
@@ -316,6 +325,15 @@ void ZnProperty::setKeyIn (const juce::String& makerFolder, const juce::String& 
     const auto file = settingsFile (makerFolder, section, product);
     if (! isFile (file))
         return;
+
+    // What a read answers already is not written again: the file, its time
+    // included, is left as it is, and a file the cache holds is not parsed.
+    if (const auto settings = currentSettings (file))
+    {
+        const auto found = settings->firstValues.find (key);
+        if (found != settings->firstValues.end() && found->second == value)
+            return;
+    }
 
     const auto notWritten = [&] (const juce::String& why)
     {
@@ -340,10 +358,6 @@ void ZnProperty::setKeyIn (const juce::String& makerFolder, const juce::String& 
     {
         if (auto* valueElement = valueOf (*keyElement))
         {
-            // What a read answers already: the file is left as it is.
-            if (valueElement->getAllSubText() == value)
-                return;
-
             auto* only = valueElement->getFirstChildElement();
             if (only != nullptr && only->isTextElement() && only->getNextElement() == nullptr)
             {

@@ -395,7 +395,11 @@ TEST_F (SettingsFixture, AWriteOfTheValueReadLeavesTheFileUntouched)
         const timespec old[2] = { { 1000000000, 0 }, { 1000000000, 0 } };
         ASSERT_EQ (::utimensat (AT_FDCWD, file.getFullPathName().toRawUTF8(), old, 0), 0);
         const auto before = stateOf (file);
+        waitUntilSettled (file);
+        read (row.key);
+        const auto parses = ZnProperty::readParseCount();
         EXPECT_TRUE (stderrLinesOf ([&] { set (row.key, row.value); }).isEmpty()) << row.key;
+        EXPECT_EQ (ZnProperty::readParseCount(), parses) << row.key << ": the value read is taken from what the reads hold";
         EXPECT_EQ (! (stateOf (file) == before), row.changes) << row.key << " = " << row.value;
         EXPECT_EQ (read (row.key), row.value) << row.key;
     }

@@ -323,7 +323,8 @@ TEST_F (SettingsFixture, AWriteTheReadsWouldRefuseIsNotMade)
     set ("BufSize", "8192");
     const auto padFor = [&, shortest = (int) file.getSize()] (int rewrittenSize) { return rewrittenSize - shortest + 1; };
 
-    // Every distinct name the reads allow; a new pair adds "string".
+    // As many distinct names as the reads allow (plist, dict, key and
+    // n3 to n4095), and no "string": a new pair adds one name too many.
     juce::String allNames ("<plist><dict><key>A</key>");
     for (int n = 3; n < (int) znMaxXmlDistinctNames; ++n)
         allNames << "<n" << n << "/>";

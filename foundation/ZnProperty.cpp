@@ -56,23 +56,33 @@ std::optional<FileStamp> stampOf (const juce::File& file)
     return stampOf (info);
 }
 
-/** Whether every later change of the file is bound to give it another
-    stamp: its times lie before the present tick of the clock the kernel
-    stamps files with. A file changed within the present tick could be
-    changed again within it, keeping its size and times, so what was read of
-    it is not kept. A file system that keeps whole seconds (a time without
-    nanoseconds) may give a later change the same second: two seconds must
-    have passed. */
-bool isSettled (const FileStamp& stamp)
+/** The present tick of the clock the kernel stamps files with; nothing
+    when it cannot be read. */
+std::optional<timespec> fileClockNow()
 {
     timespec now {};
     if (::clock_gettime (CLOCK_REALTIME_COARSE, &now) != 0)
+        return std::nullopt;
+    return now;
+}
+
+/** Whether every change of the file after the moment since is bound to give
+    it another stamp: its times lie before since's tick of the clock the
+    kernel stamps files with. since must be taken before the stamp: a file
+    changed within that tick could be changed again within it, after its
+    status was taken, keeping its size and times, so what was read of it is
+    not kept. A file system that keeps whole seconds (a time without
+    nanoseconds) may give a later change the same second: two seconds must
+    have passed. */
+bool isSettled (const FileStamp& stamp, const std::optional<timespec>& since)
+{
+    if (! since.has_value())
         return false;
-    const auto before = [&now] (const timespec& t)
+    const auto before = [&since] (const timespec& t)
     {
         const auto wholeSeconds = t.tv_nsec == 0;
         const auto sec = t.tv_sec + (wholeSeconds ? 2 : 0);
-        return sec < now.tv_sec || (sec == now.tv_sec && t.tv_nsec < now.tv_nsec);
+        return sec < since->tv_sec || (sec == since->tv_sec && t.tv_nsec < since->tv_nsec);
     };
     return before (stamp.modified) && before (stamp.changed);
 }
@@ -128,17 +138,17 @@ bool isFile (const juce::File& file)
     return file.getFullPathName().isNotEmpty() && file.existsAsFile();
 }
 
-/** Writes document to a temporary file beside file and renames it over file:
+/** Writes bytes to a temporary file beside file and renames it over file:
     a reader at any moment finds the old file or the new one, never none
     (the framework's own replacement deletes the target first). */
-bool replaceWithDocument (const juce::File& file, const juce::XmlElement& document)
+bool replaceWithBytes (const juce::File& file, const juce::MemoryBlock& bytes)
 {
     juce::TemporaryFile temp (file);
     {
         juce::FileOutputStream out (temp.getFile());
         if (! out.openedOk())
             return false;
-        document.writeTo (out, {});
+        out.write (bytes.getData(), bytes.getSize());
         out.flush();
         if (out.getStatus().failed())
             return false;
@@ -146,10 +156,17 @@ bool replaceWithDocument (const juce::File& file, const juce::XmlElement& docume
     return std::rename (temp.getFile().getFullPathName().toRawUTF8(), file.getFullPathName().toRawUTF8()) == 0;
 }
 
+/** The document of a settings file's bytes, as every read takes it. */
+std::unique_ptr<juce::XmlElement> parseSettingsBytes (const juce::MemoryBlock& bytes)
+{
+    return znParseUntrustedXml (znDecodeFileText (bytes.getData(), bytes.getSize()));
+}
+
 /** One settings file as read: its document and the stamp of the very file
     its bytes came from, taken from the open descriptor before reading. */
 struct ReadSettings
 {
+    ZnFileRead outcome = ZnFileRead::unreadable;
     std::optional<FileStamp> stamp;
     std::unique_ptr<juce::XmlElement> root;   ///< null: unreadable, past the cap or not a document
 };
@@ -162,11 +179,11 @@ ReadSettings parseSettingsFile (const juce::File& file)
     ReadSettings result;
     juce::MemoryBlock bytes;
     std::optional<struct stat> status;
-    const auto read = znReadUntrustedFile (file, ZnProperty::maxFileBytes, bytes, &status);
+    result.outcome = znReadUntrustedFile (file, ZnProperty::maxFileBytes, bytes, &status);
     if (status.has_value())
         result.stamp = stampOf (*status);
-    if (read == ZnFileRead::read)
-        result.root = znParseUntrustedXml (znDecodeFileText (bytes.getData(), bytes.getSize()));
+    if (result.outcome == ZnFileRead::read)
+        result.root = parseSettingsBytes (bytes);
     return result;
 }
 
@@ -239,6 +256,34 @@ private:
     std::mutex lock_;
     std::map<juce::String, Entry> entries_;
 };
+
+/** What the reads find in file now: from the cache while the file keeps the
+    stamp of what was parsed, else parsed again; null when file does not
+    exist as a file. */
+std::shared_ptr<const ParsedSettings> currentSettings (const juce::File& file)
+{
+    // What the file is now; an entry is stored under the stamp the read took
+    // before reading, so a change after that point can never be hidden.
+    const auto stamp = stampOf (file);
+    if (! stamp.has_value() || ! isFile (file))
+        return nullptr;
+
+    // Parsed outside the cache's lock: a reader of another file, or of this
+    // one from the cache, never waits for a parse.
+    auto& cache = SettingsCache::instance();
+    if (auto settings = cache.find (file.getFullPathName(), *stamp))
+        return settings;
+
+    // The clock is read before the file's status: a change after the status
+    // was taken falls at this tick or later.
+    const auto began = fileClockNow();
+    const auto read = parseSettingsFile (file);
+    std::shared_ptr<const ParsedSettings> settings = parseSettings (read.root.get());
+    ++readParses;
+    if (read.stamp.has_value() && isSettled (*read.stamp, began))
+        cache.store (file.getFullPathName(), *read.stamp, settings);
+    return settings;
+}
 } // namespace
 
 juce::File ZnProperty::settingsFile (const juce::String& makerFolder, const juce::String& section,
@@ -257,25 +302,9 @@ juce::File ZnProperty::settingsFile (const juce::String& makerFolder, const juce
 juce::var ZnProperty::readKeyIn (const juce::String& makerFolder, const juce::String& section,
                                  const juce::String& product, const juce::String& key)
 {
-    const auto file = settingsFile (makerFolder, section, product);
-    // What the file is now; an entry is stored under the stamp the read took
-    // before reading, so a change after that point can never be hidden.
-    const auto stamp = stampOf (file);
-    if (! stamp.has_value() || ! isFile (file))
-        return juce::String (fileNotFound);
-
-    // Parsed outside the cache's lock: a reader of another file, or of this
-    // one from the cache, never waits for a parse.
-    auto& cache = SettingsCache::instance();
-    auto settings = cache.find (file.getFullPathName(), *stamp);
+    const auto settings = currentSettings (settingsFile (makerFolder, section, product));
     if (settings == nullptr)
-    {
-        const auto read = parseSettingsFile (file);
-        settings = parseSettings (read.root.get());
-        ++readParses;
-        if (read.stamp.has_value() && isSettled (*read.stamp))
-            cache.store (file.getFullPathName(), *read.stamp, settings);
-    }
+        return juce::String (fileNotFound);
 
     const auto found = settings->firstValues.find (key);
     if (found == settings->firstValues.end() || ! found->second.has_value())
@@ -297,7 +326,27 @@ void ZnProperty::setKeyIn (const juce::String& makerFolder, const juce::String& 
     if (! isFile (file))
         return;
 
-    auto root = parseSettingsFile (file).root;
+    // What a read answers already is not written again: the file, its time
+    // included, is left as it is, and a file the cache holds is not parsed.
+    if (const auto settings = currentSettings (file))
+    {
+        const auto found = settings->firstValues.find (key);
+        if (found != settings->firstValues.end() && found->second == value)
+            return;
+    }
+
+    const auto notWritten = [&] (const juce::String& why)
+    {
+        std::cerr << "ZnProperty: " << key << " not written to " << file.getFullPathName() << ": " << why << std::endl;
+    };
+
+    auto read = parseSettingsFile (file);
+    if (read.outcome == ZnFileRead::tooLarge)
+    {
+        notWritten ("the file is larger than " + juce::String (maxFileBytes) + " bytes, which no read accepts");
+        return;
+    }
+    auto& root = read.root;
     if (root == nullptr)
         return;
 
@@ -339,7 +388,26 @@ void ZnProperty::setKeyIn (const juce::String& makerFolder, const juce::String& 
         dict->createNewChildElement ("string")->addTextElement (value);
     }
 
-    const bool written = replaceWithDocument (file, *root);
+    // The framework's writer indents and writes every character outside
+    // ASCII as a reference: a file written compactly by another program
+    // grows. What the reads would refuse is never written, or every key
+    // would read as missing from then on.
+    juce::MemoryOutputStream out;
+    root->writeTo (out, {});
+    const auto bytes = out.getMemoryBlock();
+    if ((juce::int64) bytes.getSize() > maxFileBytes)
+    {
+        notWritten ("rewritten, the file would be " + juce::String ((juce::int64) bytes.getSize())
+                    + " bytes, more than the " + juce::String (maxFileBytes) + " a read accepts; the file is kept as it is");
+        return;
+    }
+    if (! parseSettings (parseSettingsBytes (bytes).get())->parsed)
+    {
+        notWritten ("rewritten, the file would not read as settings; the file is kept as it is");
+        return;
+    }
+
+    const bool written = replaceWithBytes (file, bytes);
     // Whatever the write did to the file, the next read parses it again.
     SettingsCache::instance().forget (file.getFullPathName());
     if (! written)

@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 #include "foundation/ZnProperty.h"
+#include "foundation/ZnSafeXml.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <functional>
 #include <thread>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace
@@ -239,6 +241,169 @@ TEST_F (SettingsFixture, WritingChangesFirstOccurrenceOrAppends)
     EXPECT_TRUE (file.loadFileAsString().startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"));
     // Other keys are untouched.
     EXPECT_EQ (read ("BufSize"), "4096");
+}
+
+namespace
+{
+/** A file's bytes, inode and modification time: what a write that is not
+    made leaves as it was. */
+struct FileState
+{
+    juce::MemoryBlock bytes;
+    ino_t inode = 0;
+    timespec modified {};
+
+    bool operator== (const FileState& other) const
+    {
+        return bytes == other.bytes && inode == other.inode && modified.tv_sec == other.modified.tv_sec
+               && modified.tv_nsec == other.modified.tv_nsec;
+    }
+};
+
+FileState stateOf (const juce::File& file)
+{
+    FileState state;
+    struct stat info {};
+    if (::stat (file.getFullPathName().toRawUTF8(), &info) == 0)
+    {
+        state.inode = info.st_ino;
+        state.modified = info.st_mtim;
+    }
+    file.loadFileAsData (state.bytes);
+    return state;
+}
+
+/** The lines a call writes on standard error. */
+juce::StringArray stderrLinesOf (const std::function<void()>& call)
+{
+    ::testing::internal::CaptureStderr();
+    call();
+    juce::StringArray lines;
+    lines.addLines (::testing::internal::GetCapturedStderr());
+    lines.removeEmptyStrings();
+    return lines;
+}
+} // namespace
+
+TEST_F (SettingsFixture, AWriteTheReadsWouldRefuseIsNotMade)
+{
+    const auto file = ZnProperty::settingsFile (maker, "info", "QEL");
+    const auto cap = (int) ZnProperty::maxFileBytes;
+
+    // Another program's compact file of many short keys: the writer's
+    // indentation and line ends add about a third.
+    juce::MemoryOutputStream keys;
+    keys << "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict><key>BufSize</key><string>4096</string>";
+    // The file stays as it was, byte for byte: a key in every thousand
+    // stands for all of them.
+    std::vector<std::pair<juce::String, juce::String>> someKeys { { "BufSize", "4096" } };
+    for (int i = 0; keys.getDataSize() < 800 * 1024; ++i)
+    {
+        const auto key = "x" + juce::String (i), value = juce::String (i % 10);
+        keys << "<key>" << key << "</key><string>" << value << "</string>";
+        if (i % 1000 == 999)
+            someKeys.emplace_back (key, value);
+    }
+    keys << "</dict></plist>";
+    const auto manyKeys = keys.toString();
+
+    // A folder name outside ASCII: the writer gives each character as a
+    // reference of 8 bytes, 3 bytes in the file read.
+    const auto far = juce::String::repeatedString (juce::String (juce::CharPointer_UTF8 ("\xe4\xb8\xad")), 140 * 1024);
+    const auto farFolder = "<plist><dict><key>BufSize</key><string>4096</string><key>TabPath</key><string>" + far + "</string></dict></plist>";
+
+    // One value padded so that the rewrite of BufSize as "8192" comes to
+    // a given size; its size for the shortest pad is measured first.
+    const auto padded = [] (int pad)
+    {
+        return "<plist><dict><key>BufSize</key><string>4096</string><key>Pad</key><string>"
+               + juce::String::repeatedString ("x", pad) + "</string></dict></plist>";
+    };
+    writeRaw (padded (1));
+    set ("BufSize", "8192");
+    const auto padFor = [&, shortest = (int) file.getSize()] (int rewrittenSize) { return rewrittenSize - shortest + 1; };
+
+    // As many distinct names as the reads allow (plist, dict, key and
+    // n3 to n4095), and no "string": a new pair adds one name too many.
+    juce::String allNames ("<plist><dict><key>A</key>");
+    for (int n = 3; n < (int) znMaxXmlDistinctNames; ++n)
+        allNames << "<n" << n << "/>";
+    allNames << "</dict></plist>";
+
+    struct Row
+    {
+        const char* what;
+        juce::String text;
+        const char* key;
+        const char* value;
+        bool written;
+        std::vector<std::pair<juce::String, juce::String>> reads;   ///< after the write
+    };
+    const Row rows[] = {
+        { "800 KB of keys written compactly", manyKeys, "BufSize", "8192", false, someKeys },
+        { "a folder name outside ASCII", farFolder, "BufSize", "8192", false, { { "BufSize", "4096" }, { "TabPath", far } } },
+        { "rewritten one byte past the cap", padded (padFor (cap + 1)), "BufSize", "8192", false, { { "BufSize", "4096" } } },
+        { "rewritten to the cap exactly", padded (padFor (cap)), "BufSize", "8192", true, { { "BufSize", "8192" } } },
+        { "a new element name past what the reads allow", allNames, "B", "1", false, { { "A", "" }, { "B", "KeyNotFound" } } },
+        { "a file past the cap", padded (cap), "BufSize", "8192", false, { { "BufSize", "KeyNotFound" } } },
+    };
+    for (const auto& row : rows)
+    {
+        writeRaw (row.text);
+        const auto before = stateOf (file);
+        const auto lines = stderrLinesOf ([&] { set (row.key, row.value); });
+        if (row.written)
+        {
+            EXPECT_EQ (file.getSize(), cap) << row.what;
+            EXPECT_TRUE (lines.isEmpty()) << row.what << ": " << lines.joinIntoString ("\n");
+        }
+        else
+        {
+            EXPECT_TRUE (stateOf (file) == before) << row.what << ": the file is kept as it was";
+            EXPECT_EQ (lines.size(), 1) << row.what << ": " << lines.joinIntoString ("\n");
+            EXPECT_TRUE (lines[0].startsWith (juce::String ("ZnProperty: ") + row.key + " not written to " + file.getFullPathName() + ": "))
+                << row.what << ": " << lines[0];
+        }
+        waitUntilSettled (file);
+        for (const auto& [key, value] : row.reads)
+            EXPECT_EQ (read (key), value) << row.what << ": " << key;
+    }
+}
+
+TEST_F (SettingsFixture, AWriteOfTheValueReadLeavesTheFileUntouched)
+{
+    const auto file = ZnProperty::settingsFile (maker, "info", "QEL");
+    struct Row
+    {
+        const char* key;
+        const char* value;
+        bool changes;
+    };
+    const Row rows[] = {
+        { "BufSize", "4096", false },
+        { "Dup", "first", false },     // what a read answers: the first occurrence
+        { "Empty", "", false },
+        { "Path", "BufSize", false },
+        { "Dup", "second", true },
+        { "NoValue", "", true },       // read as missing until now
+        { "Missing", "", true },
+        { "bufsize", "4096", true },   // another key
+    };
+    for (const auto& row : rows)
+    {
+        writeRaw (plist);
+        // Far in the past, so a rewrite in any tick shows in the time.
+        const timespec old[2] = { { 1000000000, 0 }, { 1000000000, 0 } };
+        ASSERT_EQ (::utimensat (AT_FDCWD, file.getFullPathName().toRawUTF8(), old, 0), 0);
+        const auto before = stateOf (file);
+        waitUntilSettled (file);
+        read (row.key);
+        const auto parses = ZnProperty::readParseCount();
+        EXPECT_TRUE (stderrLinesOf ([&] { set (row.key, row.value); }).isEmpty()) << row.key;
+        EXPECT_EQ (ZnProperty::readParseCount(), parses) << row.key << ": the value read is taken from what the reads hold";
+        EXPECT_EQ (! (stateOf (file) == before), row.changes) << row.key << " = " << row.value;
+        EXPECT_EQ (read (row.key), row.value) << row.key;
+    }
 }
 
 TEST_F (SettingsFixture, RootDictAndOtherSections)

@@ -53,7 +53,8 @@ public:
         noUsableData = 8,         // empty, undecodable or unparsable database, or a rejected sample
         fileNameRefused = 9,      // a file name that would leave the instrument folder
         cancelled = 10,           // the load was cancelled
-        boundsExceeded = 11       // more groups, cycle groups, samples or files than a database may hold
+        boundsExceeded = 11       // more groups, cycle groups, samples or files than a database may hold,
+                                  // or more to preload beyond the heads than its files allow (maxPreloadPerFileFloat)
     };
 
     /** What one database may hold; past any of these it is refused whole
@@ -68,6 +69,22 @@ public:
     /** 128 notes times 16 velocity layers. */
     static constexpr int32_t maxCycleGroupsPerGroup = 2048;
     static constexpr int32_t maxSamplesPerCycleGroup = 128;
+
+    /** What a database's samples may preload beyond their heads (the chunks
+        up to a cue, the whole sample when not streaming), as a multiple of
+        the floats its compact files decode to (each file once, read as
+        16-bit samples: 2 bytes a float). A sample that has its recording to
+        itself costs at most the recording's floats this way, plus the
+        rounding of its chunks up to whole heads. Our demo databases, held
+        whole, preload 0.97 and 1.00 of their files (a 24-bit recording
+        0.67); streamed, as the plug-in loads them (no cues), nothing. The
+        worst real layout we know: every recording cued past the 11,025
+        frames after which a chunk follows the head, at the largest head
+        (65,536 frames) and the shortest such recording (11,026 frames),
+        5.9 times; 8 leaves room for recordings that samples share. Past it
+        the database is refused whole before anything is preloaded. The
+        heads, headFrames each, are bounded by the sample count instead. */
+    static constexpr int64_t maxPreloadPerFileFloat = 8;
 
     /** Largest database file read, in bytes. */
     static constexpr int64_t maxDatabaseFileBytes = 64 * 1024 * 1024;

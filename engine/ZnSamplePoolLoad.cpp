@@ -6,6 +6,7 @@
 #include "foundation/ZnPlainXml.h"
 #include "foundation/LocalAppInfo.h"
 #include "foundation/ZnProperty.h"
+#include "foundation/ZnSafeXml.h"
 
 #include <algorithm>
 #include <climits>
@@ -14,6 +15,8 @@
 #include <unordered_map>
 #include <cstdlib>
 #include <mutex>
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -74,19 +77,22 @@ juce::File canonical (const juce::File& f)
     return f;
 }
 
-/** The file's bytes, read in one go into memory nothing clears first;
-    false when it cannot be opened or read whole. */
-bool readWholeFile (const juce::File& file, std::unique_ptr<char[]>& out, size_t& size)
+/** The chunks a streamed sample preloads after its head: whole heads up to
+    its cue (counted no further than the sample's frames), and one more when
+    over 11,025 frames of the cue remain after them. */
+struct CueChunks
 {
-    juce::FileInputStream in (file);
-    if (! in.openedOk())
-        return false;
-    const auto length = in.getTotalLength();
-    if (length < 0 || length > INT_MAX)
-        return false;
-    out.reset (new char[(size_t) std::max<juce::int64> (length, 1)]);
-    size = (size_t) length;
-    return length == 0 || in.read (out.get(), (int) length) == (int) length;
+    uint64_t wholeHeads = 0;
+    uint64_t count = 0;
+};
+
+CueChunks cueChunksOf (int64_t cueStartPos, uint64_t numFrames, uint64_t headFrames)
+{
+    const auto cue = (uint64_t) std::clamp<int64_t> (cueStartPos, 0, (int64_t) std::min<uint64_t> (numFrames, INT64_MAX));
+    if (cue == 0 || headFrames == 0)
+        return {};
+    const uint64_t q = cue / headFrames;
+    return { q, q + ((cue - q * headFrames) > 11025 ? 1 : 0) };
 }
 
 bool isGroupAlwaysTunable (int32_t groupId)
@@ -299,14 +305,15 @@ private:
         }
     }
 
-    /** Builds, checks and preloads every sample; the first that cannot be
-        used fails the whole database. */
+    /** Builds and checks every sample, then preloads them; the first that
+        cannot be used fails the whole database, and so does a preload beyond
+        the heads past what the files allow, before anything is preloaded. */
     int32_t loadSamples (const Element& section)
     {
-        // The job holds a user of each compact file a sample reads, from its
-        // first such sample on, so the file opens once per load, not twice
-        // for every sample; the files close again (no user left) when the
-        // samples are read. A record no sample names is never opened.
+        // The job holds a user of each compact file a sample reads, so the
+        // file opens once per load, not twice for every sample; the files
+        // close again (no user left) when the samples are read. A record no
+        // sample names is never opened.
         struct HeldOpen
         {
             std::vector<std::shared_ptr<ZnDBFile>> held;
@@ -317,23 +324,82 @@ private:
             }
         } open;
         std::vector<bool> isHeld (files.size(), false);
-
-        size_t index = 0;
-        for (const auto& e : section.children)
-        {
-            if (options.isCancelled())
-                return cancelled;
-            const auto& refs = sampleRefs[index++];
+        for (const auto& refs : sampleRefs)
             if (refs.file != none && ! isHeld[(size_t) refs.file])
             {
                 isHeld[(size_t) refs.file] = true;
                 if (auto& f = files[(size_t) refs.file]; f->addUser())
                     open.held.push_back (f);
             }
-            if (const auto result = loadSample (e, refs); result != loaded)
+
+        purgeHeads = purgeAtStart_.load();
+        const uint64_t allowance = preloadAllowance (open.held);
+        uint64_t beyondHeads = 0;
+        struct Built
+        {
+            std::unique_ptr<ZnSample> sample;
+            ZnCycleGroup* cycleGroup = nullptr;
+        };
+        std::vector<Built> built;
+        built.reserve (section.children.size());
+        size_t index = 0;
+        for (const auto& e : section.children)
+        {
+            if (options.isCancelled())
+                return cancelled;
+            auto& b = built.emplace_back();
+            if (const auto result = buildSample (e, sampleRefs[index++], b.sample, b.cycleGroup); result != loaded)
                 return result;
+            const auto frameBytes = (uint64_t) b.sample->numChannels() * sizeof (float);
+            const auto frames = framesBeyondHead (*b.sample);
+            if (frames > (allowance - beyondHeads) / frameBytes)
+                return boundsExceeded;
+            beyondHeads += frames * frameBytes;
+        }
+
+        for (auto& b : built)
+        {
+            if (options.isCancelled())
+                return cancelled;
+            preload (*b.sample);
+            b.sample->isLoaded = true;
+            b.cycleGroup->samples.push_back (std::move (b.sample));
+            ++numSamples;
         }
         return loaded;
+    }
+
+    /** maxPreloadPerFileFloat times the floats the files decode to, each file
+        once however many records name it (by its identity, so a link counts
+        with its target). */
+    static uint64_t preloadAllowance (const std::vector<std::shared_ptr<ZnDBFile>>& held)
+    {
+        constexpr uint64_t bytesPerFileByte = sizeof (float) / 2 * (uint64_t) maxPreloadPerFileFloat;
+        std::vector<std::pair<dev_t, ino_t>> seen;
+        uint64_t fileBytes = 0;
+        for (const auto& f : held)
+        {
+            struct stat info {};
+            if (::fstat (f->fd.load(), &info) != 0 || ! S_ISREG (info.st_mode) || info.st_size <= 0)
+                continue;
+            const std::pair identity { info.st_dev, info.st_ino };
+            if (std::find (seen.begin(), seen.end(), identity) != seen.end())
+                continue;
+            seen.push_back (identity);
+            fileBytes = std::min (fileBytes + (uint64_t) info.st_size, UINT64_MAX / bytesPerFileByte);
+        }
+        return fileBytes * bytesPerFileByte;
+    }
+
+    /** The frames preload() takes for the sample beyond its head. */
+    uint64_t framesBeyondHead (const ZnSample& sample) const
+    {
+        if (! sample.isStreamed)
+            return sample.wavFile.numFrames;
+        if (purgeHeads)
+            return 0;
+        return cueChunksOf (sample.info.cueStartPos, sample.wavFile.numFrames, (uint64_t) headFrames).count
+               * (uint64_t) headFrames;
     }
 
     const SampleCoord* findOverride (const juce::String& groupName, int32_t rootNote, int32_t velLayer, int32_t cycle) const
@@ -350,9 +416,12 @@ private:
         return &*c;
     }
 
-    int32_t loadSample (const Element& e, const SampleRefs& refs)
+    /** The sample of one record with its header read, and its cycle group;
+        nothing preloaded yet. */
+    int32_t buildSample (const Element& e, const SampleRefs& refs, std::unique_ptr<ZnSample>& sample,
+                         ZnCycleGroup*& cycleGroup)
     {
-        auto sample = std::make_unique<ZnSample>();
+        sample = std::make_unique<ZnSample>();
         auto& info = sample->info;
         info.sampleId = readInt (e, "SampleID");
         info.groupName = readText (e, "GroupName");
@@ -398,7 +467,7 @@ private:
 
         if (refs.cycleGroup == none)
             return noUsableData;
-        auto* cycleGroup = cycleGroups[(size_t) refs.cycleGroup];
+        cycleGroup = cycleGroups[(size_t) refs.cycleGroup];
 
         sample->isStreamed = options.diskStreaming;
         sample->headFrames = headFrames;
@@ -415,11 +484,6 @@ private:
             info.endSamplePos = (int64_t) numFrames - 1;
         if (info.loopEndPos == 0)
             info.loopEndPos = info.endSamplePos;
-
-        preload (*sample);
-        sample->isLoaded = true;
-        cycleGroup->samples.push_back (std::move (sample));
-        ++numSamples;
         return loaded;
     }
 
@@ -443,7 +507,7 @@ private:
             return;
         }
 
-        if (purgeAtStart_.load())
+        if (purgeHeads)
         {
             sample.streamStartPos = 0;
             sample.headState = 1;
@@ -463,12 +527,10 @@ private:
         info.preloadedBlocks = 1;
 
         // Chunks cover at most the frames the record holds.
-        const auto cue = (uint64_t) std::clamp<int64_t> (info.cueStartPos, 0, (int64_t) wav.numFrames);
-        if (cue != 0 && frames > 0)
+        if (const auto cue = cueChunksOf (info.cueStartPos, wav.numFrames, frames); cue.count > 0)
         {
-            const uint64_t q = cue / frames;
-            info.cueHeadCount = (int32_t) q;
-            const uint64_t n = q + ((cue - q * frames) > 11025 ? 1 : 0);
+            info.cueHeadCount = (int32_t) cue.wholeHeads;
+            const uint64_t n = cue.count;
             info.preloadedBlocks = (int32_t) n + 1;
             uint64_t after = pos;
             for (uint64_t k = 0; k < n; ++k)
@@ -507,6 +569,7 @@ private:
     std::vector<SampleRefs> sampleRefs;
     size_t groupCount = 0;
     std::vector<ZnCycleGroup*> cycleGroups;
+    bool purgeHeads = false;   // purgeAtStart_, read once for the load
 };
 
 int32_t ZnSamplePool::addDB (std::string path, std::string name, int32_t headFrames,
@@ -542,16 +605,13 @@ int32_t ZnSamplePool::addDB (std::string path, std::string name, int32_t headFra
 
     // Each step up to the document's copy may take a while at the file cap:
     // a cancel is looked at between them, and the copy looks at it too.
-    if (dbFile.getSize() > maxDatabaseFileBytes)
-        return noUsableData;
-    std::unique_ptr<char[]> raw;
-    size_t rawSize = 0;
-    if (! readWholeFile (dbFile, raw, rawSize))
-        return dbFileMissing;
+    juce::MemoryBlock raw;
+    if (const auto read = znReadUntrustedFile (dbFile, maxDatabaseFileBytes, raw); read != ZnFileRead::read)
+        return read == ZnFileRead::tooLarge ? noUsableData : dbFileMissing;
     if (options.isCancelled())
         return cancelled;
     std::vector<uint8_t> bytes;
-    if (ZnBase64Block::decode (raw.get(), rawSize, bytes,
+    if (ZnBase64Block::decode (raw.isEmpty() ? "" : static_cast<const char*> (raw.getData()), raw.getSize(), bytes,
                                (size_t) maxDatabaseFileBytes) == ZnBase64Block::Status::malformed)
         return noUsableData;
     raw.reset();

@@ -18,9 +18,15 @@ struct GroupLayout
     int noteRangeR = -1;   // -1: the note itself
 };
 
-/** A database whose every sample is the same small record. */
-juce::String database (const std::string& dbName, const std::vector<GroupLayout>& groups)
+/** A database whose every sample has a small record of its own, in a
+    compact file named after the database. */
+juce::String database (const SampleDbFixture& fx, const std::string& dbName, const std::vector<GroupLayout>& groups)
 {
+    size_t count = 0;
+    for (const auto& layout : groups)
+        count += layout.notes.size() * (size_t) (layout.layers * layout.cycles);
+    const auto file = juce::String (dbName) + ".zcf";
+    const auto offsets = fx.writeCompactFile (file.toStdString(), std::vector (count, SampleDbFixture::ramp16 (64)));
     juce::String g, c, s;
     int id = 1;
     for (const auto& layout : groups)
@@ -32,14 +38,14 @@ juce::String database (const std::string& dbName, const std::vector<GroupLayout>
                 const int cg = note * 10 + layer;
                 c << "<C CycleGroupID=\"" << cg << "\" OwnerGroupID=\"" << layout.id << "\" NoteRangeL=\"" << note
                   << "\" NoteRangeR=\"" << (layout.noteRangeR < 0 ? note : layout.noteRangeR) << "\" VelLayer=\"" << layer << "\"/>";
-                for (int cycle = 1; cycle <= layout.cycles; ++cycle)
-                    s << "<S SampleID=\"" << id++ << "\" GroupName=\"" << layout.name << "\" RootNote=\"" << note
+                for (int cycle = 1; cycle <= layout.cycles; ++cycle, ++id)
+                    s << "<S SampleID=\"" << id << "\" GroupName=\"" << layout.name << "\" RootNote=\"" << note
                       << "\" VelLayer=\"" << layer << "\" Cycle=\"" << cycle << "\" CycleGroupID=\"" << cg
                       << "\" Gain=\"1\" Tune=\"" << cycle << "\" IsTuningEnabled=\"" << layout.tuningEnabled
-                      << "\" CompactFileName=\"r.zcf\" Offset=\"0\"/>";
+                      << "\" CompactFileName=\"" << file << "\" Offset=\"" << (juce::int64) offsets[(size_t) id - 1] << "\"/>";
             }
     }
-    return "<DBConfigs DBName=\"" + juce::String (dbName) + "\"><CompactConfigs CompactFileName1=\"r.zcf\"/><GroupConfigs>" + g
+    return "<DBConfigs DBName=\"" + juce::String (dbName) + "\"><CompactConfigs CompactFileName1=\"" + file + "\"/><GroupConfigs>" + g
            + "</GroupConfigs><CycleConfigs>" + c + "</CycleConfigs><SampleConfigs>" + s + "</SampleConfigs></DBConfigs>";
 }
 
@@ -49,8 +55,7 @@ protected:
     /** Loads under name a database whose "DBName" is dbName (name when empty). */
     void load (const std::string& name, const std::vector<GroupLayout>& groups, const std::string& dbName = {})
     {
-        fx.writeCompactFile ("r.zcf", { SampleDbFixture::ramp16 (64) });
-        fx.writeDatabase (name, database (dbName.empty() ? name : dbName, groups));
+        fx.writeDatabase (name, database (fx, dbName.empty() ? name : dbName, groups));
         ASSERT_EQ (pool.addDB (fx.dbPath (name), name, 32, fx.memoryOptions()), 0);
         names.push_back (name);
     }
@@ -182,7 +187,7 @@ TEST_F (LookupTest, ComplementsPlayTheMainCycleAndAdvanceNothing)
 TEST_F (LookupTest, LookupsStaySafeWhileAnotherDatabaseLoadsAndUnloads)
 {
     load ("QELFg", { { 79, "Sus", { 40, 41, 42 }, 2, 3 } });
-    fx.writeDatabase ("Other", database ("Other", { { 79, "Sus", { 40, 41 }, 2, 2 } }));
+    fx.writeDatabase ("Other", database (fx, "Other", { { 79, "Sus", { 40, 41 }, 2, 2 } }));
     std::atomic<bool> stop { false };
     std::atomic<int> misses { 0 };
     std::thread player ([&]

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -31,6 +32,20 @@ ZnSample* firstSample (ZnSamplePool& pool, const std::string& db, const std::str
 {
     auto* c = cycleGroupOf (pool, db, group, note, 0);
     return c != nullptr && ! c->samples.empty() ? c->samples[0].get() : nullptr;
+}
+
+/** A writer of the named pipe at path, opened once a load has it open for
+    reading; -1 when the load finished first. */
+int openPipeWriter (const std::string& path, const std::atomic<bool>& finished)
+{
+    int writer = -1;
+    while (writer < 0 && ! finished.load())
+    {
+        writer = ::open (path.c_str(), O_WRONLY | O_NONBLOCK);
+        if (writer < 0)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+    return writer;
 }
 
 juce::File decodedFileOf (const std::string& name)
@@ -250,12 +265,35 @@ TEST (ZnSamplePoolLoad, GrownDatabasesLoadOrAreRefusedWholeAtTheirBounds)
         text.insert (end, extra);
         return juce::String::fromUTF8 (text.data(), (int) text.size());
     };
+    // What samples preload beyond their heads, against maxPreloadPerFileFloat
+    // times the floats of the files they read. cue.zcf holds one record of 128
+    // frames (288 bytes): 4,608 bytes; a sample cued past its end preloads 8
+    // chunks of 16 frames, 512 bytes.
+    static_assert (ZnSamplePool::maxPreloadPerFileFloat == 8);
+    const auto cueOffset = fx.writeCompactFile ("cue.zcf", { SampleDbFixture::ramp16 (128) })[0];
+    const auto cued = [cueOffset] (const std::string& db, size_t samples)
+    {
+        return SampleDbFixture::simpleDatabase (db, 79, "Sus", "cue.zcf", std::vector<uint64_t> (samples, cueOffset),
+                                                "CueStartPos=\"1000\"");
+    };
+    const auto cueCopies = [cueOffset] (const std::string& db)
+    {
+        const auto base = SampleDbFixture::simpleDatabase (db, 79, "Sus", "cue.zcf", { cueOffset, cueOffset }).toStdString();
+        const auto grown = DbShapes::addShape (base, DbShapes::Shape::cueCopies, 2 << 10);
+        return grown ? juce::String::fromUTF8 (grown->data(), (int) grown->size()) : juce::String();
+    };
+    // Each recording once, cued past the 11,025 frames after which a chunk
+    // follows the head, at the largest head: one chunk of 65,536 frames for
+    // 11,026, the most a real database preloads of its files.
+    const auto longOffsets = fx.writeCompactFile ("long.zcf", { SampleDbFixture::ramp16 (11026), SampleDbFixture::ramp16 (11026) });
+    const auto largestHead = SampleDbFixture::simpleDatabase ("CuesAtTheLargestHead", 79, "Sus", "long.zcf", longOffsets,
+                                                              "CueStartPos=\"11026\"");
     using S = DbShapes::Shape;
     constexpr int files = ZnSamplePool::maxCompactFilesPerDatabase, groups = ZnSamplePool::maxGroupsPerDatabase,
                   cycleGroups = ZnSamplePool::maxCycleGroupsPerDatabase, samples = ZnSamplePool::maxSamplesPerDatabase,
                   perGroup = ZnSamplePool::maxCycleGroupsPerGroup, perCycleGroup = ZnSamplePool::maxSamplesPerCycleGroup;
     constexpr auto loaded = ZnSamplePool::loaded, refused = ZnSamplePool::boundsExceeded;
-    struct Case { const char* name; juce::String xml; int code; int samples; };
+    struct Case { const char* name; juce::String xml; int code; int samples; int headFrames = 16; };
     const Case cases[] {
         // Duplicates and a comment: the framework's tree, copied.
         { "Duplicates256K", shaped ("Duplicates256K", S::duplicateAttributes, 256 << 10), loaded, 2 },
@@ -279,6 +317,11 @@ TEST (ZnSamplePoolLoad, GrownDatabasesLoadOrAreRefusedWholeAtTheirBounds)
         // Text no database within the bounds needs is refused before it is parsed.
         { "Attributes", shaped ("Attributes", S::duplicateAttributes, 6 * (size_t) ZnDatabaseTextBounds::maxAttributes), refused, 0 },
         { "Tags", tags ("Tags", (size_t) ZnDatabaseTextBounds::maxTags), refused, 0 },
+        // Samples cued past their end, reading the same frames.
+        { "CuesAtThePreloadBound", cued ("CuesAtThePreloadBound", 9), loaded, 9 },
+        { "CuesPastThePreloadBound", cued ("CuesPastThePreloadBound", 10), refused, 0 },
+        { "CueCopies", cueCopies ("CueCopies"), refused, 0 },
+        { "CuesAtTheLargestHead", largestHead, loaded, 2, 65536 },
     };
 
     ZnSamplePool pool;
@@ -290,7 +333,7 @@ TEST (ZnSamplePoolLoad, GrownDatabasesLoadOrAreRefusedWholeAtTheirBounds)
     {
         ASSERT_TRUE (c.xml.isNotEmpty()) << c.name;
         fx.writeDatabase (c.name, c.xml);
-        EXPECT_EQ (pool.addDB (fx.dbPath (c.name), c.name, 16, fx.streamOptions()), c.code) << c.name;
+        EXPECT_EQ (pool.addDB (fx.dbPath (c.name), c.name, c.headFrames, fx.streamOptions()), c.code) << c.name;
         int loadedSamples = 0;
         for (auto* g : pool.getGroups())
             if (g->dbName == c.name)
@@ -491,15 +534,7 @@ TEST (ZnSamplePoolLoad, ACancelRaisedWhileTheFileIsReadLeavesNothingAndTheNextLo
         finished = true;
     });
     cancel = true;
-    // A writer opens once the load has the pipe open for reading.
-    int writer = -1;
-    while (writer < 0 && ! finished.load())
-    {
-        writer = ::open (path.c_str(), O_WRONLY | O_NONBLOCK);
-        if (writer < 0)
-            std::this_thread::sleep_for (std::chrono::milliseconds (1));
-    }
-    if (writer >= 0)
+    if (const int writer = openPipeWriter (path, finished); writer >= 0)
         ::close (writer);
     loader.join();
     EXPECT_EQ (result, ZnSamplePool::cancelled);
@@ -513,6 +548,65 @@ TEST (ZnSamplePoolLoad, ACancelRaisedWhileTheFileIsReadLeavesNothingAndTheNextLo
     EXPECT_EQ (pool.addDB (path, "QELFg", 64, options), ZnSamplePool::loaded);
     EXPECT_NE (firstSample (pool, "QELFg", "Sus"), nullptr);
     pool.removeDB ("QELFg");
+}
+
+TEST (ZnSamplePoolLoad, ADatabaseFileFromOutsideIsReadWholeUpToItsBoundThroughOneDescriptor)
+{
+    // A named pipe reports no size and yields whatever its writer writes: it
+    // stands for a database file that grows after its size was asked.
+    SampleDbFixture fx;
+    const auto offsets = fx.writeCompactFile ("a.zcf", { SampleDbFixture::ramp16 (50) });
+    const auto text = SampleDbFixture::simpleDatabase ("QELFg", 79, "Sus", "a.zcf", offsets).toStdString();
+    const auto database = juce::MemoryBlock (text.data(), text.size()).toBase64Encoding().toStdString();
+    const std::string blanks (64 * 1024, ' ');
+    const struct
+    {
+        const char* what;
+        const std::string& unit;   // written over and over
+        size_t bytes;
+        int result;
+    } cases[] {
+        { "a database", database, database.size(), ZnSamplePool::loaded },
+        { "growing past the bound", blanks, (size_t) ZnSamplePool::maxDatabaseFileBytes + blanks.size(), ZnSamplePool::noUsableData },
+    };
+    const auto previous = std::signal (SIGPIPE, SIG_IGN);   // the reader may stop before the writer
+    const auto path = fx.dbPath ("QELFg");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_EQ (::mkfifo (path.c_str(), 0600), 0);
+        ZnSamplePool pool;
+        const float memory = ZnSamplePool::memoryUsage();
+        std::atomic<bool> finished { false };
+        int result = -1;
+        std::thread loader ([&]
+        {
+            result = pool.addDB (path, "QELFg", 64, fx.streamOptions());
+            finished = true;
+        });
+        if (const int writer = openPipeWriter (path, finished); writer >= 0)
+        {
+            ::fcntl (writer, F_SETFL, ::fcntl (writer, F_GETFL) & ~O_NONBLOCK);
+            for (size_t at = 0; at < c.bytes;)
+            {
+                const auto from = at % c.unit.size();
+                const auto wrote = ::write (writer, c.unit.data() + from, std::min (c.unit.size() - from, c.bytes - at));
+                if (wrote <= 0)
+                    break;
+                at += (size_t) wrote;
+            }
+            ::close (writer);
+        }
+        loader.join();
+        EXPECT_EQ (result, c.result);
+        EXPECT_EQ (firstSample (pool, "QELFg", "Sus") != nullptr, c.result == ZnSamplePool::loaded);
+        if (result == ZnSamplePool::loaded)
+            pool.removeDB ("QELFg");
+        EXPECT_TRUE (pool.getGroups().empty());
+        EXPECT_FLOAT_EQ (ZnSamplePool::memoryUsage(), memory);
+        ASSERT_TRUE (juce::File (juce::String (path)).deleteFile());
+    }
+    std::signal (SIGPIPE, previous);
 }
 
 TEST (ZnSamplePoolLoad, OverridesReplaceLoopAndCueSettings)

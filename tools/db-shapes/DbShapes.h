@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 /** Sample database documents grown by one shape of content that costs the
     loader work or memory out of proportion when read naively. Used by the
@@ -17,10 +19,12 @@ enum class Shape
     compactAttributes,     // short attributes on "CompactConfigs"
     groupsAndCycles,       // empty groups before the real ones, cycle groups owned by the first real group
     sampleCopies,          // copies of the first sample, reduced to its group, cycle group, file and offset
+    cueCopies,             // after each sample, copies in its cycle group naming the first sample's frames,
+                           // cued past their end
 };
 
 inline constexpr Shape allShapes[] { Shape::duplicateAttributes, Shape::compactAttributes, Shape::groupsAndCycles,
-                                     Shape::sampleCopies };
+                                     Shape::sampleCopies, Shape::cueCopies };
 
 namespace detail
 {
@@ -97,6 +101,17 @@ inline std::string repeated (std::string_view unit, size_t bytes)
     return out;
 }
 
+/** The first sample's start tag and where the samples end, when the
+    document has them. */
+inline std::optional<std::pair<StartTag, size_t>> samplesOf (const std::string& xml)
+{
+    const auto first = firstChild (xml, findStartTag (xml, "SampleConfigs"));
+    const auto end = xml.find ("</SampleConfigs>");
+    if (first.begin == std::string::npos || end == std::string::npos)
+        return std::nullopt;
+    return std::pair { first, end };
+}
+
 /** Position for new attributes in a start tag: before "/>" or ">". */
 inline size_t attributePoint (const StartTag& tag) { return tag.selfClosing ? tag.end - 1 : tag.end; }
 } // namespace detail
@@ -110,6 +125,7 @@ inline const char* nameOf (Shape shape)
         case Shape::compactAttributes: return "compact-attributes";
         case Shape::groupsAndCycles: return "groups-and-cycles";
         case Shape::sampleCopies: return "sample-copies";
+        case Shape::cueCopies: return "cue-copies";
     }
     return "";
 }
@@ -166,17 +182,58 @@ inline std::optional<std::string> addShape (const std::string& xml, Shape shape,
         }
         case Shape::sampleCopies:
         {
-            const auto samples = findStartTag (out, "SampleConfigs");
-            const auto first = firstChild (out, samples);
-            const auto end = out.find ("</SampleConfigs>");
-            if (first.begin == std::string::npos || end == std::string::npos)
+            const auto samples = samplesOf (out);
+            if (! samples)
                 return std::nullopt;
+            const auto& [first, end] = *samples;
             std::string copy = "<s";
             for (const char* name : { "GroupName", "CycleGroupID", "CompactFileName", "Offset" })
                 if (const auto value = attribute (out, first, name))
                     copy += std::string (" ") + name + "=\"" + *value + "\"";
             copy += "/>";
             out.insert (end, repeated (copy, extraBytes));
+            return out;
+        }
+        case Shape::cueCopies:
+        {
+            const auto samples = samplesOf (out);
+            if (! samples)
+                return std::nullopt;
+            const auto& [first, end] = *samples;
+            // Each copy stays in its sample's cycle group and reads the first
+            // sample's frames (in our demo, among the longest), cued past them.
+            std::string frames;
+            for (const char* name : { "CompactFileName", "Offset", "CueOffset" })
+                if (const auto value = attribute (out, first, name))
+                    frames += std::string (" ") + name + "=\"" + *value + "\"";
+            frames += " CueStartPos=\"1000000000\"";
+            std::vector<std::pair<size_t, std::string>> copies;   // after the sample's tag, one copy
+            size_t unitBytes = 0;
+            for (auto at = first.begin; at != std::string::npos && at < end; at = out.find ('<', at + 1))
+            {
+                if (out.compare (at, 4, "<!--") == 0)
+                {
+                    at = out.find ("-->", at);
+                    if (at == std::string::npos)
+                        return std::nullopt;
+                    continue;
+                }
+                const auto tag = tagAt (out, at);
+                if (! tag.selfClosing)
+                    return std::nullopt;
+                std::string copy = "<s";
+                for (const char* name : { "GroupName", "CycleGroupID" })
+                    if (const auto value = attribute (out, tag, name))
+                        copy += std::string (" ") + name + "=\"" + *value + "\"";
+                copy += frames + "/>";
+                unitBytes += copy.size();
+                copies.emplace_back (tag.end + 1, std::move (copy));
+                at = tag.end;
+            }
+            const auto perSample = std::max<size_t> (1, extraBytes / std::max<size_t> (unitBytes, 1));
+            // From the last: the positions before stay valid.
+            for (auto c = copies.rbegin(); c != copies.rend(); ++c)
+                out.insert (c->first, repeated (c->second, perSample * c->second.size()));
             return out;
         }
     }

@@ -13,7 +13,8 @@ const char* const usage =
     "  Decodes IN (the memory-block base-64 text of a sample database), adds\n"
     "  about BYTES bytes of SHAPE to its document and writes it encoded to OUT.\n"
     "  BYTES may end in K or M. SHAPE: duplicate-attributes, compact-attributes,\n"
-    "  groups-and-cycles, sample-copies.\n";
+    "  groups-and-cycles, sample-copies, cue-copies (spread over the samples,\n"
+    "  at least one copy after each).\n";
 
 int fail (const juce::String& message)
 {

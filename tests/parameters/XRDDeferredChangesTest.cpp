@@ -134,7 +134,7 @@ TEST (DeferredChanges, OfflineTheBlockDoesTheWorkAndTheTimerKeepsOnlyItsOwn)
 // A restore gathers its work: what its thread would do at once waits in the
 // slots (the last value of each id), the timer and other drains leave it
 // alone meanwhile, and the end carries it out once on the restoring thread.
-TEST (DeferredChanges, AGatheringThreadLeavesItsWorkForItsOwnEnd)
+TEST (DeferredChangesConcurrent, AGatheringThreadLeavesItsWorkForItsOwnEnd)
 {
     std::vector<std::pair<int, float>> applied;
     std::atomic<bool> appliedOnRestorer { true };

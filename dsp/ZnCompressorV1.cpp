@@ -110,6 +110,7 @@ void ZnCompressorV1::rebuildTable()
 
 void ZnCompressorV1::postTable (std::unique_ptr<ZnLKTable> table)
 {
+    tablesPosted_.fetch_add (1, std::memory_order_relaxed);
     ZnLKTable* olderPending = nullptr;
     ZnLKTable* retired = nullptr;
     {

@@ -62,6 +62,8 @@ public:
     float getRatio() const noexcept { return ratio_.load (std::memory_order_relaxed); }
     bool isSoftKnee() const noexcept { return softKnee_.load (std::memory_order_relaxed); }
     bool hasPendingTable() const noexcept;
+    /** How many tables have been handed over (built from the curve or elsewhere). Any thread. */
+    int getTablesPosted() const noexcept { return tablesPosted_.load (std::memory_order_relaxed); }
 
     std::atomic<bool> rmsDetection { false };
     std::atomic<bool> autoRelease { false };
@@ -85,4 +87,5 @@ private:
     ZnLKTable* pending_ = nullptr;  // guarded by lock_
     ZnLKTable* retired_ = nullptr;  // guarded by lock_: the table the audio thread let go
     mutable ZnRecursiveMutex lock_; // the compressor lock: pending and retired slots only
+    std::atomic<int> tablesPosted_ { 0 };
 };

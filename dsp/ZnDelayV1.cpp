@@ -46,6 +46,7 @@ void ZnDelayV1::updateInstanceNumber_()
 
 void ZnDelayV1::updateBPM (double bpm, int denominator)
 {
+    linePreparations_.fetch_add (1, std::memory_order_relaxed);
     std::array<ZnDelayCore::Lines, numInstances> lines;
     for (int i = 0; i < numInstances; ++i)
     {
@@ -59,6 +60,7 @@ void ZnDelayV1::updateBPM (double bpm, int denominator)
 
 void ZnDelayV1::setGrid (int grid)
 {
+    linePreparations_.fetch_add (1, std::memory_order_relaxed);
     std::array<ZnDelayCore::Lines, numInstances> lines;
     for (int i = 0; i < numInstances; ++i)
     {
@@ -75,6 +77,7 @@ void ZnDelayV1::setSlaps (int i, int slaps)
     if (i < 0 || i >= numInstances)
         return;
     auto& c = *instances_[(size_t) i];
+    linePreparations_.fetch_add (1, std::memory_order_relaxed);
     auto lines = c.prepareLines (slaps, c.getDenominator(), c.getGrid(), c.getTempo(), c.getSampleRate());
     std::lock_guard<ZnRecursiveMutex> guard (lock_);
     c.setSlaps (slaps, lines);

@@ -59,6 +59,9 @@ public:
     float getSampleRate() const noexcept { return sampleRate_; }
     const CircularBufferMono& getPreDelayLine() const noexcept { return preDelay_; }
     ZnRecursiveMutex& getLock() noexcept { return lock_; }
+    /** How many times a setter has prepared new lines (tempo, grid, slaps): each allocates them.
+        Any thread. */
+    int getLinePreparationCount() const noexcept { return linePreparations_.load (std::memory_order_relaxed); }
 
 private:
     /** Recounts the instances and recomputes the sends (lock held). */
@@ -78,4 +81,5 @@ private:
     float sampleRate_ = 0.0f;
     std::atomic<float> sendDb_ { -9.0f }, reverbSendDb_ { -9.0f };
     std::atomic<int> missedBlocks_ { 0 };
+    std::atomic<int> linePreparations_ { 0 };
 };

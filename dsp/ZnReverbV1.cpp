@@ -177,14 +177,18 @@ void ZnReverbV1::reprepare (Steps&& steps)
     if (! ready_ || current == nullptr)
         return;
     steps (*current);
+    preparations_.fetch_add (1, std::memory_order_relaxed);
     loadIRToConvolver (irType_);
 }
 
 void ZnReverbV1::reprepareCurrent()
 {
-    auto* current = responseOf (irType_);
+    // While the engine is held a built-in response not made yet stays so:
+    // the release makes and prepares the one then current.
+    auto* current = engineHeld_ && ! isMade (irType_) ? nullptr : responseOf (irType_);
     if (current == nullptr)
         return;
+    preparations_.fetch_add (1, std::memory_order_relaxed);
     auto& ir = *current;
     preDelaySamples_ = preDelayFor (ir);
     ir.preDelaySamples = preDelaySamples_;

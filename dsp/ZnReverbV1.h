@@ -101,8 +101,12 @@ public:
     void setReady (bool ready) noexcept { ready_ = ready; }
     bool isReady() const noexcept { return ready_; }
     /** Re-prepares the current type's response once from the current settings (pre-delay, room
-        size, both shelves) and loads it; nothing when the type has no response. Control side. */
+        size, both shelves) and loads it; nothing when the type has no response, or while the
+        engine is held and the response was not made yet (the release makes it). Control side. */
     void reprepareCurrent();
+    /** How many times a setter or `reprepareCurrent` has re-prepared the current response
+        (each one re-shapes the whole response and loads it). Any thread. */
+    int getPreparationCount() const noexcept { return preparations_.load (std::memory_order_relaxed); }
 
     /** A processed response as the reverb last prepared it for its engine: both channels with room
         size and shelves applied, without the pre-delay, at the response's own rate. Never changed
@@ -199,6 +203,7 @@ private:
     mutable std::mutex publishLock_;
     std::shared_ptr<const PublishedIR> published_;
     bool ready_ = false;
+    std::atomic<int> preparations_ { 0 };
     bool engineHeld_ = false; // EngineStart::onRelease until releaseEngine
     juce::AudioBuffer<float> workBuffer_;
     ZnFadeOut fadeOut_ { 0.1f, 44100.0f };

@@ -132,9 +132,18 @@ public:
         the text, which is parsed without DTDs or entities. Null when the
         block is short, its magic or length is wrong, the text is longer than
         maxStateBytes or does not parse
-        or its root is not exactly "XRD_STATE". Any thread but the
-        audio thread. */
+        or its root is not exactly "XRD_STATE"; a block that is refused
+        (not an empty one) leaves one line on standard error saying why.
+        Any thread but the audio thread. */
     static std::unique_ptr<juce::XmlElement> stateFromBlock (const void* data, int sizeInBytes);
+
+    /** The state element of a state file, read with znReadUntrustedFile up
+        to maxStateBytes, decoded as the framework reads a text file and
+        parsed as stateFromBlock parses. Null when the file is missing or
+        unreadable, or when it is refused (longer than maxStateBytes, text
+        that does not parse, a root other than exactly "XRD_STATE"). Any
+        thread but the audio thread. */
+    static std::unique_ptr<juce::XmlElement> stateFromFile (const juce::File& file);
 
     /** The longest state text read from a host's block or a state file: a
         state is what a global preset holds, under the same bound. */
@@ -289,6 +298,32 @@ public:
     template <typename Work>
     void runEffectsWorkExclusive (Work&& work) { deferredChanges_.runExclusive (std::forward<Work> (work)); }
 
+    /** One restore of the ids first..last (a state, a preset), from its
+        construction to finish (or its end): every costly piece of work the
+        dispatch would do at once on the restoring thread (a redesign, a gain
+        table, delay lines, the voice pool) is left in the deferred slots, one
+        per id with the last value, and no drain runs elsewhere meanwhile;
+        the main equaliser and the reverb, when the range holds their ids,
+        are held (they only store their settings). finish carries out the
+        waiting work once, then rebuilds the main equaliser's bands and
+        re-prepares the reverb's current response once: the values the
+        restore leaves are those of setting each in turn, each preparation
+        done at most once. Scopes nest on one thread; only the outermost acts.
+        Opened holding the document's exclusion, never inside
+        runEffectsWorkExclusive (finish may suspend audio). */
+    class RestoreScope
+    {
+    public:
+        RestoreScope (XRDParameterList& list, int first, int last);
+        ~RestoreScope() { finish(); }
+        void finish();
+
+    private:
+        XRDParameterList& list_;
+        bool holdsEqualiser_ = false, holdsReverb_ = false, finished_ = false;
+        JUCE_DECLARE_NON_COPYABLE (RestoreScope)
+    };
+
     /** The host renders offline (true) or in real time from now on. While
         offline, the effects work an audio thread left waits for
         drainDeferredChangesForBlock instead of the message thread's timer,
@@ -338,7 +373,8 @@ public:
     XRDAudioThreads audioThreads_;
 
     /** The thread inside loadState while loading_ is set: its own changes
-        do their work at once, whatever thread it is. */
+        may do their work at once, whatever thread it is (the restore's
+        scope gathers it for the restore's end). */
     std::atomic<juce::Thread::ThreadID> loadingThread_ { nullptr };
 
     /** Open-string MIDI notes, string 4 first: ZnBassTables::openStringNotes

@@ -97,6 +97,11 @@ void XRDDeferredChanges::runNow (int id, float value)
 {
     if (static_cast<unsigned> (id) >= static_cast<unsigned> (numSlots))
         return;
+    if (gatherer_.load (std::memory_order_acquire) == callingThreadNumber())
+    {
+        post (id, value);
+        return;
+    }
     const auto run = [&]
     {
         pending_[(size_t) id].store (false, std::memory_order_release);
@@ -116,9 +121,44 @@ int XRDDeferredChanges::drain()
     return drainWhere (true, true);
 }
 
+bool XRDDeferredChanges::beginGathering() noexcept
+{
+    const auto self = callingThreadNumber();
+    if (gatherer_.load (std::memory_order_acquire) == self)
+    {
+        ++gatherDepth_;
+        return false;
+    }
+    std::uint64_t none = 0;
+    if (! gatherer_.compare_exchange_strong (none, self, std::memory_order_acq_rel))
+        return false;
+    gatherDepth_ = 1;
+    return true;
+}
+
+int XRDDeferredChanges::endGathering()
+{
+    if (gatherer_.load (std::memory_order_acquire) != callingThreadNumber() || --gatherDepth_ > 0)
+        return 0;
+    // Drained while still gathering: no other drain interleaves with this
+    // one, so the work lands on what the restore left in place before it
+    // ends. Work posted meanwhile by an audio thread waits for the timer.
+    const int ran = drain();
+    gatherer_.store (0, std::memory_order_release);
+    return ran;
+}
+
+bool XRDDeferredChanges::othersGather() const noexcept
+{
+    const auto gatherer = gatherer_.load (std::memory_order_acquire);
+    return gatherer != 0 && gatherer != callingThreadNumber();
+}
+
 int XRDDeferredChanges::drainWhere (bool messageThreadWork, bool blockWork)
 {
     int ran = 0;
+    if (othersGather())
+        return 0;
     if (blockWork)
     {
         // An offline block waits here for a timer drain in progress, so

@@ -113,10 +113,30 @@ public:
     /** Carries out the action of id with value now, on the calling thread,
         in place of any action waiting for id (a later drain would repeat an
         older value over it). An action that may run before a block runs
-        while no drain of those runs: it waits for one in progress. Any
-        thread that may do the work at once (never an audio thread in real
-        time); ids outside 0..numSlots-1 are ignored. */
+        while no drain of those runs: it waits for one in progress. On the
+        thread that gathers (beginGathering) it is left in the slot instead,
+        as post does. Any thread that may do the work at once (never an
+        audio thread in real time); ids outside 0..numSlots-1 are ignored. */
     void runNow (int id, float value);
+
+    /** From now until the matching endGathering, the work the calling thread
+        would do at once (runNow) is left in the slots like any other
+        thread's, one per id with the last value, and no drain runs on
+        another thread (the timer's, an offline block's): a restore that sets
+        an id many times does its work once, after every value is in place.
+        It nests on the calling thread; true for the outermost call. One
+        thread gathers at a time (the callers hold the document's
+        exclusion): a second thread's call gathers nothing and returns false,
+        and its work runs at once as before. Any thread but an audio thread
+        in real time. */
+    bool beginGathering() noexcept;
+
+    /** Ends one beginGathering of the calling thread; the outermost end
+        carries out every waiting action on the calling thread (drain), then
+        lets the other drains run again. Returns how many ran. Never called
+        inside runExclusive: the message thread's own work may suspend audio,
+        which may wait for an offline block that waits for that lock. */
+    int endGathering();
 
     /** Calls work while no drain of the actions that may run before a block
         runs (it waits for one in progress) and no other exclusive work: work
@@ -133,14 +153,18 @@ public:
         work();
     }
 
-    /** Carries out every waiting action. Message thread. Returns how many ran. */
+    /** Carries out every waiting action. Message thread (or the gathering
+        thread, at its end). Returns how many ran; nothing while another
+        thread gathers. */
     int drain();
 
     /** The host renders offline (true) or in real time from now on. Any thread. */
     void setRenderingOffline (bool offline) noexcept { offline_.store (offline, std::memory_order_release); }
 
     /** Carries out every waiting action but the message thread's own, before
-        an offline block renders. Offline rendering thread. Returns how many ran. */
+        an offline block renders; nothing while a thread gathers (the block
+        hears the gathered work once it ends). Offline rendering thread.
+        Returns how many ran. */
     int drainForBlock() { return drainWhere (false, true); }
 
     bool hasPending() const noexcept { return anyBlockWork_.load() || anyMessageThreadWork_.load(); }
@@ -166,4 +190,10 @@ private:
         the message thread's own. */
     std::atomic<bool> anyBlockWork_ { false };
     std::atomic<bool> anyMessageThreadWork_ { false };
+    /** The number of the thread that gathers (0: none), and its depth of
+        nesting (that thread's own). */
+    std::atomic<std::uint64_t> gatherer_ { 0 };
+    int gatherDepth_ = 0;
+    /** Whether another thread than the calling one gathers now. */
+    bool othersGather() const noexcept;
 };

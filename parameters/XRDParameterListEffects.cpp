@@ -2,6 +2,7 @@
 
 #include "dsp/ZnFxModuleV1.h"
 #include "dsp/ZnFxParameterDispatch.h"
+#include "presets/ZnPreset.h"
 
 // The effects parameters (ids 46..306): the store step, then the rack's own
 // dispatch. Work that allocates (gain tables, filter designs and fades,
@@ -46,7 +47,8 @@ void XRDParameterList::dispatchEffects (int id, float value)
         return;
     }
     // Redesigns and tables allocate and take the effects' locks: only the
-    // message thread (and a thread restoring a state) does them at once. A
+    // message thread (and a thread restoring a state) does them at once; a
+    // restore's scope gathers them for its end (runNow leaves them). A
     // host's audio thread may bring a change before its first block has made
     // it known, so every other thread leaves the work, which the message
     // thread (or, offline, the next block) carries out. Work done at once
@@ -68,6 +70,57 @@ void XRDParameterList::applyEffects (int id, float value)
 {
     if (fxModule_ != nullptr)
         ZnFxParameterDispatch::apply (*fxModule_, id, value);
+}
+
+namespace
+{
+bool overlaps (int first, int last, PresetType kind)
+{
+    ZnPreset::Range range {};
+    return ZnPreset::rangeOf (kind, range) && first <= range.last && range.first <= last;
+}
+} // namespace
+
+XRDParameterList::RestoreScope::RestoreScope (XRDParameterList& list, int first, int last) : list_ (list)
+{
+    if (! list_.deferredChanges_.beginGathering())
+        return;   // nested (only the outermost acts), or another thread restores
+    auto* rack = list_.fxModule_;
+    if (rack == nullptr)
+        return;
+    holdsEqualiser_ = overlaps (first, last, EQ);
+    holdsReverb_ = overlaps (first, last, Reverb);
+    list_.runEffectsWorkExclusive ([&]
+    {
+        if (holdsEqualiser_)
+            rack->mainEQ.initialised = false;
+        if (holdsReverb_)
+            rack->reverb.setReady (false);
+    });
+}
+
+void XRDParameterList::RestoreScope::finish()
+{
+    if (finished_)
+        return;
+    finished_ = true;
+    list_.deferredChanges_.endGathering();
+    auto* rack = list_.fxModule_;
+    if (rack == nullptr || ! (holdsEqualiser_ || holdsReverb_))
+        return;
+    list_.runEffectsWorkExclusive ([&]
+    {
+        if (holdsEqualiser_)
+        {
+            rack->mainEQ.initialised = true;
+            rack->mainEQ.init();
+        }
+        if (holdsReverb_)
+        {
+            rack->reverb.setReady (true);
+            rack->reverb.reprepareCurrent();
+        }
+    });
 }
 
 void XRDParameterList::applyDeferred (int id, float value)

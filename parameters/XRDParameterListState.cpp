@@ -17,6 +17,7 @@
 #include "riffbox/ZnRiffReplacement.h"
 
 #include <cmath>
+#include <iostream>
 #include <limits>
 #include <optional>
 
@@ -166,26 +167,58 @@ void XRDParameterList::applyStatePosition (int position)
 
 std::unique_ptr<juce::XmlElement> XRDParameterList::stateFromBlock (const void* data, int sizeInBytes)
 {
+    // The host has no other way to learn why its block changed nothing.
+    const auto refuse = [] (const juce::String& why) -> std::unique_ptr<juce::XmlElement>
+    {
+        std::cerr << "plug-in state refused: " << why << std::endl;
+        return nullptr;
+    };
     // The framework's container: magic, length, text, a terminating NUL. A
     // length past the end of the block reads what is there, up to that NUL.
-    if (data == nullptr || sizeInBytes < 9)
-        return nullptr;
+    if (data == nullptr || sizeInBytes <= 0)
+        return nullptr;   // no state at all
+    if (sizeInBytes < 9)
+        return refuse ("shorter than its container");
     const auto* bytes = static_cast<const uint8_t*> (data);
     if (juce::ByteOrder::littleEndianInt (bytes) != 0x21324356)
-        return nullptr;
+        return refuse ("not the plug-in's container");
     const auto length = (int64_t) juce::ByteOrder::littleEndianInt (bytes + 4);
     if (length <= 0)
-        return nullptr;
+        return refuse ("its container holds no text");
     auto available = std::min<int64_t> (length, (int64_t) sizeInBytes - 8);
     if (available < length && bytes[8 + available - 1] == 0)
         --available;
     if (available > maxStateBytes)
-        return nullptr;
+        return refuse ("larger than " + juce::String (maxStateBytes) + " bytes");
     // Every byte of the text is checked as it arrived, before it becomes a
     // string: one damaged byte refuses the whole state.
     auto state = znParseUntrustedXml (bytes + 8, (size_t) available);
-    if (state == nullptr || ! isStateRoot (*state))
+    if (state == nullptr)
+        return refuse ("not a well-formed XML document within the reader's bounds");
+    if (! isStateRoot (*state))
+        return refuse ("its root is not " + juce::String (stateRootTag));
+    return state;
+}
+
+std::unique_ptr<juce::XmlElement> XRDParameterList::stateFromFile (const juce::File& file)
+{
+    // A missing file is no refusal (the default state need not exist).
+    const auto refuse = [&file] (const juce::String& why) -> std::unique_ptr<juce::XmlElement>
+    {
+        std::cerr << "plug-in state file refused: " << file.getFullPathName() << ": " << why << std::endl;
         return nullptr;
+    };
+    juce::MemoryBlock bytes;
+    const auto read = znReadUntrustedFile (file, maxStateBytes, bytes);
+    if (read == ZnFileRead::tooLarge)
+        return refuse ("larger than " + juce::String (maxStateBytes) + " bytes");
+    if (read != ZnFileRead::read)
+        return nullptr;
+    auto state = znParseUntrustedXml (znDecodeFileText (bytes.getData(), bytes.getSize()));
+    if (state == nullptr)
+        return refuse ("not a well-formed XML document within the reader's bounds");
+    if (! isStateRoot (*state))
+        return refuse ("its root is not " + juce::String (stateRootTag));
     return state;
 }
 
@@ -204,9 +237,6 @@ bool XRDParameterList::loadState (const juce::XmlElement& root)
     if (globalPresets_ != nullptr)
         globalPresets_->currentPresetName_ = root.getStringAttribute ("Name");
 
-    if (fxModule_ != nullptr)
-        runEffectsWorkExclusive ([this] { fxModule_->mainEQ.initialised = false; });
-
     boolParam (FX_Delay_BPMSync).setParamValue (1.0f);
     markForRefresh (FX_Delay_BPMSync, nullptr);
 
@@ -215,6 +245,11 @@ bool XRDParameterList::loadState (const juce::XmlElement& root)
 
     std::optional<int> position;
     juce::String databaseName, tuningCandidate;
+    // From here to the end of the parameters, each costly piece of work
+    // (the equaliser, the reverb's response, gain tables, delay lines, the
+    // voice pool) is done once, after every value is in place, whatever
+    // the state repeats.
+    RestoreScope restore (*this, 0, numParameters - 1);
     // Before the parameters, so that the impulse-response type finds the
     // user response in place.
     auto userIR = XRDPresetBinding::StateUserIR::absent;
@@ -349,13 +384,7 @@ bool XRDParameterList::loadState (const juce::XmlElement& root)
     if (position.has_value())
         applyStatePosition (*position);
 
-    if (fxModule_ != nullptr)
-        runEffectsWorkExclusive ([this]
-        {
-            fxModule_->mainEQ.initialised = true;
-            fxModule_->mainEQ.init();
-            fxModule_->reverb.loadIRToConvolver (fxModule_->reverb.getIRType());
-        });
+    restore.finish();
 
     if (namesExisting (tuningCandidate, false))
         setTuningPath (tuningCandidate);

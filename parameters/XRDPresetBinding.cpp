@@ -166,8 +166,6 @@ void XRDPresetBinding::loadXmlForReverb (XRDParameterList& list, const juce::Xml
 {
     const auto range = reverbRange();
     auto* rack = list.fxModule_;
-    if (rack != nullptr)
-        rack->reverb.setReady (false);
 
     // A preset names one user response. Of several "third_IR" elements only
     // the last, in document order, is read (at its place among the others):
@@ -201,12 +199,6 @@ void XRDPresetBinding::loadXmlForReverb (XRDParameterList& list, const juce::Xml
             reverb.userIRPath = path;
         }
     }
-
-    if (rack != nullptr)
-    {
-        rack->reverb.setReady (true);
-        rack->reverb.reprepareCurrent();
-    }
 }
 
 bool XRDPresetBinding::loadFXPreset (XRDParameterList& list, const juce::String& path, PresetType kind, juce::String* refusedIR)
@@ -216,30 +208,26 @@ bool XRDPresetBinding::loadFXPreset (XRDParameterList& list, const juce::String&
         return false;
 
     // One unit against a host's save or restore, and the rack's owner
-    // throughout: a preparation or a drain never sees half a preset.
+    // while the values land: a preparation or a drain never sees half a
+    // preset. The restore's costly work (the reverb's response and the
+    // equaliser included) is done once, when the scope ends, outside the
+    // rack's owner.
     const std::lock_guard<std::recursive_mutex> unit (list.documentLock());
-    list.runEffectsWorkExclusive ([&list, &root, kind, refusedIR]
+    ZnPreset::Range range;
+    ZnPreset::rangeOf (kind, range);
+    XRDParameterList::RestoreScope restore (list, range.first, range.last);
+    list.runEffectsWorkExclusive ([&list, &root, &range, kind, refusedIR]
     {
         if (kind == Reverb)
         {
             loadXmlForReverb (list, root->getFirstChildElement(), refusedIR);
             return;
         }
-
-        ZnPreset::Range range;
-        ZnPreset::rangeOf (kind, range);
-        auto* rack = list.fxModule_;
-        if (kind == EQ && rack != nullptr)
-            rack->mainEQ.initialised = false;
         for (auto* child : root->getChildIterator())
             if (child->getTagName().equalsIgnoreCase ("Parameter"))
                 loadParameters (list, child, range.first, range.last);
-        if (kind == EQ && rack != nullptr)
-        {
-            rack->mainEQ.initialised = true;
-            rack->mainEQ.init();
-        }
     });
+    restore.finish();
     return true;
 }
 

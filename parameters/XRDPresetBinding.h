@@ -50,8 +50,10 @@ public:
         "Parameter" elements over 183..192 and the last "third_IR", whose
         "path" is stored as the user impulse-response path and, when it names
         another readable WAV file than the loaded fifth response, loaded as
-        that response (earlier "third_IR" elements are not read). The current
-        response is re-prepared once at the end. A file the reverb refuses
+        that response (earlier "third_IR" elements are not read). Called
+        within a restore of the reverb's ids (XRDParameterList::RestoreScope,
+        as loadFXPreset opens it): the current response is re-prepared once,
+        when the restore ends. A file the reverb refuses
         leaves the fifth response as it was, the rest is read, and the refusal
         (one line with the file's path) goes to standard error and, when
         refusedIR is given, there. */

@@ -1,6 +1,5 @@
 #include "plugin/PluginProcessor.h"
 
-#include "foundation/ZnSafeXml.h"
 #include "foundation/LocalAppInfo.h"
 
 void Qel2AudioProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -62,7 +61,7 @@ bool Qel2AudioProcessor::loadStateFromFile (juce::String path)
     if (! juce::File::isAbsolutePath (path))
         return false;
     const juce::File file (path);
-    auto state = znParseUntrustedXmlFile (file, XRDParameterList::maxStateBytes);
+    auto state = XRDParameterList::stateFromFile (file);
     if (state == nullptr)
         return false;
     // The state and the preset's name land as one unit: a host's save in

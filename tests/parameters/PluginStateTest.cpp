@@ -1,6 +1,9 @@
 // The plug-in state XML: format, round trip, and what a hostile state may do.
+#include "DispatchFixture.h"
 #include "HostProcessorFixture.h"
 #include "TestSupport.h"
+#include "dsp/ZnFxModuleV1.h"
+#include "parameters/XRDPresetBinding.h"
 #include "foundation/ZnSafeXml.h"
 #include "riffbox/RiffTestEngine.h"
 #include "riffbox/XRDRiffbox.h"
@@ -592,4 +595,99 @@ TEST (PluginState, LoadStopsTheRiffPlayerAndHandsItTheLoadedRiff)
 
     ASSERT_TRUE (list.loadState (*xml));
     EXPECT_EQ (instrument.removed.size(), 1u) << "a stopped player is not taken out again";
+}
+
+namespace
+{
+/** A list on a real engine root with its effects rack, as the processor
+    starts them, and what each costly preparation has cost so far. */
+struct RackedList : DispatchFixture
+{
+    RackedList()
+    {
+        dispatchDefaults();
+        rack.reInit (true);
+    }
+
+    ZnFxModuleV1 rack { &instrument, list.get() };
+};
+
+/** n "Parameter" elements of name, alternating first and second (second last). */
+juce::String alternating (const juce::String& name, float first, float second, int n)
+{
+    juce::String children;
+    for (int i = 0; i < n; ++i)
+        children << "<Parameter Name=\"" << name << "\" Value=\"" << ((n - i) % 2 == 0 ? first : second) << "\"/>";
+    return children;
+}
+} // namespace
+
+// A restore (a host's state, a global preset, an effect preset) leaves the
+// value of the last element and prepares each effect, and the voices, at
+// most once, however often the document repeats an element.
+TEST (PluginState, ARestorePreparesEachEffectAtMostOnceWhateverItRepeats)
+{
+    struct Row
+    {
+        const char* name;
+        int id;
+        float first, second;
+        PresetType preset;   // the effect preset that carries it, or Global
+        std::function<int (RackedList&)> preparations;
+        std::function<bool (RackedList&)> holdsSecond;
+    };
+    const Row rows[] = {
+        { "FX-Reverb-IRType", FX_Reverb_IRType, 3.0f, 2.0f, Reverb,
+          [] (RackedList& f) { return f.rack.reverb.getPreparationCount(); },
+          [] (RackedList& f) { return f.rack.reverb.getIRType() == 2; } },
+        { "Max Voices", Max_Voices, 96.0f, 48.0f, Global,
+          [] (RackedList& f) { return (int) f.api.suspends.size() / 2; },
+          [] (RackedList& f) { return f.instrument.audioModule.voiceCount == 48; } },
+        { "FX-Comp-SoftKnee", FX_Comp_SoftKnee, -1.0f, 1.0f, Compressor,
+          [] (RackedList& f) { return f.rack.compressor.getTablesPosted(); },
+          [] (RackedList& f) { return f.rack.compressor.isSoftKnee(); } },
+        { "FX-Delay-Grid", FX_Delay_Grid, 7.0f, 9.0f, Echo,
+          [] (RackedList& f) { return f.rack.delay.getLinePreparationCount(); },
+          [] (RackedList& f) { return f.rack.delay.instance (0).getGrid() == 9; } },
+    };
+    const ScopedTempDir dir;
+    for (const auto& row : rows)
+    {
+        const auto children = alternating (row.name, row.first, row.second, 2000);
+        const auto check = [&row] (RackedList& f, int before, const char* through)
+        {
+            EXPECT_EQ (f.get (row.id), row.second) << row.name << " through " << through;
+            EXPECT_TRUE (row.holdsSecond (f)) << row.name << " through " << through;
+            EXPECT_LE (row.preparations (f) - before, 1) << row.name << " through " << through;
+            EXPECT_EQ (f.list->drainDeferredChanges(), 0) << row.name << " through " << through;
+        };
+        {
+            RackedList f;
+            const int before = row.preparations (f);
+            auto xml = parse (stateWith (children));
+            ASSERT_NE (xml, nullptr);
+            ASSERT_TRUE (f.list->loadState (*xml));
+            check (f, before, "a host's state");
+        }
+        {
+            RackedList f;
+            const auto file = dir.get().getChildFile ("Repeats.qelstate");
+            ASSERT_TRUE (file.replaceWithText (stateWith (children)));
+            const int before = row.preparations (f);
+            ASSERT_TRUE (XRDPresetBinding::loadGlobalPreset (*f.list->globalPresets_, file.getFullPathName()));
+            check (f, before, "a global preset");
+        }
+        if (row.preset != Global)
+        {
+            RackedList f;
+            ZnPreset::Range range {};
+            ASSERT_TRUE (ZnPreset::rangeOf (row.preset, range));
+            const auto file = dir.get().getChildFile ("Repeats.fxstate");
+            ASSERT_TRUE (file.replaceWithText ("<" + juce::String (range.rootName) + ">" + children + "</"
+                                               + juce::String (range.rootName) + ">"));
+            const int before = row.preparations (f);
+            ASSERT_TRUE (XRDPresetBinding::loadFXPreset (*f.list, file.getFullPathName(), row.preset));
+            check (f, before, "an effect preset");
+        }
+    }
 }

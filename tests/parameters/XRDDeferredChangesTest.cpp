@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -128,4 +129,55 @@ TEST (DeferredChanges, OfflineTheBlockDoesTheWorkAndTheTimerKeepsOnlyItsOwn)
     runMessageLoop (5 * XRDDeferredChanges::drainIntervalMs);
     EXPECT_EQ (applied, (std::vector<int> { 5, 7 }));
     EXPECT_FALSE (changes.hasPending());
+}
+
+// A restore gathers its work: what its thread would do at once waits in the
+// slots (the last value of each id), the timer and other drains leave it
+// alone meanwhile, and the end carries it out once on the restoring thread.
+TEST (DeferredChangesConcurrent, AGatheringThreadLeavesItsWorkForItsOwnEnd)
+{
+    std::vector<std::pair<int, float>> applied;
+    std::atomic<bool> appliedOnRestorer { true };
+    std::thread::id restorerId;
+    XRDDeferredChanges changes ([&] (int id, float v)
+    {
+        applied.push_back ({ id, v });
+        appliedOnRestorer = appliedOnRestorer && std::this_thread::get_id() == restorerId;
+    }, [] (int id) { return id == 7; });
+
+    std::atomic<int> step { 0 };
+    const auto waitFor = [&step] (int s) { while (step.load() < s) std::this_thread::yield(); };
+    int ranAtEnd = -1;
+    bool nestedIsOutermost = true, secondThreadGathers = true;
+    std::thread restorer ([&]
+    {
+        EXPECT_TRUE (changes.beginGathering());
+        nestedIsOutermost = changes.beginGathering();
+        for (int i = 0; i < 1000; ++i)
+        {
+            changes.runNow (5, (float) i);
+            changes.runNow (7, (float) -i);
+        }
+        EXPECT_EQ (changes.endGathering(), 0) << "a nested end carries out nothing";
+        step = 1;
+        waitFor (2);
+        ranAtEnd = changes.endGathering();
+    });
+    restorerId = restorer.get_id();
+    waitFor (1);
+    std::thread ([&] { secondThreadGathers = changes.beginGathering(); }).join();
+    EXPECT_EQ (changes.drain(), 0);
+    EXPECT_EQ (changes.drainForBlock(), 0);
+    runMessageLoop (3 * XRDDeferredChanges::drainIntervalMs);
+    EXPECT_TRUE (applied.empty()) << "nothing runs before the restore ends";
+    step = 2;
+    restorer.join();
+
+    EXPECT_FALSE (nestedIsOutermost);
+    EXPECT_FALSE (secondThreadGathers);
+    EXPECT_EQ (ranAtEnd, 2);
+    EXPECT_EQ (applied, (std::vector<std::pair<int, float>> { { 5, 999.0f }, { 7, -999.0f } }));
+    EXPECT_TRUE (appliedOnRestorer.load());
+    changes.runNow (5, 1.0f);
+    EXPECT_EQ (applied.back(), (std::pair<int, float> { 5, 1.0f })) << "after the end, work runs at once again";
 }

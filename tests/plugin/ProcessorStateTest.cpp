@@ -15,6 +15,15 @@ juce::MemoryBlock chunkOf (Qel2AudioProcessor& p)
     p.getStateInformation (block);
     return block;
 }
+
+/** How many lines of captured standard error begin with prefix. */
+int refusalLines (const std::string& captured, const juce::String& prefix)
+{
+    int n = 0;
+    for (const auto& line : juce::StringArray::fromLines (juce::String (captured)))
+        n += line.startsWith (prefix) ? 1 : 0;
+    return n;
+}
 } // namespace
 
 TEST (ProcessorState, ChunkLayout)
@@ -77,7 +86,11 @@ TEST (ProcessorState, BadChunksAreRefusedAndTheInstanceKeepsPlaying)
     };
     for (auto& [name, block] : cases)
     {
+        ::testing::internal::CaptureStderr();
         p->setStateInformation (block.getData(), (int) block.getSize());
+        // The host learns why only from this line (an empty block is no state at all).
+        EXPECT_EQ (refusalLines (::testing::internal::GetCapturedStderr(), "plug-in state refused: "),
+                   block.isEmpty() ? 0 : 1) << name;
         EXPECT_FLOAT_EQ (p->parameterList.getParameter (M_Master_Vol), 0.37f) << name;
         EXPECT_FALSE (p->isThreadRunning()) << name << ": no database switch";
     }
@@ -99,8 +112,12 @@ TEST (ProcessorState, BadChunksAreRefusedAndTheInstanceKeepsPlaying)
         const auto padded = goodText + std::string ((size_t) (XRDParameterList::maxStateBytes + extra) - goodText.size(), ' ');
         const auto block = withText (padded.c_str(), -1);
         p->setParameterFromGUI (M_Master_Vol, 0.9f, nullptr);
+        ::testing::internal::CaptureStderr();
         p->setStateInformation (block.getData(), (int) block.getSize());
         p->waitForLoad();
+        EXPECT_EQ (refusalLines (::testing::internal::GetCapturedStderr(),
+                                 "plug-in state refused: larger than " + juce::String (XRDParameterList::maxStateBytes) + " bytes"),
+                   extra) << extra << " byte(s) past the bound";
         EXPECT_FLOAT_EQ (p->parameterList.getParameter (M_Master_Vol), extra == 0 ? 0.37f : 0.9f) << extra << " byte(s) past the bound";
     }
 }
@@ -183,11 +200,19 @@ TEST (ProcessorState, StateFiles)
     other.replaceWithText ("<PRESET><Param Name=\"M-Master Vol\" Value=\"0.5\"/></PRESET>");
     const auto lowerCase = temp.get().getChildFile ("lower.qelstate");
     lowerCase.replaceWithText ("<Xrd_State><Parameter Name=\"M-Master Vol\" Value=\"0.5\"/></Xrd_State>");
+    const auto large = temp.get().getChildFile ("large.qelstate");
+    large.replaceWithText (file.loadFileAsString()
+                           + juce::String::repeatedString (" ", (int) XRDParameterList::maxStateBytes));
     for (const auto& path : { temp.get().getChildFile ("missing.qelstate").getFullPathName(), other.getFullPathName(),
-                              lowerCase.getFullPathName(),
+                              lowerCase.getFullPathName(), large.getFullPathName(),
                               juce::String ("relative/path.qelstate"), juce::String() })
     {
+        ::testing::internal::CaptureStderr();
         EXPECT_FALSE (p->loadStateFromFile (path)) << path;
+        // A file refused (not a missing one) is named on standard error with the reason.
+        const bool refused = path == other.getFullPathName() || path == lowerCase.getFullPathName() || path == large.getFullPathName();
+        EXPECT_EQ (refusalLines (::testing::internal::GetCapturedStderr(), "plug-in state file refused: " + path + ": "),
+                   refused ? 1 : 0) << path;
         EXPECT_FLOAT_EQ (p->parameterList.getParameter (M_Master_Vol), 0.25f) << path;
     }
 }

@@ -71,6 +71,10 @@ TEST (HostOptions, RefusesBadArguments)
         { "p", "--tempo-at", "1:1000" },
         { "p", "--tempo-at", "1:fast" },
         { "p", "--tempo-at", "1:90:2" },
+        { "p", "--restore-at", "1:s.state" },   // no audio thread plays without --realtime
+        { "p", "--realtime", "--restore-at", "1" },
+        { "p", "--realtime", "--restore-at", "1:" },
+        { "p", "--realtime", "--restore-at", "-1:s.state" },
     };
     for (const auto& args : bad)
     {
@@ -108,6 +112,11 @@ TEST (HostOptions, ParsesTimedChangesInTheOrderGiven)
     HostOptions plain;
     ASSERT_TRUE (parseHostOptions ({ "p" }, plain, error));
     EXPECT_FALSE (plain.realtime) << "offline unless asked";
+
+    HostOptions restoring;
+    ASSERT_TRUE (parseHostOptions ({ "p", "--realtime", "--restore-at", "1.25:states/a:b.state" }, restoring, error)) << error;
+    EXPECT_EQ (restoring.restoreAtSeconds, 1.25);
+    EXPECT_EQ (restoring.restoreAt, "states/a:b.state");
 }
 
 // --editor-png takes a folder and writes pictures, not audio: an empty

@@ -73,6 +73,7 @@ juce::String hostUsage()
            "                    [--restore FILE] [--list-params] [--list-programs] [--data-root DIR]\n"
            "                    [--tab FILE] [--riff FILE.briff] [--realtime]\n"
            "                    [--set-at SECONDS:ID=NORMALISED]... [--tempo-at SECONDS:BPM]...\n"
+           "                    [--restore-at SECONDS:FILE]\n"
            "                    [--editor-png DIR [--pictures NAME[,NAME]...] [--wait-limit S="
            + waitLimit + "]\n"
            "                                      [--opengl on|off]]\n"
@@ -91,6 +92,9 @@ juce::String hostUsage()
            "than their duration (measured offline as well). \"first_sound_ms\" is the time from just\n"
            "before the plug-in's factory creates the instance to the end of the first block whose output\n"
            "is not silent (a sample magnitude above 1e-6), in milliseconds; -1 when no block sounded.\n"
+           "--restore-at (with --realtime) restores a state file on the message thread that many seconds\n"
+           "into the render while the audio thread plays on, as a host loading a project's state into a\n"
+           "playing instance; the JSON's \"restore_ms\" is how long the plug-in took to take it.\n"
            "--editor-png DIR (needs an X display) shows the plug-in's editor in a window, renders the MIDI\n"
            "and notes in real time over and over (no --out, no --midi-out) while it clicks through the\n"
            "editor with XTest and writes a PNG of every window of the plug-in per step into DIR (created\n"
@@ -265,6 +269,18 @@ bool parseHostOptions (const juce::StringArray& args, HostOptions& options, juce
             }
             options.setsAt.push_back (timed);
         }
+        else if (arg == "--restore-at")
+        {
+            if (! value (v))
+                return false;
+            juce::String rest;
+            if (! parseTimed (v, options.restoreAtSeconds, rest) || rest.isEmpty())
+            {
+                error = "bad timed restore (SECONDS:FILE, seconds 0 or more): " + v;
+                return false;
+            }
+            options.restoreAt = rest;
+        }
         else if (arg == "--tempo-at")
         {
             if (! value (v))
@@ -335,6 +351,11 @@ bool parseHostOptions (const juce::StringArray& args, HostOptions& options, juce
     if (options.editorPng.isNotEmpty() && (options.out.isNotEmpty() || options.midiOut.isNotEmpty()))
     {
         error = "--editor-png renders in a loop and writes no audio or MIDI: leave out --out and --midi-out";
+        return false;
+    }
+    if (options.restoreAt.isNotEmpty() && ! options.realtime)
+    {
+        error = "--restore-at restores while an audio thread plays: give --realtime too";
         return false;
     }
     if (! options.pictures.isEmpty() && options.editorPng.isEmpty())

@@ -421,6 +421,8 @@ int run (const HostOptions& options)
     const bool notesPlay = std::any_of (schedule.events.begin(), schedule.events.end(),
                                         [] (const auto& e) { return e.message.isNoteOn(); });
     HostRender render (*plugin, playHead, options.block, options.rate, totalFrames, std::move (schedule), instantiated);
+    bool restoreOk = false;
+    double restoreMs = -1.0;   // --restore-at: how long the restore took
     std::vector<HostEditorSession::Picture> pictures;
     if (editorMode)
     {
@@ -434,7 +436,29 @@ int run (const HostOptions& options)
     }
     else if (options.realtime)
     {
+        if (options.restoreAt.isNotEmpty())
+        {
+            if (toSample (options.restoreAtSeconds) >= totalFrames)
+            {
+                plugin->releaseResources();
+                return unloadAndFail ("--restore-at " + juce::String (options.restoreAtSeconds)
+                                      + " s is past the end of the render (" + juce::String (seconds) + " s)");
+            }
+            // The message thread restores while the audio thread renders; the
+            // render starts right after this is scheduled.
+            juce::Timer::callAfterDelay ((int) std::lround (options.restoreAtSeconds * 1000.0), [&]
+            {
+                const auto start = HostRender::Clock::now();
+                restoreOk = restoreState (options.restoreAt);
+                restoreMs = std::chrono::duration<double, std::milli> (HostRender::Clock::now() - start).count();
+            });
+        }
         render.renderRealtime();
+        if (options.restoreAt.isNotEmpty() && ! restoreOk)
+        {
+            plugin->releaseResources();
+            return unloadAndFail ("cannot read state file " + options.restoreAt);
+        }
     }
     else
     {
@@ -520,6 +544,8 @@ int run (const HostOptions& options)
     result->setProperty ("late_blocks", render.getLateBlocks());
     result->setProperty ("first_sound_ms", render.getFirstSoundMs());
     result->setProperty ("realtime", options.realtime || editorMode);
+    if (options.restoreAt.isNotEmpty())
+        result->setProperty ("restore_ms", restoreMs);
     if (options.listPrograms)
         result->setProperty ("programs", programs);
     if (options.out.isNotEmpty())

@@ -319,14 +319,13 @@ protected:
     const int* openStrings;
 
 private:
-    void playFxNotes (const ZnRiff& riff, int pos, int prev, int total);
-    void playStringNoteOns (const ZnRiff& riff, int pos, std::array<int, numStrings>& startedFret);
-    void playStringNoteOffs (const ZnRiff& riff, int pos, int prev, int total,
+    void playFxNotes (const ZnRiffSnapshot& riff, int pos, int prev, int total);
+    void playStringNoteOns (const ZnRiffSnapshot& riff, int pos, std::array<int, numStrings>& startedFret);
+    void playStringNoteOffs (const ZnRiffSnapshot& riff, int pos, int prev, int total,
                              const std::array<int, numStrings>& startedFret);
     int humanisedVelocity (int velocity) noexcept;
     ZnRiffDelayClock* acquireDelay() noexcept;
     void armDelay (ZnRiffDelayClock* clock, double delayInterval, bool fireAtStart, bool follow);
-    bool isDueOff (const ZnRiffNote& note, int pos, int prev, int total) const noexcept;
     void recomputeTicks();
     void setTiming (int index, int measures);
     enum CommandCode { retimeCode = 1, startCode };
@@ -381,7 +380,7 @@ private:
     std::atomic<int> playedStep { -1 };
 
     ZnRiffFifo fifo;
-    std::shared_ptr<const ZnRiff> playingRiff;   // audio thread only
+    std::shared_ptr<const ZnRiffSnapshot> playingRiff;   // audio thread only
     ZnRiff* editedRiff = nullptr;
     /** The edited riff's timing as last published: any thread reads it. */
     struct RiffTiming

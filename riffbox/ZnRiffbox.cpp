@@ -505,7 +505,12 @@ ZnRiffNote* ZnRiffbox::insertNote (ZnRiff& riff, int step, int lane, int fret, i
     auto* list = riff.listForLane (lane);
     if (list == nullptr)
         return nullptr;
+    auto insertAt = std::find_if (list->begin(), list->end(), [step] (const ZnRiffNote& n) { return n.begin > step; });
+    return &*list->insert (insertAt, newNote (step, lane, fret, velocity));
+}
 
+ZnRiffNote ZnRiffbox::newNote (int step, int lane, int fret, int velocity) const
+{
     ZnRiffNote note;
     note.velocity = velocity;
     note.begin = step;
@@ -534,8 +539,7 @@ ZnRiffNote* ZnRiffbox::insertNote (ZnRiff& riff, int step, int lane, int fret, i
         note.strumTime = 12;
     }
 
-    auto insertAt = std::find_if (list->begin(), list->end(), [step] (const ZnRiffNote& n) { return n.begin > step; });
-    return &*list->insert (insertAt, note);
+    return note;
 }
 
 void ZnRiffbox::removeNote (int step, int lane, bool withStrings)

@@ -4,7 +4,7 @@
 
 bool ZnRiffFifo::post (const ZnRiff& riff)
 {
-    auto snapshot = std::make_shared<const ZnRiff> (riff);
+    auto snapshot = std::make_shared<const ZnRiffSnapshot> (riff);
 
     const std::lock_guard<std::mutex> guard (writerLock);
     releaseUnused();
@@ -23,12 +23,12 @@ bool ZnRiffFifo::post (const ZnRiff& riff)
     return true;
 }
 
-std::shared_ptr<const ZnRiff> ZnRiffFifo::takeNewest() noexcept
+std::shared_ptr<const ZnRiffSnapshot> ZnRiffFifo::takeNewest() noexcept
 {
     // The snapshot returned last is the only one this side still holds.
     adopted.store (lastTaken, std::memory_order_release);
 
-    std::shared_ptr<const ZnRiff> newest;
+    std::shared_ptr<const ZnRiffSnapshot> newest;
     for (;;)
     {
         const int read = readIndex.load();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "riffbox/ZnRiff.h"
+#include "riffbox/ZnRiffSnapshot.h"
 
 #include <array>
 #include <atomic>
@@ -32,14 +32,15 @@ public:
     ZnRiffFifo() = default;
     ~ZnRiffFifo() = default;
 
-    /** Copies riff into a new snapshot and queues it. Returns false when the
-        queue was full and the snapshot was dropped. Never the audio thread. */
+    /** Copies riff into a new snapshot, with the index its player reads,
+        and queues it. Returns false when the queue was full and the snapshot
+        was dropped. Never the audio thread. */
     bool post (const ZnRiff& riff);
 
     /** Audio thread: takes every pending snapshot and returns the newest, or
         an empty pointer when none was pending. Lock-free, never allocates;
         the returned reference keeps the snapshot alive. */
-    std::shared_ptr<const ZnRiff> takeNewest() noexcept;
+    std::shared_ptr<const ZnRiffSnapshot> takeNewest() noexcept;
 
     /** Number of snapshots waiting to be read (any thread). */
     int numPending() const noexcept;
@@ -52,11 +53,11 @@ private:
 
     struct Retired
     {
-        std::shared_ptr<const ZnRiff> riff;
+        std::shared_ptr<const ZnRiffSnapshot> riff;
         uint64_t generation = 0;
     };
 
-    std::array<std::shared_ptr<const ZnRiff>, capacity> slots;
+    std::array<std::shared_ptr<const ZnRiffSnapshot>, capacity> slots;
     std::array<uint64_t, capacity> slotGenerations {};
     std::atomic<uint64_t> adopted { 0 };   // written by the reader only
     uint64_t lastTaken = 0;                // reader only

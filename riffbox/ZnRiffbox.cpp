@@ -77,7 +77,7 @@ bool ZnRiffbox::onHit()
     if (playingRiff == nullptr)
         return false;
 
-    const ZnRiff& riff = *playingRiff;
+    const ZnRiffSnapshot& riff = *playingRiff;
     const int total = juce::jmax (1, totalSteps.load());
     const int step = (int) stepCount;
     const int pos = step % total;
@@ -106,35 +106,29 @@ bool ZnRiffbox::onHit()
     return false;
 }
 
-bool ZnRiffbox::isDueOff (const ZnRiffNote& note, int pos, int prev, int total) const noexcept
+void ZnRiffbox::playFxNotes (const ZnRiffSnapshot& riff, int pos, int prev, int total)
 {
-    return prev == note.end || (note.end >= total && note.begin < total && pos == 0);
-}
-
-void ZnRiffbox::playFxNotes (const ZnRiff& riff, int pos, int prev, int total)
-{
-    for (const auto& note : riff.fxNotes)
+    // In list order, each note's note-off before its note-on.
+    riff.forEachNoteOfStep (ZnRiffSnapshot::fxPlayedLane, ZnRiffSnapshot::beginningOrDueOff, pos, prev, total,
+                            [this] (const ZnRiffNote& note, bool dueOff, bool begins)
     {
         if (note.articulation < 0 || note.articulation > ZnRiffNote::maxFxSound)
-            continue;
+            return;
         const int fxKey = getFxNote (note.articulation);
-        if (isDueOff (note, pos, prev, total))
+        if (dueOff)
             sendMidi (0x80, fxKey, note.velocity);
-        if (pos == note.begin)
+        if (begins)
             sendMidi (0x90, fxKey, note.velocity);
-    }
+    });
 }
 
-void ZnRiffbox::playStringNoteOns (const ZnRiff& riff, int pos, std::array<int, numStrings>& startedFret)
+void ZnRiffbox::playStringNoteOns (const ZnRiffSnapshot& riff, int pos, std::array<int, numStrings>& startedFret)
 {
     bool firstOfStep = true;
     for (int s = 0; s < numStrings; ++s)
     {
-        for (const auto& note : riff.stringNotes[s])
+        riff.forEachNoteBeginning (s, pos, [&] (const ZnRiffNote& note)
         {
-            if (note.begin != pos)
-                continue;
-
             const int keySwitch = getArticulationKeyswitch (note.articulation, firstOfStep, false);
             link.removeClock (&vibratoClock);
             if (keySwitch != -1 && ! legatoFlags[(size_t) s])
@@ -188,24 +182,22 @@ void ZnRiffbox::playStringNoteOns (const ZnRiff& riff, int pos, std::array<int, 
 
             legatoFlags[(size_t) s] = false;
             firstOfStep = false;
-        }
+        });
     }
 }
 
-void ZnRiffbox::playStringNoteOffs (const ZnRiff& riff, int pos, int prev, int total,
+void ZnRiffbox::playStringNoteOffs (const ZnRiffSnapshot& riff, int pos, int prev, int total,
                                     const std::array<int, numStrings>& startedFret)
 {
     bool slideOutArmed = false;
     for (int s = 0; s < numStrings; ++s)
     {
-        for (const auto& note : riff.stringNotes[s])
+        riff.forEachNoteOfStep (s, ZnRiffSnapshot::dueOff, pos, prev, total, [&] (const ZnRiffNote& note, bool, bool)
         {
-            if (! isDueOff (note, pos, prev, total))
-                continue;
             if (note.duration < 100 && note.legato == ZnRiffNote::noLegato)
-                continue;   // its delayed note-off has done it
+                return;   // its delayed note-off has done it
             if (note.fret == startedFret[(size_t) s])
-                continue;   // the same fret was struck again on this step
+                return;   // the same fret was struck again on this step
 
             ZnCtrlMsg message;
             message.type = ZnCtrlMsg::noteOff;
@@ -226,12 +218,12 @@ void ZnRiffbox::playStringNoteOffs (const ZnRiff& riff, int pos, int prev, int t
             {
                 link.deliverCtrlMsg (message);
             }
-        }
+        });
 
-        for (const auto& note : riff.stringNotes[s])
+        riff.forEachNoteBeginning (s, pos, [&] (const ZnRiffNote& note)
         {
-            if (note.begin != pos || note.legato == ZnRiffNote::noLegato)
-                continue;
+            if (note.legato == ZnRiffNote::noLegato)
+                return;
 
             if (note.legato == ZnRiffNote::legatoSlide || note.legato == ZnRiffNote::hammerOnPullOff)
             {
@@ -254,7 +246,7 @@ void ZnRiffbox::playStringNoteOffs (const ZnRiff& riff, int pos, int prev, int t
                 }
                 slideOutArmed = true;
             }
-        }
+        });
     }
 }
 
@@ -513,7 +505,12 @@ ZnRiffNote* ZnRiffbox::insertNote (ZnRiff& riff, int step, int lane, int fret, i
     auto* list = riff.listForLane (lane);
     if (list == nullptr)
         return nullptr;
+    auto insertAt = std::find_if (list->begin(), list->end(), [step] (const ZnRiffNote& n) { return n.begin > step; });
+    return &*list->insert (insertAt, newNote (step, lane, fret, velocity));
+}
 
+ZnRiffNote ZnRiffbox::newNote (int step, int lane, int fret, int velocity) const
+{
     ZnRiffNote note;
     note.velocity = velocity;
     note.begin = step;
@@ -542,8 +539,7 @@ ZnRiffNote* ZnRiffbox::insertNote (ZnRiff& riff, int step, int lane, int fret, i
         note.strumTime = 12;
     }
 
-    auto insertAt = std::find_if (list->begin(), list->end(), [step] (const ZnRiffNote& n) { return n.begin > step; });
-    return &*list->insert (insertAt, note);
+    return note;
 }
 
 void ZnRiffbox::removeNote (int step, int lane, bool withStrings)

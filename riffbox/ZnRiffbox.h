@@ -319,18 +319,20 @@ protected:
     const int* openStrings;
 
 private:
-    void playFxNotes (const ZnRiff& riff, int pos, int prev, int total);
-    void playStringNoteOns (const ZnRiff& riff, int pos, std::array<int, numStrings>& startedFret);
-    void playStringNoteOffs (const ZnRiff& riff, int pos, int prev, int total,
+    void playFxNotes (const ZnRiffSnapshot& riff, int pos, int prev, int total);
+    void playStringNoteOns (const ZnRiffSnapshot& riff, int pos, std::array<int, numStrings>& startedFret);
+    void playStringNoteOffs (const ZnRiffSnapshot& riff, int pos, int prev, int total,
                              const std::array<int, numStrings>& startedFret);
     int humanisedVelocity (int velocity) noexcept;
     ZnRiffDelayClock* acquireDelay() noexcept;
     void armDelay (ZnRiffDelayClock* clock, double delayInterval, bool fireAtStart, bool follow);
-    bool isDueOff (const ZnRiffNote& note, int pos, int prev, int total) const noexcept;
     void recomputeTicks();
     void setTiming (int index, int measures);
     enum CommandCode { retimeCode = 1, startCode };
     ZnRiffNote* insertNote (ZnRiff& riff, int step, int lane, int fret, int velocity);
+    /** A one-step note of lane (0..3 string, 4 FX, 5 strum) at step, as
+        insertNote adds it. */
+    ZnRiffNote newNote (int step, int lane, int fret, int velocity) const;
     int diceVelocity() const;
 
     // MIDI import steps, in the order convertMidiDataToRiff runs them.
@@ -349,8 +351,9 @@ private:
     void importNotes (ZnRiff& riff, const MidiImport& grid, const juce::MidiMessageSequence& track,
                       const std::vector<double>& offTimes);
     /** Places note n from step begin to last on its string (or the FX list),
-        shortening a note it lands on and stopping before the next one;
-        nothing for a note outside the reference note..highest fret. */
+        shortening a note it lands on; nothing for a note outside the
+        reference note..highest fret. Note-ons come in time order: begin
+        never comes before the begin of a note placed earlier. */
     void placeImportedNote (ZnRiff& riff, const MidiImport& grid, int n, int velocity, int begin, int last);
 
     // Dice steps, in the order dice runs them.
@@ -381,7 +384,7 @@ private:
     std::atomic<int> playedStep { -1 };
 
     ZnRiffFifo fifo;
-    std::shared_ptr<const ZnRiff> playingRiff;   // audio thread only
+    std::shared_ptr<const ZnRiffSnapshot> playingRiff;   // audio thread only
     ZnRiff* editedRiff = nullptr;
     /** The edited riff's timing as last published: any thread reads it. */
     struct RiffTiming

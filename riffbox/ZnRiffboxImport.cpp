@@ -1,5 +1,6 @@
 #include "riffbox/ZnRiffbox.h"
 
+#include "foundation/ZnSafeXml.h"
 #include "riffbox/ZnRiffTiming.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -108,12 +109,8 @@ struct ZnRiffbox::MidiImport
 
 bool ZnRiffbox::convertMidiToRiff (const juce::String& path, int startMeasure, bool, int playingPosition, bool)
 {
-    const juce::File file (path);
-    if (! file.existsAsFile() || file.getSize() > maxImportFileBytes)
-        return false;
-
     juce::MemoryBlock bytes;
-    if (! file.loadFileAsData (bytes) || (int64_t) bytes.getSize() > maxImportFileBytes)
+    if (znReadUntrustedFile (juce::File (path), maxImportFileBytes, bytes) != ZnFileRead::read)
         return false;
     return convertMidiDataToRiff (bytes.getData(), bytes.getSize(), startMeasure, playingPosition);
 }
@@ -279,38 +276,23 @@ void ZnRiffbox::placeImportedNote (ZnRiff& riff, const MidiImport& grid, int n, 
         fret = juce::jlimit (0, highestFret, n - open[list]);
     }
 
-    // The list is in order of begin and its notes never overlap (the import
-    // starts from an empty riff, cuts short the note a new one lands on and
-    // ends the new one before the next), so the only note that can cover
-    // begin is the last to begin at or before it: found by a binary search,
-    // not a walk of the list for every note-on of the file.
+    // Note-ons arrive in time order and a later one never begins on an
+    // earlier step, so the list stays in order of begin with the new note
+    // last; its notes never overlap (the import starts from an empty riff,
+    // and a new note cuts short the note it lands on), so only the last
+    // note can cover begin, and nothing lies after the new one to stop it:
+    // one look at the last note, not a walk of the list for every note-on.
     auto& notes = *riff.listForLane (list);
-    const auto after = std::upper_bound (notes.begin(), notes.end(), begin,
-                                         [] (int step, const ZnRiffNote& o) { return step < o.begin; });
-    if (after != notes.begin() && begin <= std::prev (after)->end)
+    jassert (notes.empty() || notes.back().begin <= begin);
+    if (! notes.empty() && begin <= notes.back().end)
     {
-        auto covering = std::prev (after);
-        if (covering->begin == begin)
+        if (notes.back().begin == begin)
             return;
-        covering->end = begin - 1;
+        notes.back().end = begin - 1;
     }
 
-    auto* note = insertNote (riff, begin, list, fret, velocity);
-    if (note == nullptr)
-        return;
-
-    // Extend up to the last step, stopping before a step on which another
-    // note of the list lies.
-    int newEnd = last;
-    for (const auto& other : notes)
-        if (&other != note && other.end > begin)
-        {
-            const int blockedAt = std::max (begin, other.begin - 1);
-            if (blockedAt < other.end)
-                newEnd = std::min (newEnd, blockedAt);
-        }
-    note->end = std::max (begin, newEnd);
-
+    auto& note = notes.emplace_back (newNote (begin, list, fret, velocity));
+    note.end = std::max (begin, last);
     if (isFx)
-        note->articulation = int (fx - grid.fxNotes);
+        note.articulation = int (fx - grid.fxNotes);
 }

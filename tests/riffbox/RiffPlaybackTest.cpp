@@ -144,6 +144,96 @@ TEST (RiffPlayback, OneBarIsSampleExactWithAndWithoutSync)
     }
 }
 
+namespace
+{
+ZnRiffNote fxNote (int begin, int end, int sound, int velocity)
+{
+    ZnRiffNote n;
+    n.kind = ZnRiffNote::fxNote;
+    n.begin = begin;
+    n.end = end;
+    n.articulation = sound;
+    n.velocity = velocity;
+    return n;
+}
+
+/** Lanes an edit may leave: notes that overlap, a list out of begin order,
+    and notes reaching past the riff's end (16 steps) on the FX lane and on
+    string 2. */
+void fillOverlappingLanes (ZnRiff& riff)
+{
+    riff.fxNotes = { fxNote (0, 0, 3, 100), fxNote (14, 17, 4, 101), fxNote (0, 15, 5, 102) };
+    riff.stringNotes[1] = { stringNote (3, 5, 3, 90, 63), stringNote (0, 5, 1, 91, 61) };
+    riff.stringNotes[2] = { stringNote (10, 20, 4, 92, 64), stringNote (12, 15, 5, 93, 65),
+                            stringNote (14, 18, 6, 94, 66) };
+}
+
+/** The calls of two passes through the riff and the first step of a third,
+    without the sustain key switches. */
+std::vector<std::string> playTwice (RiffPlayer& p)
+{
+    p.play (true);
+    p.engine.run (firstFrame + 32 * syncStep);
+    std::vector<std::string> calls;
+    for (auto& c : p.engine.calls)
+        if (c.find (" n24 ") == std::string::npos)
+            calls.push_back (c);
+    return calls;
+}
+} // namespace
+
+// Each step sends the messages of the notes that begin or end on it in list
+// order, whether or not the notes of a lane overlap or follow in begin order;
+// at position 0 the notes reaching past the end go off among those that end
+// on the last step, and an FX note's off comes before its on.
+TEST (RiffPlayback, StepsPlayTheirNotesInListOrderAndNotesPastTheEndAreSilent)
+{
+    RiffPlayer p;
+    fillOverlappingLanes (p.riff);
+    const auto calls = playTwice (p);
+    const auto f = [] (long n) { return firstFrame + n * syncStep; };
+    // The first step: no step before it, so only the notes reaching past the end go off.
+    std::vector<std::string> expected {
+        at (f (0), "midi 90 n89 v100"), at (f (0), "midi 80 n90 v101"), at (f (0), "midi 90 n91 v102"),
+        at (f (0), "ctrl t0 s1 f1 v91"), at (f (0), "ctrl t1 s2 f4 v64"), at (f (0), "ctrl t1 s2 f6 v66"),
+    };
+    for (const long pass : { 0, 16 })
+    {
+        const auto g = [&f, pass] (long n) { return f (pass + n); };
+        expected.insert (expected.end(), {
+            at (g (1), "midi 80 n89 v100"),
+            at (g (3), "ctrl t0 s1 f3 v90"),
+            at (g (6), "ctrl t1 s1 f3 v63"), at (g (6), "ctrl t1 s1 f1 v61"),   // list order, not begin order
+            at (g (10), "ctrl t0 s2 f4 v92"),
+            at (g (12), "ctrl t0 s2 f5 v93"),
+            at (g (14), "midi 90 n90 v101"), at (g (14), "ctrl t0 s2 f6 v94"),
+            // Position 0 again: the notes ending on the last step and those reaching past the end go off.
+            at (g (16), "midi 90 n89 v100"), at (g (16), "midi 80 n90 v101"),
+            at (g (16), "midi 80 n91 v102"), at (g (16), "midi 90 n91 v102"),
+            at (g (16), "ctrl t0 s1 f1 v91"),
+            at (g (16), "ctrl t1 s2 f4 v64"), at (g (16), "ctrl t1 s2 f5 v65"), at (g (16), "ctrl t1 s2 f6 v66"),
+        });
+    }
+    EXPECT_EQ (calls, expected);
+
+    // Notes that lie wholly past the end, wherever they stand in a list,
+    // short or long, change nothing.
+    RiffPlayer q;
+    fillOverlappingLanes (q.riff);
+    for (int lane = 0; lane <= ZnRiff::fxLane; ++lane)
+    {
+        auto& list = *q.riff.listForLane (lane);
+        const auto past = [lane] (int begin, int end)
+        {
+            return lane == ZnRiff::fxLane ? fxNote (begin, end, 6, 70) : stringNote (begin, end, 7, 70, 60);
+        };
+        list.push_front (past (40, 2047));
+        for (int step = 16; step < 200; ++step)
+            list.push_back (past (step, step + step % 3));
+    }
+    EXPECT_EQ (playTwice (q), calls);
+}
+
 TEST (RiffPlayback, StartsAtThePlayStartStep)
 {
     RiffPlayer p;

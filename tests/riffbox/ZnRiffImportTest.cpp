@@ -3,6 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace
 {
 /** A track built event by event, times in file ticks. */
@@ -295,10 +302,50 @@ TEST (RiffMidiImport, FilesAreReadFromDiskWithASizeCap)
     EXPECT_FALSE (f.box.convertMidiToRiff (big.getFullPathName(), 0, false, 0));
     EXPECT_EQ (f.notes().size(), 1u);
 
+    // A named pipe reports no size and yields whatever its writer writes: it
+    // stands for a file that grows after its size was asked. What arrives is
+    // read, up to the cap.
+    juce::MemoryBlock growing (bytes);
+    growing.setSize (2 * (size_t) ZnRiffbox::maxImportFileBytes, true);
+    const struct { const char* what; const juce::MemoryBlock& written; bool read; } piped[] {
+        { "a file within the cap", bytes, true },
+        { "growing past the cap", growing, false },
+    };
+    for (const auto& c : piped)
+    {
+        SCOPED_TRACE (c.what);
+        const auto pipe = dir.get().getChildFile (juce::String ("pipe ") + c.what);
+        ASSERT_EQ (mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+        std::thread writer ([&pipe, &c]
+        {
+            // What the reader leaves unread ends the write early.
+            std::signal (SIGPIPE, SIG_IGN);
+            const int fd = ::open (pipe.getFullPathName().toRawUTF8(), O_WRONLY | O_CLOEXEC);
+            const auto* data = static_cast<const char*> (c.written.getData());
+            for (size_t at = 0; fd >= 0 && at < c.written.getSize();)
+            {
+                const auto wrote = ::write (fd, data + at, c.written.getSize() - at);
+                if (wrote <= 0)
+                    break;
+                at += (size_t) wrote;
+            }
+            if (fd >= 0)
+                ::close (fd);
+        });
+        ImportFixture p;
+        p.add (3, 5, 2, 7);
+        EXPECT_EQ (p.box.convertMidiToRiff (pipe.getFullPathName(), 0, false, 0), c.read);
+        // A reader that never opened the pipe would leave the writer waiting.
+        if (const int fd = ::open (pipe.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); fd >= 0)
+            ::close (fd);
+        writer.join();
+        EXPECT_EQ (p.notes(), c.read ? (std::vector<NoteAt> { { 1, 0, 0, 0 } }) : (std::vector<NoteAt> { { 2, 3, 5, 7 } }));
+    }
+
     // Just under the cap, note-ons in running status three bytes each, all on
     // one string, 30 ticks apart: they fill every step of the 64 measures,
-    // then all land past the end. Each looks for the note it lands on among
-    // every note of the string; the notes keep their order and never overlap.
+    // then all land past the end; the notes keep their order and never
+    // overlap. (What each note-on costs is timed in the benchmark.)
     const auto full = dir.get().getChildFile ("full.mid");
     {
         const size_t events = ((size_t) ZnRiffbox::maxImportFileBytes - 23) / 3;

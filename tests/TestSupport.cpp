@@ -1,6 +1,10 @@
 #include "TestSupport.h"
 
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -92,4 +96,42 @@ void runOnStackOf (size_t stackBytes, const std::function<void()>& work)
     pthread_attr_destroy (&attributes);
     ASSERT_EQ (started, 0);
     pthread_join (thread, nullptr);
+}
+
+juce::File makeNamedPipe (const juce::File& file)
+{
+    EXPECT_EQ (::mkfifo (file.getFullPathName().toRawUTF8(), 0600), 0) << file.getFullPathName();
+    return file;
+}
+
+PipeWriter::PipeWriter (const juce::File& p, const juce::MemoryBlock& bytes, size_t total)
+    : pipe (p),
+      thread ([path = p.getFullPathName().toStdString(), &bytes, total]
+      {
+          // What the reader leaves unread ends the write (EPIPE, not the signal).
+          std::signal (SIGPIPE, SIG_IGN);
+          const int fd = ::open (path.c_str(), O_WRONLY | O_CLOEXEC);
+          const auto* data = static_cast<const char*> (bytes.getData());
+          for (size_t at = 0; fd >= 0 && bytes.getSize() > 0 && at < total;)
+          {
+              const auto offset = at % bytes.getSize();
+              const auto wrote = ::write (fd, data + offset, std::min (total - at, bytes.getSize() - offset));
+              if (wrote <= 0)
+                  break;
+              at += (size_t) wrote;
+          }
+          if (fd >= 0)
+              ::close (fd);
+      })
+{
+}
+
+void PipeWriter::join()
+{
+    if (! thread.joinable())
+        return;
+    // A reader that never opened the pipe would leave the writer waiting in its open.
+    if (const int fd = ::open (pipe.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); fd >= 0)
+        ::close (fd);
+    thread.join();
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <sys/resource.h>
+#include <thread>
 
 /** A folder under the system's temporary folder, deleted with the object. */
 class ScopedTempDir
@@ -98,3 +99,25 @@ CommandResult runCommand (const juce::StringArray& arguments, int timeoutMs = 12
     ends the test process. */
 void runOnStackOf (size_t stackBytes, const std::function<void()>& work);
 
+
+/** A named pipe at file, made for a read: a file from outside that reports no
+    size and yields whatever its writer writes, as a file that grows after
+    its size was asked. Fails the test when it cannot be made. */
+juce::File makeNamedPipe (const juce::File& file);
+
+/** Writes total bytes into the named pipe at file on a thread of its own,
+    bytes over and over, while the code under test reads it. What the reader
+    leaves unread ends the write early. join() also frees a writer still
+    waiting for a reader that never opened the pipe. */
+class PipeWriter
+{
+public:
+    PipeWriter (const juce::File& pipe, const juce::MemoryBlock& bytes, size_t total);
+    ~PipeWriter() { join(); }
+    void join();
+
+private:
+    juce::File pipe;
+    std::thread thread;
+    JUCE_DECLARE_NON_COPYABLE (PipeWriter)
+};

@@ -12,15 +12,14 @@
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
 #include <thread>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -122,12 +121,7 @@ TEST (ZnSafeXml, AFileFromOutsideIsReadWholeUpToItsBoundThroughOneDescriptor)
         EXPECT_TRUE (bytes == 0 || file.replaceWithData (std::string (bytes, 'x').data(), bytes));
         return file;
     };
-    const auto pipeOf = [&dir] (const char* name)
-    {
-        const auto file = dir.get().getChildFile (name);
-        EXPECT_EQ (mkfifo (file.getFullPathName().toRawUTF8(), 0600), 0);
-        return file;
-    };
+    const auto pipeOf = [&dir] (const char* name) { return makeNamedPipe (dir.get().getChildFile (name)); };
     const struct
     {
         const char* what;
@@ -148,29 +142,16 @@ TEST (ZnSafeXml, AFileFromOutsideIsReadWholeUpToItsBoundThroughOneDescriptor)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        std::thread writer;
+        // Written while the reader reads.
+        const juce::MemoryBlock written (std::string (4096, 'y').data(), 4096);
+        std::optional<PipeWriter> writer;
         if (c.pipeBytes > 0)
-            writer = std::thread ([&c]
-            {
-                // Written while the reader reads; what it leaves unread ends the write early.
-                std::signal (SIGPIPE, SIG_IGN);
-                const int fd = ::open (c.file.getFullPathName().toRawUTF8(), O_WRONLY | O_CLOEXEC);
-                const std::string data (c.pipeBytes, 'y');
-                for (size_t at = 0; fd >= 0 && at < data.size();)
-                {
-                    const auto wrote = ::write (fd, data.data() + at, data.size() - at);
-                    if (wrote <= 0)
-                        break;
-                    at += (size_t) wrote;
-                }
-                if (fd >= 0)
-                    ::close (fd);
-            });
+            writer.emplace (c.file, written, c.pipeBytes);
         juce::MemoryBlock bytes;
         std::optional<struct stat> status;
         EXPECT_EQ (znReadUntrustedFile (c.file, bound, bytes, &status), c.result);
-        if (writer.joinable())
-            writer.join();
+        if (writer)
+            writer->join();
         EXPECT_EQ (bytes.getSize(), c.bytes);
         EXPECT_EQ (status.has_value(), c.status);
     }

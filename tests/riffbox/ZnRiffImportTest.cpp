@@ -3,13 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <thread>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace
 {
 /** A track built event by event, times in file ticks. */
@@ -314,30 +307,11 @@ TEST (RiffMidiImport, FilesAreReadFromDiskWithASizeCap)
     for (const auto& c : piped)
     {
         SCOPED_TRACE (c.what);
-        const auto pipe = dir.get().getChildFile (juce::String ("pipe ") + c.what);
-        ASSERT_EQ (mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
-        std::thread writer ([&pipe, &c]
-        {
-            // What the reader leaves unread ends the write early.
-            std::signal (SIGPIPE, SIG_IGN);
-            const int fd = ::open (pipe.getFullPathName().toRawUTF8(), O_WRONLY | O_CLOEXEC);
-            const auto* data = static_cast<const char*> (c.written.getData());
-            for (size_t at = 0; fd >= 0 && at < c.written.getSize();)
-            {
-                const auto wrote = ::write (fd, data + at, c.written.getSize() - at);
-                if (wrote <= 0)
-                    break;
-                at += (size_t) wrote;
-            }
-            if (fd >= 0)
-                ::close (fd);
-        });
+        const auto pipe = makeNamedPipe (dir.get().getChildFile (juce::String ("pipe ") + c.what));
+        PipeWriter writer (pipe, c.written, c.written.getSize());
         ImportFixture p;
         p.add (3, 5, 2, 7);
         EXPECT_EQ (p.box.convertMidiToRiff (pipe.getFullPathName(), 0, false, 0), c.read);
-        // A reader that never opened the pipe would leave the writer waiting.
-        if (const int fd = ::open (pipe.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); fd >= 0)
-            ::close (fd);
         writer.join();
         EXPECT_EQ (p.notes(), c.read ? (std::vector<NoteAt> { { 1, 0, 0, 0 } }) : (std::vector<NoteAt> { { 2, 3, 5, 7 } }));
     }

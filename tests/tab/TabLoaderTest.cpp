@@ -6,11 +6,9 @@
 #include "TestSupport.h"
 #include "tab/ZnGPVersion.h"
 
-#include <csignal>
+#include <optional>
 #include <thread>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace tabplay;
@@ -115,12 +113,7 @@ TEST (TabLoader, AFileFromOutsideIsReadWholeUpToItsBoundThroughOneDescriptor)
     // stands for a file that grows after its size was asked.
     const auto archive = silentbars::gpArchive (silentbars::Score().document());
     ScopedTempDir dir;
-    const auto pipeOf = [&dir] (const char* name)
-    {
-        const auto file = dir.get().getChildFile (name);
-        EXPECT_EQ (mkfifo (file.getFullPathName().toRawUTF8(), 0600), 0);
-        return file;
-    };
+    const auto pipeOf = [&dir] (const char* name) { return makeNamedPipe (dir.get().getChildFile (name)); };
     // One byte past the bound, with no byte written (a sparse file).
     const auto past = dir.get().getChildFile ("past.gp");
     EXPECT_TRUE (past.create());
@@ -140,29 +133,14 @@ TEST (TabLoader, AFileFromOutsideIsReadWholeUpToItsBoundThroughOneDescriptor)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        std::thread writer;
+        // Written while the player reads: the archive, over and over.
+        std::optional<PipeWriter> writer;
         if (c.pipeBytes > 0)
-            writer = std::thread ([&c, &archive]
-            {
-                // Written while the player reads; what it leaves unread ends the write early.
-                std::signal (SIGPIPE, SIG_IGN);
-                const int fd = ::open (c.file.getFullPathName().toRawUTF8(), O_WRONLY | O_CLOEXEC);
-                const auto* bytes = static_cast<const char*> (archive.getData());
-                for (size_t at = 0; fd >= 0 && at < c.pipeBytes;)
-                {
-                    const auto offset = at % archive.getSize();
-                    const auto wrote = ::write (fd, bytes + offset, std::min (c.pipeBytes - at, archive.getSize() - offset));
-                    if (wrote <= 0)
-                        break;
-                    at += (size_t) wrote;
-                }
-                if (fd >= 0)
-                    ::close (fd);
-            });
+            writer.emplace (c.file, archive, c.pipeBytes);
         PlayerFixture f;
         EXPECT_EQ (f.player.load (c.file.getFullPathName()), c.loads);
-        if (writer.joinable())
-            writer.join();
+        if (writer)
+            writer->join();
         EXPECT_EQ (f.player.getSong() != nullptr && f.player.getSong()->title == "tSilent bars", c.loads);
     }
 }

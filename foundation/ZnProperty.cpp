@@ -258,9 +258,11 @@ private:
 };
 
 /** What the reads find in file now: from the cache while the file keeps the
-    stamp of what was parsed, else parsed again; null when file does not
-    exist as a file. */
-std::shared_ptr<const ParsedSettings> currentSettings (const juce::File& file)
+    stamp of what was parsed, else parsed again (and then, when parsed is
+    given, the file as read is left there); null when file does not exist as
+    a file. */
+std::shared_ptr<const ParsedSettings> currentSettings (const juce::File& file,
+                                                      std::optional<ReadSettings>* parsed = nullptr)
 {
     // What the file is now; an entry is stored under the stamp the read took
     // before reading, so a change after that point can never be hidden.
@@ -277,11 +279,13 @@ std::shared_ptr<const ParsedSettings> currentSettings (const juce::File& file)
     // The clock is read before the file's status: a change after the status
     // was taken falls at this tick or later.
     const auto began = fileClockNow();
-    const auto read = parseSettingsFile (file);
+    auto read = parseSettingsFile (file);
     std::shared_ptr<const ParsedSettings> settings = parseSettings (read.root.get());
     ++readParses;
     if (read.stamp.has_value() && isSettled (*read.stamp, began))
         cache.store (file.getFullPathName(), *read.stamp, settings);
+    if (parsed != nullptr)
+        *parsed = std::move (read);
     return settings;
 }
 } // namespace
@@ -328,7 +332,9 @@ void ZnProperty::setKeyIn (const juce::String& makerFolder, const juce::String& 
 
     // What a read answers already is not written again: the file, its time
     // included, is left as it is, and a file the cache holds is not parsed.
-    if (const auto settings = currentSettings (file))
+    // A file the cache does not hold is parsed once, for both.
+    std::optional<ReadSettings> read;
+    if (const auto settings = currentSettings (file, &read))
     {
         const auto found = settings->firstValues.find (key);
         if (found != settings->firstValues.end() && found->second == value)
@@ -340,13 +346,14 @@ void ZnProperty::setKeyIn (const juce::String& makerFolder, const juce::String& 
         std::cerr << "ZnProperty: " << key << " not written to " << file.getFullPathName() << ": " << why << std::endl;
     };
 
-    auto read = parseSettingsFile (file);
-    if (read.outcome == ZnFileRead::tooLarge)
+    if (! read.has_value())
+        read = parseSettingsFile (file);
+    if (read->outcome == ZnFileRead::tooLarge)
     {
         notWritten ("the file is larger than " + juce::String (maxFileBytes) + " bytes, which no read accepts");
         return;
     }
-    auto& root = read.root;
+    auto& root = read->root;
     if (root == nullptr)
         return;
 

@@ -165,6 +165,19 @@ void XRDParameterList::applyStatePosition (int position)
     positionState().store (position);
 }
 
+namespace
+{
+/** Why parsed state text is refused; empty when it is a state. */
+juce::String whyNotAState (const juce::XmlElement* parsed)
+{
+    if (parsed == nullptr)
+        return "not a well-formed XML document within the reader's bounds";
+    if (! XRDParameterList::isStateRoot (*parsed))
+        return "its root is not " + juce::String (XRDParameterList::stateRootTag);
+    return {};
+}
+} // namespace
+
 std::unique_ptr<juce::XmlElement> XRDParameterList::stateFromBlock (const void* data, int sizeInBytes)
 {
     // The host has no other way to learn why its block changed nothing.
@@ -193,10 +206,8 @@ std::unique_ptr<juce::XmlElement> XRDParameterList::stateFromBlock (const void* 
     // Every byte of the text is checked as it arrived, before it becomes a
     // string: one damaged byte refuses the whole state.
     auto state = znParseUntrustedXml (bytes + 8, (size_t) available);
-    if (state == nullptr)
-        return refuse ("not a well-formed XML document within the reader's bounds");
-    if (! isStateRoot (*state))
-        return refuse ("its root is not " + juce::String (stateRootTag));
+    if (const auto why = whyNotAState (state.get()); why.isNotEmpty())
+        return refuse (why);
     return state;
 }
 
@@ -215,10 +226,8 @@ std::unique_ptr<juce::XmlElement> XRDParameterList::stateFromFile (const juce::F
     if (read != ZnFileRead::read)
         return nullptr;
     auto state = znParseUntrustedXml (znDecodeFileText (bytes.getData(), bytes.getSize()));
-    if (state == nullptr)
-        return refuse ("not a well-formed XML document within the reader's bounds");
-    if (! isStateRoot (*state))
-        return refuse ("its root is not " + juce::String (stateRootTag));
+    if (const auto why = whyNotAState (state.get()); why.isNotEmpty())
+        return refuse (why);
     return state;
 }
 

@@ -99,6 +99,11 @@ ASAN_BUNDLE := $(BUILD)/editor/TorvellAsan_artefacts/Release/VST3/Torvell.vst3
 ASAN_DLOPEN_RUNNER := $(BUILD)/tools/dlopen-runner/torvell-dlopen-runner-asan_artefacts/Release/torvell-dlopen-runner-asan
 ASAN_DATA_ROOT := $(BUILD)/asan-data-root
 XVFB := xvfb-run -a -s "-screen 0 1280x1024x24 +extension GLX"
+# The runs that need no screen (the AddressSanitizer suite's window-less part, the fuzz replay,
+# make tsan) name a display no server listens on: with DISPLAY unset the framework falls back to
+# ":0.0" and would talk to whatever X server is there (a desktop's, another job's), whose end would
+# take the run down. A socket path under the build folder, never created, opens no connection.
+NO_DISPLAY := DISPLAY=$(BUILD)/no-x-server/none:0
 # The editor pictures: wide enough for the 1320-pixel global preset browser.
 XVFB_WIDE := xvfb-run -a -s "-screen 0 1400x1024x24 +extension GLX"
 
@@ -126,7 +131,7 @@ build: configure
 test: build
 	cd $(BUILD) && $(XVFB) ctest --output-on-failure -j $(JOBS)
 	cmake --build $(BUILD) -j $(JOBS) --target torvell_asan_suite
-	ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
+	$(NO_DISPLAY) ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
 	    $(ASAN_TESTS) --gtest_filter='-OpenGLComponent.*:$(SANITIZED_WINDOW_TESTS)' --gtest_brief=1
 	@# The window tests with the leak check: the runner keeps Mesa's driver loaded after each
 	@# test (tests/GLDriverPin.h), so that what it holds at exit is still reachable and a leak
@@ -135,7 +140,7 @@ test: build
 	    LSAN_OPTIONS=suppressions=$(ROOT)/tests/lsan.supp:print_suppressions=0 \
 	    $(XVFB) $(ASAN_TESTS) --gtest_filter='$(SANITIZED_GL_TESTS)' --gtest_brief=1
 	cmake --build $(BUILD) -j $(JOBS) --target torvell_fuzz_replay
-	$(FUZZ_REPLAY_OPTIONS) $(FUZZ_REPLAY)
+	$(NO_DISPLAY) $(FUZZ_REPLAY_OPTIONS) $(FUZZ_REPLAY)
 	$(MAKE) tsan
 
 # 50 cycles in one process of: the sanitized plug-in loaded, its editor opened in a window,
@@ -233,7 +238,7 @@ fuzz:
 
 tsan: configure
 	cmake --build $(BUILD) -j $(JOBS) --target torvell_tsan_suite
-	TSAN_OPTIONS="halt_on_error=1 suppressions=$(ROOT)/tests/tsan.supp" \
+	$(NO_DISPLAY) TSAN_OPTIONS="halt_on_error=1 suppressions=$(ROOT)/tests/tsan.supp" \
 	    $(BUILD)/tests/torvell_tsan_suite_artefacts/Release/torvell_tsan_suite --gtest_filter='$(TSAN_FILTER)'
 
 clean:

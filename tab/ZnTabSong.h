@@ -16,17 +16,17 @@
 struct ZnTabSong
 {
     /** The tempo range, in beats per minute. With "T-Sync Toggle" off the
-        song's tempo sets how fast the player walks the beats, and every beat
+        song's tempo sets how fast the player walks the beats; every beat
         lasts a tick (1/960 of a quarter) or more, so at most tempo x 16 beats
-        start in a second. At 999 a quarter lasts 60 ms and a tick 63 us (under
-        3 frames at 44.1 kHz): some 16,000 beat starts a second at the very
-        worst. Past it a tempo only crowds more beats into each block (at ten
-        million a 64-frame block walks an 8-bar score of quarters over and
-        over), which no score is written for: the scores met in use stay far
-        below (400 is the fastest of the test files), and 999 is the riff's
-        bound too (ZnRiff::maxTempo). A file's tempo above it is clamped, not
-        refused: the song keeps every note and plays at the fastest tempo the
-        player takes. */
+        start in a second. At 999 a quarter lasts 60 ms and a tick 63 us (3
+        frames at 48 kHz). Past it a tempo makes no faster music a bass plays,
+        only more beats crowded into each block, up to the player's one beat a
+        frame (ten million sends a note at every frame of an 8-bar score of
+        quarters, and the notes pile up past full scale). The scores met in
+        use stay far below (400 is the fastest of the test files), and 999 is
+        the riff's bound too (ZnRiff::maxTempo). A file's tempo above it is
+        clamped, not refused: the song keeps every note and plays at the
+        fastest tempo the player takes. */
     static constexpr int maxTempo = 999;
     /** The tempo a song without one (tempo 0) is played at. */
     static constexpr int defaultTempo = 120;

@@ -14,7 +14,7 @@ void ZnGP3Reader::readSong (ZnTabByteReader& in, ZnTabSong& song)
 {
     readInfo (in, song);
     song.tripletFeel = in.readS8() > 0 ? 1 : 0;
-    song.tempo = in.readI32();
+    song.tempo = ZnTabSong::tempoFromFile (in.readI32());
     song.hideTempo = false;
     song.key = in.readI32();
     song.octave = 0;

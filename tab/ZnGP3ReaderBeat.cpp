@@ -236,7 +236,9 @@ void ZnGP3Reader::readMixTableSteps (ZnTabByteReader& in, ZnTabMeasure& measure,
         item->value = in.readS8();
     if (gp5Layout)
         change.tempoName = in.readTextBlock();
-    change.tempo.value = in.readI32();
+    // A negative tempo changes nothing; a new one past the song's range is
+    // clamped to it as the song's own tempo is.
+    change.tempo.value = std::min (in.readI32(), ZnTabSong::maxTempo);
     for (auto* item : items)
         if (item->value >= 0)
             item->duration = in.readS8();

@@ -25,7 +25,7 @@ void ZnGP4Reader::readSong (ZnTabByteReader& in, ZnTabSong& song)
     readInfo (in, song);
     song.tripletFeel = in.readS8() > 0 ? 1 : 0;
     readLyrics (in, song);
-    song.tempo = in.readI32();
+    song.tempo = ZnTabSong::tempoFromFile (in.readI32());
     song.key = in.readI32();
     song.octave = in.readS8();
     std::vector<ZnTabMidiChannel> channels;

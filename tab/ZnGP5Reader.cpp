@@ -18,7 +18,7 @@ void ZnGP5Reader::readSong (ZnTabByteReader& in, ZnTabSong& song)
     readLyrics (in, song);
     readPageSetup (in, song);
     song.tempoName = in.readTextBlock();
-    song.tempo = in.readI32();
+    song.tempo = ZnTabSong::tempoFromFile (in.readI32());
     if (! isLayout500())
         song.hideTempo = in.readS8() > 0;
     song.key = in.readS8();

@@ -351,7 +351,8 @@ void ZnGPIFReader::readMasterTrack (const juce::XmlElement& masterTrack, ZnTabSo
         if (a->isTextElement())
             continue;
         if (textOf (requireChild (*a, "Type")) == "Tempo")
-            song.tempo = toInt (textOf (requireChild (*a, "Value")).upToFirstOccurrenceOf (" ", false, false));
+            song.tempo = ZnTabSong::tempoFromFile (
+                toInt (textOf (requireChild (*a, "Value")).upToFirstOccurrenceOf (" ", false, false)));
     }
 }
 

@@ -79,8 +79,7 @@ double ZnTabPlayer::tempoRatio (bool sync) const noexcept
     double host = parameters.hostBpm_.load (std::memory_order_relaxed);
     if (! (host > 0.0))
         host = 120.0;
-    const int songTempo = song != nullptr ? song->tempo : 0;
-    return host / (songTempo > 0 ? (double) songTempo : 120.0);
+    return host / (double) ZnTabSong::playedTempo (song != nullptr ? song->tempo : 0);
 }
 
 //==============================================================================

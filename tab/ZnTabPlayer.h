@@ -150,8 +150,10 @@ public:
         selected track index, which the parameter takes (handed over: as
         setPlay). */
     int selectTrack (int n);
-    /** The tempo ratio: 1 with sync, else host tempo / song tempo (120 when
-        there is no song or its tempo is not positive). */
+    /** The tempo ratio: 1 with sync, else host tempo / the tempo the song
+        plays at (ZnTabSong::playedTempo: 120 when there is no song or its
+        tempo is not positive, at most ZnTabSong::maxTempo whatever made the
+        song). */
     double tempoRatio (bool sync) const noexcept;
 
     //==========================================================================

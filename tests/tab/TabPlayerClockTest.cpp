@@ -65,10 +65,14 @@ TEST (TabPlayerClock, BeatLengths)
 
 TEST (TabPlayerClock, BeatsFireAtTheHostTimeOfTheirTabTime)
 {
-    struct Case { double bpm, rate; bool sync; int songTempo; };
+    // playedTempo: the song's tempo as the player takes it, 1..999, 120 for
+    // none, whatever made the song.
+    struct Case { double bpm, rate; bool sync; int songTempo, playedTempo; };
     const Case cases[] = {
-        { 120, 44100, true, 60 }, { 120, 48000, true, 60 }, { 90, 44100, true, 120 }, { 90, 48000, true, 120 },
-        { 120, 44100, false, 60 }, { 90, 48000, false, 120 },
+        { 120, 44100, true, 60, 60 },   { 120, 48000, true, 60, 60 },   { 90, 44100, true, 120, 120 },
+        { 90, 48000, true, 120, 120 },  { 120, 44100, false, 60, 60 },  { 90, 48000, false, 120, 120 },
+        { 120, 44100, false, 999, 999 }, { 120, 44100, false, 1000, 999 }, { 90, 48000, false, 10000000, 999 },
+        { 120, 44100, false, 0, 120 },  { 90, 48000, false, -5, 120 },  { 120, 44100, true, 10000000, 999 },
     };
     for (const auto& c : cases)
     {
@@ -81,7 +85,7 @@ TEST (TabPlayerClock, BeatsFireAtTheHostTimeOfTheirTabTime)
                            quarters (5) },
                          c.songTempo));
         f.start();
-        const double ratio = c.sync ? 1.0 : c.bpm / c.songTempo;
+        const double ratio = c.sync ? 1.0 : c.bpm / c.playedTempo;
         const double lengths[] = { 1.5, 1.0 / 3, 0.5, 1, 1, 1, 1, 1 };
         f.engine.run ((long) (12 * ratio * c.rate * 60 / c.bpm));
 

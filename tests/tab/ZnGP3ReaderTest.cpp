@@ -20,14 +20,15 @@ ZnTabTrack plainTrack (int strings = 4)
 
 /** A Guitar Pro 3 song: one 4-string track, measures of quarter notes, each
     beat with notes on its first notesPerBeat strings. */
-ByteWriter gp3Song (const std::vector<int>& beatsPerMeasure, int denominatorByte = 4, int notesPerBeat = 1)
+ByteWriter gp3Song (const std::vector<int>& beatsPerMeasure, int denominatorByte = 4, int notesPerBeat = 1,
+                    int tempo = 120)
 {
     ByteWriter w;
     w.header ("FICHIER GUITAR PRO v3.00");
     for (int i = 0; i < 8; ++i)
         w.text (i == 0 ? "Title" : "");
     w.i32 (0);                              // notice lines
-    w.u8 (0).i32 (120).i32 (0);             // triplet feel, tempo, key
+    w.u8 (0).i32 (tempo).i32 (0);           // triplet feel, tempo, key
     for (int c = 0; c < 64; ++c)
         w.i32 (33).u8 (100).u8 (64).zeros (4).zeros (2);
     w.i32 ((int) beatsPerMeasure.size()).i32 (1);
@@ -227,6 +228,45 @@ TEST (GuitarPro3Reader, HeadersKeysAndTimeSignatures)
     auto track = plainTrack();
     int x = 0;
     EXPECT_EQ (thrown ([&] { reader.readMeasure (data.in, measure, track, x); }), "load tab failed");
+}
+
+TEST (GuitarPro3Reader, TempoOfTheSongAndOfAMixTable)
+{
+    // The song's tempo lies in 0..999 (0: none given, played at 120); a mix
+    // table's new tempo is at most 999, and a negative one changes nothing.
+    struct Case { int inFile, song, mixTable, header; };
+    const Case cases[] = {
+        { 120, 120, 120, 120 },          { 1, 1, 1, 1 },
+        { 999, 999, 999, 999 },          { 1000, 999, 999, 999 },
+        { 10000000, 999, 999, 999 },     { INT_MAX, 999, 999, 999 },
+        { 0, 0, 0, 0 },                  { -1, 0, -1, 77 },
+        { INT_MIN, 0, INT_MIN, 77 },
+    };
+    for (const auto& c : cases)
+    {
+        ZnTabSong song;
+        ASSERT_EQ (readBytes (gp3Song ({ 1, 1 }, 4, 1, c.inFile).bytes, song), "") << c.inFile;
+        EXPECT_EQ (song.tempo, c.song) << c.inFile;
+        for (const auto& header : song.measureHeaders)
+            EXPECT_EQ (header.tempo, c.song) << c.inFile;
+
+        // Instrument and six values absent, then the tempo and its transition.
+        ByteWriter w;
+        for (int i = 0; i < 7; ++i)
+            w.u8 (-1);
+        w.i32 (c.inFile);
+        if (c.inFile >= 0)
+            w.u8 (0);
+        Bytes data (w);
+        ZnGP3Reader reader ("FICHIER GUITAR PRO v3.00", true);
+        ZnTabMeasure measure;
+        measure.header.tempo = 77;
+        ZnTabMixTableChange change;
+        reader.readMixTableChange (data.in, measure, change);
+        EXPECT_TRUE (data.in.isExhausted()) << c.inFile;
+        EXPECT_EQ (change.tempo.value, c.mixTable) << c.inFile;
+        EXPECT_EQ (measure.header.tempo, c.header) << c.inFile;
+    }
 }
 
 TEST (GuitarPro3Reader, WholeSongStartsAndLayout)

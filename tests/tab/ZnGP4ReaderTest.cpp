@@ -4,6 +4,7 @@
 #include "tab/ZnGP4Reader.h"
 #include "tab/ZnGP5Reader.h"
 
+#include <climits>
 #include <functional>
 
 using namespace tabtest;
@@ -146,7 +147,7 @@ TEST (GuitarPro4Reader, NoteEffects)
     EXPECT_TRUE (effect.vibrato);
 }
 
-TEST (GuitarPro4Reader, TripletFeelByteOfARealFile)
+TEST (GuitarPro4Reader, TripletFeelByteAndTempoOfARealFile)
 {
     TAB_REQUIRE_DATA();
     auto bytes = loadBytes ("Effects.gp4");
@@ -156,13 +157,26 @@ TEST (GuitarPro4Reader, TripletFeelByteOfARealFile)
     ZnTabSong scratch;
     probe.readInfo (in, scratch);
     const size_t at = in.getPosition();
-    for (const auto& [byte, feel] : { std::pair { 0xFF, 0 }, { 0x01, 1 }, { 0x00, 0 } })
+    in.skip (1);
+    probe.readLyrics (in, scratch);
+    const size_t tempoAt = in.getPosition();
+    // The tempo lies in 0..999 (0: none given, played at 120).
+    struct Case { int byte, feel, tempoInFile, tempo; };
+    const Case cases[] = {
+        { 0xFF, 0, 120, 120 }, { 0x01, 1, 999, 999 }, { 0x00, 0, 1000, 999 }, { 0x00, 0, INT_MAX, 999 },
+        { 0x00, 0, 1, 1 },     { 0x00, 0, 0, 0 },     { 0x00, 0, -1, 0 },
+    };
+    for (const auto& c : cases)
     {
-        bytes[at] = (uint8_t) byte;
+        bytes[at] = (uint8_t) c.byte;
+        for (size_t i = 0; i < 4; ++i)
+            bytes[tempoAt + i] = (uint8_t) (((uint32_t) c.tempoInFile >> (8 * i)) & 0xFF);
         ZnTabSong song;
         ASSERT_EQ (readBytes (bytes, song), "");
-        EXPECT_EQ (song.tripletFeel, feel);
-        EXPECT_EQ (song.measureHeaders[0].tripletFeel, feel);
+        EXPECT_EQ (song.tripletFeel, c.feel);
+        EXPECT_EQ (song.measureHeaders[0].tripletFeel, c.feel);
         EXPECT_EQ (song.lyrics.size(), 5u);
+        EXPECT_EQ (song.tempo, c.tempo) << c.tempoInFile;
+        EXPECT_EQ (song.measureHeaders.back().tempo, c.tempo) << c.tempoInFile;
     }
 }

@@ -4,6 +4,7 @@
 
 #include "tab/ZnGP5Reader.h"
 
+#include <climits>
 #include <sstream>
 
 using namespace tabtest;
@@ -19,16 +20,20 @@ void mixTable (ByteWriter& w, bool layout500, int tempo)
     w.u8 (100).u8 (-1).u8 (-1).u8 (-1).u8 (-1).u8 (-1);   // volume only
     w.text ("Fast").i32 (tempo);
     w.u8 (2);                                               // volume transition
-    w.u8 (0);                                               // tempo transition
-    if (! layout500)
-        w.u8 (1);                                           // hide tempo
+    if (tempo >= 0)
+    {
+        w.u8 (0);                                           // tempo transition
+        if (! layout500)
+            w.u8 (1);                                       // hide tempo
+    }
     w.u8 (0x01).u8 (0);                                     // all tracks: volume; wah
     if (! layout500)
         w.text ("").text ("");
 }
 
-/** A two-measure, one-track song in the v5.00 or the v5.10 layout. */
-ByteWriter gp5Song (bool layout500)
+/** A two-measure, one-track song in the v5.00 or the v5.10 layout; its first
+    beat changes the tempo to mixTempo. */
+ByteWriter gp5Song (bool layout500, int tempo = 100, int mixTempo = 140)
 {
     ByteWriter w;
     w.header (layout500 ? v500 : v510);
@@ -43,7 +48,7 @@ ByteWriter gp5Song (bool layout500)
     w.i32 (216).i32 (279).i32 (11).i32 (12).i32 (13).i32 (14).i32 (90).u8 (0x80).u8 (0x00);
     for (int i = 0; i < 10; ++i)
         w.text (std::string (1, 'T') + (char) ('0' + i));
-    w.text ("Moderate").i32 (100);
+    w.text ("Moderate").i32 (tempo);
     if (! layout500)
         w.u8 (1);
     w.u8 (-2).i32 (1);                                      // key, octave
@@ -64,7 +69,7 @@ ByteWriter gp5Song (bool layout500)
     // Measure 1, voice 1: a quarter with a mix table on string 1, an eighth on string 2.
     w.i32 (2);
     w.u8 (0x10).u8 (0);
-    mixTable (w, layout500, 140);
+    mixTable (w, layout500, mixTempo);
     w.u8 (0x40).u8 (0x32).u8 (1).u8 (6).u8 (5).u8 (0).i16 (0);
     w.u8 (0).u8 (1).u8 (0x20).u8 (0x20).u8 (1).u8 (3).u8 (0).i16 (0);
     // Voice 2: a rest.
@@ -175,6 +180,29 @@ TEST (GuitarPro5Reader, BothLayoutsReadToTheSameModel)
     EXPECT_TRUE (tie.effect.heavyAccentuated);
     EXPECT_TRUE (second.voices[0].notes[0].tieOrigin);
     EXPECT_EQ (bass.measures[0].beats[0].voices[0].notes[0].velocity, 95);
+}
+
+TEST (GuitarPro5Reader, TempoOfTheSongAndOfAMixTable)
+{
+    // The song's tempo lies in 0..999 (0: none given, played at 120); a mix
+    // table's new tempo is at most 999, and a negative one changes nothing.
+    struct Case { int song, mixTable, songRead, mixRead, measureRead; };
+    const Case cases[] = {
+        { 100, 140, 100, 140, 140 },     { 999, 999, 999, 999, 999 },    { 1000, 1000, 999, 999, 999 },
+        { 10000000, INT_MAX, 999, 999, 999 },                          { 1, 0, 1, 0, 0 },
+        { 0, -1, 0, -1, 0 },             { -1, -1, 0, -1, 0 },           { INT_MIN, 5, 0, 5, 5 },
+    };
+    for (const bool layout500 : { true, false })
+        for (const auto& c : cases)
+        {
+            ZnTabSong song;
+            ASSERT_EQ (readBytes (gp5Song (layout500, c.song, c.mixTable).bytes, song), "") << c.song;
+            EXPECT_EQ (song.tempo, c.songRead) << c.song;
+            EXPECT_EQ (song.measureHeaders[1].tempo, c.songRead) << c.song;
+            const auto& first = song.tracks[0].measures[0];
+            EXPECT_EQ (first.beats[0].mixTableChange.tempo.value, c.mixRead) << c.mixTable;
+            EXPECT_EQ (first.header.tempo, c.measureRead) << c.mixTable;
+        }
 }
 
 TEST (GuitarPro5Reader, VoicesOfAMeasure)

@@ -1,5 +1,6 @@
 // Hostile input: every fixture truncated, with bytes flipped and with huge
-// counts written over it must either read or throw "load tab failed".
+// counts written over it must either read, its tempos in range, or throw
+// "load tab failed".
 #include "TabTestSupport.h"
 
 #include <random>
@@ -8,7 +9,24 @@ using namespace tabtest;
 
 namespace
 {
-/** Reads bytes; fails the test on anything but success or "load tab failed". */
+/** Every tempo a song read holds lies in the song's range. */
+void expectTemposInRange (const ZnTabSong& song)
+{
+    auto inRange = [] (int tempo) { return tempo >= 0 && tempo <= ZnTabSong::maxTempo; };
+    EXPECT_TRUE (inRange (song.tempo)) << song.tempo;
+    for (const auto& header : song.measureHeaders)
+        EXPECT_TRUE (inRange (header.tempo)) << header.tempo;
+    for (const auto& track : song.tracks)
+        for (const auto& measure : track.measures)
+        {
+            EXPECT_TRUE (inRange (measure.header.tempo)) << measure.header.tempo;
+            for (const auto& beat : measure.beats)
+                EXPECT_LE (beat.mixTableChange.tempo.value, ZnTabSong::maxTempo);
+        }
+}
+
+/** Reads bytes; fails the test on anything but success or "load tab failed",
+    or on a song read whose tempos leave their range. */
 std::string readHostile (const std::vector<uint8_t>& bytes)
 {
     ZnTabSong song;
@@ -16,6 +34,10 @@ std::string readHostile (const std::vector<uint8_t>& bytes)
     if (! error.empty())
     {
         EXPECT_EQ (error, "load tab failed");
+    }
+    else
+    {
+        expectTemposInRange (song);
     }
     return error;
 }

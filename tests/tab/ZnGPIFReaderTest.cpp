@@ -113,6 +113,26 @@ TEST (GPIFReader, ScoreTextsTempoTuning)
     // File string 0 is the lowest: string 4 of the model.
     EXPECT_EQ (firstNote (song).string, 4);
     EXPECT_EQ (firstNote (song).fret, 5);
+
+    // The tempo the document ends on, within 0..999 (0: none given, played
+    // at 120), however fast the automations before it.
+    struct Case { std::vector<std::string> values; int tempo; };
+    const Case cases[] = {
+        { { "999 2" }, 999 },                  { { "1000 2" }, 999 },
+        { { "10000000 2" }, 999 },             { { "99999999999" }, 999 },
+        { { "1 2" }, 1 },                      { { "0 2" }, 0 },
+        { { "-5 2" }, 0 },                     { {}, 0 },
+        { { "10000000 2", "165 2" }, 165 },    { { "120 2", "10000000 2" }, 999 },
+    };
+    for (const auto& c : cases)
+    {
+        Doc tempos;
+        for (const auto& value : c.values)
+            tempos.masterTrack += "<Automation><Type>Tempo</Type><Value>" + value + "</Value></Automation>";
+        const auto got = read (tempos);
+        EXPECT_EQ (got.tempo, c.tempo) << tempos.masterTrack;
+        EXPECT_EQ (got.measureHeaders.at (0).tempo, 0);
+    }
 }
 
 TEST (GPIFReader, MasterBarFields)

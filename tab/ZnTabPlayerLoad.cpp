@@ -76,8 +76,12 @@ bool ZnTabPlayer::install (std::unique_ptr<ZnTabSong> newSong, int playable, con
     SongBox shared (newSong.release());
     auto records = std::make_unique<Installed>();
     records->byTrack.reserve (shared->tracks.size());
+    records->boundaries.reserve (shared->tracks.size());
     for (size_t k = 0; k < shared->tracks.size(); ++k)
+    {
         records->byTrack.push_back ({ shared, &shared->tracks[k], (int) k });
+        records->boundaries.push_back (findBoundaries (*shared, shared->tracks[k]));
+    }
     auto box = std::make_unique<InstallBox> (InstallBox { shared, records.get() });
     const Installed* const handed = records.get();
     {

@@ -191,9 +191,17 @@ public:
 
     /** Installs a song already read, its track `playable` selected (the
         caller checked that it is playable): the end of a successful load.
-        fileName gives an untitled song its title. False when the hand-over
-        queue was full (nothing changed). Never the audio thread. */
+        fileName gives an untitled song its title. Each beat keeps the first
+        note it lists on each string of its track (keepOneNotePerString).
+        False when the hand-over queue was full (nothing changed). Never the
+        audio thread. */
     bool install (std::unique_ptr<ZnTabSong> newSong, int playable, const juce::String& fileName);
+
+    /** In every voice of every beat, keeps the first note on each string
+        of the beat's track and drops the notes that repeat a string or lie
+        on a string the track lacks: the readers make no others, and a beat
+        then costs the player what it sounds, whatever a built song lists. */
+    static void keepOneNotePerString (ZnTabSong& song);
 
     /** Reads the bytes into a new song and returns the index of its first
         playable track, or -1 (song then undefined). Throws nothing. */

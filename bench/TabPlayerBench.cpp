@@ -122,8 +122,9 @@ static void BM_TabFollowStoppedHost (benchmark::State& state)
 }
 BENCHMARK (BM_TabFollowStoppedHost)->Arg (16)->Arg (ZnGP3Reader::maxBeatsPerVoice)->Arg (100000);
 
-// Ending a beat whose notes are a built list of `listings` copies of one
-// note, into a beat that lists the same: the cost of what sounds, one note.
+// Ending a beat built with `listings` copies of one note, into a beat that
+// lists the same: the install keeps one note per string, and ending the
+// beat costs what sounds, one note, however many the built song listed.
 static void BM_TabBeatOffRepeatedNote (benchmark::State& state)
 {
     const auto listings = (size_t) state.range (0);

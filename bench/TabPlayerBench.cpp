@@ -4,6 +4,7 @@
 // 100,000 built past it); ending a beat compares what the two beats sound,
 // however often a built beat lists its notes.
 #include "bench/BenchApi.h"
+#include "bench/BenchCountingLink.h"
 #include "engine/ZnInstrument.h"
 #include "foundation/LocalAppInfo.h"
 #include "parameters/LocalParameters.h"
@@ -16,25 +17,6 @@
 
 namespace
 {
-/** The tab player's neighbours, counting what reaches the control module. */
-struct CountingTabLink : ZnTabEngineLink
-{
-    void processCtrlMsg (ZnCtrlMsg&) override { ++messages; }
-    void processMidi (ZnMidiEvent&, ZnCtrlMsg&) override { ++messages; }
-    void convertMessageToMidi (ZnCtrlMsg&) override {}
-    void configVoices (ZnCtrlMsg&) override {}
-    void addClock (ZnClock*) override {}
-    void removeClock (ZnClock*) override {}
-    void setParameterFromAudio (int, float) override {}
-    void raiseGuiUpdateFlag (int) override {}
-    void postCtrlMsgToAudio (const ZnCtrlMsg&) override {}
-    void postMidiEventToAudio (const ZnMidiEvent&) override {}
-    ZnClockGate& clockGate() override { return gate; }
-
-    ZnClockGate gate;
-    int64_t messages = 0;
-};
-
 struct QuietInstrument : ZnInstrument
 {
     void addClock (ZnClock*) override {}
@@ -61,7 +43,7 @@ struct BenchTab
     std::unique_ptr<XRDParameterList> list = std::make_unique<XRDParameterList> (
         &api, &instrument, nullptr, [] (const juce::String&) { return juce::String ("KeyNotFound"); },
         LocalAppInfo::getInstance());
-    CountingTabLink link;
+    BenchCountingLink link;
     ZnTabPlayer player { link, *list, nullptr };
 };
 

@@ -3,6 +3,7 @@
 // (2,048 notes a list, steps 0..2,047), where a step plays the notes that
 // begin or end on it however many more the lanes hold; the import's cost
 // per note-on up to the import's file bound, whatever its lane holds.
+#include "bench/BenchCountingLink.h"
 #include "riffbox/XRDRiffbox.h"
 #include "riffbox/ZnRiffFile.h"
 
@@ -12,23 +13,6 @@
 
 namespace
 {
-/** The riff player's neighbours, counting what reaches them. */
-struct CountingLink : ZnRiffEngineLink
-{
-    void processCtrlMsg (ZnCtrlMsg&) override { ++messages; }
-    void processMidi (ZnMidiEvent&, ZnCtrlMsg&) override { ++messages; }
-    void convertMessageToMidi (ZnCtrlMsg&) override {}
-    void configVoices (ZnCtrlMsg&) override {}
-    void addClock (ZnClock*) override {}
-    void removeClock (ZnClock*) override {}
-    void setParameterFromAudio (int, float) override {}
-    void raiseGuiUpdateFlag (int) override {}
-    void postCtrlMsgToAudio (const ZnCtrlMsg&) override {}
-    void postMidiEventToAudio (const ZnMidiEvent&) override {}
-
-    int64_t messages = 0;
-};
-
 ZnRiffNote oneStepNote (int step, int list)
 {
     ZnRiffNote n;
@@ -47,7 +31,7 @@ ZnRiffNote oneStepNote (int step, int list)
 void runRiffSteps (benchmark::State& state, int signature, int measures)
 {
     const int notesPerList = (int) state.range (0);
-    CountingLink link;
+    BenchCountingLink link;
     const int openStrings[ZnRiffbox::numStrings] { 40, 45, 50, 55 };
     XRDRiffbox box (link, openStrings);
     ZnRiff riff;
@@ -105,7 +89,7 @@ void runImport (benchmark::State& state)
 {
     const auto events = (size_t) state.range (0);
     const auto bytes = runningNoteOns (events, 30);
-    CountingLink link;
+    BenchCountingLink link;
     const int openStrings[ZnRiffbox::numStrings] { 40, 45, 50, 55 };
     XRDRiffbox box (link, openStrings);
     ZnRiff riff;

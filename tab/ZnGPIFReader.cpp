@@ -561,6 +561,8 @@ void ZnGPIFReader::readVoices (const juce::XmlElement& element)
         voice.id = toInt (v->getStringAttribute ("id"));
         if (const auto* beatIds = findChild (*v, "Beats"))
             voice.beatIds = toTokens (textOf (*beatIds));
+        if (voice.beatIds.size() > (size_t) maxBeatsPerVoice)
+            znTabLoadFailed();
         spendBeats ((int64_t) voice.beatIds.size());
         voiceIndex.emplace (voice.id, voices.size());
         voices.push_back (std::move (voice));
@@ -633,6 +635,12 @@ void ZnGPIFReader::layOutTrack (ZnTabTrack& track, const ZnTabSong& song)
             bx += ZnGP3Reader::beatWidth (beat);
 
             auto& beatNotes = beat.voices[0].notes;
+            // A note on a string the track lacks is not read, as in the
+            // binary readers.
+            beatNotes.erase (std::remove_if (beatNotes.begin(), beatNotes.end(),
+                                             [stringCount] (const ZnTabNote& note)
+                                             { return note.string < 0 || note.string >= stringCount; }),
+                             beatNotes.end());
             for (auto& note : beatNotes)
             {
                 if (note.tied)

@@ -19,6 +19,11 @@
     nothing leaves a placeholder), each reference getting its own copy. What
     the copies would materialise is counted before anything is copied.
 
+    A beat holds at most one note per string, as the binary readers' string
+    mask gives: of notes a beat lists on one string (one note id listed again,
+    or two notes on the same string) the first is kept and the others are
+    dropped, and a note on a string its track lacks is dropped at layout.
+
     Every bar takes its measure, in every track. A bar without beats of its
     own (no voice, id -1, or a voice without beats: simile marks, slash
     notation) gets one rest beat as long as its measure, so that the bars
@@ -56,6 +61,12 @@ public:
     static constexpr int64_t maxNotes = 1000000;       // notes and bend points, likewise
     static constexpr int maxTimeNumerator = 255;
     static constexpr int maxTimeDenominator = 256;
+    /** The beats one voice lists, grace beats included: one bar. The binary
+        readers refuse more than this (ZnGP3Reader::maxBeatsPerVoice); 255/1
+        in 128th notes would need 4080, but a written bar seldom passes a few
+        dozen beats, and what a bar holds is walked while the host's cursor
+        rests in it. */
+    static constexpr int maxBeatsPerVoice = 500;
     /** A tuplet's notes ("num") and the notes in whose time they play ("den")
         lie in 1 .. maxTupletNotes each. The tuplets score editors offer go to
         13 in the time of 8, and written music seldom passes a few dozen notes

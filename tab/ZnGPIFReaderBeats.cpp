@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <unordered_set>
 
 namespace
 {
@@ -309,14 +310,21 @@ void ZnGPIFReader::readNoteProperties (const juce::XmlElement& properties, ZnTab
 //==============================================================================
 void ZnGPIFReader::resolveBeats()
 {
+    // The file's string numbers a beat already holds a note on: a later
+    // note on one of them is dropped, so that a beat sounds each string once
+    // however often its notes are listed.
+    std::unordered_set<int> strings;
     for (auto& entry : beats)
     {
         auto& beat = entry.beat;
         auto& beatNotes = beat.voices[0].notes;
-        beatNotes.reserve (entry.noteIds.size());
+        strings.clear();
         for (const int id : entry.noteIds)
         {
             const auto it = noteIndex.find (id);
+            const int string = it != noteIndex.end() ? notes[it->second].string : ZnTabNote().string;
+            if (! strings.insert (string).second)
+                continue;
             if (it == noteIndex.end())
             {
                 ZnTabNote placeholder;

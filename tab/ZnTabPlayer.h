@@ -193,9 +193,17 @@ public:
 
     /** Installs a song already read, its track `playable` selected (the
         caller checked that it is playable): the end of a successful load.
-        fileName gives an untitled song its title. False when the hand-over
-        queue was full (nothing changed). Never the audio thread. */
+        fileName gives an untitled song its title. Each beat keeps the first
+        note it lists on each string of its track (keepOneNotePerString).
+        False when the hand-over queue was full (nothing changed). Never the
+        audio thread. */
     bool install (std::unique_ptr<ZnTabSong> newSong, int playable, const juce::String& fileName);
+
+    /** In every voice of every beat, keeps the first note on each string
+        of the beat's track and drops the notes that repeat a string or lie
+        on a string the track lacks: the readers make no others, and a beat
+        then costs the player what it sounds, whatever a built song lists. */
+    static void keepOneNotePerString (ZnTabSong& song);
 
     /** Reads the bytes into a new song and returns the index of its first
         playable track, or -1 (song then undefined). Throws nothing. */
@@ -338,6 +346,22 @@ private:
     friend class ZnTabTremoloPickingModule;
     friend class ZnTabBendModule;
 
+    /** The notes a beat sounds, in the order it lists them: the first on
+        each of the strings 1..numStrings. A beat holds one note per string;
+        a later note on a string it already sounds, and a note on a string
+        the bass lacks, are not played. Found in one pass that stops once
+        every string has its note, whatever the beat lists. */
+    struct SoundingNotes
+    {
+        std::array<const ZnTabNote*, numStrings> notes {};
+        int count = 0;
+        const ZnTabNote* const* begin() const noexcept { return notes.data(); }
+        const ZnTabNote* const* end() const noexcept { return notes.data() + count; }
+    };
+    static SoundingNotes soundingNotes (const ZnTabBeat& beat) noexcept;
+    /** True when one of the notes continues the previous note on its string. */
+    static bool hasTiedNote (const SoundingNotes& notes) noexcept;
+
     // Beat playing. playBeat runs the steps below in order; each sends or
     // starts what one step of a beat does, allocates nothing and takes no lock.
     void playBeat (const ZnTabBeat& beat);
@@ -347,7 +371,7 @@ private:
     void endNotesAtRest();
     /** Ends held notes of the beat's strings unless they lead into it legato;
         holds the beat's let-ring notes. */
-    void releaseHeldNotes (const ZnTabBeat& beat);
+    void releaseHeldNotes (const SoundingNotes& notes);
     /** The articulation key switches of an untied beat. */
     void sendBeatKeySwitches (const ZnTabBeat& beat);
     /** Tremolo bar, beat vibrato and the downward slide out; length in tab
@@ -358,7 +382,7 @@ private:
     /** The effect sound of a slapped or popped dead-note beat. */
     void sendDeadNoteSound (const ZnTabBeat& beat);
     /** The legato key switches, shortening and attack of each untied note. */
-    void playBeatNotes (const ZnTabBeat& beat, double length);
+    void playBeatNotes (const ZnTabBeat& beat, const SoundingNotes& notes, double length);
     /** The trill and tremolo-picking modules of a note without slide out. */
     void startRepeatModules (const ZnTabNote& note);
     /** The onset of one note: slide in from above, grace note, or the note;
@@ -444,7 +468,23 @@ private:
     struct Installed
     {
         std::vector<Shown> byTrack;
+        /** Per track, the beat boundaries the host following matches: the
+            boundaries after beats 0 .. n-2 of measure m, as fractions of the
+            tab measure summed in beat order, lie at
+            ends[firstOfMeasure[m] .. firstOfMeasure[m + 1]). Found once on
+            the loading thread, so that a block looks the host position up
+            instead of walking the bar under it. */
+        struct Boundaries
+        {
+            std::vector<size_t> firstOfMeasure;
+            std::vector<double> ends;
+        };
+        std::vector<Boundaries> boundaries;
     };
+    static Installed::Boundaries findBoundaries (const ZnTabSong& song, const ZnTabTrack& track);
+    /** The holder's boundaries of the selected track, or null when the song
+        did not come through install. */
+    const Installed::Boundaries* selectedBoundaries() const noexcept;
     /** What an install hands to the holder and gets back: the holder swaps
         both with its own, so the box returns the replaced song's. */
     struct InstallBox

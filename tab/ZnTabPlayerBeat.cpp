@@ -9,14 +9,6 @@
 
 namespace
 {
-bool isTied (const ZnTabBeat& beat) noexcept
-{
-    for (const auto& note : beat.voices[0].notes)
-        if (note.tied)
-            return true;
-    return false;
-}
-
 // Pitches the tab may play by pitch: below the effect-sound range, above the key switches.
 constexpr int lowestPitch = 34;
 constexpr int highestPitch = 79;
@@ -33,6 +25,27 @@ void copyEffect (ZnTabNoteEffect& to, const ZnTabNoteEffect& from) noexcept
     to.hammer = from.hammer;
 }
 } // namespace
+
+ZnTabPlayer::SoundingNotes ZnTabPlayer::soundingNotes (const ZnTabBeat& beat) noexcept
+{
+    SoundingNotes sounding;
+    std::array<bool, numStrings> taken {};
+    for (const auto& note : beat.voices[0].notes)
+    {
+        if (note.string < 1 || note.string > numStrings || taken[(size_t) (4 - note.string)])
+            continue;
+        taken[(size_t) (4 - note.string)] = true;
+        sounding.notes[(size_t) sounding.count++] = &note;
+        if (sounding.count == numStrings)
+            break;
+    }
+    return sounding;
+}
+
+bool ZnTabPlayer::hasTiedNote (const SoundingNotes& notes) noexcept
+{
+    return std::any_of (notes.begin(), notes.end(), [] (const ZnTabNote* note) { return note->tied; });
+}
 
 int ZnTabPlayer::humanizeVel (int velocity) noexcept
 {
@@ -168,15 +181,15 @@ void ZnTabPlayer::releaseHeldAtMeasureStart()
 
 void ZnTabPlayer::playBeat (const ZnTabBeat& beat)
 {
-    const bool tied = isTied (beat);
-    const auto& notes = beat.voices[0].notes;
+    const auto notes = soundingNotes (beat);
+    const bool tied = hasTiedNote (notes);
 
     // 1. Reset.
     if (! tied && ! positioned)
         resetBeatControls();
 
     // 2. A rest.
-    if (notes.empty())
+    if (beat.voices[0].notes.empty())
     {
         if (! tied && ! positioned)
             endNotesAtRest();
@@ -184,7 +197,7 @@ void ZnTabPlayer::playBeat (const ZnTabBeat& beat)
     }
 
     // 3. Held notes; 4. key switches.
-    releaseHeldNotes (beat);
+    releaseHeldNotes (notes);
     if (! tied)
         sendBeatKeySwitches (beat);
 
@@ -193,21 +206,19 @@ void ZnTabPlayer::playBeat (const ZnTabBeat& beat)
     startBeatEffects (beat, length);
 
     // 8. Bends, vibrato and slides out upwards of the notes.
-    for (const auto& note : notes)
-        if (note.string >= 1 && note.string <= numStrings)
-            startNoteEffects (note, beat, length);
+    for (const auto* note : notes)
+        startNoteEffects (*note, beat, length);
 
     // 9. The dead-note sound of a slapped or popped beat.
     if (beat.hasDeadNote && (beat.effect.slapping || beat.effect.popping))
         sendDeadNoteSound (beat);
 
     // 10. The notes.
-    playBeatNotes (beat, length);
+    playBeatNotes (beat, notes, length);
 
     // 11. Effects of the last note per string.
-    for (const auto& note : notes)
-        if (note.string >= 1 && note.string <= numStrings)
-            copyEffect (lastNoteEffects[(size_t) (4 - note.string)], note.effect);
+    for (const auto* note : notes)
+        copyEffect (lastNoteEffects[(size_t) (4 - note->string)], note->effect);
 }
 
 void ZnTabPlayer::resetBeatControls()
@@ -233,12 +244,11 @@ void ZnTabPlayer::endNotesAtRest()
     }
 }
 
-void ZnTabPlayer::releaseHeldNotes (const ZnTabBeat& beat)
+void ZnTabPlayer::releaseHeldNotes (const SoundingNotes& notes)
 {
-    for (const auto& note : beat.voices[0].notes)
+    for (const auto* sounding : notes)
     {
-        if (note.string < 1 || note.string > numStrings)
-            continue;
+        const auto& note = *sounding;
         const int s = 4 - note.string;
         const auto& last = lastNoteEffects[(size_t) s];
         if (heldCount[(size_t) s] > 0 && ! last.hammer && ! last.slide)
@@ -329,15 +339,16 @@ void ZnTabPlayer::sendDeadNoteSound (const ZnTabBeat& beat)
         sendEffectSound (sound, humanizeVel (beat.deadNoteVelocity));
 }
 
-void ZnTabPlayer::playBeatNotes (const ZnTabBeat& beat, double length)
+void ZnTabPlayer::playBeatNotes (const ZnTabBeat& beat, const SoundingNotes& notes, double length)
 {
     const int duration = (int) param (pDuration);
     const bool shortens = duration <= 99 && ! beat.hasHarmonic && ! beat.hasPalmMute && ! beat.hasStaccato
                        && ! beat.hasSlide && ! beat.hasTrill && ! beat.hasTremoloPicking && ! beat.effect.slapping
                        && ! beat.effect.popping && ! beat.effect.tapping;
-    for (const auto& note : beat.voices[0].notes)
+    for (const auto* sounding : notes)
     {
-        if (note.tied || note.string < 1 || note.string > numStrings)
+        const auto& note = *sounding;
+        if (note.tied)
             continue;
         const int slideType = note.effect.slide ? note.effect.slideType : 6;
         if (slideType != 2 && slideType != 3)
@@ -406,11 +417,16 @@ void ZnTabPlayer::beatOff()
 {
     if (lastBeat == nullptr)
         return;
+    // What each beat sounds: at most one note per string on either side, so
+    // ending a beat costs the same whatever the two beats list.
+    const auto ending = soundingNotes (*lastBeat);
+    SoundingNotes following;
     const auto* current = currentBeat;
-    for (const auto& j : lastBeat->voices[0].notes)
+    if (current != nullptr)
+        following = soundingNotes (*current);
+    for (const auto* ended : ending)
     {
-        if (j.string < 1 || j.string > numStrings)
-            continue;
+        const auto& j = *ended;
         const int s = 4 - j.string;
 
         if (! j.tieOrigin)
@@ -429,10 +445,8 @@ void ZnTabPlayer::beatOff()
                 if (auto* trill = dynamic_cast<ZnTabTrillModule*> (module); trill != nullptr && trill->state)
                 {
                     const int trillFret = trill->note.effect.trillFret;
-                    bool replayed = false;
-                    if (current != nullptr)
-                        for (const auto& k : current->voices[0].notes)
-                            replayed = replayed || (k.string == j.string && k.fret == trillFret);
+                    const bool replayed = std::any_of (following.begin(), following.end(), [&] (const ZnTabNote* k)
+                                                       { return k->string == j.string && k->fret == trillFret; });
                     if (! replayed)
                         sendCtrl (ZnCtrlMsg::noteOff, s, capo() + trillFret, 0);
                 }
@@ -440,12 +454,13 @@ void ZnTabPlayer::beatOff()
             }
         }
 
-        bool keep = j.tieOrigin;
-        if (current != nullptr)
-            for (const auto& k : current->voices[0].notes)
-                keep = keep
-                    || (k.string == j.string && k.fret == j.fret && k.effect.harmonic == j.effect.harmonic
-                        && k.effect.harmonicType == j.effect.harmonicType);
+        bool keep = j.tieOrigin
+                 || std::any_of (following.begin(), following.end(), [&] (const ZnTabNote* k)
+                                 {
+                                     return k->string == j.string && k->fret == j.fret
+                                         && k->effect.harmonic == j.effect.harmonic
+                                         && k->effect.harmonicType == j.effect.harmonicType;
+                                 });
         if (heldCount[(size_t) s] > 0 && heldNotes[(size_t) s][0].fret == j.fret)
             keep = true;
         if (keep)

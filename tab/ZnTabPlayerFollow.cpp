@@ -2,6 +2,7 @@
 
 #include "foundation/ZnParameterListV1.h"
 
+#include <algorithm>
 #include <cmath>
 
 // Following the host transport (audio thread in its block, holding the clock
@@ -26,6 +27,43 @@ bool ZnTabPlayer::followHostTransport (bool hostPlaysNow, double position)
             jumpNow (0, 0);
     }
     return true;
+}
+
+ZnTabPlayer::Installed::Boundaries ZnTabPlayer::findBoundaries (const ZnTabSong& song, const ZnTabTrack& track)
+{
+    Installed::Boundaries found;
+    found.firstOfMeasure.reserve (track.measures.size() + 1);
+    for (size_t m = 0; m < track.measures.size(); ++m)
+    {
+        found.firstOfMeasure.push_back (found.ends.size());
+        if (m >= song.measureHeaders.size())
+            continue;
+        const auto& signature = song.measureHeaders[m].timeSignature;
+        if (signature.numerator <= 0 || signature.denominator.value <= 0)
+            continue;
+        const double T = signature.numerator * 4.0 / signature.denominator.value;   // quarter notes
+        const auto& beats = track.measures[m].beats;
+        double sum = 0.0;
+        for (size_t i = 0; i + 1 < beats.size(); ++i)
+        {
+            sum += beatLength (beats[i]) / T;
+            found.ends.push_back (sum);
+        }
+    }
+    found.firstOfMeasure.push_back (found.ends.size());
+    return found;
+}
+
+const ZnTabPlayer::Installed::Boundaries* ZnTabPlayer::selectedBoundaries() const noexcept
+{
+    // The records hold a reference to their song, so a song with the same
+    // address as theirs is theirs.
+    if (installed == nullptr || trackIndex < 0 || (size_t) trackIndex >= installed->byTrack.size()
+        || installed->byTrack[(size_t) trackIndex].song.get() != song.get()
+        || installed->byTrack[(size_t) trackIndex].track != track)
+        return nullptr;
+    const auto& found = installed->boundaries[(size_t) trackIndex];
+    return found.firstOfMeasure.size() == track->measures.size() + 1 ? &found : nullptr;
 }
 
 void ZnTabPlayer::detectPlayback (int numerator, int denominator, double position, double blockQuarterNotes)
@@ -54,25 +92,22 @@ void ZnTabPlayer::detectPlayback (int numerator, int denominator, double positio
         bestBeat = b;
     };
 
+    // A measure's boundaries rise with its beats, so the first one at or
+    // after the window's start is the only one of that measure that can
+    // win: it is looked up, whatever the measure holds.
+    const auto* boundaries = selectedBoundaries();
     const auto nTrack = (int) track->measures.size();
     for (double mm = std::floor (from / L); mm * L <= to && mm <= (double) nTrack; mm += 1.0)
     {
         const int m = (int) mm;
         consider (mm * L, m, 0);
-        if (m < 0 || m >= nTrack || m >= (int) song->measureHeaders.size())
+        if (m < 0 || m >= nTrack || boundaries == nullptr)
             continue;
-        const auto& beats = track->measures[(size_t) m].beats;
-        const auto& signature = song->measureHeaders[(size_t) m].timeSignature;
-        const int tabDenominator = signature.denominator.value;
-        if (signature.numerator <= 0 || tabDenominator <= 0)
-            continue;
-        const double T = signature.numerator * 4.0 / tabDenominator;
-        double sum = 0.0;
-        for (int i = 0; i + 1 < (int) beats.size(); ++i)
-        {
-            sum += beatLength (beats[(size_t) i]) / T;
-            consider ((mm + sum) * L, m, i + 1);
-        }
+        const auto first = boundaries->ends.begin() + (std::ptrdiff_t) boundaries->firstOfMeasure[(size_t) m];
+        const auto last = boundaries->ends.begin() + (std::ptrdiff_t) boundaries->firstOfMeasure[(size_t) m + 1];
+        const auto at = std::partition_point (first, last, [&] (double sum) { return (mm + sum) * L < from; });
+        if (at != last)
+            consider ((mm + *at) * L, m, (int) (at - first) + 1);
     }
     if (bestMeasure < 0)
         return;

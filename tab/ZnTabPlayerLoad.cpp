@@ -63,8 +63,35 @@ int ZnTabPlayer::findPlayableTrack (const ZnTabSong& s)
     return -1;
 }
 
+void ZnTabPlayer::keepOneNotePerString (ZnTabSong& s)
+{
+    std::vector<bool> taken;
+    for (auto& track : s.tracks)
+    {
+        const size_t strings = track.strings.size();
+        for (auto& measure : track.measures)
+            for (auto& beat : measure.beats)
+                for (auto& voice : beat.voices)
+                {
+                    taken.assign (strings, false);
+                    auto& notes = voice.notes;
+                    notes.erase (std::remove_if (notes.begin(), notes.end(),
+                                                 [&] (const ZnTabNote& note)
+                                                 {
+                                                     if (note.string < 1 || (size_t) note.string > strings
+                                                         || taken[(size_t) note.string - 1])
+                                                         return true;
+                                                     taken[(size_t) note.string - 1] = true;
+                                                     return false;
+                                                 }),
+                                 notes.end());
+                }
+    }
+}
+
 bool ZnTabPlayer::install (std::unique_ptr<ZnTabSong> newSong, int playable, const juce::String& fileName)
 {
+    keepOneNotePerString (*newSong);
     if (newSong->title.isEmpty())
         newSong->title = "t" + fileName.upToLastOccurrenceOf (".", false, false);
     const auto trackCount = (float) newSong->tracks.size();
@@ -76,8 +103,12 @@ bool ZnTabPlayer::install (std::unique_ptr<ZnTabSong> newSong, int playable, con
     SongBox shared (newSong.release());
     auto records = std::make_unique<Installed>();
     records->byTrack.reserve (shared->tracks.size());
+    records->boundaries.reserve (shared->tracks.size());
     for (size_t k = 0; k < shared->tracks.size(); ++k)
+    {
         records->byTrack.push_back ({ shared, &shared->tracks[k], (int) k });
+        records->boundaries.push_back (findBoundaries (*shared, shared->tracks[k]));
+    }
     auto box = std::make_unique<InstallBox> (InstallBox { shared, records.get() });
     const Installed* const handed = records.get();
     {

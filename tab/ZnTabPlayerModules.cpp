@@ -77,12 +77,8 @@ void ZnTabPlayer::addBendModule (const ZnTabNote& note, const ZnTabBeat& beat, b
 {
     double span = beatLength (beat);
     if (const auto* next = nextBeatInTrack (measureIndex, beatIndex))
-        for (const auto& n : next->voices[0].notes)
-            if (n.tied)
-            {
-                span += beatLength (*next);
-                break;
-            }
+        if (hasTiedNote (soundingNotes (*next)))
+            span += beatLength (*next);
     auto* module = acquire (bendPool, note, span / 1200.0);
     if (module == nullptr || ! tremoloBar)
         return;

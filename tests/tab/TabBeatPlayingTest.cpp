@@ -1,6 +1,8 @@
 // What the tab player sends for one beat.
 #include "TabPlayerFixture.h"
 
+#include "tab/ZnGPIFReader.h"
+
 using namespace tabplay;
 
 namespace
@@ -255,4 +257,65 @@ TEST (TabBeatPlaying, StopEndsEverySoundingNote)
     f.engine.setParameterFromAudio (337, 0.0f);
     for (const auto* off : { "ctrl t1 s0 f5", "ctrl t1 s1 f2", "ctrl t1 s2 f4" })
         EXPECT_EQ (f.engine.callsWith (off).size(), 1u) << off;
+}
+
+TEST (TabBeatPlaying, ANoteListedManyTimesSoundsOnce)
+{
+    // Two beats: string 4 fret 5 listed `listings` times (with string 3 fret
+    // 2 after it), then fret 7. Whether the song is built or read from a
+    // score document, the player sends what one listing sends: voices
+    // stacked on one string would sound many times too loud.
+    auto built = [] (int listings)
+    {
+        std::vector<ZnTabNote> notes (size_t (listings), note (4, 5));
+        notes.push_back (note (3, 2));
+        return song ({ measure ({ beat (4, notes), beat (4, { note (4, 7) }), beat (2) }) });
+    };
+    auto read = [] (int listings)
+    {
+        std::string ids;
+        for (int i = 0; i < listings; ++i)
+            ids += "0 ";
+        auto noteXml = [] (int id, int string, int fret)
+        {
+            return "<Note id=\"" + std::to_string (id) + "\"><Properties><Property name=\"String\"><String>"
+                   + std::to_string (string) + "</String></Property><Property name=\"Fret\"><Fret>"
+                   + std::to_string (fret) + "</Fret></Property></Properties></Note>";
+        };
+        const std::string pitches = "<Property name=\"Tuning\"><Pitches>28 33 38 43</Pitches></Property>";
+        const std::string text =
+            "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<GPIF><Score/><MasterTrack><Automations/></MasterTrack>"
+            "<Tracks><Track id=\"0\"><Instrument ref=\"e-bass\"/><Properties>" + pitches + "</Properties>"
+            "<GeneralMidi table=\"Instruments\"/></Track></Tracks>"
+            "<MasterBars><MasterBar><Time>4/4</Time></MasterBar></MasterBars>"
+            "<Bars><Bar id=\"0\"><Voices>0 -1 -1 -1</Voices></Bar></Bars>"
+            "<Voices><Voice id=\"0\"><Beats>0 1 2</Beats></Voice></Voices>"
+            "<Beats><Beat id=\"0\"><Dynamic>F</Dynamic><Rhythm ref=\"0\"/><Notes>" + ids + "1</Notes></Beat>"
+            "<Beat id=\"1\"><Dynamic>F</Dynamic><Rhythm ref=\"0\"/><Notes>2</Notes></Beat>"
+            "<Beat id=\"2\"><Rhythm ref=\"1\"/></Beat></Beats>"
+            "<Notes>" + noteXml (0, 0, 5) + noteXml (1, 1, 2) + noteXml (2, 0, 7) + "</Notes>"
+            "<Rhythms><Rhythm id=\"0\"><NoteValue>Quarter</NoteValue></Rhythm>"
+            "<Rhythm id=\"1\"><NoteValue>Half</NoteValue></Rhythm></Rhythms></GPIF>";
+        auto s = std::make_unique<ZnTabSong>();
+        ZnGPIFReader (ZnGPIFReader::Dialect::gpx, true).readSong (juce::String::fromUTF8 (text.c_str()), *s);
+        return s;
+    };
+    auto sent = [] (std::unique_ptr<ZnTabSong> s)
+    {
+        PlayerFixture f;
+        play (f, std::move (s), 22050L * 2 + 10);
+        return f.engine.calls;
+    };
+    struct Case { const char* name; std::unique_ptr<ZnTabSong> (*make) (int); };
+    const Case cases[] = { { "built", +built }, { "read", +read } };
+    for (const auto& c : cases)
+    {
+        const auto once = sent (c.make (1));
+        ASSERT_EQ (std::count_if (once.begin(), once.end(),
+                                  [] (const std::string& m) { return m.find ("ctrl t0 ") != std::string::npos; }),
+                   3)
+            << c.name;
+        for (const int listings : { 2, 33, 40 })
+            EXPECT_EQ (sent (c.make (listings)), once) << c.name << " " << listings;
+    }
 }

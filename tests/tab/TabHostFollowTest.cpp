@@ -63,7 +63,8 @@ TEST_P (TabHostFollow, StartsOnTheBoundaryItLandsOnOrCrosses)
 TEST_P (TabHostFollow, StoppedHostPositionsWithoutStarting)
 {
     struct Case { double position; int measure, beat; };
-    const Case cases[] = { { 8.0, 2, 0 }, { 8.5, 0, 0 }, { 9.0, 2, 1 }, { 7.99, 2, 0 }, { -0.01, 0, 0 }, { 40.0, 0, 0 } };
+    const Case cases[] = { { 8.0, 2, 0 }, { 8.5, 0, 0 }, { 9.0, 2, 1 }, { 7.99, 2, 0 }, { -0.01, 0, 0 }, { 40.0, 0, 0 },
+                           { 9.99, 2, 2 }, { 11.0, 2, 3 }, { 10.5, 0, 0 } };
     for (const auto& c : cases)
     {
         PlayerFixture g;

@@ -161,10 +161,16 @@ struct PlayerFixture
 
     ~PlayerFixture() { engine.list->tabPlayer_ = nullptr; }
 
-    /** Installs s as if loaded, selecting its first track. */
+    /** Installs s as if loaded, selecting its first track. A song with
+        tracks goes through the player's own install, so that what a load
+        finds aside (the beat boundaries the host following looks up) is
+        there as after a load. */
     void install (std::unique_ptr<ZnTabSong> s)
     {
-        player.song = std::move (s);
+        if (s->tracks.empty())
+            player.song = std::move (s);
+        else
+            EXPECT_TRUE (player.install (std::move (s), 0, "Built.gp5"));
         player.measureIndex = 0;
         player.repeatCount = player.alternateCount = 0;
         engine.setParameterFromAudio (339, 0.0f);

@@ -68,6 +68,23 @@ std::string prop (const std::string& name, const std::string& inner)
 }
 std::string floatProp (const std::string& name, int v) { return prop (name, "<Float>" + std::to_string (v) + "</Float>"); }
 
+/** count ids, each id, separated by single spaces (a space after the last
+    would name one more, id 0). */
+std::string listed (int count, int id = 0)
+{
+    std::string ids;
+    for (int i = 0; i < count; ++i)
+        ids += (i > 0 ? " " : "") + std::to_string (id);
+    return ids;
+}
+
+std::string noteOn (int id, int string, int fret, const std::string& more = {})
+{
+    return noteXml (id, props (prop ("String", "<String>" + std::to_string (string) + "</String>")
+                               + prop ("Fret", "<Fret>" + std::to_string (fret) + "</Fret>"))
+                            + more);
+}
+
 const ZnTabBeat& firstBeat (const ZnTabSong& song)
 {
     return song.tracks.at (0).measures.at (0).beats.at (0);
@@ -306,15 +323,19 @@ TEST (GPIFReader, SharedVoicesAreCopiedPerReference)
 TEST (GPIFReader, BeatFields)
 {
     Doc doc;
-    doc.beats = "<Beat id=\"0\"><Rhythm ref=\"0\"/><Notes>0  0</Notes><FreeText>Intro</FreeText><Dynamic>PP</Dynamic>"
+    doc.beats = "<Beat id=\"0\"><Rhythm ref=\"0\"/><Notes>1  1</Notes><FreeText>Intro</FreeText><Dynamic>PP</Dynamic>"
                 "<Tremolo>1/4</Tremolo><Fadding>FadeIn</Fadding></Beat>";
-    doc.notes = noteXml (0, props (prop ("Fret", "<Fret>3</Fret>")) + "<Accent>1</Accent>");
+    doc.notes = noteOn (0, 0, 3, "<Accent>1</Accent>") + noteOn (1, 1, 3);
     const auto song = read (doc);
     const auto& beat = firstBeat (song);
     EXPECT_EQ (beat.text, "tIntro");
     EXPECT_TRUE (beat.effect.fadeIn);
     EXPECT_TRUE (beat.hasStaccato);
-    ASSERT_EQ (beat.voices[0].notes.size(), 3u);    // the double space is a note id 0
+    // The double space is a note id 0; the second listing of note 1 is on a
+    // string the beat already sounds.
+    ASSERT_EQ (beat.voices[0].notes.size(), 2u);
+    EXPECT_EQ (beat.voices[0].notes[0].id, 1);
+    EXPECT_EQ (beat.voices[0].notes[1].id, 0);
     for (const auto& note : beat.voices[0].notes)
     {
         EXPECT_EQ (note.velocity, 31);
@@ -329,6 +350,40 @@ TEST (GPIFReader, BeatFields)
     EXPECT_EQ (firstBeat (plain).voices[0].notes[0].velocity, 79);
     EXPECT_EQ (firstBeat (plain).voices[0].notes[1].velocity, 95);
     EXPECT_EQ (firstBeat (plain).voices[0].notes[1].fret, -1);
+}
+
+TEST (GPIFReader, ABeatHoldsOneNotePerString)
+{
+    // Notes 0 and 1 on file string 0 (tab string 4), 2 on file string 2,
+    // 3 on file string 4 and 4 on -1, which a four-string track lacks (an
+    // unresolved id leaves a placeholder on file string 1); the
+    // staccato of note 1 must not reach the beat when note 1 is dropped.
+    const std::string notes = noteOn (0, 0, 5) + noteOn (1, 0, 7, "<Accent>1</Accent>") + noteOn (2, 2, 2)
+                            + noteOn (3, 4, 9) + noteOn (4, -1, 9);
+    struct Case { std::string listed; std::vector<int> kept; bool staccato; };
+    const Case cases[] = {
+        { "0", { 0 }, false },
+        { listed (40), { 0 }, false },
+        { listed (5000), { 0 }, false },
+        { "0 1", { 0 }, false },              // two notes on one string: the first stays
+        { "1 0", { 1 }, true },
+        { "2 0 2 1 0", { 2, 0 }, false },
+        { "3 0 4", { 0 }, false },            // strings the track lacks
+        { "7 8 2", { 7, 2 }, false },         // unresolved ids: placeholders on one string
+    };
+    for (const auto& c : cases)
+    {
+        Doc doc;
+        doc.notes = notes;
+        doc.beats = "<Beat id=\"0\"><Rhythm ref=\"0\"/><Notes>" + c.listed + "</Notes></Beat>";
+        const auto song = read (doc);
+        const auto& beat = firstBeat (song);
+        std::vector<int> kept;
+        for (const auto& note : beat.voices[0].notes)
+            kept.push_back (note.id);
+        EXPECT_EQ (kept, c.kept) << c.listed.substr (0, 40);
+        EXPECT_EQ (beat.hasStaccato, c.staccato) << c.listed.substr (0, 40);
+    }
 }
 
 TEST (GPIFReader, StrokesFromBrushAndArpeggio)
@@ -515,6 +570,8 @@ TEST (GPIFReader, RefusedDocuments)
         replaced ("<Tracks>", "<Bars><Bar><Voices>0</Voices></Bar></Bars><Tracks>"),
         // More measures than master bars.
         replaced ("<Bars><Bar id", "<Bars><Bar><Voices>0</Voices></Bar><Bar id"),
+        // More beats in one bar than the binary readers take.
+        replaced ("<Beats>0</Beats>", "<Beats>" + listed (ZnGPIFReader::maxBeatsPerVoice + 1) + "</Beats>"),
     };
     for (size_t i = 0; i < std::size (cases); ++i)
     {
@@ -526,16 +583,19 @@ TEST (GPIFReader, RefusedDocuments)
         deep += "<a>";
     ZnTabSong song;
     EXPECT_EQ (parse (replaced ("<Score>", "<Score>" + deep), song), "load tab failed");
+
+    // A bar of as many beats as the binary readers take reads.
+    Doc full;
+    full.voices = "<Voice id=\"0\"><Beats>" + listed (ZnGPIFReader::maxBeatsPerVoice) + "</Beats></Voice>";
+    EXPECT_EQ (read (full).tracks.at (0).measures.at (0).beats.size(), (size_t) ZnGPIFReader::maxBeatsPerVoice);
 }
 
 TEST (GPIFReader, AmplificationIsCountedBeforeCopying)
 {
-    // 1000 beats of 1000 notes each, named by 1000 bars: a billion notes from
-    // a few hundred kilobytes.
+    // A bar of 500 beats of 1000 notes each, named by 1000 bars: half a
+    // million beats from a few kilobytes.
     Doc doc;
-    std::string ids;
-    for (int i = 0; i < 1000; ++i)
-        ids += "0 ";
+    const auto ids = listed (1000);
     doc.masterBars.clear();
     doc.bars.clear();
     for (int i = 0; i < 1000; ++i)
@@ -543,7 +603,7 @@ TEST (GPIFReader, AmplificationIsCountedBeforeCopying)
         doc.masterBars += "<MasterBar/>";
         doc.bars += "<Bar><Voices>0</Voices></Bar>";
     }
-    doc.voices = "<Voice id=\"0\"><Beats>" + ids + "</Beats></Voice>";
+    doc.voices = "<Voice id=\"0\"><Beats>" + listed (ZnGPIFReader::maxBeatsPerVoice) + "</Beats></Voice>";
     doc.beats = "<Beat id=\"0\"><Notes>" + ids + "</Notes></Beat>";
     ZnTabSong song;
     EXPECT_EQ (parse (doc.text(), song), "load tab failed");

@@ -135,7 +135,12 @@ void ZnReverbV1::postResponse (int type, bool crossfade)
     // A response loaded at one rate may pass the longest one at a higher rate: its end is left out.
     if (lengthAtEngineRate (length, r.sampleRate) > ZnIRData::maxFrames)
         copy.setSize (2, (int) std::floor ((double) ZnIRData::maxFrames * (double) r.sampleRate / sampleRate_), true);
-    const auto prepared = ZnPartitionedConvolution::prepareResponse (copy, (double) r.sampleRate, sampleRate_);
+    // Both channels alike (a mono file): the engine keeps the spectra of one, which serves both.
+    juce::AudioBuffer<float> single;
+    const bool mono = std::memcmp (copy.getReadPointer (0), copy.getReadPointer (1), sizeof (float) * (size_t) copy.getNumSamples()) == 0;
+    if (mono)
+        single.setDataToReferTo (copy.getArrayOfWritePointers(), 1, copy.getNumSamples());
+    const auto prepared = ZnPartitionedConvolution::prepareResponse (mono ? single : copy, (double) r.sampleRate, sampleRate_);
     convolution_.post (std::make_unique<ZnPartitionedConvolution> (prepared, maxBlockSize_), crossfade);
     posted_ = { std::move (copy), (double) r.sampleRate, sampleRate_, maxBlockSize_ };
     TORVELL_TRACE_LOG ("load ir:" + juce::String (type) + ", predelay samples:" + juce::String (r.preDelaySamples));

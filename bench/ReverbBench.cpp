@@ -8,7 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <random>
 
 namespace
@@ -138,8 +138,10 @@ namespace
 // One block of 64 stereo samples at 48 kHz through the engine of a response of state.range (0)
 // seconds (a decaying noise), once the engine has run past the response's length, so that every
 // partition meets input. An iteration is one block; 8192 of them span 32 blocks of the innermost
-// tail engine. Counters: "worst_block_us", the longest block, and "block_budget_us", a block's
-// duration (1333 us); the mean time per block is the benchmark's own.
+// tail engine. Counters, in the thread's CPU time (a machine busy with other work lengthens it
+// less than the wall clock's): "worst_block_us", the longest block, and "over_budget", the blocks
+// that took longer than their duration (1333 us, "block_budget_us"); the mean time per block is
+// the benchmark's own.
 void convolutionBlock64 (benchmark::State& state)
 {
     constexpr int block = 64;
@@ -165,15 +167,26 @@ void convolutionBlock64 (benchmark::State& state)
     for (int done = 0; done < length + 2 * ZnPartitionedConvolution::maxBlockSize; done += block)
         run();
 
+    const auto threadMicroseconds = []
+    {
+        timespec t {};
+        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+        return (double) t.tv_sec * 1.0e6 + (double) t.tv_nsec * 1.0e-3;
+    };
+    const double budget = 1.0e6 * block / rate;
     double worst = 0.0;
+    int overBudget = 0;
     for (auto _ : state)
     {
-        const auto started = std::chrono::steady_clock::now();
+        const double started = threadMicroseconds();
         run();
-        worst = std::max (worst, std::chrono::duration<double, std::micro> (std::chrono::steady_clock::now() - started).count());
+        const double took = threadMicroseconds() - started;
+        worst = std::max (worst, took);
+        overBudget += took > budget ? 1 : 0;
     }
     state.counters["worst_block_us"] = worst;
-    state.counters["block_budget_us"] = 1.0e6 * block / rate;
+    state.counters["over_budget"] = overBudget;
+    state.counters["block_budget_us"] = budget;
 }
 } // namespace
 

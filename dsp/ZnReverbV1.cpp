@@ -336,7 +336,10 @@ bool ZnReverbV1::loadUserIR (const juce::File& file, juce::String& error)
     const auto layout = ZnWavLayout::walk (*stream);
     if (layout.refusal.isNotEmpty())
         return refuse (layout.refusal);
-    // At the engine's rate: a tiny rate makes a short file a huge response.
+    // At the engine's rate: a tiny rate makes a short file a huge response. The longest accepted
+    // (240 s at 48 kHz) plays in real time in blocks of 64, the convolution's tail work spread over
+    // the blocks; in use it holds about 620 MB (stereo: the raw form, the copies posted and
+    // published, the engine's spectra and input history) or 440 MB (mono: one channel's spectra).
     const auto atEngineRate = lengthAtEngineRate (layout.frames, layout.sampleRate);
     if (atEngineRate > ZnIRData::maxFrames)
     {

@@ -1,10 +1,14 @@
 // The convolution reverb alone: stereo blocks of 512 samples at 48 kHz through a built-in response,
 // sounding (noise) and silent (skipped), and the cost of building a reverb and bringing it to
-// the engine's rate.
+// the engine's rate; and its convolution engine in blocks of 64 across response lengths, up to
+// the longest a user file may give.
+#include "dsp/ZnPartitionedConvolution.h"
 #include "dsp/ZnReverbV1.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <ctime>
 #include <random>
 
 namespace
@@ -129,6 +133,64 @@ void reverbStartToEngineRate (benchmark::State& state)
 }
 } // namespace
 
+namespace
+{
+// One block of 64 stereo samples at 48 kHz through the engine of a response of state.range (0)
+// seconds (a decaying noise), once the engine has run past the response's length, so that every
+// partition meets input. An iteration is one block; 8192 of them span 32 blocks of the innermost
+// tail engine. Counters, in the thread's CPU time (a machine busy with other work lengthens it
+// less than the wall clock's): "worst_block_us", the longest block, and "over_budget", the blocks
+// that took longer than their duration (1333 us, "block_budget_us"); the mean time per block is
+// the benchmark's own.
+void convolutionBlock64 (benchmark::State& state)
+{
+    constexpr int block = 64;
+    const int length = (int) (state.range (0) * (juce::int64) rate);
+    juce::AudioBuffer<float> response (2, length);
+    std::mt19937 rng (3);
+    std::uniform_real_distribution<float> u (-1.0f, 1.0f);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < length; ++i)
+            response.setSample (ch, i, u (rng) * std::exp (-3.0f * (float) i / (float) length));
+    ZnPartitionedConvolution engine (ZnPartitionedConvolution::prepareResponse (response, rate, rate), block);
+    response.setSize (0, 0);
+
+    juce::AudioBuffer<float> in (2, block), out (2, block);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < block; ++i)
+            in.setSample (ch, i, u (rng) * 0.3f);
+    const auto run = [&]
+    {
+        engine.process (in.getArrayOfReadPointers(), out.getArrayOfWritePointers(), 2, block);
+        benchmark::DoNotOptimize (out.getReadPointer (0));
+    };
+    for (int done = 0; done < length + 2 * ZnPartitionedConvolution::maxBlockSize; done += block)
+        run();
+
+    const auto threadMicroseconds = []
+    {
+        timespec t {};
+        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+        return (double) t.tv_sec * 1.0e6 + (double) t.tv_nsec * 1.0e-3;
+    };
+    const double budget = 1.0e6 * block / rate;
+    double worst = 0.0;
+    int overBudget = 0;
+    for (auto _ : state)
+    {
+        const double started = threadMicroseconds();
+        run();
+        const double took = threadMicroseconds() - started;
+        worst = std::max (worst, took);
+        overBudget += took > budget ? 1 : 0;
+    }
+    state.counters["worst_block_us"] = worst;
+    state.counters["over_budget"] = overBudget;
+    state.counters["block_budget_us"] = budget;
+}
+} // namespace
+
+BENCHMARK (convolutionBlock64)->Arg (3)->Arg (30)->Arg (120)->Arg (240)->Iterations (8192)->Unit (benchmark::kMicrosecond);
 BENCHMARK (reverbSounding)->Arg (2)->Arg (3)->Unit (benchmark::kMicrosecond);
 BENCHMARK (reverbSilent)->Arg (2)->Unit (benchmark::kMicrosecond);
 BENCHMARK (reverbResponseChange)->Unit (benchmark::kMillisecond)->UseRealTime();

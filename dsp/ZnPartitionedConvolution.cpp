@@ -13,29 +13,40 @@ int blockSizeFor (int maxBlock)
 
 int fftSizeFor (int blockSize) { return blockSize > 128 ? 2 * blockSize : 4 * blockSize; }
 
-/** The part of the response this engine convolves itself: all of it, or the first tail block's
-    worth when the rest is long enough to be worth an inner engine. */
-int headLengthFor (int responseLength, int blockSize)
+/** The block of the inner engine that takes the response past the first two of its blocks, or 0
+    when the response is too short to leave it a block of its own (this engine then convolves all
+    of it). */
+int tailBlockFor (int responseLength, int blockSize)
 {
     const int tailBlock = ZnPartitionedConvolution::tailFactor * blockSize;
-    return tailBlock <= ZnPartitionedConvolution::maxBlockSize && responseLength > 2 * tailBlock ? tailBlock : responseLength;
+    return tailBlock <= ZnPartitionedConvolution::maxBlockSize && responseLength > 3 * tailBlock ? tailBlock : 0;
+}
+
+/** Complex products (bins x partitions) in one unit of an inner engine's sum: half a megabyte of
+    spectra read, a small part of a 64-sample block's time. */
+constexpr int unitProducts = 1 << 16;
+
+int runsPerUnitFor (int numPartitions, int numRuns)
+{
+    const int perRun = ZnPartitionedConvolution::runLength * std::max (1, numPartitions - 1);
+    return std::clamp (unitProducts / perRun, 1, numRuns);
 }
 
 /** acc = sum over the partitions i = 1 .. count of x_i * h_i, x_i being the spectrum in the delay
     line's slot (first + (i - 1) x step) mod numSlots. Both are stored in runs of `run` bins
     (real parts, then imaginary parts): for each run, the runs of all slots, then of all partitions,
     follow each other, so that the sums of a run stay in registers while two streams are read in
-    order. accRe and accIm receive numRuns x run bins each. */
+    order. accRe and accIm receive the bins of runs runBegin .. runEnd - 1 (at run x r on). */
 // The AVX2 clone is chosen by a resolver the loader runs before any sanitizer's runtime is up; an
 // instrumented resolver crashes there, so sanitized builds keep the default version only.
 #if ! defined(__SANITIZE_THREAD__) && ! defined(__SANITIZE_ADDRESS__)
 __attribute__ ((target_clones ("avx2", "default")))
 #endif
 void sumProductsKernel (const float* __restrict history, int numSlots, int first, int step, const float* __restrict response,
-                        int numPartitions, int count, int numRuns, float* __restrict accRe, float* __restrict accIm) noexcept
+                        int numPartitions, int count, int runBegin, int runEnd, float* __restrict accRe, float* __restrict accIm) noexcept
 {
     constexpr int run = ZnPartitionedConvolution::runLength;
-    for (int r = 0; r < numRuns; ++r)
+    for (int r = runBegin; r < runEnd; ++r)
     {
         float sr[run] {}, si[run] {};
         const float* hp = response + ((std::size_t) r * (std::size_t) numPartitions + 1) * 2 * run;
@@ -78,7 +89,8 @@ void multiplyAdd (const float* __restrict xr, const float* __restrict xi, const 
 ZnPartitionedConvolution::ZnPartitionedConvolution (const juce::AudioBuffer<float>& response, int maxBlock)
     : responseLength_ (std::max (1, response.getNumSamples())),
       blockSize_ (blockSizeFor (maxBlock)),
-      headLength_ (headLengthFor (responseLength_, blockSize_)),
+      tailBlock_ (tailBlockFor (responseLength_, blockSize_)),
+      headLength_ (tailBlock_ > 0 ? 2 * tailBlock_ : responseLength_),
       fftSize_ (fftSizeFor (blockSize_)),
       partitionLength_ (fftSize_ - blockSize_),
       numBins_ (fftSize_ / 2 + 1),
@@ -87,6 +99,8 @@ ZnPartitionedConvolution::ZnPartitionedConvolution (const juce::AudioBuffer<floa
       numPartitions_ (headLength_ / partitionLength_ + 1),
       historyStep_ (partitionLength_ / blockSize_),
       numHistory_ (numPartitions_ * historyStep_),
+      runsPerUnit_ (runsPerUnitFor (numPartitions_, numRuns_)),
+      runUnits_ ((numRuns_ + runsPerUnit_ - 1) / runsPerUnit_),
       fft_ (juce::roundToInt (std::log2 (fftSize_)))
 {
     const int responseChannels = std::clamp (response.getNumChannels(), 1, maxChannels);
@@ -145,15 +159,15 @@ ZnPartitionedConvolution::ZnPartitionedConvolution (const juce::AudioBuffer<floa
     for (auto& c : channels_)
         std::fill (c.input + blockSize_, c.input + fftSize_, 0.0f); // the zero padding stays
 
-    if (headLength_ < responseLength_)
+    if (tailBlock_ > 0)
     {
         const int tailLength = responseLength_ - headLength_;
         juce::AudioBuffer<float> tail (responseChannels, tailLength);
         for (int ch = 0; ch < responseChannels; ++ch)
             tail.copyFrom (ch, 0, response, ch, headLength_, tailLength);
-        tail_ = std::make_unique<ZnPartitionedConvolution> (tail, headLength_);
-        tailIn_.resize ((std::size_t) maxChannels * (std::size_t) headLength_);
-        tailOut_.resize ((std::size_t) maxChannels * (std::size_t) headLength_);
+        tail_ = std::make_unique<ZnPartitionedConvolution> (tail, tailBlock_);
+        tailIn_.resize ((std::size_t) maxChannels * (std::size_t) tailBlock_);
+        tailOut_.resize (2 * (std::size_t) maxChannels * (std::size_t) tailBlock_);
     }
     reset();
 }
@@ -227,29 +241,77 @@ void ZnPartitionedConvolution::reset() noexcept
     position_ = 0;
     currentSlot_ = 0;
     blocksDone_ = 0;
+    job_.active = false; // a block in work is dropped
     if (tail_ != nullptr)
     {
         tail_->reset();
         std::fill (tailOut_.begin(), tailOut_.end(), 0.0f);
         tailPosition_ = 0;
+        playing_ = 0;
     }
 }
 
-void ZnPartitionedConvolution::formTail (Channel& c) noexcept
+void ZnPartitionedConvolution::tailBounds (int& first, int& last) const noexcept
 {
     // Partition i meets the block i x historyStep_ blocks back; slots not written since the reset
     // hold no input and are skipped.
-    const int last = std::min (numPartitions_ - 1, blocksDone_ / historyStep_);
+    last = std::min (numPartitions_ - 1, blocksDone_ / historyStep_);
+    first = currentSlot_ + historyStep_ < numHistory_ ? currentSlot_ + historyStep_ : currentSlot_ + historyStep_ - numHistory_;
+}
+
+void ZnPartitionedConvolution::sumRuns (Channel& c, int first, int last, int runBegin, int runEnd) noexcept
+{
     float* accRe = c.tail;
     float* accIm = c.tail + binStride_;
     if (last < 1)
     {
-        std::fill (accRe, accRe + binStride_, 0.0f);
-        std::fill (accIm, accIm + binStride_, 0.0f);
+        std::fill (accRe + runBegin * runLength, accRe + runEnd * runLength, 0.0f);
+        std::fill (accIm + runBegin * runLength, accIm + runEnd * runLength, 0.0f);
         return;
     }
-    const int first = currentSlot_ + historyStep_ < numHistory_ ? currentSlot_ + historyStep_ : currentSlot_ + historyStep_ - numHistory_;
-    sumProductsKernel (c.history, numHistory_, first, historyStep_, c.response, numPartitions_, last, numRuns_, accRe, accIm);
+    sumProductsKernel (c.history, numHistory_, first, historyStep_, c.response, numPartitions_, last, runBegin, runEnd, accRe, accIm);
+}
+
+void ZnPartitionedConvolution::formTail (Channel& c) noexcept
+{
+    int first = 0, last = 0;
+    tailBounds (first, last);
+    sumRuns (c, first, last, 0, numRuns_);
+}
+
+void ZnPartitionedConvolution::transformBack (Channel& c, float* out, int position, int count, bool add) noexcept
+{
+    // The current block's spectrum times the first partition, plus the older blocks' sum.
+    std::copy (c.tail, c.tail + numBins_, spectrum_);
+    std::copy (c.tail + binStride_, c.tail + binStride_ + numBins_, spectrum_ + binStride_);
+    multiplyAdd (current_, current_ + binStride_, c.first, c.first + binStride_, spectrum_, spectrum_ + binStride_, numBins_);
+    fft_.inverse (spectrum_, spectrum_ + binStride_, output_);
+
+    if (add)
+        for (int i = 0; i < count; ++i)
+            out[i] += output_[position + i] + c.overlap[position + i];
+    else
+        for (int i = 0; i < count; ++i)
+            out[i] = output_[position + i] + c.overlap[position + i];
+}
+
+void ZnPartitionedConvolution::completeBlock (Channel& c) noexcept
+{
+    // The whole block's spectrum goes into the delay line for the blocks to come.
+    toRuns (current_, c.history, numHistory_, currentSlot_);
+    std::fill (c.input, c.input + blockSize_, 0.0f);
+    // What this block leaves for the following ones, added to what earlier blocks left.
+    const int carried = fftSize_ - 2 * blockSize_;
+    for (int i = 0; i < carried; ++i)
+        c.overlap[i] = output_[blockSize_ + i] + c.overlap[blockSize_ + i];
+    std::copy (output_ + blockSize_ + carried, output_ + fftSize_, c.overlap + carried);
+}
+
+void ZnPartitionedConvolution::nextBlock() noexcept
+{
+    position_ = 0;
+    currentSlot_ = currentSlot_ > 0 ? currentSlot_ - 1 : numHistory_ - 1;
+    blocksDone_ = std::min (blocksDone_ + 1, numHistory_);
 }
 
 void ZnPartitionedConvolution::processChunk (Channel& c, const float* in, float* out, int count, bool blockComplete) noexcept
@@ -258,27 +320,91 @@ void ZnPartitionedConvolution::processChunk (Channel& c, const float* in, float*
     fft_.forward (c.input, current_, current_ + binStride_);
     if (position_ == 0)
         formTail (c);
-
-    // The current block's spectrum times the first partition, plus the older blocks' sum.
-    std::copy (c.tail, c.tail + numBins_, spectrum_);
-    std::copy (c.tail + binStride_, c.tail + binStride_ + numBins_, spectrum_ + binStride_);
-    multiplyAdd (current_, current_ + binStride_, c.first, c.first + binStride_, spectrum_, spectrum_ + binStride_, numBins_);
-    fft_.inverse (spectrum_, spectrum_ + binStride_, output_);
-
-    for (int i = 0; i < count; ++i)
-        out[i] = output_[position_ + i] + c.overlap[position_ + i];
-
+    transformBack (c, out, position_, count, false);
     if (blockComplete)
+        completeBlock (c);
+}
+
+void ZnPartitionedConvolution::startJob (const float* const* in, float* const* out, int numChannels) noexcept
+{
+    advanceJob (1, 1); // the previous block's work, should any be left
+    const int channels = std::clamp (numChannels, 0, maxChannels);
+    for (int ch = 0; ch < channels; ++ch)
     {
-        // The whole block's spectrum goes into the delay line for the blocks to come.
-        toRuns (current_, c.history, numHistory_, currentSlot_);
-        std::fill (c.input, c.input + blockSize_, 0.0f);
-        // What this block leaves for the following ones, added to what earlier blocks left.
-        const int carried = fftSize_ - 2 * blockSize_;
-        for (int i = 0; i < carried; ++i)
-            c.overlap[i] = output_[blockSize_ + i] + c.overlap[blockSize_ + i];
-        std::copy (output_ + blockSize_ + carried, output_ + fftSize_, c.overlap + carried);
+        job_.out[ch] = out[ch];
+        std::copy (in[ch], in[ch] + blockSize_, channels_[ch].input);
     }
+    if (tail_ != nullptr)
+    {
+        // The output starts as this engine's tail's part in it, and the block joins the tail's.
+        for (int ch = 0; ch < channels; ++ch)
+        {
+            std::copy (tailOutput (playing_, ch) + tailPosition_, tailOutput (playing_, ch) + tailPosition_ + blockSize_, out[ch]);
+            std::copy (in[ch], in[ch] + blockSize_, tailInput (ch) + tailPosition_);
+        }
+        tailPosition_ += blockSize_;
+        if (tailPosition_ == tailBlock_)
+            switchTailBlock (channels);
+        job_.slice = tailPosition_ / blockSize_;
+    }
+    else
+        for (int ch = 0; ch < channels; ++ch)
+            std::fill (out[ch], out[ch] + blockSize_, 0.0f);
+    tailBounds (job_.first, job_.last);
+    job_.channels = channels;
+    job_.units = channels * (runUnits_ + 2);
+    job_.done = 0;
+    job_.active = true;
+}
+
+void ZnPartitionedConvolution::advanceJob (juce::int64 done, juce::int64 total) noexcept
+{
+    if (! job_.active)
+        return;
+    const auto target = std::min<juce::int64> (job_.units, (done * job_.units + total - 1) / total);
+    while (job_.done < target)
+        runUnit (job_.done++);
+    // This engine's tail spreads its work over the blocks of this engine that its block spans.
+    if (tail_ != nullptr)
+        tail_->advanceJob ((juce::int64) job_.slice * total + done, (juce::int64) (tailBlock_ / blockSize_) * total);
+    if (done >= total)
+        job_.active = false;
+}
+
+void ZnPartitionedConvolution::runUnit (int unit) noexcept
+{
+    // Per channel: the sum in runUnits_ slices, the forward transform, the rest of the block.
+    const int perChannel = runUnits_ + 2;
+    const int ch = unit / perChannel;
+    const int step = unit % perChannel;
+    auto& c = channels_[ch];
+    if (step < runUnits_)
+        sumRuns (c, job_.first, job_.last, step * runsPerUnit_, std::min (numRuns_, (step + 1) * runsPerUnit_));
+    else if (step == runUnits_)
+        fft_.forward (c.input, current_, current_ + binStride_);
+    else
+    {
+        transformBack (c, job_.out[ch], 0, blockSize_, true);
+        completeBlock (c);
+    }
+    if (unit == job_.units - 1)
+        nextBlock();
+}
+
+void ZnPartitionedConvolution::switchTailBlock (int numChannels) noexcept
+{
+    tail_->advanceJob (1, 1);
+    playing_ = 1 - playing_;
+    const int channels = std::clamp (numChannels, 0, maxChannels);
+    const float* blockIn[maxChannels] {};
+    float* blockOut[maxChannels] {};
+    for (int ch = 0; ch < channels; ++ch)
+    {
+        blockIn[ch] = tailInput (ch);
+        blockOut[ch] = tailOutput (1 - playing_, ch);
+    }
+    tail_->startJob (blockIn, blockOut, channels);
+    tailPosition_ = 0;
 }
 
 void ZnPartitionedConvolution::process (const float* const* in, float* const* out, int numChannels, int numSamples) noexcept
@@ -288,32 +414,29 @@ void ZnPartitionedConvolution::process (const float* const* in, float* const* ou
         processHead (in, out, numChannels, numSamples);
         return;
     }
-    // The tail's output for the previous block of headLength_ samples is added to this one's head,
-    // while this block's input is gathered for the tail.
+    // The tail's output for the block before the previous one is added to this one's head, while
+    // this block's input is gathered for the tail and the previous block's tail work is done in
+    // shares.
     const int channels = std::clamp (numChannels, 0, maxChannels);
-    const auto tailChannel = [this] (std::vector<float>& v, int ch) { return v.data() + (std::size_t) ch * (std::size_t) headLength_; };
     for (int done = 0; done < numSamples;)
     {
-        const int count = std::min (numSamples - done, headLength_ - tailPosition_);
+        const int count = std::min (numSamples - done, tailBlock_ - tailPosition_);
         const float* chunkIn[maxChannels] {};
         float* chunkOut[maxChannels] {};
         for (int ch = 0; ch < channels; ++ch)
         {
-            std::copy (in[ch] + done, in[ch] + done + count, tailChannel (tailIn_, ch) + tailPosition_); // before out overwrites it
+            std::copy (in[ch] + done, in[ch] + done + count, tailInput (ch) + tailPosition_); // before out overwrites it
             chunkIn[ch] = in[ch] + done;
             chunkOut[ch] = out[ch] + done;
         }
         processHead (chunkIn, chunkOut, channels, count);
         for (int ch = 0; ch < channels; ++ch)
-            juce::FloatVectorOperations::add (chunkOut[ch], tailChannel (tailOut_, ch) + tailPosition_, count);
+            juce::FloatVectorOperations::add (chunkOut[ch], tailOutput (playing_, ch) + tailPosition_, count);
         tailPosition_ += count;
-        if (tailPosition_ == headLength_)
-        {
-            const float* blockIn[maxChannels] { tailChannel (tailIn_, 0), tailChannel (tailIn_, 1) };
-            float* blockOut[maxChannels] { tailChannel (tailOut_, 0), tailChannel (tailOut_, 1) };
-            tail_->process (blockIn, blockOut, channels, headLength_);
-            tailPosition_ = 0;
-        }
+        if (tailPosition_ == tailBlock_)
+            switchTailBlock (channels);
+        else
+            tail_->advanceJob (tailPosition_, tailBlock_);
         done += count;
     }
 }
@@ -329,11 +452,7 @@ void ZnPartitionedConvolution::processHead (const float* const* in, float* const
             processChunk (channels_[ch], in[ch] + done, out[ch] + done, count, complete);
         position_ += count;
         if (complete)
-        {
-            position_ = 0;
-            currentSlot_ = currentSlot_ > 0 ? currentSlot_ - 1 : numHistory_ - 1;
-            blocksDone_ = std::min (blocksDone_ + 1, numHistory_);
-        }
+            nextBlock();
         done += count;
     }
 }

@@ -19,13 +19,16 @@
     output is overlap-added. So the output of a sample is ready in the call that brings it, for
     any block size up to B, and equals the direct convolution up to FFT rounding.
 
-    Long responses: past tailFactor partitions' worth of blocks, the response's tail goes to an
-    inner engine of partition T = tailFactor x B (and so on, while T fits maxBlockSize), fed whole
-    blocks of T samples: the first T samples of the response run here, and the inner engine's
-    output for a block of T samples is due exactly T samples later, when the next block begins.
-    So the output stays at zero latency, while the tail costs large transforms and few spectral
-    products per sample instead of many small ones. The inner engine's work comes in one burst
-    every T samples, no larger than what a uniform engine does in every block.
+    Long responses: past three tail blocks of T = tailFactor x B samples (while T fits
+    maxBlockSize), the response's tail goes to an inner engine of partition T, fed whole blocks of
+    T samples: the first 2T samples of the response run here. The input's block k is gathered
+    while it plays; the inner engine's work on it is spread over the T samples that follow, a
+    share at every call in proportion to the samples it brings, and its output is due T samples
+    after that, when block k + 2 begins. So the output stays at zero latency, the tail costs large
+    transforms and few spectral products per sample, and no call does more than its share of the
+    tail's work (plus one unit of it: a transform or a slice of the sum over the partitions),
+    however long the response. An inner engine runs its own inner engine the same way, its share
+    counted in its own blocks.
 
     Memory: one contiguous allocation per engine holds the response spectra, the delay line and
     the working buffers; nothing in it is cleared that is written before it is read (the delay
@@ -94,9 +97,30 @@ private:
 
     void processHead (const float* const* in, float* const* out, int numChannels, int numSamples) noexcept;
 
+    // Steps of a block: the sum over the older blocks' spectra, for a range of runs (the partition
+    // bounds first and last as formTail reckons them); the current spectrum times the first
+    // partition and the inverse transform, into out from position (added when add is set); the
+    // block's spectrum into the delay line and its overlap kept; the next block's slot.
+    void sumRuns (Channel& c, int first, int last, int runBegin, int runEnd) noexcept;
+    void tailBounds (int& first, int& last) const noexcept;
+    void transformBack (Channel& c, float* out, int position, int count, bool add) noexcept;
+    void completeBlock (Channel& c) noexcept;
+    void nextBlock() noexcept;
+
+    // As an inner engine: a whole block of blockSize_ samples given by startJob, whose output is
+    // written to out as its work is done in units by advanceJob (done of total: the share of the
+    // time the parent has until the output is due).
+    void startJob (const float* const* in, float* const* out, int numChannels) noexcept;
+    void advanceJob (juce::int64 done, juce::int64 total) noexcept;
+    void runUnit (int unit) noexcept;
+    /** The tail's block is gathered: its previous block's work is completed, its output plays
+        from now, and the work on the new block begins. */
+    void switchTailBlock (int numChannels) noexcept;
+
     const int responseLength_;
-    const int blockSize_, headLength_, fftSize_, partitionLength_, numBins_, binStride_, numRuns_;
+    const int blockSize_, tailBlock_, headLength_, fftSize_, partitionLength_, numBins_, binStride_, numRuns_;
     const int numPartitions_, historyStep_, numHistory_;
+    const int runsPerUnit_, runUnits_; // the sum over the partitions in units of at most runsPerUnit_ runs
     ZnRealFFT fft_;
     ZnAlignedFloats::Pointer memory_;
     Channel channels_[maxChannels];
@@ -107,8 +131,27 @@ private:
     int currentSlot_ = 0;    // history slot of the current block
     int blocksDone_ = 0;     // whole blocks since the reset, at most numHistory_
 
-    // The response past headLength_ (none when it is short), with its block's input and output.
+    /** The block in work when this engine is an inner one. */
+    struct Job
+    {
+        float* out[maxChannels] {};
+        int channels = 0;
+        int units = 0, done = 0;
+        int first = 0, last = 0; // the partitions the sum covers (see tailBounds)
+        int slice = 0;           // this block's place in the block of this engine's own tail
+        bool active = false;
+    } job_;
+
+    // The response past headLength_ (none when it is short): the block of tailBlock_ samples being
+    // gathered for it, and its outputs: the one playing and the one its work is writing.
     std::unique_ptr<ZnPartitionedConvolution> tail_;
-    std::vector<float> tailIn_, tailOut_; // maxChannels x headLength_ each
-    int tailPosition_ = 0;                // samples of the tail's block received
+    std::vector<float> tailIn_;  // maxChannels x tailBlock_
+    std::vector<float> tailOut_; // 2 x maxChannels x tailBlock_
+    int tailPosition_ = 0;       // samples of the tail's block gathered
+    int playing_ = 0;            // which of the two outputs plays
+    float* tailInput (int ch) noexcept { return tailIn_.data() + (std::size_t) ch * (std::size_t) tailBlock_; }
+    float* tailOutput (int which, int ch) noexcept
+    {
+        return tailOut_.data() + ((std::size_t) which * maxChannels + (std::size_t) ch) * (std::size_t) tailBlock_;
+    }
 };

@@ -135,7 +135,12 @@ void ZnReverbV1::postResponse (int type, bool crossfade)
     // A response loaded at one rate may pass the longest one at a higher rate: its end is left out.
     if (lengthAtEngineRate (length, r.sampleRate) > ZnIRData::maxFrames)
         copy.setSize (2, (int) std::floor ((double) ZnIRData::maxFrames * (double) r.sampleRate / sampleRate_), true);
-    const auto prepared = ZnPartitionedConvolution::prepareResponse (copy, (double) r.sampleRate, sampleRate_);
+    // Both channels alike (a mono file): the engine keeps the spectra of one, which serves both.
+    juce::AudioBuffer<float> single;
+    const bool mono = std::memcmp (copy.getReadPointer (0), copy.getReadPointer (1), sizeof (float) * (size_t) copy.getNumSamples()) == 0;
+    if (mono)
+        single.setDataToReferTo (copy.getArrayOfWritePointers(), 1, copy.getNumSamples());
+    const auto prepared = ZnPartitionedConvolution::prepareResponse (mono ? single : copy, (double) r.sampleRate, sampleRate_);
     convolution_.post (std::make_unique<ZnPartitionedConvolution> (prepared, maxBlockSize_), crossfade);
     posted_ = { std::move (copy), (double) r.sampleRate, sampleRate_, maxBlockSize_ };
     TORVELL_TRACE_LOG ("load ir:" + juce::String (type) + ", predelay samples:" + juce::String (r.preDelaySamples));
@@ -331,7 +336,10 @@ bool ZnReverbV1::loadUserIR (const juce::File& file, juce::String& error)
     const auto layout = ZnWavLayout::walk (*stream);
     if (layout.refusal.isNotEmpty())
         return refuse (layout.refusal);
-    // At the engine's rate: a tiny rate makes a short file a huge response.
+    // At the engine's rate: a tiny rate makes a short file a huge response. The longest accepted
+    // (240 s at 48 kHz) plays in real time in blocks of 64, the convolution's tail work spread over
+    // the blocks; in use it holds about 620 MB (stereo: the raw form, the copies posted and
+    // published, the engine's spectra and input history) or 440 MB (mono: one channel's spectra).
     const auto atEngineRate = lengthAtEngineRate (layout.frames, layout.sampleRate);
     if (atEngineRate > ZnIRData::maxFrames)
     {

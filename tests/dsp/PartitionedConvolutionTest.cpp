@@ -168,11 +168,16 @@ TEST (PartitionedConvolution, MatchesDirectConvolution)
         { "small partition (4B FFT), odd blocks", 3000, 100, { 37, 100, 64 }, 7000 },
         { "small partition, response shorter than it", 50, 64, { 64, 3 }, 1000 },
         { "partition of 16", 400, 5, { 5, 2 }, 1200 },
-        // Past 2 x tailFactor x B, the tail runs in an inner engine of blocks of tailFactor x B.
-        { "tail engine, whole blocks", 20000, 512, { 512 }, 26000 },
-        { "tail engine, uneven blocks across its block boundaries", 20000, 512, { 300, 512, 7 }, 26000 },
-        { "tail engine just past its threshold", 16385, 512, { 512 }, 20000 },
-        { "two tail engines (partitions 16, 256 and 4096)", 12000, 16, { 16, 5, 11 }, 14000 },
+        // Past 3 x tailFactor x B, the response past its first 2 x tailFactor x B samples runs in
+        // an inner engine of blocks of tailFactor x B, whose work is spread over the block after
+        // the one it takes.
+        { "tail engine, whole blocks", 30000, 512, { 512 }, 36000 },
+        { "tail engine, uneven blocks across its block boundaries", 30000, 512, { 300, 512, 7 }, 36000 },
+        { "two tail blocks and one sample: no tail engine yet", 16385, 512, { 512 }, 20000 },
+        { "tail engine just past its threshold", 24577, 512, { 512 }, 30000 },
+        { "one tail engine of partition 256 (too short a response for a second)", 12000, 16, { 16, 5, 11 }, 14000 },
+        { "two tail engines (partitions 16, 256 and 4096)", 14000, 16, { 16, 5, 11 }, 16000 },
+        { "two tail engines, blocks of one sample", 12900, 16, { 1 }, 13500 },
     };
     for (const auto& c : cases)
     {

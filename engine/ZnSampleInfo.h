@@ -13,8 +13,8 @@ struct ZnSampleInfo
     /** The range of `tune` and `gain`, from a database or a tuning file:
         the tuning file's own (a sample's correction, within a semitone
         either way; a gain of at most +6 dB). The demo databases write 0
-        and 1. A voice reads both through boundedTune and boundedGain, so
-        a value that strays outside never sets its step or its level. */
+        and 1. A voice reads the gain through boundedGain, so a value that
+        strays outside never sets its level. */
     static constexpr int32_t maxTuneCents = 100;
     static constexpr float maxGain = 2.0f;
 
@@ -22,11 +22,6 @@ struct ZnSampleInfo
     /** False for a value that is not a number. */
     static constexpr bool isGainInRange (double gain) noexcept { return gain >= 0.0 && gain <= (double) maxGain; }
 
-    int32_t boundedTune() const noexcept
-    {
-        const auto t = tune.load (std::memory_order_relaxed);
-        return t < -maxTuneCents ? -maxTuneCents : (t > maxTuneCents ? maxTuneCents : t);
-    }
     /** 0 for a value that is not a number. */
     float boundedGain() const noexcept
     {

@@ -48,7 +48,7 @@ bool ZnVoice::prepare (ZnSample* newSample, VoiceConfig& newConfig, ZnEnvelopeCo
     position = newConfig.startPosition;
     const float rate = instrument->engineRate;
     rateRatio = (double) (newSample->wavFile.sampleRate / rate);
-    const float tuneRatio = ZnUtility::ratioFromSemitones ((float) newSample->info.boundedTune() / 100.0f);
+    const float tuneRatio = ZnUtility::ratioFromSemitones ((float) newSample->info.tune.load (std::memory_order_relaxed) / 100.0f);
 
     config = newConfig;
     dropEnvelopePlan();

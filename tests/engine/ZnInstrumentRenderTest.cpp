@@ -342,7 +342,7 @@ TEST (ZnInstrumentRender, ABadFrameLeavesTheOutputFiniteAndTheEqualiserSounding)
     {
         EqualisedOutput clean (c.steady), bad (c.steady);
         const auto reference = render (rate, 512, note, 1.0, noteAt, &clean, againAt);
-        std::vector<std::vector<float>> kept;
+        std::vector<ZnSampleFrames> kept;
         for (auto* sample : samples)
         {
             kept.push_back (sample->head);

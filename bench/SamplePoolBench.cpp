@@ -89,6 +89,35 @@ void BM_LoadDemoInstrument (benchmark::State& state)
 }
 BENCHMARK (BM_LoadDemoInstrument)->Unit (benchmark::kMillisecond)->Iterations (5);
 
+/** One second of a demo sample read round a loop of range(0) frames that
+    starts 64 frames in, as a head's preload or a streaming refill reads a
+    loop shorter than the read. */
+void BM_ReadRoundAShortLoop (benchmark::State& state)
+{
+    auto& demo = benchDemoRoot();
+    ZnSamplePool pool;
+    if (pool.addDB (dbPath (demo.names.front()), demo.names.front(), 4096, streamed()) != 0)
+    {
+        state.SkipWithError ("the demo instrument did not load");
+        return;
+    }
+    ZnSample* sample = nullptr;
+    for (auto* g : pool.getGroups())
+        for (auto& c : g->cycleGroups)
+            if (sample == nullptr && ! c->samples.empty())
+                sample = c->samples.front().get();
+    constexpr uint64_t frames = 44100;
+    const auto loopStart = 64, loopEnd = loopStart + (int) state.range (0);
+    std::vector<float> out (frames * (uint64_t) sample->wavFile.numChannels);
+    sample->openFileIfNeeded();
+    for (auto _ : state)
+        benchmark::DoNotOptimize (sample->wavFile.readFrames (out.data(), 0, frames, 1, loopStart, loopEnd, true));
+    sample->closeFileIfNeeded();
+    state.SetItemsProcessed ((int64_t) state.iterations() * (int64_t) frames);
+    pool.removeDB (demo.names.front());
+}
+BENCHMARK (BM_ReadRoundAShortLoop)->Arg (1)->Arg (441)->Arg (8192)->Unit (benchmark::kMicrosecond);
+
 //==============================================================================
 // A pool of five databases (a common one, the current one and three
 // complements), each at its bounds: 1,024 groups, 16,384 cycle groups (2,048

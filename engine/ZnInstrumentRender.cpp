@@ -12,6 +12,19 @@
 #include <climits>
 #include <cmath>
 
+namespace
+{
+/** Silence for every sample that is not a finite number. The voices bound
+    what they hand over (ZnVoice::boundedLevel); this is the net before
+    each effect, whose state would keep such a sample for good, and before
+    the output. */
+void keepFinite (float* samples, int n) noexcept
+{
+    for (int j = 0; j < n; ++j)
+        samples[j] = std::isfinite (samples[j]) ? samples[j] : 0.0f;
+}
+} // namespace
+
 void ZnInstrument::processAudio (float* const* channels, int numChannels, int numFrames) noexcept
 {
     if ((numChannels != 1 && numChannels != 2) || numFrames <= 0 || channels == nullptr)
@@ -137,6 +150,9 @@ void ZnInstrument::processBlock (float* const* out, int numChannels, int numFram
     if (configurator != nullptr)
     {
         for (int b = 0; b <= coms; ++b)
+            for (auto& channel : busBuffers[(size_t) b])
+                keepFinite (channel.data(), numFrames);
+        for (int b = 0; b <= coms; ++b)
             configurator->configComplementInstFX1 (busPointers[b].data(), numChannels, numFrames, fxModule, b);
         float* const* busList[maxComplements + 1];
         for (int b = 0; b <= maxComplements; ++b)
@@ -153,6 +169,8 @@ void ZnInstrument::processBlock (float* const* out, int numChannels, int numFram
             out[ch][j] = s;
         }
 
+    for (int ch = 0; ch < numChannels; ++ch)
+        keepFinite (out[ch], numFrames);
     if (configurator != nullptr)
         configurator->configInstFX1 (const_cast<float**> (out), numChannels, numFrames, fxModule);
 
@@ -171,6 +189,8 @@ void ZnInstrument::processBlock (float* const* out, int numChannels, int numFram
         };
         if (configurator != nullptr)
             configurator->configInstBlock (out[0], out[1], numFrames);
+        keepFinite (out[0], numFrames);
+        keepFinite (out[1], numFrames);
         follow (leftLevel, out[0]);
         follow (rightLevel, out[1]);
     }

@@ -231,16 +231,33 @@ uint64_t ZnPackedWavFile::readCounted (float* destination, uint64_t position, ui
         uint64_t rest = frameCount - before;
         float* out = destination + before * (uint64_t) numChannels;
         // A read longer than the loop goes round it as often as it needs,
-        // each whole pass crossfaded at its end like the first.
+        // each whole pass crossfaded at its end like the first. The passes
+        // are alike: the first is read from the file and the others copy
+        // it, so a short loop costs what the read delivers, not a file read
+        // and a crossfade's read per pass.
         const auto loopLength = (uint64_t) ((int64_t) loopEnd - (int64_t) loopStart);
+        const auto passFloats = loopLength * (uint64_t) numChannels;
+        const float* firstPass = nullptr;
         while (rest > loopLength)
         {
-            readRunOrSilence (out, loopStart, loopLength);
-            applyLoopCrossfade (out, (uint64_t) loopStart, loopEnd, loopStart, loopEnd);
-            out += loopLength * (uint64_t) numChannels;
+            if (firstPass == nullptr)
+            {
+                readRunOrSilence (out, loopStart, loopLength);
+                applyLoopCrossfade (out, (uint64_t) loopStart, loopEnd, loopStart, loopEnd);
+                firstPass = out;
+            }
+            else
+                std::copy (firstPass, firstPass + passFloats, out);
+            out += passFloats;
             rest -= loopLength;
         }
-        readRunOrSilence (out, loopStart, rest);
+        // The last part is not crossfaded: a pass's frames before its
+        // crossfade are the file's.
+        const auto unfaded = loopLength > (uint64_t) crossfadeFrames ? loopLength - (uint64_t) crossfadeFrames : 0;
+        if (firstPass != nullptr && rest <= unfaded)
+            std::copy (firstPass, firstPass + rest * (uint64_t) numChannels, out);
+        else
+            readRunOrSilence (out, loopStart, rest);
         written = frameCount;
         return (uint64_t) loopStart + rest;
     }

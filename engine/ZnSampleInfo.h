@@ -10,6 +10,25 @@
     and they are atomics that voices may read on the audio thread. */
 struct ZnSampleInfo
 {
+    /** The range of `tune` and `gain`, from a database or a tuning file:
+        the tuning file's own (a sample's correction, within a semitone
+        either way; a gain of at most +6 dB). The demo databases write 0
+        and 1. A voice reads the gain through boundedGain, so a value that
+        strays outside never sets its level. */
+    static constexpr int32_t maxTuneCents = 100;
+    static constexpr float maxGain = 2.0f;
+
+    static constexpr bool isTuneInRange (int64_t cents) noexcept { return cents >= -maxTuneCents && cents <= maxTuneCents; }
+    /** False for a value that is not a number. */
+    static constexpr bool isGainInRange (double gain) noexcept { return gain >= 0.0 && gain <= (double) maxGain; }
+
+    /** 0 for a value that is not a number. */
+    float boundedGain() const noexcept
+    {
+        const auto g = gain.load (std::memory_order_relaxed);
+        return g >= 0.0f ? (g <= maxGain ? g : maxGain) : 0.0f;
+    }
+
     std::atomic<int32_t> sampleId { 0 };
     std::string groupName;
     int32_t groupId = 0;

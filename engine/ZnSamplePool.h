@@ -54,7 +54,8 @@ public:
         fileNameRefused = 9,      // a file name that would leave the instrument folder
         cancelled = 10,           // the load was cancelled
         boundsExceeded = 11       // more groups, cycle groups, samples or files than a database may hold,
-                                  // or more to preload beyond the heads than its files allow (maxPreloadPerFileFloat)
+                                  // more to preload beyond the heads than its files allow (maxPreloadPerFileFloat),
+                                  // or a sample's tune, gain or loop out of its range (ZnSampleInfo)
     };
 
     /** What one database may hold; past any of these it is refused whole

@@ -95,6 +95,14 @@ CueChunks cueChunksOf (int64_t cueStartPos, uint64_t numFrames, uint64_t headFra
     return { q, q + ((cue - q * headFrames) > 11025 ? 1 : 0) };
 }
 
+/** A loop a sample plays lies forwards within its record: from a frame of
+    it to a later frame, at most its end. Any length from one frame is
+    served (a read costs what it delivers, ZnPackedWavFile::readFrames). */
+bool isLoopInRecord (int64_t loopStart, int64_t loopEnd, uint64_t numFrames)
+{
+    return loopStart >= 0 && loopStart < loopEnd && (uint64_t) loopEnd <= std::min<uint64_t> (numFrames, INT32_MAX);
+}
+
 bool isGroupAlwaysTunable (int32_t groupId)
 {
     return (groupId >= 21 && groupId <= 24) || (groupId >= 76 && groupId <= 80);
@@ -438,8 +446,15 @@ private:
         info.loopStartPos = readInteger (e, "LoopStartPos");
         info.loopEndPos = readInteger (e, "LoopEndPos");
         info.cueStartPos = readInteger (e, "CueStartPos");
-        info.tune = readInt (e, "Tune");
-        info.gain = (float) readDecimal (e, "Gain");
+        // Tune and gain outside the range a tuning file may set refuse the
+        // database (ZnSampleInfo::maxTuneCents, maxGain): a step or a level
+        // past them is no correction but a damaged record.
+        const int64_t tune = readInteger (e, "Tune");
+        const double gain = readDecimal (e, "Gain");
+        if (! ZnSampleInfo::isTuneInRange (tune) || ! ZnSampleInfo::isGainInRange (gain))
+            return boundsExceeded;
+        info.tune = (int32_t) tune;
+        info.gain = (float) gain;
         info.useCue = readInt (e, "UseCue");
         info.cueOffset = readInteger (e, "CueOffset");
         info.cueNumFrames = readInteger (e, "CueNumFrames");
@@ -484,6 +499,8 @@ private:
             info.endSamplePos = (int64_t) numFrames - 1;
         if (info.loopEndPos == 0)
             info.loopEndPos = info.endSamplePos;
+        if (info.useLoop != 0 && ! isLoopInRecord (info.loopStartPos, info.loopEndPos, numFrames))
+            return boundsExceeded;
         return loaded;
     }
 

@@ -56,9 +56,9 @@ bool ZnSamplePool::saveTuning (const std::vector<ZnSample*>& samples, const juce
 namespace
 {
 // What a tuning file may set: cents, and a linear gain factor.
-constexpr double minTune = -100.0;
-constexpr double maxTune = 100.0;
-constexpr double maxGain = 2.0;
+constexpr double maxTune = ZnSampleInfo::maxTuneCents;
+constexpr double minTune = -maxTune;
+constexpr double maxGain = ZnSampleInfo::maxGain;
 
 /** One group's samples as a tuning file addresses them, built once per
     loadTuning for each group its entries name. For each cycle group in

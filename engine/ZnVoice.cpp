@@ -137,7 +137,7 @@ bool ZnVoice::processFrame (float* left, float* right) noexcept
             reset();
             return false;
         }
-        const float g = envelopeLevel * config.velocity * sample->info.gain.load (std::memory_order_relaxed);
+        const float g = envelopeLevel * config.velocity * sample->info.boundedGain();
         *left = l * g;
         *right = r * g;
 
@@ -153,6 +153,8 @@ bool ZnVoice::processFrame (float* left, float* right) noexcept
         *left *= modulator->tremoloGain;
         *right *= modulator->tremoloGain;
     }
+    *left = boundedLevel (*left);
+    *right = boundedLevel (*right);
     return active.load (std::memory_order_relaxed);
 }
 

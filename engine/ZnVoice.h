@@ -97,6 +97,18 @@ public:
 
     static constexpr int maxBlockFrames = 512;
 
+    /** The largest level a voice hands to the mix, +24 dB over full scale:
+        a frame of a record is within full scale and its gain at most
+        ZnSampleInfo::maxGain, so a note within its records' ranges stays
+        well below. A frame that is not a number leaves as silence and one
+        beyond the level at the level, so no mix and no effect behind the
+        voices is handed what no note plays. */
+    static constexpr float maxFrameLevel = 16.0f;
+    static float boundedLevel (float x) noexcept
+    {
+        return x >= -maxFrameLevel ? (x <= maxFrameLevel ? x : maxFrameLevel) : (x < -maxFrameLevel ? -maxFrameLevel : 0.0f);
+    }
+
     /** Voices whose envelopes planEnvelopes steps side by side. */
     static constexpr int envelopePlanLanes = 8;
 

@@ -410,12 +410,12 @@ int ZnVoice::renderRun (const FrameSource& source, float* left, float* right, in
     if (auto* hook = instrument->configurator)
         hook->configVoiceBlock (left, right, n, sample, this);
     const float velocity = config.velocity;
-    const float sampleGain = sample->info.gain.load (std::memory_order_relaxed);
+    const float sampleGain = sample->info.boundedGain();
     for (int j = 0; j < n; ++j)
     {
         const float g = levels[j] * velocity * sampleGain;
-        left[j] *= g;
-        right[j] *= g;
+        left[j] = boundedLevel (left[j] * g);
+        right[j] = boundedLevel (right[j] * g);
     }
 
     position = placer.position;

@@ -1,4 +1,6 @@
+#include "dsp/ZnEQV1.h"
 #include "engine/SRCWrapper.h"
+#include "engine/ZnConfigurator.h"
 #include "engine/ZnDSHelper.h"
 #include "engine/ZnInstrument.h"
 #include "engine/ZnSamplePool.h"
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -85,8 +88,11 @@ struct Render
 };
 
 /** Renders `seconds` at hostRate in host blocks of blockSize with one note
-    at host frame noteAt, released at noteAt + half the length. */
-Render render (int hostRate, int blockSize, int note, double seconds, int noteAt = 300)
+    at host frame noteAt, released at noteAt + half the length, and the
+    same note again from host frame againAt (when not negative) to the end,
+    through the configurator given. */
+Render render (int hostRate, int blockSize, int note, double seconds, int noteAt = 300,
+               ZnConfigurator* configurator = nullptr, int againAt = -1)
 {
     auto& demo = Demo::get();
     demo.pool.resetCycle();   // every render starts on the same cycle
@@ -97,6 +103,7 @@ Render render (int hostRate, int blockSize, int note, double seconds, int noteAt
     PassThroughModule module;
     module.owner = &instrument;
     instrument.controlModule = &module;
+    instrument.configurator = configurator;
     SRCWrapper src (hostRate, &instrument);
     auto& registry = ZnDSHelper::getInstance();
     registry.addInst (&instrument);
@@ -113,7 +120,8 @@ Render render (int hostRate, int blockSize, int note, double seconds, int noteAt
         instrument.midiEvents.erase (std::remove_if (instrument.midiEvents.begin(), instrument.midiEvents.end(),
                                                      [] (const ZnMidiEvent& e) { return e.sampleOffset < 0; }),
                                      instrument.midiEvents.end());
-        for (auto [at, status, velocity] : { std::tuple { noteAt, 0x90, 110 }, std::tuple { offAt, 0x80, 0 } })
+        for (auto [at, status, velocity] :
+             { std::tuple { noteAt, 0x90, 110 }, std::tuple { offAt, 0x80, 0 }, std::tuple { againAt, 0x90, 110 } })
             if (at >= start && at < start + n)
             {
                 ZnMidiEvent e;
@@ -129,6 +137,45 @@ Render render (int hostRate, int blockSize, int note, double seconds, int noteAt
     registry.removeInst (&instrument);
     return out;
 }
+
+/** The output through an equaliser (+6 dB at 220 Hz), as the effects rack
+    runs one behind the voices; steady voices render in blocks, the others
+    frame by frame. */
+struct EqualisedOutput : ZnConfigurator
+{
+    explicit EqualisedOutput (bool steadyVoices) : steady (steadyVoices)
+    {
+        eq.setSampleRate (44100.0f);
+        eq.initialised = false;
+        eq.setParam (0, eqType, 3.0f);
+        eq.setParam (0, eqFrequency, 220.0f);
+        eq.setParam (0, eqGain, 6.0f);
+        eq.setParam (0, eqQ, 1.0f);
+        eq.setParam (0, eqOrder, 2.0f);
+        eq.initialised = true;
+        eq.init();
+        std::vector<float> silence (512, 0.0f);
+        for (int block = 0; block < 64 && eq.getState() != ZnEQV1::idle; ++block)
+            run (silence.data(), silence.data(), 512);
+    }
+
+    void run (float* left, float* right, int n)
+    {
+        float* channels[] { left, right };
+        juce::dsp::AudioBlock<float> block (channels, 2, (size_t) n);
+        juce::dsp::ProcessContextReplacing<float> context (block);
+        eq.process (context);
+    }
+    bool voiceHookIsSteady (ZnVoice*) override { return steady; }
+    void configInstFX1 (float** channels, int numChannels, int numFrames, ZnFxModuleV1*) override
+    {
+        if (numChannels == 2)
+            run (channels[0], channels[1], numFrames);
+    }
+
+    ZnEQV1 eq;
+    bool steady;
+};
 
 /** Fundamental in Hz by autocorrelation around the expected period, from
     the note's start plus 50 ms over eight periods. */
@@ -266,5 +313,57 @@ TEST (ZnInstrumentRender, HeldDemoNoteFadesAndDarkensWithoutLoopSteps)
         ASSERT_LT (level - previous, 0.05) << "rise at " << (from - noteAt) / (double) rate << " s";
         ASSERT_GT (level - previous, -0.2) << "dip at " << (from - noteAt) / (double) rate << " s";
         previous = level;
+    }
+}
+
+// A frame no record within its ranges holds (not a number, infinite, far
+// beyond full scale) leaves the voice as silence or at its bounded level:
+// the output stays finite and the equaliser behind the voices goes on
+// sounding; the same note played again later is as loud as it is without
+// the bad frames. Both voice paths: in blocks and frame by frame.
+TEST (ZnInstrumentRender, ABadFrameLeavesTheOutputFiniteAndTheEqualiserSounding)
+{
+    ASSERT_TRUE (Demo::get().error.isEmpty()) << Demo::get().error;
+    constexpr int rate = 44100, note = 57, noteAt = 300, againAt = 26460;   // after the first note's release
+    constexpr int badFrom = 1000, badFrames = 64;
+    std::vector<ZnSample*> samples;
+    for (auto* g : Demo::get().pool.getGroups())
+        if (g->groupId == sustainG)
+            for (auto& c : g->cycleGroups)
+                for (auto& sample : c->samples)
+                    if (sample->head.size() >= (size_t) (badFrom + badFrames) * (size_t) sample->wavFile.numChannels)
+                        samples.push_back (sample.get());
+    ASSERT_FALSE (samples.empty());
+
+    struct Case { float value; bool steady; };
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] { { nan, true }, { nan, false }, { inf, true }, { -inf, false }, { 1.0e30f, true }, { 1.0e30f, false } };
+    for (const auto& c : cases)
+    {
+        EqualisedOutput clean (c.steady), bad (c.steady);
+        const auto reference = render (rate, 512, note, 1.0, noteAt, &clean, againAt);
+        std::vector<ZnSampleFrames> kept;
+        for (auto* sample : samples)
+        {
+            kept.push_back (sample->head);
+            const auto channels = (size_t) sample->wavFile.numChannels;
+            std::fill_n (sample->head.begin() + (ptrdiff_t) (badFrom * channels), badFrames * channels, c.value);
+        }
+        const auto r = render (rate, 512, note, 1.0, noteAt, &bad, againAt);
+        for (size_t k = 0; k < samples.size(); ++k)
+            samples[k]->head = kept[k];
+
+        const auto what = ::testing::Message() << c.value << (c.steady ? " in blocks" : " frame by frame");
+        float peak = 0.0f;
+        for (size_t i = 0; i < r.left.size(); ++i)
+        {
+            ASSERT_TRUE (std::isfinite (r.left[i]) && std::isfinite (r.right[i])) << what << " at frame " << i;
+            peak = std::max ({ peak, std::abs (r.left[i]), std::abs (r.right[i]) });
+        }
+        EXPECT_LT (peak, 4.0f * ZnVoice::maxFrameLevel) << what;
+        const int from = againAt + 4410, length = 8820;
+        const double expected = levelDb (reference.left, from, length);
+        EXPECT_GT (expected, -40.0) << what;
+        EXPECT_NEAR (levelDb (r.left, from, length), expected, 0.5) << what;
     }
 }

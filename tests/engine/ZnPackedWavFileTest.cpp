@@ -155,6 +155,43 @@ TEST_F (PackedLoopTest, LoopModesAndFlag)
     }
 }
 
+TEST_F (PackedLoopTest, ReadsLongerThanTheLoopRepeatItsCrossfadedPass)
+{
+    // Up to the loop end (crossfaded in its zone), whole passes crossfaded
+    // at their end, then the rest of a pass as the file holds it.
+    struct Case { uint64_t from, count; int32_t start, end; const char* what; };
+    const Case cases[] {
+        { 64, 300, 64, 65, "a one-frame loop" },
+        { 0, 1000, 100, 300, "a loop shorter than the crossfade" },
+        { 1900, 2400, 1000, 2000, "the rest before the last pass's crossfade" },
+        { 1900, 3000, 1000, 2000, "the rest into the last pass's crossfade" },
+        { 2500, 2100, 1000, 2000, "starting past the loop end" },
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<float> out (c.count + 1, -9.0f);
+        const auto next = reader->wav.readFrames (out.data(), c.from, c.count, 1, c.start, c.end, true);
+        const auto length = (uint64_t) (c.end - c.start);
+        const uint64_t before = c.from < (uint64_t) c.end ? (uint64_t) c.end - c.from : 0;
+        const uint64_t passes = (c.count - before - 1) / length;
+        const uint64_t rest = c.count - before - passes * length;
+        EXPECT_EQ (next, (uint64_t) c.start + rest) << c.what;
+        const auto faded = [&] (int64_t u) { return u >= c.end - 441 ? blended (u, c.start, c.end) : ramp (u); };
+        for (uint64_t i = 0; i < c.count; ++i)
+        {
+            float expected = 0.0f;
+            if (i < before)
+                expected = faded ((int64_t) (c.from + i));
+            else if (const auto k = i - before; k < passes * length)
+                expected = faded (c.start + (int64_t) (k % length));
+            else
+                expected = ramp (c.start + (int64_t) (k - passes * length));
+            ASSERT_NEAR (out[(size_t) i], expected, 1.0e-6f) << c.what << ", frame " << i;
+        }
+        EXPECT_EQ (out[c.count], -9.0f) << c.what;
+    }
+}
+
 TEST_F (PackedLoopTest, ReadsStopAtTheRecordEnd)
 {
     EXPECT_EQ (read (11950, 100, 0, 0, 0, false), 12000u);

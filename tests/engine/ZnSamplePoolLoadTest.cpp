@@ -288,6 +288,12 @@ TEST (ZnSamplePoolLoad, GrownDatabasesLoadOrAreRefusedWholeAtTheirBounds)
     const auto longOffsets = fx.writeCompactFile ("long.zcf", { SampleDbFixture::ramp16 (11026), SampleDbFixture::ramp16 (11026) });
     const auto largestHead = SampleDbFixture::simpleDatabase ("CuesAtTheLargestHead", 79, "Sus", "long.zcf", longOffsets,
                                                               "CueStartPos=\"11026\"");
+    // One sample of a.zcf (8 frames) with these settings in place of Gain="1".
+    const auto recorded = [offset] (const std::string& db, const std::string& settings)
+    {
+        return SampleDbFixture::simpleDatabase (db, 79, "Sus", "a.zcf", { offset })
+            .replace ("Gain=\"1\"", juce::String (settings));
+    };
     using S = DbShapes::Shape;
     constexpr int files = ZnSamplePool::maxCompactFilesPerDatabase, groups = ZnSamplePool::maxGroupsPerDatabase,
                   cycleGroups = ZnSamplePool::maxCycleGroupsPerDatabase, samples = ZnSamplePool::maxSamplesPerDatabase,
@@ -322,6 +328,32 @@ TEST (ZnSamplePoolLoad, GrownDatabasesLoadOrAreRefusedWholeAtTheirBounds)
         { "CuesPastThePreloadBound", cued ("CuesPastThePreloadBound", 10), refused, 0 },
         { "CueCopies", cueCopies ("CueCopies"), refused, 0 },
         { "CuesAtTheLargestHead", largestHead, loaded, 2, 65536 },
+        // A sample's level, rate and loop within the ranges a tuning file
+        // sets and its record holds; one step past any of them is refused.
+        { "GainAtMost", recorded ("GainAtMost", "Gain=\"2\""), loaded, 1 },
+        { "GainNone", recorded ("GainNone", "Gain=\"0\""), loaded, 1 },
+        { "GainPast", recorded ("GainPast", "Gain=\"2.0001\""), refused, 0 },
+        { "GainBeyondAFloat", recorded ("GainBeyondAFloat", "Gain=\"1e39\""), refused, 0 },
+        { "GainHuge", recorded ("GainHuge", "Gain=\"1e30\""), refused, 0 },
+        { "GainNegative", recorded ("GainNegative", "Gain=\"-0.5\""), refused, 0 },
+        { "TuneAtMost", recorded ("TuneAtMost", "Gain=\"1\" Tune=\"100\""), loaded, 1 },
+        { "TuneAtLeast", recorded ("TuneAtLeast", "Gain=\"1\" Tune=\"-100\""), loaded, 1 },
+        { "TunePast", recorded ("TunePast", "Gain=\"1\" Tune=\"101\""), refused, 0 },
+        { "TuneBelow", recorded ("TuneBelow", "Gain=\"1\" Tune=\"-101\""), refused, 0 },
+        { "TuneTwoDecades", recorded ("TuneTwoDecades", "Gain=\"1\" Tune=\"24000\""), refused, 0 },
+        { "TuneBeyondAnInt", recorded ("TuneBeyondAnInt", "Gain=\"1\" Tune=\"4294967396\""), refused, 0 },
+        { "LoopWholeRecord", recorded ("LoopWholeRecord", "Gain=\"1\" UseLoop=\"1\" LoopStartPos=\"0\" LoopEndPos=\"8\""), loaded, 1 },
+        { "LoopOneFrame", recorded ("LoopOneFrame", "Gain=\"1\" UseLoop=\"2\" LoopStartPos=\"6\" LoopEndPos=\"7\""), loaded, 1 },
+        { "LoopToTheDefaultEnd", recorded ("LoopToTheDefaultEnd", "Gain=\"1\" UseLoop=\"1\" LoopStartPos=\"3\""), loaded, 1 },
+        { "LoopEndPast", recorded ("LoopEndPast", "Gain=\"1\" UseLoop=\"1\" LoopStartPos=\"0\" LoopEndPos=\"9\""), refused, 0 },
+        { "LoopPastTheRecord", recorded ("LoopPastTheRecord", "Gain=\"1\" UseLoop=\"1\" LoopStartPos=\"64\" LoopEndPos=\"65\""),
+          refused, 0 },
+        { "LoopStartNegative", recorded ("LoopStartNegative", "Gain=\"1\" UseLoop=\"1\" LoopStartPos=\"-1\" LoopEndPos=\"4\""),
+          refused, 0 },
+        { "LoopEmpty", recorded ("LoopEmpty", "Gain=\"1\" UseLoop=\"1\" LoopStartPos=\"4\" LoopEndPos=\"4\""), refused, 0 },
+        { "LoopBackwards", recorded ("LoopBackwards", "Gain=\"1\" UseLoop=\"1\" LoopStartPos=\"5\" LoopEndPos=\"2\""), refused, 0 },
+        { "LoopUnusedPastTheRecord", recorded ("LoopUnusedPastTheRecord", "Gain=\"1\" UseLoop=\"0\" LoopStartPos=\"64\" LoopEndPos=\"65\""),
+          loaded, 1 },
     };
 
     ZnSamplePool pool;

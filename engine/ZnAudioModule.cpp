@@ -157,6 +157,30 @@ void ZnAudioModule::applyFastRelease (ZnVoice* voice)
         instrument->configurator->onVoiceStartRelease (voice);
 }
 
+bool ZnAudioModule::waitsWith (const ZnVoice* voice, const ZnCtrlExt& ext, int complementIndex) const noexcept
+{
+    return voice->hasDeferredStart && voice->active.load (std::memory_order_relaxed) && voice->deferredSample != nullptr
+           && voice->deferredSample->info.groupId == ext.articulation && voice->deferredConfig.note == ext.note
+           && voice->deferredConfig.pitchShift == ext.pitchShift && voice->deferredSide == 0
+           && voice->deferredComplementIndex == complementIndex;
+}
+
+ZnVoice* ZnAudioModule::earliestWaiting (const ZnCtrlExt& ext, int complementIndex) const noexcept
+{
+    // A stolen voice's start stamp is the moment its waiting note was struck.
+    ZnVoice* earliest = nullptr;
+    for (auto* voice : activeVoices)
+        if (waitsWith (voice, ext, complementIndex) && (earliest == nullptr || voice->startStamp < earliest->startStamp))
+            earliest = voice;
+    return earliest;
+}
+
+void ZnAudioModule::dropWaitingNote (ZnVoice* voice) noexcept
+{
+    voice->hasDeferredStart = false;
+    voice->deferredSample = nullptr;
+}
+
 int ZnAudioModule::findVoicesOnString (const ZnCtrlMsg& msg, bool onSide, int complementIndex,
                                        std::array<ZnVoice*, maxVoiceSlots>& out) const noexcept
 {
@@ -187,20 +211,37 @@ void ZnAudioModule::configVoices (ZnCtrlMsg& msg)
         case ZnCtrlMsg::endWithoutRelease:
             for (int c = 0; c <= coms; ++c)
             {
+                ZnVoice* sounding = nullptr;
                 for (auto* voice : activeVoices)
-                {
-                    if (! matches (voice, msg.ext) || ! voice->active.load (std::memory_order_relaxed)
-                        || voice->releasing || voice->side != 0 || voice->complementIndex != c)
-                        continue;
-                    if (msg.type == ZnCtrlMsg::noteOff)
-                        startReleaseWithHook (voice);
-                    else
+                    if (matches (voice, msg.ext) && voice->active.load (std::memory_order_relaxed) && ! voice->releasing
+                        && voice->side == 0 && voice->complementIndex == c)
                     {
-                        voice->config.endedWithoutRelease = true;
-                        if (instrument->configurator != nullptr)
-                            instrument->configurator->onVoiceStartRelease (voice);
+                        sounding = voice;
+                        break;
                     }
-                    break;
+
+                if (sounding == nullptr)
+                {
+                    // The note has not started yet: it waits for the stolen
+                    // voice it will take to fade out. Its note-off drops it
+                    // there; started, it would have ended on its first frame
+                    // anyway (released from level 0), so the note is as
+                    // silent as any note whose note-off comes with its
+                    // note-on. An end without release leaves a waiting note
+                    // alone: the note sounds once started, and its note-off
+                    // releases it then.
+                    if (msg.type == ZnCtrlMsg::noteOff)
+                        if (auto* waiting = earliestWaiting (msg.ext, c))
+                            dropWaitingNote (waiting);
+                    continue;
+                }
+                if (msg.type == ZnCtrlMsg::noteOff)
+                    startReleaseWithHook (sounding);
+                else
+                {
+                    sounding->config.endedWithoutRelease = true;
+                    if (instrument->configurator != nullptr)
+                        instrument->configurator->onVoiceStartRelease (sounding);
                 }
             }
             return;
@@ -211,25 +252,40 @@ void ZnAudioModule::configVoices (ZnCtrlMsg& msg)
             {
                 const bool any = std::any_of (activeVoices.begin(), activeVoices.end(), [&] (ZnVoice* voice)
                 {
-                    return matches (voice, msg.ext) && voice->active.load (std::memory_order_relaxed)
-                           && voice->side == 0 && voice->complementIndex == c;
+                    return (matches (voice, msg.ext) && voice->active.load (std::memory_order_relaxed)
+                            && voice->side == 0 && voice->complementIndex == c)
+                           || waitsWith (voice, msg.ext, c);
                 });
                 if (! any)
                     continue;
                 const int n = findVoicesOnString (msg, false, c, found);
                 for (int i = 0; i < n; ++i)
                     applyFastRelease (found[(size_t) i]);
+                // Waiting notes of the group on this bus end with it, as
+                // they would if they had started.
+                for (auto* voice : activeVoices)
+                    if (voice->hasDeferredStart && voice->deferredSample != nullptr
+                        && voice->deferredSample->info.groupId == msg.ext.articulation && voice->deferredSide == 0
+                        && voice->deferredComplementIndex == c && voice->deferredConfig.allowFastRelease)
+                        dropWaitingNote (voice);
             }
             return;
         }
         case ZnCtrlMsg::releaseAll:
             for (auto* voice : activeVoices)
+            {
+                dropWaitingNote (voice);
                 if (voice->active.load (std::memory_order_relaxed) && ! voice->releasing)
                     startReleaseWithHook (voice);
+            }
             return;
         case ZnCtrlMsg::fastReleaseAll:
             for (auto* voice : activeVoices)
+            {
+                if (voice->hasDeferredStart && voice->deferredConfig.allowFastRelease)
+                    dropWaitingNote (voice);
                 applyFastRelease (voice);
+            }
             return;
         default:
             return;

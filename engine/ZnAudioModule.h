@@ -95,6 +95,13 @@ public:
 private:
     void startReleaseWithHook (ZnVoice* voice);
     bool matches (const ZnVoice* voice, const ZnCtrlExt& ext) const noexcept;
+    /** The voice waits, after its steal's fade, to start a note that matches
+        ext on bus complementIndex. */
+    bool waitsWith (const ZnVoice* voice, const ZnCtrlExt& ext, int complementIndex) const noexcept;
+    /** Of the waiting notes that match, the one struck first; null if none. */
+    ZnVoice* earliestWaiting (const ZnCtrlExt& ext, int complementIndex) const noexcept;
+    /** The voice's waiting note never starts; the voice fades out and is free. */
+    static void dropWaitingNote (ZnVoice* voice) noexcept;
     ZnVoice* chooseVoice();
     void stopAll();
 

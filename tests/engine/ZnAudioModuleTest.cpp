@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -110,6 +112,103 @@ TEST (ZnAudioModule, StolenVoiceThatMayNotBeCutPlaysUntilReleasedThenTheNewNote)
     f.play (40, ZnCtrlMsg::noteOff);   // now released with the 1 ms coefficient
     f.render (300);
     EXPECT_EQ (first->config.note, 42);
+}
+
+TEST (ZnAudioModule, AReleaseReachesANoteThatWaitsOnAStolenVoice)
+{
+    // Two voices: the third note struck steals the first voice and waits
+    // for it to fade. The releases come at the same instant, before any
+    // frame; afterwards the notes still sounding (unreleased) are compared.
+    struct Release { int type; int note; };
+    struct Case
+    {
+        const char* what;
+        bool stealable;   // allowFastRelease of every note
+        std::vector<int> struck;
+        std::vector<Release> releases;
+        std::vector<int> sounding;
+    };
+    using M = ZnCtrlMsg;
+    const Case cases[] {
+        { "its note-off: it never starts", true, { 40, 41, 42 }, { { M::noteOff, 42 } }, { 41 } },
+        { "another note's note-off leaves it", true, { 40, 41, 42 }, { { M::noteOff, 43 } }, { 41, 42 } },
+        { "the stolen note's note-off finds it already ending", true, { 40, 41, 42 }, { { M::noteOff, 40 } }, { 41, 42 } },
+        { "one note struck again while its first voice is stolen", true, { 40, 41, 40 }, { { M::noteOff, 40 } }, { 41 } },
+        { "a sounding match ends first", true, { 41, 40, 40 }, { { M::noteOff, 40 } }, { 40 } },
+        { "then the waiting one", true, { 41, 40, 40 }, { { M::noteOff, 40 }, { M::noteOff, 40 } }, {} },
+        { "a stolen voice that may not be cut keeps its own note", false, { 40, 41, 42 }, { { M::noteOff, 42 } }, { 40, 41 } },
+        { "which ends at its own note-off", false, { 40, 41, 42 }, { { M::noteOff, 42 }, { M::noteOff, 40 } }, { 41 } },
+        { "an end without release leaves it to sound", true, { 40, 41, 42 }, { { M::endWithoutRelease, 42 } }, { 41, 42 } },
+        { "and its note-off still ends it", true, { 40, 41, 42 }, { { M::endWithoutRelease, 42 }, { M::noteOff, 42 } }, { 41 } },
+        { "a group release of its note", true, { 40, 41, 42 }, { { M::groupRelease, 42 } }, {} },
+        { "a release of all", true, { 40, 41, 42 }, { { M::releaseAll, 0 } }, {} },
+        { "a fast release of all", true, { 40, 41, 42 }, { { M::fastReleaseAll, 0 } }, {} },
+        { "a fast release of all, notes that may not be cut", false, { 40, 41, 42 }, { { M::fastReleaseAll, 0 }, { M::noteOff, 40 } }, { 41, 42 } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        PoolFixture f (2, false, c.stealable);
+        for (int note : c.struck)
+            f.play (note);
+        for (const auto& r : c.releases)
+            f.play (r.note, r.type);
+        f.render (2000);
+        std::vector<int> sounding;
+        for (auto* voice : f.engine.module->activeVoices)
+        {
+            EXPECT_FALSE (voice->hasDeferredStart);
+            if (voice->active.load() && ! voice->releasing)
+                sounding.push_back (voice->config.note);
+        }
+        std::sort (sounding.begin(), sounding.end());
+        EXPECT_EQ (sounding, c.sounding);
+        EXPECT_EQ (f.engine.module->droppedNotes, 0u);
+    }
+}
+
+TEST (ZnAudioModule, OneNoteStruckManyTimesAtOneInstantSoundsAsOneStrikeAndEnds)
+{
+    // Each strike ends the one before on the same string (a note-off, then
+    // the note-on), all before the first frame; with a full pool the ended
+    // strikes wait on stolen voices. Then the last strike's note-off.
+    struct Case { int voices; bool complement; int strikes; };
+    const Case cases[] {
+        { 2, false, 2 }, { 2, false, 3 }, { 2, false, 4 }, { 2, false, 100 },
+        { 2, true, 3 }, { 4, true, 3 }, { 4, true, 5 }, { 4, true, 100 },
+    };
+    const auto run = [] (const Case& c, float& peak, bool& ends)
+    {
+        PoolFixture f (c.voices, c.complement);
+        for (int k = 0; k < c.strikes; ++k)
+        {
+            if (k > 0)
+                f.play (40, ZnCtrlMsg::noteOff);
+            f.play (40);
+        }
+        peak = 0.0f;
+        for (int i = 0; i < 1000; ++i)
+        {
+            float l, r;
+            f.engine.renderFrame (l, r);
+            peak = std::max ({ peak, std::abs (l), std::abs (r) });
+        }
+        f.play (40, ZnCtrlMsg::noteOff);
+        f.render (100);   // the fixture's release ends at once
+        ends = f.engine.module->activeVoices.empty();
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.voices << " voices, complement " << c.complement << ", " << c.strikes << " strikes");
+        float once = 0.0f, peak = 0.0f;
+        bool onceEnds = false, ends = false;
+        run ({ c.voices, c.complement, 1 }, once, onceEnds);
+        run (c, peak, ends);
+        ASSERT_GT (once, 0.0f);
+        EXPECT_TRUE (onceEnds);
+        EXPECT_NEAR (peak, once, 1e-4f * once);
+        EXPECT_TRUE (ends) << "a voice still sounds after the last note-off";
+    }
 }
 
 TEST (ZnAudioModule, ComplementVoicePlaysTheSameCycleOnItsBus)

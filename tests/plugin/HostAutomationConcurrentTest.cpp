@@ -1,10 +1,11 @@
-// Host automation and learned controllers while the message thread restores:
-// a host thread moves host parameters every millisecond (their setValue, as a
-// host's automation does), the audio thread moves a learned controller every
-// third block with notes sounding, and the message thread restores states
-// (and, where a row says so, the editor chooses reverb responses between
-// them). Each change reaches what the render reads without a data race, and
-// once the threads are done, what plays is what was set last.
+// Host automation and learned controllers while states are restored: a host
+// thread moves host parameters every millisecond (their setValue, as a host's
+// automation does), the audio thread moves a learned controller every third
+// block with notes sounding, and the message thread restores states or, where
+// a row says so, the host thread restores them between its moves while the
+// editor chooses reverb responses on the message thread. Each change reaches
+// what the render reads without a data race, and once the threads are done,
+// what plays is what was set last.
 #include "tests/plugin/HostThreadsFixture.h"
 #include "foundation/XRDParametersEnum.h"
 #include "engine/ZnVoice.h"
@@ -99,14 +100,16 @@ TEST_F (HostAutomationConcurrent, HostThreadAndLearnedControllersWhileTheMessage
         const char* what;
         std::vector<int> hostIds;   // set by the host thread's setValue every millisecond
         int learnedId;              // the learned controller's parameter, on the audio thread
-        bool editorChoosesResponses;
+        bool hostRestores;          // the host thread restores; the editor chooses responses meanwhile
         void (*expectSettled) (Qel2AudioProcessor&);
     };
     const Case cases[] {
+        { "the hold pedal from the host while a learned controller moves the equaliser", { Hold_Pedal_Tog },
+          FX_EQ_MakeupGain, false, expectVoicesFollowThePedal },
         { "the hold pedal from the host and from a learned controller", { Hold_Pedal_Tog }, Hold_Pedal_Tog, false,
           expectVoicesFollowThePedal },
-        { "the reverb's volume automated, its send learned, while the editor chooses responses", { FX_Reverb_VolumeGain },
-          FX_Reverb_Send, true, expectReverbWetGainOfItsSettings },
+        { "the reverb's send learned and its volume restored by the host, while the editor chooses responses",
+          { FX_Delay_Send }, FX_Reverb_Send, true, expectReverbWetGainOfItsSettings },
         { "the equaliser's output and a delay line's feedback automated, its pan learned",
           { FX_EQ_MakeupGain, FX_Delay_Feedback1 }, FX_Delay_Pan1, false, expectEqualiserAndDelayLineSettings },
         { "the compressor's attack and makeup and the delay send automated, the send to the reverb learned",
@@ -127,6 +130,7 @@ TEST_F (HostAutomationConcurrent, HostThreadAndLearnedControllersWhileTheMessage
         {
             for (const int id : c.hostIds)
                 p->setParameterFromGUI (id, p->parameterList.convertFromNormValue (id, i == 0 ? 0.2f : 0.9f), nullptr);
+            p->setParameterFromGUI (FX_Reverb_VolumeGain, i == 0 ? -12.0f : 3.0f, nullptr);
             p->setParameterFromGUI (c.learnedId, p->parameterList.convertFromNormValue (c.learnedId, i == 0 ? 0.8f : 0.1f), nullptr);
             states[i] = chunkOf (*p);
         }
@@ -136,6 +140,8 @@ TEST_F (HostAutomationConcurrent, HostThreadAndLearnedControllersWhileTheMessage
 
         runAtOnce ({ [&] (int round)
                      {
+                         if (c.hostRestores && round % 8 == 0)
+                             restore (*p, states[(round / 8) % 2]);
                          for (size_t k = 0; k < c.hostIds.size(); ++k)
                          {
                              auto* host = p->parameterList.getParam (c.hostIds[k])->hostParameter_;
@@ -146,10 +152,10 @@ TEST_F (HostAutomationConcurrent, HostThreadAndLearnedControllersWhileTheMessage
                      } },
                    [&] (int round)
                    {
-                       restore (*p, states[round % 2]);
-                       if (c.editorChoosesResponses)
-                           for (int choice = 0; choice < 4; ++choice)
-                               p->setParameterFromGUI (FX_Reverb_IRType, (float) ((round + choice) % 4), nullptr);
+                       if (! c.hostRestores)
+                           restore (*p, states[round % 2]);
+                       else
+                           p->setParameterFromGUI (FX_Reverb_IRType, (float) (round % 4), nullptr);
                    });
 
         expectPlayingAfterTheRun (*audio);

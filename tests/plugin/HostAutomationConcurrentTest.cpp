@@ -49,6 +49,8 @@ void expectVoicesFollowThePedal (Qel2AudioProcessor& p)
         ++sounding;
         const auto& envelope = voice->envelope;
         EXPECT_EQ (envelope.longRelease, pedal) << "voice " << v;
+        if (voice->fastReleased)
+            continue;   // retriggered or stolen since the pedal's walk: it fades with its own release
         const float seconds = pedal ? 90.0f : envelope.releaseTime;
         EXPECT_FLOAT_EQ (envelope.releaseCoef, 1.0f - std::exp (-1.0f / (seconds * p.instrument.engineRate))) << "voice " << v;
     }

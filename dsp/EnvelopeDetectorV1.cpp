@@ -14,8 +14,22 @@ double EnvelopeDetectorV1::coefficientFor (double ms, double sampleRate) noexcep
 
 void EnvelopeDetectorV1::setTc (double ms) noexcept
 {
-    time_.store (ms, std::memory_order_relaxed);
-    coeff_.store (coefficientFor (ms, getSampleRate()), std::memory_order_relaxed);
+    time_.store (ms);
+    inputs_.fetch_add (1);
+    publishCoeff();
+}
+
+void EnvelopeDetectorV1::publishCoeff() noexcept
+{
+    // Of two writers, the one whose store came last computes after it, or sees the count move and
+    // computes again: the last coefficient stored is that of the latest time and rate.
+    for (;;)
+    {
+        const unsigned seen = inputs_.load();
+        coeff_.store (coefficientFor (time_.load(), sampleRate_.load()));
+        if (inputs_.load() == seen)
+            return;
+    }
 }
 
 void EnvelopeDetectorV1::setTcSamples (int n) noexcept
@@ -26,6 +40,7 @@ void EnvelopeDetectorV1::setTcSamples (int n) noexcept
 
 void EnvelopeDetectorV1::setSampleRate (double sampleRate) noexcept
 {
-    sampleRate_.store (sampleRate, std::memory_order_relaxed);
-    coeff_.store (coefficientFor (getTc(), sampleRate), std::memory_order_relaxed);
+    sampleRate_.store (sampleRate);
+    inputs_.fetch_add (1);
+    publishCoeff();
 }

@@ -6,8 +6,10 @@
     about 90 % of a step after the given time; a time given in samples n uses 1 - exp(-2.2 / n).
 
     Threads: the setters run on the parameter side (any thread); `getCoeff` is read per sample on
-    the audio thread. Every value is a relaxed atomic: a reader sees either the old or the new
-    number, never a torn one. No allocation, no lock. */
+    the audio thread. Every value is an atomic: a reader sees either the old or the new number,
+    never a torn one. The time and the rate may be set on two threads at once (a change applied at
+    once against a re-rating); the coefficient is then the one of the time and rate stored last,
+    whatever order the writers ran in. No allocation, no lock. */
 class EnvelopeDetectorV1
 {
 public:
@@ -31,4 +33,8 @@ private:
     std::atomic<double> sampleRate_;
     std::atomic<double> time_;
     std::atomic<double> coeff_;
+    /** Counts the stores of time and rate: a writer publishes the coefficient again until no
+        store came in while it computed. */
+    std::atomic<unsigned> inputs_ { 0 };
+    void publishCoeff() noexcept;
 };

@@ -1,7 +1,29 @@
 #include "dsp/ZnCompressorV1.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <mutex>
+
+namespace
+{
+/** Stores value as the setting, then gives what derives from it (apply) the setting stored last:
+    a setting changes at once on any thread, and of two writers at once the one whose store came
+    last applies after it, or the other sees the setting move and applies again, so the derived
+    values never keep the earlier writer's. Compared by bits: a NaN ends the loop too. */
+template <typename Apply>
+void setAndApplyLatest (std::atomic<float>& setting, float value, Apply&& apply) noexcept
+{
+    setting.store (value);
+    for (;;)
+    {
+        const float latest = setting.load();
+        apply (latest);
+        if (std::bit_cast<std::uint32_t> (setting.load()) == std::bit_cast<std::uint32_t> (latest))
+            return;
+    }
+}
+} // namespace
 
 ZnCompressorV1::ZnCompressorV1()
 {
@@ -17,15 +39,16 @@ ZnCompressorV1::~ZnCompressorV1()
 
 void ZnCompressorV1::setAttack (float ms) noexcept
 {
-    attackMs.store (ms, std::memory_order_relaxed);
-    gainEnvelope.setAttack (ms);
-    autoReleaseEnvelope.setAttack (ms);
+    setAndApplyLatest (attackMs, ms, [this] (float latest)
+    {
+        gainEnvelope.setAttack (latest);
+        autoReleaseEnvelope.setAttack (latest);
+    });
 }
 
 void ZnCompressorV1::setRelease (float ms) noexcept
 {
-    releaseMs_.store (ms, std::memory_order_relaxed);
-    gainEnvelope.setRelease (ms);
+    setAndApplyLatest (releaseMs_, ms, [this] (float latest) { gainEnvelope.setRelease (latest); });
 }
 
 void ZnCompressorV1::setSoftKnee (bool on)
@@ -69,22 +92,26 @@ void ZnCompressorV1::updateCurve()
 
 void ZnCompressorV1::setMakeupGain (float db) noexcept
 {
-    makeupDb_.store (db, std::memory_order_relaxed);
-    makeupGain.store (db <= -100.0f ? 0.0 : std::pow (10.0, (double) db / 20.0), std::memory_order_relaxed);
+    setAndApplyLatest (makeupDb_, db, [this] (float latest)
+    { makeupGain.store (latest <= -100.0f ? 0.0 : std::pow (10.0, (double) latest / 20.0), std::memory_order_relaxed); });
 }
 
 void ZnCompressorV1::setCrestAttack (float ms) noexcept
 {
-    crestAttackMs_.store (ms, std::memory_order_relaxed);
-    peakDetector.setAttack (ms);
-    rmsDetector.setAttack (ms);
+    setAndApplyLatest (crestAttackMs_, ms, [this] (float latest)
+    {
+        peakDetector.setAttack (latest);
+        rmsDetector.setAttack (latest);
+    });
 }
 
 void ZnCompressorV1::setCrestRelease (float ms) noexcept
 {
-    crestReleaseMs_.store (ms, std::memory_order_relaxed);
-    peakDetector.setRelease (ms);
-    rmsDetector.setRelease (ms);
+    setAndApplyLatest (crestReleaseMs_, ms, [this] (float latest)
+    {
+        peakDetector.setRelease (latest);
+        rmsDetector.setRelease (latest);
+    });
 }
 
 void ZnCompressorV1::setSampleRate (float sampleRate) noexcept

@@ -11,8 +11,10 @@
 
 /** The effects rack's feed-forward compressor: settings, curve, gain tables and the gain computer.
 
-    Threads: the setters run on the parameter side (message thread, host threads); they build any
-    new gain table there and hand it over through the pending slot. The audio thread calls
+    Threads: the setters run on the parameter side (message thread, host threads, the audio thread
+    for the settings that only store numbers); they build any new gain table there and hand it over
+    through the pending slot. The envelope times and the makeup apply the value stored last to
+    what derives from them, whatever order two writers at once run in. The audio thread calls
     `adoptPendingTable` at the start of each sub-block it compresses (a try-lock: it never waits)
     and then the `CompCore` process operations. The table the audio thread replaces is not freed
     there: it is parked and freed by the next writer. */

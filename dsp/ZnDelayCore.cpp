@@ -132,21 +132,16 @@ void ZnDelayCore::setHighCutCoefficients (juce::dsp::IIR::Coefficients<float>::P
 
 void ZnDelayCore::setFeedbackPercent (float percent) noexcept
 {
-    feedbackPercent_ = percent;
     feedback_.store (percent * 0.01f);
 }
 
 void ZnDelayCore::setPan (float pan) noexcept
 {
-    pan_ = pan;
-    const float p = pan * 0.01f;
-    leftGain_.store (p > 0.0f ? std::abs (1.0f - p) : 1.0f);
-    rightGain_.store (p > 0.0f ? 1.0f : std::abs (1.0f + p));
+    pan_.store (pan);
 }
 
 void ZnDelayCore::setVolumeDb (float db) noexcept
 {
-    volumeDb_ = db;
     volumeGain_.store (db <= -100.0f ? 0.0f : std::pow (10.0f, db / 20.0f));
 }
 
@@ -181,8 +176,9 @@ void ZnDelayCore::process (float* left, float* right) noexcept
         yR = highCutR_.processSample (yR);
     }
     const float v = volumeGain_.load (std::memory_order_relaxed);
-    *left = yL * leftGain_.load (std::memory_order_relaxed) * v;
-    *right = yR * rightGain_.load (std::memory_order_relaxed) * v;
+    const float pan = pan_.load (std::memory_order_relaxed);
+    *left = yL * leftGainOf (pan) * v;
+    *right = yR * rightGainOf (pan) * v;
     if (position_ >= length_)
     {
         position_ = 0;

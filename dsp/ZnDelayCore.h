@@ -4,6 +4,7 @@
 
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <memory>
 
 /** One tempo-synced stereo feedback delay tap: time = slaps x denominator x grid note x 60 / tempo.
@@ -76,8 +77,10 @@ public:
     double getTempo() const noexcept { return tempo_; }
     float getDelayTime() const noexcept { return delayTime_; }
     float getSampleRate() const noexcept { return sampleRate_; }
-    float getLeftGain() const noexcept { return leftGain_.load(); }
-    float getRightGain() const noexcept { return rightGain_.load(); }
+    /** The pan's gains, derived from the pan stored last (one input, so that two writers never
+        leave the left gain of one pan with the right gain of another). Any thread. */
+    float getLeftGain() const noexcept { return leftGainOf (pan_.load (std::memory_order_relaxed)); }
+    float getRightGain() const noexcept { return rightGainOf (pan_.load (std::memory_order_relaxed)); }
     float getFeedback() const noexcept { return feedback_.load(); }
     float getVolumeGain() const noexcept { return volumeGain_.load(); }
 
@@ -108,11 +111,11 @@ private:
     // under the position has not been written and reads as zero.
     bool filled_ = false;
     float sampleRate_ = 0.0f;
-    std::atomic<float> leftGain_ { 1.0f }, rightGain_ { 1.0f };
+    static float leftGainOf (float pan) noexcept { return pan > 0.0f ? std::abs (1.0f - pan * 0.01f) : 1.0f; }
+    static float rightGainOf (float pan) noexcept { return pan > 0.0f ? 1.0f : std::abs (1.0f + pan * 0.01f); }
+    /** Pan in percent, -100 (left) .. 100 (right). */
+    std::atomic<float> pan_ { 0.0f };
     juce::dsp::IIR::Filter<float> lowCutL_, lowCutR_, highCutL_, highCutR_;
-    float feedbackPercent_ = 50.0f;
-    float volumeDb_ = 0.0f;
-    float pan_ = 0.0f;
     int slaps_ = 2;
     int grid_ = 1;
 };

@@ -17,14 +17,18 @@ ZnDelayV1::ZnDelayV1()
 {
     for (auto& p : instances_)
         p = std::make_unique<ZnDelayCore>();
-    updateSends();
 }
 
-void ZnDelayV1::updateSends() noexcept
+// The sends are derived where they are read: the send levels change at once on any thread, the
+// count factor under the lock, and a gain stored by one writer could otherwise overtake another's.
+float ZnDelayV1::getDelaySend() const noexcept
 {
-    const float factor = countFactor_.load();
-    delaySend_.store (dbToGain (sendDb_.load()) * factor);
-    reverbSend_.store (factor * dbToGain (reverbSendDb_.load()));
+    return dbToGain (sendDb_.load (std::memory_order_relaxed)) * countFactor_.load (std::memory_order_relaxed);
+}
+
+float ZnDelayV1::getReverbSend() const noexcept
+{
+    return countFactor_.load (std::memory_order_relaxed) * dbToGain (reverbSendDb_.load (std::memory_order_relaxed));
 }
 
 void ZnDelayV1::updateInstanceNumber_()
@@ -38,7 +42,6 @@ void ZnDelayV1::updateInstanceNumber_()
     activatedCount_ = activated;
     if (enabled != 0)
         countFactor_ = 1.0f / (float) enabled;
-    updateSends();
     if (enabled > 1 && enabledCount_.load() < 2)
         preDelay_.reset();
     enabledCount_ = enabled;
@@ -104,13 +107,11 @@ void ZnDelayV1::setEnabled (int i, bool on)
 void ZnDelayV1::setSendDb (float db)
 {
     sendDb_ = db;
-    updateSends();
 }
 
 void ZnDelayV1::setReverbSendDb (float db)
 {
     reverbSendDb_ = db;
-    updateSends();
 }
 
 void ZnDelayV1::setLowCutFrequency (int i, float hz)
@@ -172,8 +173,8 @@ bool ZnDelayV1::processSection (const float* dryL, const float* dryR, float* ret
     if (preDelay_.isResizePending())
         preDelay_.resize();
     const bool delayRight = enabledCount_.load (std::memory_order_relaxed) >= 2;
-    const float send = delaySend_.load (std::memory_order_relaxed);
-    const float toReverb = reverbSend_.load (std::memory_order_relaxed);
+    const float send = getDelaySend();
+    const float toReverb = getReverbSend();
     // Instance by instance over the sub-block; the taps are summed in instance order, from 0.
     const float* right = dryR;
     if (delayRight)

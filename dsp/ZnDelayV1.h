@@ -54,8 +54,10 @@ public:
     int getEnabledCount() const noexcept { return enabledCount_.load(); }
     int getActivatedCount() const noexcept { return activatedCount_.load(); }
     float getCountFactor() const noexcept { return countFactor_.load(); }
-    float getDelaySend() const noexcept { return delaySend_.load(); }
-    float getReverbSend() const noexcept { return reverbSend_.load(); }
+    /** The sends as the next section applies them: derived from the send levels and the count
+        factor stored last, whatever order their writers ran in. Any thread. */
+    float getDelaySend() const noexcept;
+    float getReverbSend() const noexcept;
     float getSampleRate() const noexcept { return sampleRate_; }
     const CircularBufferMono& getPreDelayLine() const noexcept { return preDelay_; }
     ZnRecursiveMutex& getLock() noexcept { return lock_; }
@@ -64,9 +66,8 @@ public:
     int getLinePreparationCount() const noexcept { return linePreparations_.load (std::memory_order_relaxed); }
 
 private:
-    /** Recounts the instances and recomputes the sends (lock held). */
+    /** Recounts the instances and the count factor (lock held). */
     void updateInstanceNumber_();
-    void updateSends() noexcept;
 
     ZnRecursiveMutex lock_;
     std::array<std::unique_ptr<ZnDelayCore>, numInstances> instances_;
@@ -76,7 +77,6 @@ private:
     // Audio thread scratch, maxBlock samples each: the right input, one tap and the sums.
     std::vector<float> right_, tapL_, tapR_, sumL_, sumR_;
     std::atomic<int> activatedCount_ { 0 }, enabledCount_ { 0 };
-    std::atomic<float> delaySend_ { 0.0f }, reverbSend_ { 0.0f };
     CircularBufferMono preDelay_;
     float sampleRate_ = 0.0f;
     std::atomic<float> sendDb_ { -9.0f }, reverbSendDb_ { -9.0f };

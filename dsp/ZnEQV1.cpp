@@ -559,8 +559,12 @@ void ZnEQV1::fadeInWorkingInstances()
 
 void ZnEQV1::setOutputGainDb (float db) noexcept
 {
-    outputGainDb_ = db;
-    outputGain_.store (db <= -100.0f ? 0.0f : std::pow (10.0f, db / 20.0f), std::memory_order_relaxed);
+    outputGainDb_.store (db, std::memory_order_relaxed);
+}
+
+float ZnEQV1::gainOf (float db) noexcept
+{
+    return db <= -100.0f ? 0.0f : std::pow (10.0f, db / 20.0f);
 }
 
 void ZnEQV1::calculateAngularFreqsInLog10 (int count, std::vector<float>& w) const
@@ -671,7 +675,7 @@ void ZnEQV1::process (juce::dsp::ProcessContextReplacing<float>& context) noexce
     const int total = (int) block.getNumSamples();
     const int numChannels = (int) std::min<size_t> (2, block.getNumChannels());
     const bool watched = watching.load (std::memory_order_relaxed);
-    const float gain = outputGain_.load (std::memory_order_relaxed);
+    const float gain = getOutputGain();
 
     for (int start = 0; start < total; start += maxBlock)
     {

@@ -112,8 +112,9 @@ public:
 
     /** Makeup gain in dB (control side): factor 10^(dB/20), 0 at -100 dB or lower; no ramp. */
     void setOutputGainDb (float db) noexcept;
-    float getOutputGain() const noexcept { return outputGain_.load (std::memory_order_relaxed); }
-    float getOutputGainDb() const noexcept { return outputGainDb_; }
+    /** The output gain, derived from the level stored last. Any thread. */
+    float getOutputGain() const noexcept { return gainOf (getOutputGainDb()); }
+    float getOutputGainDb() const noexcept { return outputGainDb_.load (std::memory_order_relaxed); }
 
     /** Control side: writes the line that the audio thread left (a finished switch), if any. */
     void flushAudioLines();
@@ -168,8 +169,10 @@ private:
     /** Written by the control thread, read by the views and the history. */
     std::atomic<float> sampleRate_ { 0.0f };
     juce::CriticalSection lock_;
-    std::atomic<float> outputGain_ { 1.0f };
-    float outputGainDb_ = 0.0f;
+    /** 10^(dB/20), or 0 at -100 dB or lower. */
+    static float gainOf (float db) noexcept;
+    /** The output level: set at once on any thread, its gain derived where it is read. */
+    std::atomic<float> outputGainDb_ { 0.0f };
     ZnCrossFade crossfade_ { 0.1f, 44100.0f, ZnFade::decibel };
     std::atomic<int> state_ { idle };
     std::unique_ptr<FilterFadeOut> fadeOut_;

@@ -25,7 +25,6 @@ ZnReverbV1::ZnReverbV1 (EngineStart start)
 {
     // The built-in responses are made when first used: most instances only ever play one.
     irs_.resize ((size_t) numBuiltIn);
-    updateWetGain();
     prepareToPlay (44100.0f, 512);
 }
 
@@ -203,13 +202,19 @@ void ZnReverbV1::reprepareCurrent()
     loadIRToConvolver (irType_);
 }
 
-void ZnReverbV1::updateWetGain()
+float ZnReverbV1::wetGainOf (float sendDb, float volumeDb, int type) noexcept
 {
-    const float s = sendDb_ + volumeDb_;
+    const float s = sendDb + volumeDb;
     float g = s <= -100.0f ? 0.0f : std::pow (10.0f, s / 20.0f);
-    if (irType_ >= 0 && irType_ < numBuiltIn)
-        g *= irGains[(size_t) irType_];
-    wetGain_.store (g);
+    if (type >= 0 && type < numBuiltIn)
+        g *= irGains[(size_t) type];
+    return g;
+}
+
+float ZnReverbV1::getWetGain() const noexcept
+{
+    return wetGainOf (sendDb_.load (std::memory_order_relaxed), volumeDb_.load (std::memory_order_relaxed),
+                      irType_.load (std::memory_order_relaxed));
 }
 
 void ZnReverbV1::setOn (bool on)
@@ -244,7 +249,6 @@ void ZnReverbV1::setIRType (int type)
     if (type == irType_)
         return;
     irType_ = type;
-    updateWetGain();
     reprepare ([this] (ZnIRData& ir)
     {
         ir.lowShelfApplied = ir.highShelfApplied = false;
@@ -305,14 +309,12 @@ void ZnReverbV1::setTrebleGainDb (float db)
 
 void ZnReverbV1::setVolumeDb (float db)
 {
-    volumeDb_ = db;
-    updateWetGain();
+    volumeDb_.store (db);
 }
 
 void ZnReverbV1::setSendDb (float db)
 {
-    sendDb_ = db;
-    updateWetGain();
+    sendDb_.store (db);
 }
 
 bool ZnReverbV1::loadUserIR (const juce::File& file, juce::String& error)
@@ -448,7 +450,7 @@ void ZnReverbV1::convolve (juce::dsp::AudioBlock<float>& work, juce::dsp::AudioB
 
 void ZnReverbV1::processPiece (const juce::dsp::AudioBlock<const float>& in, juce::dsp::AudioBlock<float>& target, int c, int n) noexcept
 {
-    const float gain = wetGain_.load (std::memory_order_relaxed);
+    const float gain = getWetGain();
     bool silent = true;
     for (int ch = 0; ch < c; ++ch)
     {

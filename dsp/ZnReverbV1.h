@@ -125,7 +125,9 @@ public:
 
     bool isFadingOut() const noexcept { return fadeRunning_.load() || fadeStart_.load(); }
     bool isOn() const noexcept { return on_.load(); }
-    float getWetGain() const noexcept { return wetGain_.load(); }
+    /** The wet gain as the next block applies it: derived from the send, the volume and the type
+        stored last, whatever order their writers ran in. Any thread. */
+    float getWetGain() const noexcept;
     int getPreDelaySamples() const noexcept { return preDelaySamples_; }
     int getIRType() const noexcept { return irType_; }
     double getSampleRate() const noexcept { return sampleRate_; }
@@ -169,7 +171,8 @@ private:
     void convolve (juce::dsp::AudioBlock<float>& work, juce::dsp::AudioBlock<float>& target, bool silent) noexcept;
     /** One piece of at most maxBlockSize_ samples of `process`. */
     void processPiece (const juce::dsp::AudioBlock<const float>& in, juce::dsp::AudioBlock<float>& target, int c, int n) noexcept;
-    void updateWetGain();
+    /** 10^((send + volume)/20) (0 at -100 dB or lower), times the built-in type's level. */
+    static float wetGainOf (float sendDb, float volumeDb, int type) noexcept;
     void designShelves();
     int preDelayFor (const ZnIRData& ir) const noexcept;
     /** frames at rate, resampled to the engine's rate (rounded up; huge values held well inside
@@ -188,7 +191,6 @@ private:
     double sampleRate_ = 0.0;
     int maxBlockSize_ = 512;
     int numChannels_ = 2;
-    std::atomic<float> wetGain_ { 0.0f };
     BiquadFilter bassShelf_ { 2 }, trebleShelf_ { 2 };
     int preDelaySamples_ = 0;
     mutable std::vector<std::unique_ptr<ZnIRData>> irs_; // built-in slots filled on first use
@@ -207,8 +209,12 @@ private:
     bool engineHeld_ = false; // EngineStart::onRelease until releaseEngine
     juce::AudioBuffer<float> workBuffer_;
     ZnFadeOut fadeOut_ { 0.1f, 44100.0f };
-    int irType_ = 2, roomSize_ = 100, preDelayMs_ = 0;
-    float bassGainDb_ = 0.0f, trebleGainDb_ = 0.0f, sendDb_ = -9.0f, volumeDb_ = 0.0f;
+    // The type, send and volume are set on any thread (the send and volume at once, outside the
+    // rack's owner); the audio thread derives the wet gain from them.
+    std::atomic<int> irType_ { 2 };
+    std::atomic<float> sendDb_ { -9.0f }, volumeDb_ { 0.0f };
+    int roomSize_ = 100, preDelayMs_ = 0;
+    float bassGainDb_ = 0.0f, trebleGainDb_ = 0.0f;
     bool bassOn_ = false, trebleOn_ = false;
     std::atomic<bool> on_ { false };
     std::atomic<bool> resetRequested_ { false };

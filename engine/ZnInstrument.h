@@ -124,6 +124,10 @@ public:
     bool beginBlock() noexcept;
     /** Audio thread, at the end of the block opened by beginBlock. */
     void endBlock() noexcept;
+    /** True on the thread that renders a block now (between beginBlock and
+        endBlock): what the render reads (the voices) is its own there. Any
+        thread. */
+    bool rendersBlock() const noexcept { return clockGate.isHeld() && blockDepth > 0; }
 
     /** Appends an event of the current host block; dropped (counted) when
         the reserved room is full. Audio thread. */

@@ -271,11 +271,12 @@ public:
 
     /** Brings every sounding voice's release to the Hold Pedal value
         stored last, when a store since the last whole walk over the voices
-        has not reached them. Tries the pool's owner and never waits: while
-        another thread holds it, that thread's walk brings them (it walks
-        again, and looks again after letting go), and a thread that holds it
-        for anything else while voices sound calls this after letting go.
-        Any thread, the audio thread too; no allocation. */
+        has not reached them. On the thread rendering a block it walks at
+        once; any other thread walks only while it may take the clock gate
+        (no block runs or comes) and the pool's owner, and never waits:
+        otherwise the next block walks before it renders (the processor
+        calls this at each block's start). Any thread, the audio thread too;
+        no allocation, no waiting. */
     void applyHoldPedalToVoices() noexcept;
 
     /** Moves the playing position to candidate (kept at or above the capo and
@@ -411,9 +412,12 @@ private:
     bool mayWorkAtOnce() const noexcept;
 
     /** Hold Pedal stores, counted, and the count the last whole walk over
-        the voices saw before it began (written holding the pool's owner). */
+        the voices saw before it began (written by the walker). */
     std::atomic<uint32_t> pedalStores_ { 0 };
     std::atomic<uint32_t> pedalWalked_ { 0 };
+    /** One walk over the sounding voices (the render's thread, or a thread
+        holding the clock gate and the pool's owner). */
+    void walkHoldPedal() noexcept;
 
     /** The voice pool's rebuild suspends audio: it stays the message
         thread's even while the host renders offline. */

@@ -104,31 +104,47 @@ void XRDParameterList::applyHoldPedalToVoices() noexcept
 {
     if (instrument_ == nullptr || instrument_->configurator == nullptr)
         return;
-    auto& owner = instrument_->poolLock;
-    // The walk holds the pool's owner, so no rebuild frees a voice under it.
-    // It only tries (this may be an audio thread). A store made while the
-    // owner is held elsewhere is left to the holder: a walker walks again
-    // when the count of stores moved during its walk, and looks once more
-    // after letting go (a store whose try failed just before is seen
-    // there); a rebuild stops every voice, and voices started afterwards
-    // read the value stored last. The hook writes single 32-bit fields of
-    // each sounding voice, reading the value as it is then.
+    // The sounding voices' envelopes belong to the render. The thread
+    // rendering a block walks them at once (a learned controller, the
+    // block's start); no rebuild frees a voice while a block runs. Another
+    // thread walks only holding the clock gate, which it takes only while
+    // no block runs or comes, and the pool's owner (a rebuild's), and never
+    // waits for either: while blocks come, the next one brings the voices to
+    // the value stored last before it renders. The hook writes the voice's
+    // release from the value as it is then.
+    if (instrument_->rendersBlock())
+    {
+        // Once per call: a host storing on and on never holds the block here.
+        if (pedalStores_.load() != pedalWalked_.load())
+            walkHoldPedal();
+        return;
+    }
     while (pedalStores_.load() != pedalWalked_.load())
     {
         // Pairs with the fence after letting go below: of a store whose try
         // fails and a walker letting go, one sees the other.
         std::atomic_thread_fence (std::memory_order_seq_cst);
-        if (! owner.try_lock())
-            return;
-        const uint32_t stores = pedalStores_.load();
-        auto& pool = instrument_->audioModule;
-        for (int v = 0; v < pool.voiceCount; ++v)
-            if (auto* voice = pool.voices[(size_t) v].get(); voice != nullptr && voice->active.load())
-                instrument_->configurator->configLiveVoiceEnvelope (voice, ZnConfigurator::EnvType::attack, -1.0f, -1, -1);
-        pedalWalked_.store (stores);
-        owner.unlock();
+        {
+            const ZnClockGate::Scope gate (instrument_->clockGate);
+            if (! gate.held())
+                return;
+            std::unique_lock<std::recursive_mutex> owner (instrument_->poolLock, std::try_to_lock);
+            if (! owner.owns_lock())
+                return;
+            walkHoldPedal();
+        }
         std::atomic_thread_fence (std::memory_order_seq_cst);
     }
+}
+
+void XRDParameterList::walkHoldPedal() noexcept
+{
+    const uint32_t stores = pedalStores_.load();
+    auto& pool = instrument_->audioModule;
+    for (int v = 0; v < pool.voiceCount; ++v)
+        if (auto* voice = pool.voices[(size_t) v].get(); voice != nullptr && voice->active.load())
+            instrument_->configurator->configLiveVoiceEnvelope (voice, ZnConfigurator::EnvType::attack, -1.0f, -1, -1);
+    pedalWalked_.store (stores);
 }
 
 void XRDParameterList::rebuildVoicePool()

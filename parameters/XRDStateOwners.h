@@ -35,11 +35,12 @@
                      ZnRiffReplacement::lock() (one for the process).
 
     Each is recursive, so that a unit may call what takes it again. The
-    real-time audio thread never waits for any of them. It only tries two:
-    the pool's, for a Hold Pedal change's walk over the voices (when the try
-    fails, the holder brings the voices to the value stored last once it
-    lets go), and the riff's, to read the riff's timing as riff play starts
-    or re-times (when the try fails, it keeps the timing last published).
+    real-time audio thread never waits for any of them. It only tries the
+    riff's, to read the riff's timing as riff play starts or re-times (when
+    the try fails, it keeps the timing last published). A Hold Pedal change
+    reaches the sounding voices on the thread rendering a block, which owns
+    them as the render does; another thread walks them only holding the
+    clock gate and the pool.
     An offline block takes the rack alone (the work its changes left). The render gate is closed only
     by a thread that holds neither the rack nor the riff, so a closure never
     waits for a block that waits for the closer. Suspensions of audio nest.

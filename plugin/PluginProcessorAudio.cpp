@@ -35,7 +35,7 @@ void Qel2AudioProcessor::prepareToPlay (double sampleRate, int)
         srcWrapper = std::make_unique<SRCWrapper> (std::move (converter), &instrument);
     }
     // A Hold Pedal change whose walk found the pool's owner held here
-    // reaches the sounding voices now.
+    // reaches the sounding voices now (or at the next block's start).
     parameterList.applyHoldPedalToVoices();
 
     ctrlModule.sampleRate = engineRate;
@@ -134,6 +134,9 @@ void Qel2AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
         midi.clear();
         return;
     }
+    // A Hold Pedal change made on another thread reaches the sounding voices
+    // here, on the thread that renders them, before any of them renders.
+    parameterList.applyHoldPedalToVoices();
 
     // Transport and tempo.
     bool playing = false;

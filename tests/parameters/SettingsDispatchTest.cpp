@@ -208,9 +208,11 @@ TEST (SettingsDispatch, HoldPedalStoredWhileAnotherThreadHoldsThePoolReachesEver
     // One thread holds the pool's owner: a pedal walk stopped part-way (its
     // first voices already given its value), or a holder that does other
     // work and lets the pedal in after letting go (as a preparation does).
+    // Or a block renders on another thread: the voices are its own, and the
+    // next block's start brings them the value (the processor walks there).
     // Meanwhile the pedal changes on another thread, whose walk finds the
     // owner held.
-    enum class Holder { walker, other };
+    enum class Holder { walker, other, block };
     struct Case { const char* what; Holder holder; float first, late; bool lateOnAudioThread; };
     const Case cases[] {
         { "lifted during a press's walk", Holder::walker, 1.0f, -1.0f, false },
@@ -218,6 +220,8 @@ TEST (SettingsDispatch, HoldPedalStoredWhileAnotherThreadHoldsThePoolReachesEver
         { "lifted by an audio thread during a press's walk", Holder::walker, 1.0f, -1.0f, true },
         { "lifted while the pool is held for other work", Holder::other, 1.0f, -1.0f, false },
         { "lifted by an audio thread while the pool is held for other work", Holder::other, 1.0f, -1.0f, true },
+        { "lifted by the host while a block renders", Holder::block, 1.0f, -1.0f, false },
+        { "pressed by an audio thread between blocks while another renders", Holder::block, -1.0f, 1.0f, true },
     };
     constexpr int soundingVoices = 8, pauseAfter = 3;
     for (const auto& c : cases)
@@ -242,6 +246,21 @@ TEST (SettingsDispatch, HoldPedalStoredWhileAnotherThreadHoldsThePoolReachesEver
                 f.set (Hold_Pedal_Tog, c.first);
                 return;
             }
+            if (c.holder == Holder::block)
+            {
+                // A learned controller inside a block reaches the voices at
+                // once; the late value reaches them at the next block's
+                // start, as the processor begins it.
+                EXPECT_TRUE (f.instrument.beginBlock());
+                f.set (Hold_Pedal_Tog, c.first);
+                configurator.paused.release();
+                configurator.goOn.acquire();
+                f.instrument.endBlock();
+                EXPECT_TRUE (f.instrument.beginBlock());
+                f.list->applyHoldPedalToVoices();
+                f.instrument.endBlock();
+                return;
+            }
             f.instrument.poolLock.lock();
             configurator.paused.release();
             configurator.goOn.acquire();
@@ -255,6 +274,10 @@ TEST (SettingsDispatch, HoldPedalStoredWhileAnotherThreadHoldsThePoolReachesEver
                 audio.emplace (*f.list);
             f.set (Hold_Pedal_Tog, c.late);
         }
+        if (c.holder == Holder::block)
+            for (int v = 0; v < soundingVoices; ++v)
+                EXPECT_EQ (pool.voices[(size_t) v]->envelope.longRelease, c.first > 0.5f)
+                    << c.what << ": voice " << v << " changed under the block that renders it";
         configurator.goOn.release();
         holder.join();
 

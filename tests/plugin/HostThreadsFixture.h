@@ -132,12 +132,13 @@ protected:
         p.setStateInformation (chunk.getData(), (int) chunk.getSize());
     }
 
-    /** The paced audio thread on p, started with the real-time detector's
-        record cleared, once it has rendered a few blocks. */
-    static std::unique_ptr<PacedAudioThread> startAudio (Qel2AudioProcessor& p)
+    /** The paced audio thread on p (sending controllerNumber every few
+        blocks when given), started with the real-time detector's record
+        cleared, once it has rendered a few blocks. */
+    static std::unique_ptr<PacedAudioThread> startAudio (Qel2AudioProcessor& p, int controllerNumber = -1)
     {
         realtime_check::reset();
-        auto audio = std::make_unique<PacedAudioThread> (p);
+        auto audio = std::make_unique<PacedAudioThread> (p, controllerNumber);
         audio->waitForBlocks (4);
         return audio;
     }

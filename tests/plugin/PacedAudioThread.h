@@ -31,15 +31,20 @@ struct BlockRecord
 };
 
 /** An audio thread that renders a block, then sleeps a block's duration,
-    until stopped. A note starts every eighth block and ends six blocks later.
-    Each processBlock call runs in an audio span of the real-time detector. */
+    until stopped. A note starts every eighth block and ends six blocks later;
+    with a controller number given, every third block also sends that
+    controller (at frame 100, its value stepping through the range), as a
+    control surface moving a learned knob does. Each processBlock call runs
+    in an audio span of the real-time detector. */
 class PacedAudioThread
 {
 public:
     static constexpr double rate = 44100.0;
     static constexpr int blockFrames = 512;
 
-    explicit PacedAudioThread (Qel2AudioProcessor& p) : processor (p)
+    static constexpr int controllerEvery = 3;
+
+    explicit PacedAudioThread (Qel2AudioProcessor& p, int controllerNumber = -1) : processor (p), controller (controllerNumber)
     {
         records.reserve (4096);
         thread = std::thread ([this] { run(); });
@@ -86,6 +91,8 @@ private:
                 midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
             else if (block % 8 == 6)
                 midi.addEvent (juce::MidiMessage::noteOff (1, note), 0);
+            if (controller >= 0 && block % controllerEvery == 0)
+                midi.addEvent (juce::MidiMessage::controllerEvent (1, controller, (block / controllerEvery * 37) % 128), 100);
             buffer.clear();
 
             BlockRecord record;
@@ -110,6 +117,7 @@ private:
     }
 
     Qel2AudioProcessor& processor;
+    const int controller;
     std::vector<BlockRecord> records;
     std::atomic<int> rendered { 0 };
     std::atomic<bool> restored { false };

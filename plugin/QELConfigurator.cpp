@@ -263,6 +263,11 @@ void QELConfigurator::configVoicePreparation (ZnVoice::VoiceConfig& config, ZnSa
 
 void QELConfigurator::configLiveVoiceEnvelope (ZnVoice* voice, EnvType, float, int, int)
 {
+    // The pedal holds the notes a player lets go, not the ones the engine cuts
+    // short: a voice stolen for a waiting note, or fast-released, keeps its
+    // fast fade (a 90 s one would keep the waiting note from starting).
+    if (voice->fastReleased || voice->hasDeferredStart)
+        return;
     const bool pedal = parameterList->boolParam (Hold_Pedal_Tog).getValue();
     voice->envelope.longRelease = pedal;
     const float seconds = pedal ? 90.0f : voice->envelope.releaseTime;

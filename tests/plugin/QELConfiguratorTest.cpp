@@ -146,6 +146,21 @@ TEST (QELConfigurator, HoldPedalLengthensAndShortensLiveReleases)
     h.setBool (Hold_Pedal_Tog, false);
     h.configurator.configLiveVoiceEnvelope (v, ZnConfigurator::EnvType::attack, -1.0f, -1, -1);
     EXPECT_FLOAT_EQ (v->envelope.releaseCoef, 1.0f - std::exp (-1.0f / (0.05f * 44100.0f)));
+
+    // A voice the engine cut short (stolen for a waiting note, or
+    // fast-released) keeps its fast fade whichever way the pedal goes.
+    for (const bool stolen : { false, true })
+        for (const bool pedal : { true, false })
+        {
+            auto* cut = voiceOnBus (h, 0);
+            cut->fastReleased = ! stolen;
+            cut->hasDeferredStart = stolen;
+            cut->envelope.releaseCoef = 0.02f;
+            h.setBool (Hold_Pedal_Tog, pedal);
+            h.configurator.configLiveVoiceEnvelope (cut, ZnConfigurator::EnvType::attack, -1.0f, -1, -1);
+            EXPECT_EQ (cut->envelope.releaseCoef, 0.02f) << "stolen " << stolen << ", pedal " << pedal;
+            cut->fastReleased = cut->hasDeferredStart = false;
+        }
 }
 
 TEST (QELConfigurator, FiftyFirstReleasingVoiceCutsTheFirstListed)

@@ -10,6 +10,7 @@
 #include "foundation/XRDParametersEnum.h"
 #include "engine/ZnVoice.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -160,7 +161,11 @@ TEST_F (HostAutomationConcurrent, HostThreadAndLearnedControllersWhileTheMessage
                            p->setParameterFromGUI (FX_Reverb_IRType, (float) (round % 4), nullptr);
                    });
 
-        expectPlayingAfterTheRun (*audio);
+        // The compressor's makeup, automated up to its largest value, raises
+        // a sound signal's bound by as much.
+        const bool makeupAutomated = std::find (c.hostIds.begin(), c.hostIds.end(), (int) FX_Comp_MakeupGain) != c.hostIds.end();
+        const float makeup = makeupAutomated ? dbGain (p->parameterList.getParam (FX_Comp_MakeupGain)->max_) : 1.0f;
+        expectPlayingAfterTheRun (*audio, 24, 4.0f * makeup);
         p->parameterList.drainDeferredChanges();
         c.expectSettled (*p);
     }

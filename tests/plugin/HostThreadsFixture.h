@@ -178,8 +178,10 @@ protected:
 
     /** Stops the audio thread after `blocks` more blocks that start once the
         threads are done, and checks what every block gave: bounded, and
-        notes heard in the blocks after the run (the render gate open). */
-    static void expectPlayingAfterTheRun (PacedAudioThread& audio, int blocks = 24)
+        notes heard in the blocks after the run (the render gate open).
+        `loudest` is the bound of a sound signal; a test whose changes raise
+        the level (an automated makeup gain) raises it by as much. */
+    static void expectPlayingAfterTheRun (PacedAudioThread& audio, int blocks = 24, float loudest = 4.0f)
     {
         audio.markRestored();
         audio.waitForBlocks (blocks);
@@ -189,7 +191,7 @@ protected:
         const auto& records = audio.blocks();
         for (size_t i = 0; i < records.size(); ++i)
         {
-            EXPECT_LT (records[i].peak, 4.0f) << "block " << i << " is not a bounded signal";
+            EXPECT_LT (records[i].peak, loudest) << "block " << i << " is not a bounded signal";
             if (records[i].afterRestore)
                 after = std::max (after, records[i].peak);
         }

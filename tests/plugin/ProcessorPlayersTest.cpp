@@ -154,8 +154,8 @@ TEST (ProcessorPlayers, HostTransportPastItsRangesCountsAsNotReported)
     REQUIRE_GUITAR_PRO_FIXTURES();
     // Following on, a score loaded, the tab stopped: the host's position is
     // matched to the tab's bars every block. A bar count past 2^53 (a
-    // position below about -3.6e16 in 4/4) no longer moves when one is added,
-    // so a walk from there that counted bars as doubles never ended.
+    // position below -2^55, about -3.603e16, in 4/4) no longer moves when one
+    // is added, so a walk from there that counted bars as doubles never ended.
     const StuckWatch watch (120.0, "a host position far from the track kept the audio thread in its bar walk");
     const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
     struct Case
@@ -167,7 +167,7 @@ TEST (ProcessorPlayers, HostTransportPastItsRangesCountsAsNotReported)
     };
     const Case cases[] = {
         { -3.6e16, 120.0, 4, 4, 0.0, 120.0, 4, 0 },
-        { -3.7e16, 120.0, 4, 4, 0.0, 120.0, 4, 0 },
+        { -3.61e16, 120.0, 4, 4, 0.0, 120.0, 4, 0 },
         { -1.0e300, 120.0, 1, 256, 0.0, 120.0, 256, 0 },   // the shortest host bar
         { 1.0e300, 120.0, 4, 4, 0.0, 120.0, 4, 0 },
         { nan, 120.0, 4, 4, 0.0, 120.0, 4, 0 },

@@ -144,15 +144,16 @@ TEST_P (TabHostFollow, NoPlayHeadNeverStarts)
 
 TEST_P (TabHostFollow, PositionsFarFromTheTrackEndAtOnce)
 {
-    // A bar count past 2^53 (below about -3.6e16 quarter notes in 4/4) no
-    // longer moves when one is added: a walk from there that counted bars as
-    // doubles never reached the track (nor from where the count is infinite).
+    // A bar count past 2^53 (below -2^55, about -3.603e16 quarter notes, in
+    // 4/4) no longer moves when one is added: a walk from there that counted
+    // bars as doubles never reached the track (nor from where the count is
+    // infinite).
     // Such positions match no boundary; the tab stays where it is and
     // follows the host from a bar afterwards.
     const StuckWatch watch (60.0, "a position far from the track kept the bar walk going");
     struct Case { double position; int numerator, denominator; bool playing; };
     const Case cases[] = {
-        { -3.6e16, 4, 4, false }, { -3.6e16, 4, 4, true }, { -3.7e16, 4, 4, false }, { -1.0e300, 4, 4, false },
+        { -3.61e16, 4, 4, false }, { -3.61e16, 4, 4, true }, { -1.0e300, 4, 4, false },
         { -1.0e300, 1, 256, true }, { -1.0e308, 1, std::numeric_limits<int>::max(), false },
     };
     for (const auto& c : cases)

@@ -2,6 +2,7 @@
 
 #include "foundation/XRDParametersEnum.h"
 #include "engine/WavSRC.h"
+#include "plugin/ZnHostTransport.h"
 #include "riffbox/XRDRiffbox.h"
 #include "tab/ZnTabPlayer.h"
 
@@ -16,7 +17,7 @@ void Qel2AudioProcessor::prepareToPlay (double sampleRate, int)
 
     // The rack depends on the engine rate alone, never on the instrument or
     // the sample library: it is re-rated first, while a running load goes on.
-    auto converter = std::make_unique<WavSRC> ((int) sampleRate, SRCWrapper::blockSize);
+    auto converter = std::make_unique<WavSRC> ((int) ZnHostTransport::sampleRate (sampleRate), SRCWrapper::blockSize);
     const int engineRate = converter->engineRate;
     fxModule.setEngineRate ((float) engineRate);
     // The message thread may be redesigning the rack for changes left
@@ -138,30 +139,12 @@ void Qel2AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
     // here, on the thread that renders them, before any of them renders.
     parameterList.applyHoldPedalToVoices();
 
-    // Transport and tempo.
-    bool playing = false;
-    double position = 0.0;
-    int numerator = 4;
-    int denominator = 4;
-    if (auto* head = getPlayHead())
-    {
-        if (const auto info = head->getPosition())
-        {
-            double bpm = 120.0;
-            if (const auto b = info->getBpm())
-                bpm = *b;
-            if (const auto sig = info->getTimeSignature())
-            {
-                numerator = sig->numerator;
-                denominator = sig->denominator;
-            }
-            updateBpm (bpm, denominator);
-
-            playing = info->getIsPlaying() || info->getIsRecording();
-            if (const auto ppq = info->getPpqPosition())
-                position = *ppq;
-        }
-    }
+    // Transport and tempo, each value within its range (ZnHostTransport).
+    const auto transport = ZnHostTransport::read (getPlayHead());
+    if (transport.answered)
+        updateBpm (transport.bpm, transport.denominator);
+    const bool playing = transport.playing;
+    const double position = transport.position;
 
     auto* tabPlayer = parameterList.tabPlayer_;
     // The tab's share: a backward jump while following stops the tab; a host
@@ -198,7 +181,7 @@ void Qel2AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
     if (tabPlayer != nullptr && srcWrapper != nullptr && srcWrapper->wavSRC->hostRate > 0)
     {
         const double engineFrames = buffer.getNumSamples() * (double) srcWrapper->engineRate() / srcWrapper->wavSRC->hostRate;
-        tabPlayer->detectPlayback (numerator, denominator, position, engineFrames * parameterList.qnIncrement_);
+        tabPlayer->detectPlayback (transport.numerator, transport.denominator, position, engineFrames * parameterList.qnIncrement_);
     }
 
     // Host notes go to the on-screen keyboard's display; the notes played on

@@ -428,8 +428,10 @@ void ZnTabPlayer::exportNote (ExportPass& pass, const ExportBeat& eb, const ZnTa
 {
     const auto& beat = eb.beat;
     const double S = pass.S;
+    // A stroke spreads its notes by the tempo the song plays at (a song
+    // without one plays at the default tempo, and spreads by it too).
     const double d = eb.stroke && beat.effect.strokeValue > 0
-                       ? i * song->tempo * (1920.0 / count / beat.effect.strokeValue) / 120.0
+                       ? i * ZnTabSong::playedTempo (song->tempo) * (1920.0 / count / beat.effect.strokeValue) / 120.0
                        : 0.0;
     int v = std::clamp (pass.humanise (note.velocity), 1, 126);
     if (note.effect.accentuated || note.effect.heavyAccentuated)

@@ -94,14 +94,22 @@ void ZnTabPlayer::detectPlayback (int numerator, int denominator, double positio
 
     // A measure's boundaries rise with its beats, so the first one at or
     // after the window's start is the only one of that measure that can
-    // win: it is looked up, whatever the measure holds.
+    // win: it is looked up, whatever the measure holds. The walk counts the
+    // track's measures by index from the host measure the window starts in:
+    // a position far outside the track walks none (a double bar count past
+    // 2^53 would no longer move when one is added).
     const auto* boundaries = selectedBoundaries();
     const auto nTrack = (int) track->measures.size();
-    for (double mm = std::floor (from / L); mm * L <= to && mm <= (double) nTrack; mm += 1.0)
+    const double firstHostMeasure = std::floor (from / L);
+    if (! (firstHostMeasure < (double) nTrack))
+        return;
+    for (int m = firstHostMeasure > 0.0 ? (int) firstHostMeasure : 0; m < nTrack; ++m)
     {
-        const int m = (int) mm;
+        const double mm = m;
+        if (mm * L > to)
+            break;
         consider (mm * L, m, 0);
-        if (m < 0 || m >= nTrack || boundaries == nullptr)
+        if (boundaries == nullptr)
             continue;
         const auto first = boundaries->ends.begin() + (std::ptrdiff_t) boundaries->firstOfMeasure[(size_t) m];
         const auto last = boundaries->ends.begin() + (std::ptrdiff_t) boundaries->firstOfMeasure[(size_t) m + 1];

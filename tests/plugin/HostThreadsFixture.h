@@ -4,6 +4,7 @@
 // main thread does the editor's and the drain's work as the message thread
 // and an audio thread renders at real-time pace: each side loops its calls
 // for a bounded time, and a watch ends the process if they get stuck.
+#include "tests/StuckWatch.h"
 #include "tests/plugin/PacedAudioThread.h"
 
 #include <chrono>
@@ -28,45 +29,6 @@ inline double concurrentSeconds()
             return seconds;
     return 1.5;
 }
-
-/** Ends the process with a message naming the test when it is not
-    disarmed within `seconds`: a thread that waits for another forever
-    cannot be joined, and a run that hangs would stop the whole suite. */
-class StuckWatch
-{
-public:
-    explicit StuckWatch (double seconds)
-    {
-        const auto bound = std::chrono::duration<double> (seconds);
-        watcher = std::thread ([this, bound, seconds]
-        {
-            std::unique_lock<std::mutex> hold (lock);
-            if (wake.wait_for (hold, bound, [this] { return disarmed; }))
-                return;
-            const auto* test = testing::UnitTest::GetInstance()->current_test_info();
-            std::cerr << "\n" << (test != nullptr ? juce::String (test->test_suite_name()) + "." + test->name() : juce::String ("a test"))
-                      << ": its threads were not all done within " << seconds
-                      << " s; one waits for another that never lets go (a deadlock). Aborting." << std::endl;
-            std::abort();
-        });
-    }
-
-    ~StuckWatch()
-    {
-        {
-            const std::lock_guard<std::mutex> hold (lock);
-            disarmed = true;
-        }
-        wake.notify_all();
-        watcher.join();
-    }
-
-private:
-    std::mutex lock;
-    std::condition_variable wake;
-    bool disarmed = false;
-    std::thread watcher;
-};
 
 /** Dispatches what is waiting for the message thread (the timers: the
     deferred changes' drain, the controller), a bounded number of messages. */

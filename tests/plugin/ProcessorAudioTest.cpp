@@ -1,6 +1,9 @@
 // The processor's audio callback, transport and parameter entry points.
 #include "tests/plugin/ProcessorFixture.h"
+#include "engine/WavSRC.h"
 #include "engine/ZnSample.h"
+
+#include <limits>
 
 using namespace processor_test;
 
@@ -48,10 +51,17 @@ struct EventRecorder : ZnControlModule
 
 TEST (ProcessorAudio, HostRates)
 {
-    struct Case { double host; int engine; };
-    for (const auto& c : { Case { 44100.0, 44100 }, Case { 48000.0, 48000 }, Case { 96000.0, 48000 } })
+    // A rate the conversion chain does not serve (8 kHz .. 768 kHz) counts as
+    // not reported: 44.1 kHz.
+    struct Case { double host; int engine, taken; };
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    for (const auto& c : { Case { 44100.0, 44100, 44100 }, Case { 48000.0, 48000, 48000 }, Case { 96000.0, 48000, 96000 },
+                           Case { nan, 44100, 44100 }, Case { inf, 44100, 44100 }, Case { 1.0e300, 44100, 44100 },
+                           Case { 0.0, 44100, 44100 }, Case { -48000.0, 44100, 44100 }, Case { 4000.0, 44100, 44100 },
+                           Case { 1.0e6, 44100, 44100 } })
     {
         auto p = makeReady (c.host);
+        EXPECT_EQ (p->srcWrapper->wavSRC->hostRate, c.taken) << c.host;
         EXPECT_EQ (p->srcWrapper->engineRate(), c.engine) << c.host;
         EXPECT_DOUBLE_EQ (p->parameterList.qnIncrement_, 2.0 / c.engine) << c.host;
         EXPECT_EQ (p->ctrlModule.sampleRate, c.engine);

@@ -9,7 +9,9 @@
 
 #include "foundation/XRDParametersEnum.h"
 #include "plugin/XRDCtrlModulePlayers.h"
+#include "tests/StuckWatch.h"
 
+#include <limits>
 #include <map>
 #include <set>
 
@@ -26,17 +28,31 @@ public:
     juce::Optional<PositionInfo> getPosition() const override
     {
         PositionInfo info;
-        info.setBpm (120.0);
-        info.setTimeSignature (TimeSignature { 4, 4 });
+        info.setBpm (bpm);
+        info.setTimeSignature (TimeSignature { numerator, denominator });
         info.setIsPlaying (playing);
         info.setPpqPosition (ppq);
         return info;
     }
     bool playing = false;
     double ppq = 0.0;
+    double bpm = 120.0;
+    int numerator = 4, denominator = 4;
 };
 
 ZnTabPlayer& tabOf (Qel2AudioProcessor& p) { return p.ctrlModule.getPlayers()->tabPlayer; }
+
+/** A processor at 48 kHz on a play head the test moves, the demo song loaded. */
+struct TabProcessor
+{
+    TabProcessor() { p->setPlayHead (&head); }
+    ~TabProcessor() { p->setPlayHead (nullptr); }
+
+    std::unique_ptr<Qel2AudioProcessor> p = makeReady (48000.0);
+    ScriptedPlayHead head;
+    const bool loaded = p->parameterList.loadTabFile_ (demoTab);
+    ZnTabPlayer& tab = tabOf (*p);
+};
 } // namespace
 
 TEST (ProcessorPlayers, PlayersAreBuiltAndLinked)
@@ -97,11 +113,11 @@ TEST (ProcessorPlayers, HostFollowingStartsTheTabAndHostStopEndsIt)
     REQUIRE_GUITAR_PRO_FIXTURES();
     for (const bool following : { true, false })
     {
-        auto p = makeReady (48000.0);
-        ScriptedPlayHead head;
-        p->setPlayHead (&head);
-        ASSERT_TRUE (p->parameterList.loadTabFile_ (demoTab));
-        auto& tab = tabOf (*p);
+        TabProcessor f;
+        ASSERT_TRUE (f.loaded);
+        auto& p = f.p;
+        auto& head = f.head;
+        auto& tab = f.tab;
 
         juce::MidiBuffer midi;
         renderBlock (*p, midi);
@@ -130,7 +146,77 @@ TEST (ProcessorPlayers, HostFollowingStartsTheTabAndHostStopEndsIt)
             EXPECT_GT (tab.measureIndex, 0);
         else
             EXPECT_EQ (tab.measureIndex, 0);
-        p->setPlayHead (nullptr);
+    }
+}
+
+TEST (ProcessorPlayers, HostTransportPastItsRangesCountsAsNotReported)
+{
+    REQUIRE_GUITAR_PRO_FIXTURES();
+    // Following on, a score loaded, the tab stopped: the host's position is
+    // matched to the tab's bars every block. A bar count past 2^53 (a
+    // position below -2^55, about -3.603e16, in 4/4) no longer moves when one
+    // is added, so a walk from there that counted bars as doubles never ended.
+    const StuckWatch watch (120.0, "a host position far from the track kept the audio thread in its bar walk");
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    struct Case
+    {
+        double ppq, bpm;
+        int numerator, denominator;
+        double position, tempo;   // as taken
+        int takenDenominator, measure;   // the measure the tab starts at, -1: none
+    };
+    const Case cases[] = {
+        { -3.6e16, 120.0, 4, 4, 0.0, 120.0, 4, 0 },
+        { -3.61e16, 120.0, 4, 4, 0.0, 120.0, 4, 0 },
+        { -1.0e300, 120.0, 1, 256, 0.0, 120.0, 256, 0 },   // the shortest host bar
+        { 1.0e300, 120.0, 4, 4, 0.0, 120.0, 4, 0 },
+        { nan, 120.0, 4, 4, 0.0, 120.0, 4, 0 },
+        { -inf, 120.0, 4, 4, 0.0, 120.0, 4, 0 },
+        { inf, 120.0, 4, 4, 0.0, 120.0, 4, 0 },
+        { -1.0e7, 120.0, 1, 256, -1.0e7, 120.0, 256, -1 },   // in range: kept, and no bar of the tab
+        { 8.0, 0.0, 4, 4, 8.0, 120.0, 4, 2 },
+        { 8.0, -1.0, 4, 4, 8.0, 120.0, 4, 2 },
+        { 8.0, 1.0e9, 4, 4, 8.0, 120.0, 4, 2 },
+        { 8.0, nan, 4, 4, 8.0, 120.0, 4, 2 },
+        { 8.0, inf, 4, 4, 8.0, 120.0, 4, 2 },
+        { 8.0, 999.0, 4, 4, 8.0, 999.0, 4, 2 },   // in range: kept
+        { 8.0, 90.0, 0, 0, 8.0, 90.0, 4, 2 },
+        { 8.0, 90.0, 1000, 3, 8.0, 90.0, 4, 2 },
+        { 8.0, 90.0, 4, 0, 8.0, 90.0, 4, 2 },
+        { 8.0, 90.0, -3, 8, 8.0, 90.0, 4, 2 },
+        { 8.0, 90.0, 2, 2, 8.0, 90.0, 2, 2 },   // in range: kept (bar 2 of 2/2 starts at 8 too)
+    };
+    TabProcessor f;
+    ASSERT_TRUE (f.loaded);
+    juce::MidiBuffer midi;
+    f.p->setParameterFromGUI (T_Playback_Toggle, 1.0f, nullptr);
+    for (const auto& c : cases)
+    {
+        const auto row = juce::String (c.ppq) + " at " + juce::String (c.bpm) + " bpm in " + juce::String (c.numerator) + "/"
+                       + juce::String (c.denominator);
+        f.head.ppq = c.ppq;
+        f.head.bpm = c.bpm;
+        f.head.numerator = c.numerator;
+        f.head.denominator = c.denominator;
+        float peak = 0.0f;
+        for (const bool playing : { false, true, true })
+        {
+            f.head.playing = playing;
+            peak = std::max (peak, renderBlock (*f.p, midi));
+            midi.clear();
+        }
+        EXPECT_LT (peak, 100.0f) << row << ": finite";
+        EXPECT_EQ (f.p->parameterList.hostPosition_.load(), c.position) << row;
+        EXPECT_EQ (f.p->parameterList.hostBpm_.load(), c.tempo) << row;
+        EXPECT_DOUBLE_EQ (f.p->parameterList.qnIncrement_, c.tempo / 60.0 / 48000.0) << row;
+        EXPECT_EQ (f.p->parameterList.timeSigDenominator_.load(), c.takenDenominator) << row;
+        EXPECT_EQ (f.tab.isOn, c.measure >= 0) << row;
+        if (c.measure >= 0)
+            EXPECT_EQ (f.tab.getPlayMeasure(), c.measure) << row;
+        f.head.playing = false;
+        renderBlock (*f.p, midi);
+        midi.clear();
+        EXPECT_FALSE (f.tab.isOn) << row;
     }
 }
 

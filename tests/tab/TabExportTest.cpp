@@ -76,9 +76,14 @@ TEST (TabExport, ChannelModeUsesTheStringChannels)
 
 TEST (TabExport, Lengths)
 {
-    struct Case { const char* name; std::vector<ZnTabBeat> beats; std::vector<const char*> expected; };
+    struct Case { const char* name; std::vector<ZnTabBeat> beats; std::vector<const char*> expected; int tempo = 120; };
     auto ring = note (4, 5);
     ring.effect.letRing = true;
+    // An up stroke of an eighth over strings 3 and 4: the second note comes
+    // tempo x (1920 / 2 / 8) / 120 = tempo ticks late, 2 ticks after the first.
+    auto stroke = beat (4, { note (4, 5), note (3, 7) });
+    stroke.effect.strokeDirection = 1;
+    stroke.effect.strokeValue = 8;
     const std::vector<Case> cases = {
         { "quarter-note triplets last 320 ticks",
           { beat (4, { note (4, 1) }, false, 3, 2), beat (4, { note (4, 2) }, false, 3, 2), beat (4, { note (4, 3) }, false, 3, 2) },
@@ -90,11 +95,13 @@ TEST (TabExport, Lengths)
         { "hammer-on note-off 20 ticks late", { [] { auto n = note (4, 5); n.effect.hammer = true; return beat (4, { n }); }(),
                                                 beat (4, { note (4, 7) }) },
           { "500.0 off 45 80", "0.0 on 29 30" } },
+        { "a stroke spreads by the song's tempo", { stroke }, { "1.0 on 52 95", "63.0 on 45 95" }, 60 },
+        { "a song without a tempo spreads a stroke by the tempo it plays at", { stroke }, { "1.0 on 52 95", "123.0 on 45 95" }, 0 },
     };
     for (const auto& c : cases)
     {
         PlayerFixture f;
-        f.install (song ({ measure (c.beats) }));
+        f.install (song ({ measure (c.beats) }, c.tempo));
         const auto lines = exported (f);
         for (const auto* line : c.expected)
             EXPECT_TRUE (has (lines, line)) << c.name << ": " << line;

@@ -3,6 +3,10 @@
 // measure m plays frets 4m .. 4m + 3 on string 4.
 #include "TabPlayerFixture.h"
 
+#include "tests/StuckWatch.h"
+
+#include <limits>
+
 using namespace tabplay;
 
 namespace
@@ -136,6 +140,41 @@ TEST_P (TabHostFollow, NoPlayHeadNeverStarts)
     EXPECT_EQ (f.player.beatIndex, 0);
     EXPECT_FALSE (f.player.isOn);
     EXPECT_LE (f.engine.list->getParameter (337), 0.0f);
+}
+
+TEST_P (TabHostFollow, PositionsFarFromTheTrackEndAtOnce)
+{
+    // A bar count past 2^53 (below -2^55, about -3.603e16 quarter notes, in
+    // 4/4) no longer moves when one is added: a walk from there that counted
+    // bars as doubles never reached the track (nor from where the count is
+    // infinite).
+    // Such positions match no boundary; the tab stays where it is and
+    // follows the host from a bar afterwards.
+    const StuckWatch watch (60.0, "a position far from the track kept the bar walk going");
+    struct Case { double position; int numerator, denominator; bool playing; };
+    const Case cases[] = {
+        { -3.61e16, 4, 4, false }, { -3.61e16, 4, 4, true }, { -1.0e300, 4, 4, false },
+        { -1.0e300, 1, 256, true }, { -1.0e308, 1, std::numeric_limits<int>::max(), false },
+    };
+    for (const auto& c : cases)
+    {
+        PlayerFixture g;
+        g.install (fourMeasures());
+        g.engine.setParameterFromAudio (338, 1.0f);
+        g.player.jumpToBeat (1, 2);
+        g.engine.list->hostPlaying_ = c.playing;
+        g.player.detectPlayback (c.numerator, c.denominator, c.position, GetParam() * g.engine.list->qnIncrement_);
+        EXPECT_EQ (g.player.measureIndex, 1) << c.position;
+        EXPECT_EQ (g.player.beatIndex, 2) << c.position;
+        EXPECT_LE (g.engine.list->getParameter (337), 0.0f) << c.position;
+        g.engine.list->hostPlaying_ = false;
+        Host host (g, GetParam());
+        host.play (8.0, 2);
+        EXPECT_GT (g.engine.list->getParameter (337), 0.5f) << c.position;
+        const auto notes = struck (g);
+        ASSERT_FALSE (notes.empty()) << c.position;
+        EXPECT_EQ (notes.front().fret, 8) << c.position;   // measure 2, beat 0
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (BlockSizes, TabHostFollow, ::testing::Values (256, 1024, 2048));

@@ -2,7 +2,8 @@
 // may hold: following a stopped host, every block looks up the bar under
 // the host's position (a bar of 500 beats, the readers' bound, or of
 // 100,000 built past it); ending a beat compares what the two beats sound,
-// however often a built beat lists its notes.
+// however often a built beat lists its notes; playing bars of the shortest
+// beats the readers keep costs per block what is struck there.
 #include "bench/BenchApi.h"
 #include "bench/BenchCountingLink.h"
 #include "engine/ZnInstrument.h"
@@ -75,6 +76,28 @@ std::unique_ptr<ZnTabSong> oneBar (std::vector<ZnTabBeat> beats)
     return song;
 }
 
+/** `measures` bars of 500 beats of one tick each (a 64th in a 60:1 tuplet,
+    the shortest the readers keep), a fret on string 4 each, at `tempo`. */
+std::unique_ptr<ZnTabSong> denseBars (int tempo, int measures)
+{
+    auto song = oneBar ({});
+    song->tempo = tempo;
+    auto& track = song->tracks[0];
+    track.measures[0].beats.resize ((size_t) ZnGP3Reader::maxBeatsPerVoice);
+    for (auto& beat : track.measures[0].beats)
+    {
+        beat.voices[0].duration.value = 64;
+        beat.voices[0].duration.enters = 60;
+        beat.voices[0].notes.push_back (noteOn (4, 5));
+    }
+    for (int m = 1; m < measures; ++m)
+    {
+        song->measureHeaders.push_back (song->measureHeaders[0]);
+        track.measures.push_back (track.measures[0]);
+    }
+    return song;
+}
+
 /** A bar of `count` 64th notes, a fret on string 4 each. */
 std::vector<ZnTabBeat> sixtyFourths (int count)
 {
@@ -127,3 +150,33 @@ static void BM_TabBeatOffRepeatedNote (benchmark::State& state)
                                                        benchmark::Counter::kAvgIterations);
 }
 BENCHMARK (BM_TabBeatOffRepeatedNote)->Arg (1)->Arg (40)->Arg (5000)->Arg (50000);
+
+// One 64-frame block (48 kHz, host 120, "T-Sync" off, "T-Loop" on) of a song
+// of bars of 500 one-tick beats at the song tempo given: the player's own
+// cost, what it sends, and the frames at which it may act (each one splits
+// the voices' rendering of the block into another run).
+static void BM_TabPlayDenseBeats (benchmark::State& state)
+{
+    BenchTab tab (denseBars ((int) state.range (0), 16));
+    auto& list = *tab.list;
+    list.beatsPerSecond_ = 2.0;
+    list.qnIncrement_ = 2.0 / 48000.0;
+    list.getParam (ZnTabPlayer::pSync)->setValueAsFloat (0.0f);
+    list.getParam (ZnTabPlayer::pLoop)->setValueAsFloat (1.0f);
+    if (! tab.player.setPlay (true))
+    {
+        state.SkipWithError ("the player did not start");
+        return;
+    }
+    int64_t acting = 0;
+    for (auto _ : state)
+        for (int frame = 0; frame < 64; ++frame)
+        {
+            acting += tab.player.mayActAtNextTick() ? 1 : 0;
+            tab.player.tick();
+        }
+    state.counters["messages/block"] = benchmark::Counter ((double) tab.link.messages,
+                                                          benchmark::Counter::kAvgIterations);
+    state.counters["acting frames/block"] = benchmark::Counter ((double) acting, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK (BM_TabPlayDenseBeats)->Arg (60)->Arg (400)->Arg (999);

@@ -260,7 +260,9 @@ bool ZnTabPlayer::onHit()
 
     advance();
 
-    stepCount += beatLength (beat);
+    const double played = beatLength (beat);
+    stepCount += played;
+    passBeatsWithinStrike (played);
     stepOffset = swingOffset();
     raiseBeatChanged();
     return false;
@@ -386,6 +388,27 @@ void ZnTabPlayer::advance()
         m = k < n ? k : 0;
     }
     placeOn (m, 0);
+}
+
+void ZnTabPlayer::passBeatsWithinStrike (double played)
+{
+    // The strike floor in tab quarters: seconds to host quarters, then to
+    // tab time through the tempo ratio. Beat 0 of a measure is always
+    // struck, so the measure's start, its repeats and the end of the song
+    // are met as before, and the walk stays inside one measure.
+    const double ratio = interval * multiplier;
+    const double bps = parameters.beatsPerSecond_.load (std::memory_order_relaxed);
+    if (! (ratio > 0.0) || ! (bps > 0.0))
+        return;
+    const double floor = minStrikeSeconds * bps / ratio * (1.0 - 1.0e-9);
+    double elapsed = played;
+    while (elapsed < floor && currentBeat != nullptr && beatIndex > 0)
+    {
+        const double length = beatLength (*currentBeat);
+        elapsed += length;
+        stepCount += length;
+        advance();
+    }
 }
 
 bool ZnTabPlayer::holdsBeat (const ZnTabTrack* t, int m, int b) noexcept

@@ -75,6 +75,13 @@ public:
     static constexpr int64_t maxFileBytes = 64 * 1024 * 1024;
     static constexpr int guiFlagBeatChanged = 10;
     static constexpr double modulesLead = 1.0e-9;   // quarter notes, far below one frame
+    /** The closest two beats are struck, in seconds: a 64th note at the
+        highest tempo (ZnTabSong::maxTempo), the riff player's finest step
+        too. No bass line attacks faster (some 266 notes a second), and the
+        ear hears attacks this close as one. A beat that begins sooner
+        after the beat struck before it, within the same measure, is not
+        struck: its time passes and that beat's notes ring on through it. */
+    static constexpr double minStrikeSeconds = 60.0 / ZnTabSong::maxTempo / 16.0;
     static constexpr auto& openStringNotes = ZnBassTables::openStringNotes;   // by string index
 
     // Parameter ids read or written by the player.
@@ -415,6 +422,10 @@ private:
 
     // Position.
     void advance();
+    /** After advancing past a beat of length `played` tab quarters: passes
+        over the beats of the measure that begin within minStrikeSeconds of
+        its start, adding their lengths to the elapsed tab time. */
+    void passBeatsWithinStrike (double played);
     void placeOn (int measure, int beat);
     void raiseBeatChanged();
     double swingOffset();

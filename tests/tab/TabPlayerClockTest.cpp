@@ -3,6 +3,8 @@
 
 #include "plugin/VQLocalPluginController.h"
 
+#include <numeric>
+
 using namespace tabplay;
 
 namespace
@@ -353,4 +355,52 @@ TEST (TabPlayerClock, MeasuresWithoutBeatsAreSkippedAndTheSongStillEnds)
     EXPECT_EQ (playedMeasures (f), (std::vector<int> { 1, 3 }));
     EXPECT_FALSE (f.player.isOn);
     EXPECT_EQ (f.player.measureIndex, 1);
+}
+
+TEST (TabPlayerClock, BeatsCloserThanAStrikeRingOnInTheBeatBeforeThem)
+{
+    // Two measures of `count` beats each, a 64th in `enters`:1 (one tick at
+    // 60:1), host 120 at 48 kHz. A beat that begins within 60 / 999 / 16 s
+    // (a 64th at the highest tempo) of the beat struck before it, in its
+    // measure, is not struck; every struck beat and the second measure
+    // sound at their own tab time. Beat 0 of a measure is always struck.
+    struct Case { int songTempo; int enters; int count; std::vector<int> struckBeats; };
+    std::vector<int> every (32);
+    std::iota (every.begin(), every.end(), 0);
+    const Case cases[] = {
+        { 999, 1, 32, every },                         // 64ths at 999: 3.75 ms apart, all struck
+        { 999, 60, 120, { 0, 60 } },                   // one tick: every 60th
+        { 120, 60, 120, { 0, 8, 16, 24, 32, 40, 48, 56, 64, 72, 80, 88, 96, 104, 112 } },   // 0.52 ms: every 8th
+        { 999, 7, 40, { 0, 8, 16, 24, 32 } },          // a 64th in 7:1, 8 ticks: 0.5 ms
+    };
+    for (const auto& c : cases)
+    {
+        PlayerFixture f;
+        f.engine.setTempo (120.0, 48000.0);
+        f.engine.setParameterFromAudio (40, -1.0f);
+        std::vector<ZnTabMeasure> measures;
+        for (int m = 0; m < 2; ++m)
+        {
+            std::vector<ZnTabBeat> beats;
+            for (int k = 0; k < c.count; ++k)
+                beats.push_back (beat (64, { note (4, k % 2) }, false, c.enters, 1));
+            measures.push_back (measure (std::move (beats)));
+        }
+        f.install (song (std::move (measures), c.songTempo));
+        f.start();
+        const double beatQuarters = (60 / c.enters) / 960.0;
+        const double framesPerTabQuarter = 120.0 / c.songTempo * 0.5 * 48000.0;
+        f.engine.run ((long) (2 * c.count * beatQuarters * framesPerTabQuarter) + 10);
+
+        std::vector<double> expected;
+        for (int m = 0; m < 2; ++m)
+            for (int k : c.struckBeats)
+                expected.push_back (1.0 + (m * c.count + k) * beatQuarters * framesPerTabQuarter);
+        const auto got = f.engine.noteOnFrames();
+        EXPECT_EQ (got.size(), expected.size()) << c.songTempo << " " << c.enters;
+        if (got.size() != expected.size())
+            continue;
+        for (size_t k = 0; k < got.size(); ++k)
+            EXPECT_NEAR ((double) got[k], expected[k], 1.0) << "strike " << k << " at " << c.songTempo << " " << c.enters;
+    }
 }

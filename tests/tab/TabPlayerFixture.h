@@ -51,6 +51,7 @@ public:
     void setTempo (double bpm, double rate)
     {
         list->hostBpm_ = bpm;
+        list->beatsPerSecond_ = bpm / 60.0;
         list->qnIncrement_ = bpm / 60.0 / rate;
     }
 

@@ -143,6 +143,9 @@ public:
     /** Blocks rendered as silence because a swap, rebuild or restore held
         the render gate. Any thread. */
     int64_t getSilencedBlocks() const noexcept { return renderGate.silencedBlocks(); }
+    /** Offline blocks that found the render gate closed and waited for it
+        to open. Any thread. */
+    int64_t getWaitedBlocks() const noexcept { return renderGate.waitedBlocks(); }
 
     /** A copy of loadStatus taken under its lock: the loading thread may
         replace it meanwhile. Any thread but the audio thread. */
@@ -179,6 +182,12 @@ private:
     std::vector<std::string> databaseSet (const std::string& name, bool withCommon, int complements) const;
     int32_t addHeld (const juce::String& folder, const std::string& name);
     void stopVoices();
+    /** Offline rendering thread, inside the render gate, after beginBlock
+        found the clock list held by another thread: waits for it outside the
+        gate, at most ZnRenderGate::offlineWaitLimit per hold. True once the
+        block has begun; false when the wait ran out, or when the gate,
+        entered again, stayed closed (entry.isOpen() then says so). */
+    bool waitToBeginBlock (ZnRenderGate::Entry& entry) noexcept;
 
     /** Kept closed while voices are stopped or rebuilt, databases swapped or
         a state restored; processBlock renders silence meanwhile. Every start
@@ -187,6 +196,9 @@ private:
     /** Each suspendAudioIO(true) not yet resumed holds one closure of the
         gate: suspensions from several threads nest. */
     std::atomic<int> apiSuspensions { 0 };
+    /** Set when an offline block waited the whole limit for the clock list;
+        cleared by the next block that begins. Rendering thread. */
+    std::atomic<bool> clockWaitOutlasted { false };
 
     /** The instrument's owner (XRDStateOwners): the database names, the
         complement count and heldNames change only under it, after any load

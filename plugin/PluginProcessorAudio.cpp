@@ -6,6 +6,8 @@
 #include "riffbox/XRDRiffbox.h"
 #include "tab/ZnTabPlayer.h"
 
+#include <chrono>
+#include <thread>
 #include <utility>
 
 void Qel2AudioProcessor::prepareToPlay (double sampleRate, int)
@@ -98,26 +100,34 @@ void Qel2AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
     // to the message thread from here on, here and before the next block.
     parameterList.audioThreads_.enter();
     juce::ScopedNoDenormals noDenormals;
-    // While a swap, rebuild or restore holds the gate the block is silence,
-    // sends no MIDI and touches no engine state; it never waits.
-    const ZnRenderGate::Entry entry (renderGate);
+    // While a swap, rebuild or restore holds the gate, a block in real time
+    // is silence, sends no MIDI and touches no engine state; it never waits.
+    // Offline the block waits for the gate to open (bounded per closure, see
+    // ZnRenderGate), so that an export loses nothing to another thread.
+    const bool offline = isNonRealtime();
+    ZnRenderGate::Entry entry (renderGate, offline);
+
+    // Offline, the parameter work that the host's changes for this block
+    // left (filter redesigns, tables, delay lines) is done now, before the
+    // block renders: each change is heard from its own block however fast
+    // the render runs. In real time the message thread does it.
+    if (entry.isOpen() && offline)
+        parameterList.drainDeferredChangesForBlock();
+
+    // The clock list and the players belong to this block from here on; the
+    // changes other threads handed over run now, before any event.
+    bool begun = entry.isOpen() && instrument.beginBlock();
+    if (entry.isOpen() && ! begun && offline)
+        begun = waitToBeginBlock (entry);
     if (! entry.isOpen())
     {
         buffer.clear();
         midi.clear();
         return;
     }
-
-    // Offline, the parameter work that the host's changes for this block
-    // left (filter redesigns, tables, delay lines) is done now, before the
-    // block renders: each change is heard from its own block however fast
-    // the render runs. In real time the message thread does it.
-    if (isNonRealtime())
-        parameterList.drainDeferredChangesForBlock();
-
-    // The clock list and the players belong to this block from here on; the
-    // changes other threads handed over run now, before any event.
-    if (! instrument.beginBlock())
+    if (begun)
+        clockWaitOutlasted.store (false, std::memory_order_relaxed);
+    else
     {
         // Another thread holds them for a few field writes (it only takes
         // them while no block runs): this block stays silent and its events
@@ -216,6 +226,27 @@ void Qel2AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
 
     controller.processProcUpdate();
     instrument.endBlock();
+}
+
+bool Qel2AudioProcessor::waitToBeginBlock (ZnRenderGate::Entry& entry) noexcept
+{
+    // A hold that already cost a block the whole wait is not waited for again.
+    if (clockWaitOutlasted.load (std::memory_order_relaxed))
+        return false;
+    const auto deadline = std::chrono::steady_clock::now() + ZnRenderGate::offlineWaitLimit;
+    while (std::chrono::steady_clock::now() < deadline)
+    {
+        // Outside the render gate: whoever holds the clock list may close it
+        // meanwhile without waiting for this block.
+        entry.stepOut();
+        std::this_thread::sleep_for (ZnRenderGate::offlinePollInterval);
+        if (! entry.stepIn())
+            return false;
+        if (instrument.beginBlock())
+            return true;
+    }
+    clockWaitOutlasted.store (true, std::memory_order_relaxed);
+    return false;
 }
 
 void Qel2AudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)

@@ -3,7 +3,11 @@
 #include "engine/WavSRC.h"
 #include "engine/ZnSample.h"
 
+#include <atomic>
+#include <chrono>
 #include <limits>
+#include <optional>
+#include <thread>
 
 using namespace processor_test;
 
@@ -111,21 +115,76 @@ TEST (ProcessorAudio, VelocityChoosesTheLayerAndTheStateMovesTheBoundary)
     EXPECT_EQ (layerAt (15), 1);
 }
 
-TEST (ProcessorAudio, SuspendedBlocksTouchNothing)
+namespace
 {
-    auto p = makeReady();
-    p->suspendAudioIO (true);
-    EXPECT_EQ (playNote (*p, 40, 4), 0.0f);
-    EXPECT_TRUE (p->instrument.audioModule.activeVoices.empty());
-    p->suspendAudioIO (false);
-    EXPECT_GT (playNote (*p, 40, 20), 0.001f);
+/** A bare suspension on a thread of its own, as a rebuild takes one: the
+    constructor returns once it is held; it is given back as soon as a block
+    has found the gate closed (the processor counted one more silenced or
+    waited block), so the suspension overlaps exactly the next block. */
+class SuspensionOnAnotherThread
+{
+public:
+    explicit SuspensionOnAnotherThread (Qel2AudioProcessor& p) : processor (p), before (found())
+    {
+        thread = std::thread ([this]
+        {
+            processor.suspendAudioIO (true);
+            held = true;
+            while (found() == before)
+                std::this_thread::sleep_for (std::chrono::milliseconds (1));
+            processor.suspendAudioIO (false);
+        });
+        while (! held.load())
+            std::this_thread::yield();
+    }
+    ~SuspensionOnAnotherThread() { thread.join(); }
+
+private:
+    int64_t found() const { return processor.getSilencedBlocks() + processor.getWaitedBlocks(); }
+
+    Qel2AudioProcessor& processor;
+    const int64_t before;
+    std::atomic<bool> held { false };
+    std::thread thread;
+};
+} // namespace
+
+// In real time a block while suspended is silence, reaches no voice and
+// never waits; offline it waits until the suspension (another thread's) is
+// given back, and then plays its note.
+TEST (ProcessorAudio, ASuspendedBlockIsSilenceInRealTimeAndWaitsOffline)
+{
+    for (const bool offline : { false, true })
+    {
+        auto p = makeReady();
+        p->setNonRealtime (offline);
+        const auto silenced = p->getSilencedBlocks();
+        const auto waited = p->getWaitedBlocks();
+        if (offline)
+        {
+            const SuspensionOnAnotherThread suspension (*p);
+            EXPECT_GT (playNote (*p, 40, 20), 0.001f) << "the note of the block that waited sounds";
+            EXPECT_EQ (p->getWaitedBlocks(), waited + 1);
+            EXPECT_EQ (p->getSilencedBlocks(), silenced);
+            continue;
+        }
+        p->suspendAudioIO (true);
+        EXPECT_EQ (playNote (*p, 40, 4), 0.0f);
+        EXPECT_TRUE (p->instrument.audioModule.activeVoices.empty());
+        EXPECT_EQ (p->getSilencedBlocks(), silenced + 4);
+        EXPECT_EQ (p->getWaitedBlocks(), waited);
+        p->suspendAudioIO (false);
+        EXPECT_GT (playNote (*p, 40, 20), 0.001f);
+    }
 }
 
 TEST (ProcessorAudio, OverlappingSuspensionsKeepBlocksOutUntilTheLastOneEnds)
 {
     // Two rebuilds that overlap (on two threads) each suspend and resume:
     // the first to end must not let blocks in while the other still works.
+    // In real time, where the blocks do not wait for it.
     auto p = makeReady();
+    p->setNonRealtime (false);
     p->suspendAudioIO (true);
     p->suspendAudioIO (true);
     p->suspendAudioIO (false);
@@ -135,6 +194,69 @@ TEST (ProcessorAudio, OverlappingSuspensionsKeepBlocksOutUntilTheLastOneEnds)
     EXPECT_TRUE (p->instrument.audioModule.activeVoices.empty());
     p->suspendAudioIO (false);
     EXPECT_GT (playNote (*p, 40, 20), 0.001f);
+}
+
+// An offline render (a host's export) loses nothing to another thread: a
+// bare suspension taken and given back on another thread, overlapping the
+// block that holds a note-on, leaves every note in and the render exactly as
+// it is without it.
+TEST (ProcessorAudio, AnOfflineRenderIsTheSameWhenAnotherThreadSuspendsDuringANoteOn)
+{
+    struct Note { int block, key; };
+    constexpr Note notes[] { { 1, 40 }, { 14, 43 }, { 27, 45 } };
+    constexpr int blocks = 40, heldBlocks = 8, suspendedBlock = 14;
+
+    struct Render
+    {
+        std::vector<float> samples;
+        int noteOns = 0;
+        int64_t silenced = 0, waited = 0;
+    };
+    auto render = [&] (bool suspend)
+    {
+        Render r;
+        auto p = makeReady();
+        p->parameterList.midiOut_ = true;
+        const auto silenced = p->getSilencedBlocks();
+        const auto waited = p->getWaitedBlocks();
+        for (int b = 0; b < blocks; ++b)
+        {
+            juce::MidiBuffer midi;
+            for (const auto& n : notes)
+            {
+                if (b == n.block)
+                    midi.addEvent (juce::MidiMessage::noteOn (1, n.key, (juce::uint8) 100), 100);
+                if (b == n.block + heldBlocks)
+                    midi.addEvent (juce::MidiMessage::noteOff (1, n.key), 100);
+            }
+            std::optional<SuspensionOnAnotherThread> suspension;
+            if (suspend && b == suspendedBlock)
+                suspension.emplace (*p);
+            juce::AudioBuffer<float> buffer (2, 512);
+            buffer.clear();
+            midi.ensureSize (2048);
+            p->processBlock (buffer, midi);
+            for (const auto m : midi)
+                r.noteOns += m.getMessage().isNoteOn() ? 1 : 0;
+            for (int c = 0; c < 2; ++c)
+                r.samples.insert (r.samples.end(), buffer.getReadPointer (c), buffer.getReadPointer (c) + 512);
+        }
+        r.silenced = p->getSilencedBlocks() - silenced;
+        r.waited = p->getWaitedBlocks() - waited;
+        return r;
+    };
+
+    const auto plain = render (false);
+    const auto suspended = render (true);
+    EXPECT_EQ (plain.noteOns, (int) std::size (notes));
+    EXPECT_EQ (suspended.noteOns, (int) std::size (notes)) << "every note is present";
+    EXPECT_EQ (suspended.silenced + suspended.waited, 1) << "the suspension overlapped the note-on's block";
+    EXPECT_EQ (suspended.silenced, 0);
+    ASSERT_EQ (plain.samples.size(), suspended.samples.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < plain.samples.size(); ++i)
+        differing += plain.samples[i] != suspended.samples[i] ? 1 : 0;
+    EXPECT_EQ (differing, 0u) << "the render is the same without the suspension";
 }
 
 TEST (ProcessorAudio, OnlyTwoAndThreeByteMessagesReachTheEngine)

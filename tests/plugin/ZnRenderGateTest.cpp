@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 TEST (ZnRenderGate, ClosuresNestAndEveryRefusedBlockIsCounted)
@@ -33,6 +34,64 @@ TEST (ZnRenderGate, CloseFromInsideABlockOnTheAudioThreadDoesNotWaitForItself)
     gate.close();   // would never return if it waited for this block
     EXPECT_TRUE (gate.isClosed());
     gate.open();
+}
+
+// Offline, a closure that is never given back costs the render one wait of
+// the limit, not one per block; each further closure gets its own wait.
+TEST (ZnRenderGate, AnOfflineBlockWaitsAtMostTheLimitOncePerClosure)
+{
+    constexpr std::chrono::milliseconds limit { 20 };
+    ZnRenderGate gate;
+    gate.close();
+    EXPECT_FALSE (gate.enterWaiting (limit));
+    EXPECT_EQ (gate.waitedBlocks(), 1);
+    EXPECT_EQ (gate.silencedBlocks(), 1);
+    EXPECT_FALSE (gate.enterWaiting (limit));
+    EXPECT_EQ (gate.waitedBlocks(), 1) << "the closure that ran out the wait is not waited for again";
+    EXPECT_EQ (gate.silencedBlocks(), 2);
+    gate.close();
+    EXPECT_FALSE (gate.enterWaiting (limit));
+    EXPECT_EQ (gate.waitedBlocks(), 2) << "a closure taken since has a wait of its own";
+    gate.open();
+    gate.open();
+    ASSERT_TRUE (gate.enterWaiting (limit));
+    gate.leave();
+    EXPECT_EQ (gate.waitedBlocks(), 2) << "an open gate is entered at once";
+}
+
+// An offline block waits for another thread's closure outside the gate: a
+// closure taken while it waits (nested in the first) does not wait for it,
+// and the block enters once the last one is given back, after everything
+// the closers wrote.
+TEST (ZnRenderGateConcurrent, AnOfflineBlockWaitsOutsideTheGateForClosuresOnOtherThreads)
+{
+    ZnRenderGate gate;
+    std::atomic<bool> closed { false };
+    int rebuilt = 0;   // plain data: the gate orders the two threads' writes
+
+    std::thread closer ([&]
+    {
+        gate.close();
+        closed = true;
+        while (gate.waitedBlocks() + gate.silencedBlocks() == 0)
+            std::this_thread::yield();
+        gate.close();   // would wait for the block if it waited inside
+        rebuilt = 1;
+        gate.open();
+        rebuilt = 2;
+        gate.open();
+    });
+
+    while (! closed.load())
+        std::this_thread::yield();
+    {
+        const ZnRenderGate::Entry entry (gate, true);
+        EXPECT_TRUE (entry.isOpen());
+        EXPECT_EQ (rebuilt, 2);
+    }
+    closer.join();
+    EXPECT_EQ (gate.waitedBlocks(), 1);
+    EXPECT_EQ (gate.silencedBlocks(), 0);
 }
 
 TEST (ZnRenderGateConcurrent, CloseReturnsOnlyAfterTheBlockInsideHasLeftAndOpensOnAnotherThread)

@@ -71,7 +71,7 @@ TEST (HostOptions, RefusesBadArguments)
         { "p", "--tempo-at", "1:1000" },
         { "p", "--tempo-at", "1:fast" },
         { "p", "--tempo-at", "1:90:2" },
-        { "p", "--restore-at", "1:s.state" },   // no audio thread plays without --realtime
+        { "p", "--restore-at", "1:s.state", "--editor-png", "pics" },   // the editor's loop takes no restore
         { "p", "--realtime", "--restore-at", "1" },
         { "p", "--realtime", "--restore-at", "1:" },
         { "p", "--realtime", "--restore-at", "-1:s.state" },
@@ -113,10 +113,17 @@ TEST (HostOptions, ParsesTimedChangesInTheOrderGiven)
     ASSERT_TRUE (parseHostOptions ({ "p" }, plain, error));
     EXPECT_FALSE (plain.realtime) << "offline unless asked";
 
-    HostOptions restoring;
-    ASSERT_TRUE (parseHostOptions ({ "p", "--realtime", "--restore-at", "1.25:states/a:b.state" }, restoring, error)) << error;
-    EXPECT_EQ (restoring.restoreAtSeconds, 1.25);
-    EXPECT_EQ (restoring.restoreAt, "states/a:b.state");
+    for (const bool realtime : { true, false })
+    {
+        HostOptions restoring;
+        juce::StringArray args { "p", "--restore-at", "1.25:states/a:b.state" };
+        if (realtime)
+            args.add ("--realtime");
+        ASSERT_TRUE (parseHostOptions (args, restoring, error)) << error;
+        EXPECT_EQ (restoring.restoreAtSeconds, 1.25);
+        EXPECT_EQ (restoring.restoreAt, "states/a:b.state");
+        EXPECT_EQ (restoring.realtime, realtime);
+    }
 }
 
 // --editor-png takes a folder and writes pictures, not audio: an empty

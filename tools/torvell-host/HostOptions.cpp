@@ -92,9 +92,11 @@ juce::String hostUsage()
            "than their duration (measured offline as well). \"first_sound_ms\" is the time from just\n"
            "before the plug-in's factory creates the instance to the end of the first block whose output\n"
            "is not silent (a sample magnitude above 1e-6), in milliseconds; -1 when no block sounded.\n"
-           "--restore-at (with --realtime) restores a state file on the message thread that many seconds\n"
-           "into the render while the audio thread plays on, as a host loading a project's state into a\n"
-           "playing instance; the JSON's \"restore_ms\" is how long the plug-in took to take it.\n"
+           "--restore-at restores a state file on the message thread that many seconds into the render\n"
+           "while the render's thread plays on, as a host loading a project's state into a playing\n"
+           "instance; the JSON's \"restore_ms\" is how long the plug-in took to take it. Offline the render\n"
+           "then runs on a thread of its own while the main thread runs the message loop, and waits before\n"
+           "the block that holds the time until the plug-in has taken the state.\n"
            "--editor-png DIR (needs an X display) shows the plug-in's editor in a window, renders the MIDI\n"
            "and notes in real time over and over (no --out, no --midi-out) while it clicks through the\n"
            "editor with XTest and writes a PNG of every window of the plug-in per step into DIR (created\n"
@@ -353,9 +355,9 @@ bool parseHostOptions (const juce::StringArray& args, HostOptions& options, juce
         error = "--editor-png renders in a loop and writes no audio or MIDI: leave out --out and --midi-out";
         return false;
     }
-    if (options.restoreAt.isNotEmpty() && ! options.realtime)
+    if (options.restoreAt.isNotEmpty() && options.editorPng.isNotEmpty())
     {
-        error = "--restore-at restores while an audio thread plays: give --realtime too";
+        error = "--restore-at restores into a render, not into the editor's loop: leave out --editor-png";
         return false;
     }
     if (! options.pictures.isEmpty() && options.editorPng.isEmpty())

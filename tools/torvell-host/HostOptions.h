@@ -61,9 +61,10 @@ struct HostOptions
     bool openGL = true;   // --opengl on|off: the editor draws its live views with OpenGL
     juce::String stateIn, stateOut, out, midiOut, dataRoot;
     juce::String restore;   // a state set after the --set values, as a host reopening a project does
-    /** --restore-at SECONDS:FILE: a state set by the message thread that far into a --realtime
-        render, while the audio thread plays on (a host loading a preset into a playing instance);
-        empty restoreAt when not given. */
+    /** --restore-at SECONDS:FILE: a state set by the message thread that far into the render,
+        while the render's thread plays on (a host loading a preset into a playing instance; offline
+        the render waits at that time until the plug-in has taken the state); empty restoreAt when
+        not given. */
     juce::String restoreAt;
     double restoreAtSeconds = 0.0;
     juce::String tab, riff;   // files loaded into the state before rendering

@@ -49,6 +49,36 @@ void HostRender::renderOffline (const BlockSink& blockSink)
     sink = nullptr;
 }
 
+void HostRender::renderOfflineWithMessageWork (const BlockSink& blockSink, juce::int64 at, std::function<void()> work)
+{
+    sink = blockSink ? &blockSink : nullptr;
+    std::thread render ([this, at, &work]
+    {
+        bool handedOver = false;
+        for (juce::int64 position = 0; position < totalFrames; position += blockSize)
+        {
+            if (! handedOver && at < position + blockSize)
+            {
+                // The message thread does the work while this render waits:
+                // the block that holds its time is the first to follow it.
+                juce::WaitableEvent done;
+                juce::MessageManager::callAsync ([&work, &done]
+                {
+                    work();
+                    done.signal();
+                });
+                done.wait();
+                handedOver = true;
+            }
+            renderBlock (position);
+        }
+        juce::MessageManager::getInstance()->stopDispatchLoop();
+    });
+    juce::MessageManager::getInstance()->runDispatchLoop();
+    render.join();
+    sink = nullptr;
+}
+
 void HostRender::keepWholeOutput()
 {
     rendered.setSize (std::max (1, outChannels), (int) totalFrames);

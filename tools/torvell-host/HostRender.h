@@ -48,9 +48,10 @@ struct HostSchedule
     applied and its MIDI events are handed over at their offsets; the output's
     levels and the plug-in's MIDI out are collected.
 
-    Offline, everything runs on the calling thread as fast as the plug-in
-    goes, and each block's output goes to the caller's sink as it is made (no
-    full-length copy is kept). In real time, an audio thread of its own (with
+    Offline, everything runs on the calling thread (or on a thread of its
+    own, beside the message loop) as fast as the plug-in goes, and each
+    block's output goes to the caller's sink as it is made (no full-length
+    copy is kept). In real time, an audio thread of its own (with
     a real-time scheduling class where the system grants one) renders one
     block every block duration of a steady clock (sleeping between blocks,
     never inside one) while the calling thread, which must be the message
@@ -97,6 +98,13 @@ public:
     /** Renders every block on the calling thread, handing each to sink (an
         empty sink drops them). */
     void renderOffline (const BlockSink& sink);
+
+    /** Renders offline as renderOffline does, but on a thread of its own
+        while the calling thread (the message thread) runs the message loop,
+        as a host exports; before the block that holds sample `at`, the
+        render hands `work` to the message thread and waits until it has
+        returned. Returns when the render has ended. */
+    void renderOfflineWithMessageWork (const BlockSink& sink, juce::int64 at, std::function<void()> work);
 
     /** Renders at real-time pace on an audio thread while the calling thread
         (the message thread) runs the message loop; returns when the render

@@ -423,6 +423,12 @@ int run (const HostOptions& options)
     HostRender render (*plugin, playHead, options.block, options.rate, totalFrames, std::move (schedule), instantiated);
     bool restoreOk = false;
     double restoreMs = -1.0;   // --restore-at: how long the restore took
+    const std::function<void()> timedRestore = [&]
+    {
+        const auto start = HostRender::Clock::now();
+        restoreOk = restoreState (options.restoreAt);
+        restoreMs = std::chrono::duration<double, std::milli> (HostRender::Clock::now() - start).count();
+    };
     std::vector<HostEditorSession::Picture> pictures;
     if (editorMode)
     {
@@ -434,31 +440,21 @@ int run (const HostOptions& options)
             return unloadAndFail (error);
         }
     }
+    else if (options.restoreAt.isNotEmpty() && toSample (options.restoreAtSeconds) >= totalFrames)
+    {
+        plugin->releaseResources();
+        return unloadAndFail ("--restore-at " + juce::String (options.restoreAtSeconds)
+                              + " s is past the end of the render (" + juce::String (seconds) + " s)");
+    }
     else if (options.realtime)
     {
         if (options.restoreAt.isNotEmpty())
         {
-            if (toSample (options.restoreAtSeconds) >= totalFrames)
-            {
-                plugin->releaseResources();
-                return unloadAndFail ("--restore-at " + juce::String (options.restoreAtSeconds)
-                                      + " s is past the end of the render (" + juce::String (seconds) + " s)");
-            }
             // The message thread restores while the audio thread renders; the
             // render starts right after this is scheduled.
-            juce::Timer::callAfterDelay ((int) std::lround (options.restoreAtSeconds * 1000.0), [&]
-            {
-                const auto start = HostRender::Clock::now();
-                restoreOk = restoreState (options.restoreAt);
-                restoreMs = std::chrono::duration<double, std::milli> (HostRender::Clock::now() - start).count();
-            });
+            juce::Timer::callAfterDelay ((int) std::lround (options.restoreAtSeconds * 1000.0), timedRestore);
         }
         render.renderRealtime();
-        if (options.restoreAt.isNotEmpty() && ! restoreOk)
-        {
-            plugin->releaseResources();
-            return unloadAndFail ("cannot read state file " + options.restoreAt);
-        }
     }
     else
     {
@@ -473,16 +469,27 @@ int run (const HostOptions& options)
                 return unloadAndFail ("cannot write " + options.out);
             }
         }
-        render.renderOffline ([&wav] (const juce::AudioBuffer<float>& block, int frames)
+        const HostRender::BlockSink toFile = [&wav] (const juce::AudioBuffer<float>& block, int frames)
         {
             if (wav != nullptr)
                 wav->write (block, frames);
-        });
+        };
+        // A restore comes from the message thread, as in a host's export:
+        // the render then runs beside the message loop.
+        if (options.restoreAt.isNotEmpty())
+            render.renderOfflineWithMessageWork (toFile, toSample (options.restoreAtSeconds), timedRestore);
+        else
+            render.renderOffline (toFile);
         if (wav != nullptr && ! wav->finish())
         {
             plugin->releaseResources();
             return unloadAndFail ("cannot write " + options.out);
         }
+    }
+    if (options.restoreAt.isNotEmpty() && ! restoreOk)
+    {
+        plugin->releaseResources();
+        return unloadAndFail ("cannot read state file " + options.restoreAt);
     }
     const auto& rendered = render.getRendered();
     const auto& midiOut = render.getMidiOut();

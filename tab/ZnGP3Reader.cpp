@@ -213,7 +213,7 @@ void ZnGP3Reader::readTrackFields (ZnTabByteReader& in, ZnTabTrack& track, int n
     if (track.channel.channel == 9)
         track.percussion = true;
     track.fretCount = in.readI32();
-    track.capo = in.readI32();
+    track.capo = ZnTabSong::capoFromFile (in.readI32());
     track.colour = readColor (in);
 }
 

@@ -82,7 +82,7 @@ public:
     static constexpr int maxTracks = 256;
     static constexpr int maxPoints = 1000;
     static constexpr int maxNoticeLines = 10000;
-    static constexpr int maxFret = 99;
+    static constexpr int maxFret = ZnTabNote::maxFret;
     /** Song-wide caps on what the model holds (each measure or beat costs a
         few hundred bytes while a file spends only a few bytes on it). */
     static constexpr int64_t maxMeasureSlots = 500000;    // measures × tracks

@@ -374,7 +374,7 @@ void ZnGPIFReader::readTrackProperties (const juce::XmlElement& properties, ZnTa
         }
         else if (name == "CapoFret")
         {
-            track.capo = intOf (requireChild (*p, "Fret"));
+            track.capo = ZnTabSong::capoFromFile (intOf (requireChild (*p, "Fret")));
         }
         else if (name == "FretCount" && dialect == Dialect::gp7)
         {
@@ -657,7 +657,9 @@ void ZnGPIFReader::layOutTrack (ZnTabTrack& track, const ZnTabSong& song)
                 // The trill value of a ".gpx" note is the other note's
                 // pitch; its fret lies on this note's own open string.
                 if (dialect == Dialect::gpx && note.effect.trill && fileString >= 0 && fileString < stringCount)
-                    note.effect.trillFret -= track.strings[(size_t) (stringCount - 1 - fileString)].value;
+                    note.effect.trillFret = (int) std::clamp<int64_t> (
+                        (int64_t) note.effect.trillFret - track.strings[(size_t) (stringCount - 1 - fileString)].value,
+                        INT_MIN, INT_MAX);
                 note.string = stringCount - fileString;
                 if (note.tieOrigin)
                 {

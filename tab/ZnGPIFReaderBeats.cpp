@@ -243,7 +243,7 @@ void ZnGPIFReader::readNoteProperties (const juce::XmlElement& properties, ZnTab
         if (name == "String")
             note.string = intOf (requireChild (*p, "String"));
         else if (name == "Fret")
-            note.fret = intOf (requireChild (*p, "Fret"));
+            note.fret = ZnTabNote::fretFromFile (intOf (requireChild (*p, "Fret")));
         else if (name == "Tapped")
             note.tapped = true;
         else if (name == "HarmonicType")

@@ -2,9 +2,21 @@
 
 #include "tab/ZnTabNoteEffect.h"
 
-/** One note of a voice. Frets from the binary readers lie in 0..99. */
+#include <algorithm>
+
+/** One note of a voice. Frets from the binary readers lie in 0..99, from the
+    score readers in -1..99. */
 struct ZnTabNote
 {
+    /** The highest fret a reader keeps: what the binary formats' fret byte
+        is allowed to hold, far above any neck (the player sends capo + fret
+        only up to the instrument's last fret). */
+    static constexpr int maxFret = 99;
+    /** A score note's fret as the reader stores it: clamped to -1..maxFret,
+        -1 (the default, and any negative fret) meaning no fretted note. The
+        binary readers refuse a fret byte outside -1..maxFret instead. */
+    static constexpr int fretFromFile (int fret) noexcept { return std::clamp (fret, -1, maxFret); }
+
     int durationCode = 0;
     int tupletCode = 0;
     int fret = -1;

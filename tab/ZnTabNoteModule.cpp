@@ -13,8 +13,8 @@ bool ZnTabNoteModule::onHit()
         player->sendMidi (0x90, 27, player->humanizeVel (note.velocity));
         return true;
     }
-    const int fret = player->capo() + note.fret;
-    if (note.fret < 0 || fret > ZnTabPlayer::highestFret)
+    const int fret = player->neckFret (note.fret);
+    if (fret < 0)
         return true;
     if (! noteOn)
     {

@@ -223,10 +223,10 @@ void ZnTabPlayer::releaseAllSounding()
 {
     for (int s = 0; s < numStrings; ++s)
         for (int f = 0; f <= highestFret; ++f)
-            if (soundingFrets[(size_t) s].test ((size_t) f))
+            if (soundingFrets[(size_t) s][(size_t) f])
                 sendCtrl (ZnCtrlMsg::noteOff, s, f, 0);
     for (int p = 0; p < 128; ++p)
-        if (soundingPitches.test ((size_t) p))
+        if (soundingPitches[(size_t) p])
             sendMidi (0x80, p, 0);
 }
 

@@ -61,6 +61,7 @@ class ZnTabPlayer : public ZnClock, public ZnFileExporter, private ZnClockComman
 public:
     static constexpr int numStrings = 4;
     static constexpr int highestFret = 22;
+    static_assert (ZnTabSong::maxCapo == highestFret, "the readers' capo ends at the neck's last fret");
     static constexpr int keySwitchVelocity = 80;
     static constexpr int maxHeldNotes = 8;          // let-ring copies per string
     static constexpr int noteModulePool = 64;
@@ -395,6 +396,8 @@ private:
     /** The onset of one note: slide in from above, grace note, or the note;
         slideType 6 for none. */
     void attackNote (const ZnTabNote& note, int slideType);
+    /** A note-off for string index s at capo + fret, when that lies on the neck. */
+    void sendNoteOff (int s, int fret);
     void releaseHeldAtMeasureStart();
     void clearHeld (int s) noexcept { heldCount[(size_t) s] = 0; }
     void holdNote (int s, const ZnTabNote& note) noexcept;
@@ -404,6 +407,16 @@ private:
     bool playsByPitch (const ZnTabNote& note) const noexcept;
     void releaseAllSounding();
     int capo() const noexcept { return track != nullptr ? track->capo : 0; }
+    /** Where a note of this fret sounds on the neck: capo + fret, summed
+        without overflow, or -1 (nothing is sent) for a negative fret or a
+        sum outside 0..highestFret. Whatever made the song, every fret the
+        player sends goes through here. */
+    static constexpr int neckFret (int capo, int fret) noexcept
+    {
+        const int64_t sum = (int64_t) capo + fret;
+        return fret >= 0 && sum >= 0 && sum <= highestFret ? (int) sum : -1;
+    }
+    int neckFret (int fret) const noexcept { return neckFret (capo(), fret); }
     float param (int id) const;
     void setParam (int id, float value) { link.setParameterFromAudio (id, value); }
 
@@ -466,10 +479,13 @@ private:
     static void exportEnd (ExportPass& pass);
     /** The 1-based MIDI channel of a string (always 1 in key-switch mode). */
     int exportChannel (const ExportPass& pass, int string) const;
-    /** The exported pitch of a note: fret, tuning and capo, or a natural harmonic's pitch. */
+    /** The exported pitch of a note: fret, tuning and capo (limited to 0..127),
+        or a natural harmonic's pitch. */
     int exportPitch (const ExportPass& pass, const ExportBeat& beat, const ZnTabNote& note) const;
-    /** True for a natural harmonic outside the playable pitches 52..79. */
-    bool skipsHarmonic (const ExportPass& pass, const ExportBeat& beat, const ZnTabNote& note) const;
+    /** True for a note the export leaves out, as the player sends nothing
+        for it: a natural harmonic outside the playable pitches 52..79, any
+        other note whose capo + fret lies off the neck (neckFret). */
+    bool skipsNote (const ExportPass& pass, const ExportBeat& beat, const ZnTabNote& note) const;
 
     // What other threads hand over to the holder of the clock gate.
     enum CommandCode { installCode = 1, selectTrackCode, setSyncCode, setPlayCode, jumpCode, restoreCode };

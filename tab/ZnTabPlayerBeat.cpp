@@ -4,6 +4,7 @@
 #include "foundation/ZnParameterListV1.h"
 
 #include <algorithm>
+#include <climits>
 
 // What one beat sends (audio thread, inside the clock walk).
 
@@ -67,7 +68,7 @@ void ZnTabPlayer::sendCtrl (int type, int string, int fret, int velocity, int ar
     message.ext.articulation = articulation;
     link.deliverCtrlMsg (message);
     if (string >= 0 && string < numStrings && fret >= 0 && fret <= highestFret)
-        soundingFrets[(size_t) string].set ((size_t) fret, type == ZnCtrlMsg::noteOn);
+        soundingFrets[(size_t) string][(size_t) fret] = type == ZnCtrlMsg::noteOn;
 }
 
 void ZnTabPlayer::sendMidi (uint8_t status, int note, int velocity)
@@ -83,7 +84,7 @@ void ZnTabPlayer::sendMidi (uint8_t status, int note, int velocity)
     event.eventTag = -1;
     link.deliverMidi (event);
     if (note >= lowestPitch && note <= highestPitch)
-        soundingPitches.set ((size_t) note, status == 0x90);
+        soundingPitches[(size_t) note] = status == 0x90;
 }
 
 void ZnTabPlayer::sendKeySwitch (int note, bool withOff)
@@ -114,8 +115,12 @@ bool ZnTabPlayer::playsByPitch (const ZnTabNote& note) const noexcept
 int ZnTabPlayer::harmonicPitch (const ZnTabNote& note) const noexcept
 {
     const int n = note.string;
+    if (n < 1 || n > numStrings)
+        return -1;
     const int h = note.effect.harmonicType == 0 ? note.fret : note.effect.harmonicData;
-    return (int) param (pTuner0 + 4 - n) + capo() + openStringNotes[4 - n] + ZnBassTables::harmonicInterval (h);
+    const int64_t pitch = (int64_t) param (pTuner0 + 4 - n) + capo() + openStringNotes[(size_t) (4 - n)]
+                        + ZnBassTables::harmonicInterval (h);
+    return pitch >= 0 && pitch <= 127 ? (int) pitch : -1;
 }
 
 void ZnTabPlayer::simpleNoteOn (const ZnTabNote& note)
@@ -126,7 +131,8 @@ void ZnTabPlayer::simpleNoteOn (const ZnTabNote& note)
         return;
     const bool slaps = beat->effect.slapping;
     const bool pops = beat->effect.popping;
-    if (note.fret < 0 || capo() + note.fret > highestFret || (note.effect.deadNote && (slaps || pops)))
+    const int fret = neckFret (note.fret);
+    if (fret < 0 || (note.effect.deadNote && (slaps || pops)))
         return;
 
     const int humanised = humanizeVel (note.velocity);
@@ -153,7 +159,7 @@ void ZnTabPlayer::simpleNoteOn (const ZnTabNote& note)
     ZnCtrlMsg message;
     message.type = ZnCtrlMsg::noteOn;
     message.ext.string = 4 - n;
-    message.ext.fret = capo() + note.fret;
+    message.ext.fret = fret;
     message.ext.velocity = velocity;
     if (beat->effect.fadeIn)
         message.ext.attackExtra = 2.0f;
@@ -162,7 +168,14 @@ void ZnTabPlayer::simpleNoteOn (const ZnTabNote& note)
     if (pops)
         message.ext.articulation = 32 + n;
     link.deliverCtrlMsg (message);
-    soundingFrets[(size_t) (4 - n)].set ((size_t) (capo() + note.fret));
+    soundingFrets[(size_t) (4 - n)][(size_t) fret] = true;
+}
+
+void ZnTabPlayer::sendNoteOff (int s, int fret)
+{
+    const int sounding = neckFret (fret);
+    if (sounding >= 0)
+        sendCtrl (ZnCtrlMsg::noteOff, s, sounding, 0);
 }
 
 void ZnTabPlayer::releaseHeldAtMeasureStart()
@@ -174,7 +187,7 @@ void ZnTabPlayer::releaseHeldAtMeasureStart()
         const auto& first = heldNotes[(size_t) s][0];
         if (first.tieOrigin)
             continue;
-        sendCtrl (ZnCtrlMsg::noteOff, 4 - first.string, capo() + first.fret, 0);
+        sendNoteOff (4 - first.string, first.fret);
         clearHeld (s);
     }
 }
@@ -238,7 +251,7 @@ void ZnTabPlayer::endNotesAtRest()
         {
             const auto& first = heldNotes[(size_t) s][0];
             if (! first.tieOrigin)
-                sendCtrl (ZnCtrlMsg::noteOff, s, capo() + first.fret, 0);
+                sendNoteOff (s, first.fret);
             clearHeld (s);
         }
     }
@@ -312,13 +325,14 @@ void ZnTabPlayer::startNoteEffects (const ZnTabNote& note, const ZnTabBeat& beat
         addBendModule (note, beat, false);
     if (note.effect.vibrato)
         setParam (pVibrato, 1.0f);
-    if (note.effect.slide && note.effect.slideType == 3 && note.fret > 0 && capo() + note.fret <= 21)
+    const int fret = neckFret (note.fret);
+    if (note.effect.slide && note.effect.slideType == 3 && note.fret > 0 && fret >= 0 && fret <= 21)
     {
         ZnTabNote target = defaultNote();
         target.string = note.string;
         target.velocity = note.velocity;
         target.effect.slideType = 3;
-        target.fret = std::min (note.fret + 4, highestFret - capo());
+        target.fret = (int) std::min<int64_t> ((int64_t) note.fret + std::min (4, highestFret - fret), INT_MAX);
         const double step = stretchFactor (beat) * length;
         addNoteModule (target, step + 0.1, true);
         addNoteModule (target, step + 0.2, false);
@@ -370,7 +384,7 @@ void ZnTabPlayer::playBeatNotes (const ZnTabBeat& beat, const SoundingNotes& not
 void ZnTabPlayer::startRepeatModules (const ZnTabNote& note)
 {
     const auto& effect = note.effect;
-    if (effect.trill && ! effect.harmonic && effect.trillFret >= 0 && capo() + effect.trillFret <= highestFret)
+    if (effect.trill && ! effect.harmonic && neckFret (effect.trillFret) >= 0)
     {
         const double step = (double) effect.trillDuration.getLength() / 960.0;
         if (step > 0.0)
@@ -392,8 +406,8 @@ void ZnTabPlayer::attackNote (const ZnTabNote& note, int slideType)
 {
     const int s = 4 - note.string;
     const auto& effect = note.effect;
-    const int fret = capo() + note.fret;
-    if (slideType == 5 && note.fret > 0 && fret <= 21)
+    const int fret = neckFret (note.fret);
+    if (slideType == 5 && note.fret > 0 && fret >= 0 && fret <= 21)
     {
         sendCtrl (ZnCtrlMsg::noteOn, s, fret < 19 ? fret + 4 : highestFret, humanizeVel (note.velocity));
         addNoteModule (note, 0.1, true);
@@ -402,8 +416,8 @@ void ZnTabPlayer::attackNote (const ZnTabNote& note, int slideType)
     {
         if (effect.graceDead)
             sendEffectSound (93, humanizeVel (effect.graceVelocity));
-        else if (effect.graceFret >= 0 && capo() + effect.graceFret <= highestFret)
-            sendCtrl (ZnCtrlMsg::noteOn, s, capo() + effect.graceFret, humanizeVel (effect.graceVelocity));
+        else if (const int grace = neckFret (effect.graceFret); grace >= 0)
+            sendCtrl (ZnCtrlMsg::noteOn, s, grace, humanizeVel (effect.graceVelocity));
         const double delay = effect.graceDuration == 3 ? 0.25 : effect.graceDuration == 2 ? 0.125 : 0.0625;
         addNoteModule (note, delay, true);
     }
@@ -448,7 +462,7 @@ void ZnTabPlayer::beatOff()
                     const bool replayed = std::any_of (following.begin(), following.end(), [&] (const ZnTabNote* k)
                                                        { return k->string == j.string && k->fret == trillFret; });
                     if (! replayed)
-                        sendCtrl (ZnCtrlMsg::noteOff, s, capo() + trillFret, 0);
+                        sendNoteOff (s, trillFret);
                 }
                 removeModuleAt (i);
             }
@@ -466,9 +480,9 @@ void ZnTabPlayer::beatOff()
         if (keep)
             continue;
 
-        if (playsByPitch (j))
-            sendMidi (0x80, harmonicPitch (j), j.velocity);
-        else
-            sendCtrl (ZnCtrlMsg::noteOff, s, capo() + j.fret, 0);
+        if (! playsByPitch (j))
+            sendNoteOff (s, j.fret);
+        else if (const int pitch = harmonicPitch (j); pitch >= 0)
+            sendMidi (0x80, pitch, j.velocity);
     }
 }

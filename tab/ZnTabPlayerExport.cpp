@@ -272,17 +272,20 @@ int ZnTabPlayer::exportPitch (const ExportPass& pass, const ExportBeat& eb, cons
     {
         const int tuning = note.string >= 1 && note.string <= (int) track->strings.size()
                              ? track->strings[(size_t) note.string - 1].value : 0;
-        return note.fret + tuning + pass.capoValue + 12;
+        const int64_t pitch = (int64_t) note.fret + tuning + pass.capoValue + 12;
+        return (int) std::clamp<int64_t> (pitch, 0, 127);
     }
     const int open = note.string >= 1 && note.string <= 4 ? openStringNotes[4 - note.string] : 0;
     const int interval = ZnBassTables::harmonicInterval (note.fret);
     return open + interval;
 }
 
-bool ZnTabPlayer::skipsHarmonic (const ExportPass& pass, const ExportBeat& eb, const ZnTabNote& note) const
+bool ZnTabPlayer::skipsNote (const ExportPass& pass, const ExportBeat& eb, const ZnTabNote& note) const
 {
+    if (! eb.naturalHarmonic)
+        return neckFret (pass.capoValue, note.fret) < 0;
     const int p = exportPitch (pass, eb, note);
-    return eb.naturalHarmonic && (p < 52 || p > 79);
+    return p < 52 || p > 79;
 }
 
 void ZnTabPlayer::exportRest (ExportPass& pass)
@@ -417,7 +420,7 @@ void ZnTabPlayer::exportNotes (ExportPass& pass, const ExportBeat& eb)
     for (int i = 0; i < count; ++i)
     {
         const auto& note = *order[(size_t) i];
-        if (note.tied || (note.effect.deadNote && (eb.slaps || eb.pops)) || skipsHarmonic (pass, eb, note)
+        if (note.tied || (note.effect.deadNote && (eb.slaps || eb.pops)) || skipsNote (pass, eb, note)
             || note.string < 1 || note.string > numStrings)
             continue;
         exportNote (pass, eb, note, i, count);
@@ -493,7 +496,7 @@ void ZnTabPlayer::exportNoteOffs (ExportPass& pass, const ExportBeat& eb, double
 {
     for (const auto& note : eb.notes)
     {
-        if (note.tieOrigin || skipsHarmonic (pass, eb, note) || note.string < 1 || note.string > numStrings
+        if (note.tieOrigin || skipsNote (pass, eb, note) || note.string < 1 || note.string > numStrings
             || (note.effect.deadNote && (eb.slaps || eb.pops)))
             continue;
         const int pitch = exportPitch (pass, eb, note);

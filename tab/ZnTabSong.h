@@ -41,6 +41,20 @@ struct ZnTabSong
         return tempo > 0 ? std::min (tempo, maxTempo) : defaultTempo;
     }
 
+    /** The capo range, as a fret. A capo clamps the strings at a fret of
+        the neck, so every note sounds that many semitones higher: below the
+        nut there is none, and above the instrument's last fret (22, the
+        highest fret the player sends) it would leave no fret to play. The
+        formats carry any 32-bit value (a binary track block's capo field, a
+        score's "CapoFret"); files met in use write 0 for none and small
+        frets. A value past the range is clamped, not refused, as a tempo is:
+        a negative capo reads as none, a larger one as a capo at the last
+        fret, and the song keeps every other note. The player still checks
+        capo + fret for every note it sends, whatever made the song. */
+    static constexpr int maxCapo = 22;
+    /** A track's capo as a reader stores it: clamped to 0..maxCapo. */
+    static constexpr int capoFromFile (int fret) noexcept { return std::clamp (fret, 0, maxCapo); }
+
     juce::String title, subtitle, artist, album, words, music, copyright, tabAuthor, instructions;
     int lyricsTrack = 0;
     std::vector<ZnTabLyricLine> lyrics;

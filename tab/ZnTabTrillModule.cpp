@@ -9,9 +9,10 @@ bool ZnTabTrillModule::onHit()
         return true;
     state = ! state;
     const int velocity = player->humanizeVel (note.velocity);
-    const int fret = player->capo() + (state ? note.effect.trillFret : note.fret);
+    const int fret = player->neckFret (state ? note.effect.trillFret : note.fret);
     const int articulation = state == up ? 16 + n : 28 + n;
-    player->sendCtrl (ZnCtrlMsg::noteOn, 4 - n, fret, velocity, articulation);
+    if (fret >= 0)
+        player->sendCtrl (ZnCtrlMsg::noteOn, 4 - n, fret, velocity, articulation);
     stepCount += 1.0;
     return false;
 }

@@ -3,6 +3,8 @@
 
 #include "tab/ZnGPIFReader.h"
 
+#include <climits>
+
 using namespace tabplay;
 
 namespace
@@ -24,7 +26,9 @@ void play (PlayerFixture& f, std::unique_ptr<ZnTabSong> s, long frames)
 
 TEST (TabBeatPlaying, Velocities)
 {
-    struct Case { const char* name; ZnTabNote note; const char* sent; };
+    // Nothing is sent for a note off the neck: a negative fret, or capo +
+    // fret (summed without overflow) below 0 or above 22.
+    struct Case { const char* name; ZnTabNote note; const char* sent; int capo = 0; };
     const Case cases[] = {
         { "plain 95", note (4, 3, 95), "ctrl t0 s0 f3 v95 " },
         { "127 through the table", note (4, 3, 127), "ctrl t0 s0 f3 v125 " },
@@ -34,16 +38,18 @@ TEST (TabBeatPlaying, Velocities)
           "ctrl t0 s0 f3 v126 " },
         { "dead accented", with (note (4, 3, 95), [] (ZnTabNote& n) { n.effect.deadNote = n.effect.accentuated = true; }),
           "ctrl t0 s0 f3 v63 " },
-        { "fret above 22 with capo", note (4, 21, 95), nullptr },
-        { "negative fret", note (4, -1, 95), nullptr },
+        { "fret above 22 with capo", note (4, 21, 95), nullptr, 2 },
+        { "negative fret", note (4, -1, 95), nullptr, 2 },
+        { "open string below a capo of -1", note (4, 0, 95), nullptr, -1 },
+        { "capo -12 under fret 12", note (4, 5, 95), nullptr, -12 },
+        { "capo + fret overflows", note (4, 1, 95), nullptr, INT_MAX },
+        { "fret + capo overflows", note (4, INT_MAX, 95), nullptr, 1 },
     };
     for (const auto& c : cases)
     {
         PlayerFixture f;
         auto s = song ({ measure ({ beat (1, { c.note }) }) });
-        s->tracks[0].capo = 2;
-        if (c.sent != nullptr)
-            s->tracks[0].capo = 0;
+        s->tracks[0].capo = c.capo;
         play (f, std::move (s), 5);
         const auto ons = f.engine.callsWith ("ctrl t0");
         if (c.sent == nullptr)
@@ -89,6 +95,7 @@ TEST (TabBeatPlaying, Harmonics)
         { "artificial at 7 by pitch", harmonic (2, 1, 7), 0, "midi 90 n74 " },        // 0 + 0 + 55 + 19
         { "artificial data outside the table", harmonic (2, 1, 40), 0, "midi 90 n55 " },
         { "pitch in the effect range is dropped", harmonic (2, 1, 3), 0, nullptr },     // 55 + 31 = 86
+        { "natural at 12 under a capo of -13", harmonic (12, 0, 0), -13, nullptr },    // off the neck
     };
     for (const auto& c : cases)
     {

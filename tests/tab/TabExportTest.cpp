@@ -6,6 +6,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <climits>
+
 using namespace tabplay;
 
 namespace
@@ -126,6 +128,37 @@ TEST (TabExport, VelocitiesAndHarmonics)
     EXPECT_TRUE (has (lines, "480.0 on 55 52"));   // string 1 at fret 4: the open string
     EXPECT_TRUE (has (lines, "484.0 on 52 52"));   // string 4 at fret 12: 40 + 12, third in order
     EXPECT_FALSE (has (lines, "480.0 on 50 52"));  // string 2 at fret 4 (50) is outside 52..79
+}
+
+TEST (TabExport, NotesOffTheNeckAreLeftOut)
+{
+    // As the player sends nothing for them: no note-on, no note-off, and a
+    // let-ring note holds nothing.
+    auto ring = [] (ZnTabNote n)
+    {
+        n.effect.letRing = true;
+        return n;
+    };
+    struct Case { const char* name; ZnTabNote note; int capo; };
+    const Case cases[] = {
+        { "open string below a capo of -1", note (4, 0), -1 },
+        { "capo -12 under fret 12", note (4, 5), -12 },
+        { "fret past the neck", note (4, 23), 0 },
+        { "capo + fret overflows", note (4, 1), INT_MAX },
+        { "fret + capo overflows", note (4, INT_MAX), 1 },
+        { "let ring, capo + fret overflows", ring (note (4, 1)), INT_MAX },
+        { "let ring below the nut", ring (note (4, 0)), -1 },
+    };
+    for (const auto& c : cases)
+    {
+        PlayerFixture f;
+        auto s = song ({ measure ({ beat (4, { c.note }) }) });
+        s->tracks[0].capo = c.capo;
+        f.install (std::move (s));
+        for (const auto& line : exported (f))   // key switches have velocity 30, the note 95 and 80
+            EXPECT_FALSE (juce::String (line).endsWith (" 95") || juce::String (line).endsWith (" 80"))
+                << c.name << ": " << line;
+    }
 }
 
 TEST (TabExport, WritesTheFileAndReadsBack)

@@ -3,6 +3,8 @@
 // and the first beat fires on frame 1.
 #include "TabPlayerFixture.h"
 
+#include <climits>
+
 using namespace tabplay;
 
 namespace
@@ -110,6 +112,61 @@ TEST (TabModules, TrillAlternatesUntilTheBeatEnds)
     for (const auto& call : ons)
         EXPECT_LE (frameOf (call), 22052) << call;
     EXPECT_EQ (f.player.getModuleCount(), 0);
+}
+
+TEST (TabModules, NothingIsSentOffTheNeck)
+{
+    // A grace note, a trill's other fret and a slide's frets are sent only
+    // where capo + fret, summed without overflow, lies in 0..22.
+    auto grace = [] (int fret, int graceFret)
+    {
+        auto n = note (4, fret);
+        n.effect.grace = true;
+        n.effect.graceFret = graceFret;
+        n.effect.graceDuration = 1;
+        return n;
+    };
+    auto trill = [] (int fret, int trillFret)
+    {
+        auto n = note (4, fret);
+        n.effect.trill = true;
+        n.effect.trillFret = trillFret;
+        n.effect.trillDuration.value = 16;
+        return n;
+    };
+    auto slide = [] (int fret, int type)
+    {
+        auto n = note (4, fret);
+        n.effect.slide = true;
+        n.effect.slideType = type;
+        return n;
+    };
+    struct Case { const char* name; ZnTabNote note; int capo; std::vector<int> sent; };
+    const Case cases[] = {
+        { "grace below the nut", grace (5, 1), -3, { 2 } },
+        { "grace with capo + fret overflowing", grace (0, 1), INT_MAX, {} },
+        { "grace fret overflowing with the capo", grace (5, INT_MAX), 1, { 6 } },
+        { "trill fret below the nut", trill (5, 1), -3, { 2 } },
+        { "trill with capo + fret overflowing", trill (0, 1), INT_MAX, {} },
+        { "trill fret overflowing with the capo", trill (5, INT_MAX), 1, { 6 } },
+        { "slide in from above, below the nut", slide (5, 5), -12, {} },
+        { "slide out upwards, below the nut", slide (5, 3), -12, {} },
+    };
+    for (const auto& c : cases)
+    {
+        PlayerFixture f;
+        auto s = song ({ measure ({ beat (4, { c.note }), beat (1, { note (1, 0) }) }) });
+        s->tracks[0].capo = c.capo;
+        f.install (std::move (s));
+        f.start();
+        f.engine.run (20000);   // within the first beat
+        EXPECT_EQ (f.playedFrets(), c.sent) << c.name;
+        for (const auto& call : f.engine.callsWith (" ctrl t"))
+        {
+            const int fret = std::stoi (call.substr (call.find (" f") + 2));
+            EXPECT_TRUE (fret >= 0 && fret <= 22) << c.name << ": " << call;
+        }
+    }
 }
 
 TEST (TabModules, TremoloPickingVelocities)

@@ -21,7 +21,7 @@ ZnTabTrack plainTrack (int strings = 4)
 /** A Guitar Pro 3 song: one 4-string track, measures of quarter notes, each
     beat with notes on its first notesPerBeat strings. */
 ByteWriter gp3Song (const std::vector<int>& beatsPerMeasure, int denominatorByte = 4, int notesPerBeat = 1,
-                    int tempo = 120)
+                    int tempo = 120, int capo = 0)
 {
     ByteWriter w;
     w.header ("FICHIER GUITAR PRO v3.00");
@@ -40,7 +40,7 @@ ByteWriter gp3Song (const std::vector<int>& beatsPerMeasure, int denominatorByte
             w.u8 (0);
     }
     w.u8 (0).fixed ("Bass", 41).i32 (4).i32 (43).i32 (38).i32 (33).i32 (28).i32 (0).i32 (0).i32 (0);
-    w.i32 (1).i32 (1).i32 (2).i32 (24).i32 (0).u8 (255).u8 (0).u8 (0).u8 (0);
+    w.i32 (1).i32 (1).i32 (2).i32 (24).i32 (capo).u8 (255).u8 (0).u8 (0).u8 (0);
     for (const int beats : beatsPerMeasure)
     {
         w.i32 (beats);
@@ -266,6 +266,25 @@ TEST (GuitarPro3Reader, TempoOfTheSongAndOfAMixTable)
         EXPECT_TRUE (data.in.isExhausted()) << c.inFile;
         EXPECT_EQ (change.tempo.value, c.mixTable) << c.inFile;
         EXPECT_EQ (measure.header.tempo, c.header) << c.inFile;
+    }
+}
+
+TEST (GuitarPro3Reader, CapoOfATrack)
+{
+    // A track's capo lies on the neck, 0..22: below the nut it reads as
+    // none, past the last fret as a capo there; the song is kept.
+    struct Case { int inFile, capo; };
+    const Case cases[] = {
+        { 0, 0 },       { 2, 2 },      { 22, 22 },         { 23, 22 },
+        { -1, 0 },      { -12, 0 },    { INT_MAX, 22 },    { INT_MIN, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        ZnTabSong song;
+        ASSERT_EQ (readBytes (gp3Song ({ 1 }, 4, 1, 120, c.inFile).bytes, song), "") << c.inFile;
+        ASSERT_EQ (song.tracks.size(), 1u);
+        EXPECT_EQ (song.tracks[0].capo, c.capo) << c.inFile;
+        EXPECT_EQ (song.tracks[0].measures.at (0).beats.size(), 1u) << c.inFile;
     }
 }
 

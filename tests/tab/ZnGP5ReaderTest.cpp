@@ -33,7 +33,7 @@ void mixTable (ByteWriter& w, bool layout500, int tempo)
 
 /** A two-measure, one-track song in the v5.00 or the v5.10 layout; its first
     beat changes the tempo to mixTempo. */
-ByteWriter gp5Song (bool layout500, int tempo = 100, int mixTempo = 140)
+ByteWriter gp5Song (bool layout500, int tempo = 100, int mixTempo = 140, int capo = 0)
 {
     ByteWriter w;
     w.header (layout500 ? v500 : v510);
@@ -61,7 +61,7 @@ ByteWriter gp5Song (bool layout500, int tempo = 100, int mixTempo = 140)
     w.u8 (0).u8 (0x28).u8 (3).text ("Verse").u8 (1).u8 (2).u8 (3).u8 (0).u8 (0).u8 (1);
     // The track: padding byte first.
     w.u8 (0).u8 (0).fixed ("Bass", 41).i32 (4).i32 (43).i32 (38).i32 (33).i32 (28).i32 (0).i32 (0).i32 (0);
-    w.i32 (1).i32 (1).i32 (2).i32 (24).i32 (0).u8 (0).u8 (255).u8 (0).u8 (0);
+    w.i32 (1).i32 (1).i32 (2).i32 (24).i32 (capo).u8 (0).u8 (255).u8 (0).u8 (0);
     w.zeros (layout500 ? 44 : 49);
     if (! layout500)
         w.text ("").text ("");
@@ -202,6 +202,22 @@ TEST (GuitarPro5Reader, TempoOfTheSongAndOfAMixTable)
             const auto& first = song.tracks[0].measures[0];
             EXPECT_EQ (first.beats[0].mixTableChange.tempo.value, c.mixRead) << c.mixTable;
             EXPECT_EQ (first.header.tempo, c.measureRead) << c.mixTable;
+        }
+}
+
+TEST (GuitarPro5Reader, CapoOfATrack)
+{
+    // A track's capo lies on the neck, 0..22: below the nut it reads as
+    // none, past the last fret as a capo there; the song is kept.
+    const std::pair<int, int> cases[] = { { 0, 0 }, { 22, 22 }, { 23, 22 }, { -1, 0 }, { -12, 0 },
+                                          { INT_MAX, 22 }, { INT_MIN, 0 } };
+    for (const bool layout500 : { true, false })
+        for (const auto& [inFile, capo] : cases)
+        {
+            ZnTabSong song;
+            ASSERT_EQ (readBytes (gp5Song (layout500, 100, 140, inFile).bytes, song), "") << inFile;
+            EXPECT_EQ (song.tracks.at (0).capo, capo) << inFile;
+            EXPECT_EQ (song.tracks[0].measures.size(), 2u) << inFile;
         }
 }
 

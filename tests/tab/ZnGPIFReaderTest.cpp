@@ -152,6 +152,36 @@ TEST (GPIFReader, ScoreTextsTempoTuning)
     }
 }
 
+TEST (GPIFReader, CapoAndFretBoundedAsTheBinaryReadersDo)
+{
+    // A track's capo within 0..22 (clamped: below the nut none, past the
+    // last fret a capo there); a note's fret within -1..99, any negative
+    // fret meaning no fretted note. Both dialects, where each keeps its capo.
+    struct Case { const char* capoText; int capo; const char* fretText; int fret; };
+    const Case cases[] = {
+        { "0", 0, "0", 0 },                { "22", 22, "99", 99 },
+        { "23", 22, "100", 99 },           { "-2", 0, "-1", -1 },
+        { "2147483647", 22, "2147483647", 99 },
+        { "-2147483648", 0, "-2147483648", -1 },
+        { "99999999999", 22, "-2", -1 },
+    };
+    for (const auto dialect : { ZnGPIFReader::Dialect::gpx, ZnGPIFReader::Dialect::gp7 })
+        for (const auto& c : cases)
+        {
+            Doc doc;
+            const auto capo = prop ("CapoFret", std::string ("<Fret>") + c.capoText + "</Fret>");
+            // Into both property lists of the track: its own, and its first staff's.
+            const juce::String tuning ("<Property name=\"Tuning\">");
+            doc.tracks = juce::String (doc.tracks).replace (tuning, capo.c_str() + tuning).toStdString();
+            doc.notes = noteXml (0, props (prop ("String", "<String>0</String>")
+                                           + prop ("Fret", std::string ("<Fret>") + c.fretText + "</Fret>")));
+            const auto song = read (doc, dialect);
+            ASSERT_EQ (song.tracks.size(), 1u);
+            EXPECT_EQ (song.tracks[0].capo, c.capo) << c.capoText;
+            EXPECT_EQ (firstNote (song).fret, c.fret) << c.fretText;
+        }
+}
+
 TEST (GPIFReader, MasterBarFields)
 {
     Doc doc;

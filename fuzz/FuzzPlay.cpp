@@ -128,6 +128,8 @@ public:
 };
 } // namespace
 
+void prepareProcessor() { built(); }
+
 Transport takeTransport (const uint8_t*& data, size_t& size)
 {
     Transport t;

@@ -53,6 +53,10 @@ struct Transport
     what follows it), or the default transport for an input shorter than it. */
 Transport takeTransport (const uint8_t*& data, size_t& size);
 
+/** Builds the process's processor (and writes the instrument it plays on)
+    once: the play-through targets' preparation, before their first input. */
+void prepareProcessor();
+
 /** The process's processor, rendering offline on the small demo instrument,
     prepared for transport's rate and block size, every player stopped, its
     voices ended, the default state restored and the shared random

@@ -18,4 +18,4 @@ void fuzzPlayBinaryTab (const uint8_t* data, size_t size)
 }
 } // namespace
 
-TORVELL_FUZZ_TARGET ("play-gp-binary", fuzzPlayBinaryTab)
+TORVELL_FUZZ_TARGET_PREPARED ("play-gp-binary", fuzzPlayBinaryTab, torvellfuzz::prepareProcessor)

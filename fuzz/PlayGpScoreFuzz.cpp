@@ -15,4 +15,4 @@ void fuzzPlayScore (const uint8_t* data, size_t size)
 }
 } // namespace
 
-TORVELL_FUZZ_TARGET ("play-gp-score", fuzzPlayScore)
+TORVELL_FUZZ_TARGET_PREPARED ("play-gp-score", fuzzPlayScore, torvellfuzz::prepareProcessor)

@@ -48,4 +48,4 @@ void fuzzPlayRiff (const uint8_t* data, size_t size)
 }
 } // namespace
 
-TORVELL_FUZZ_TARGET ("play-riff", fuzzPlayRiff)
+TORVELL_FUZZ_TARGET_PREPARED ("play-riff", fuzzPlayRiff, torvellfuzz::prepareProcessor)

@@ -27,4 +27,4 @@ void fuzzPlayState (const uint8_t* data, size_t size)
 }
 } // namespace
 
-TORVELL_FUZZ_TARGET ("play-state", fuzzPlayState)
+TORVELL_FUZZ_TARGET_PREPARED ("play-state", fuzzPlayState, torvellfuzz::prepareProcessor)

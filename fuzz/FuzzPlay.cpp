@@ -176,6 +176,12 @@ Qel2AudioProcessor& resetProcessor (const Transport& transport)
         // The effects' and the converter's memories start empty again.
         p.releaseResources();
         p.prepareToPlay (transport.sampleRate, transport.blockSize);
+        // One block without a play head: what the processor keeps of the
+        // host's transport (playing, position) is that of a stopped host,
+        // as at the first input, whatever the last input's host did.
+        juce::AudioBuffer<float> buffer (2, transport.blockSize);
+        juce::MidiBuffer midi;
+        p.processBlock (buffer, midi);
     }
     else if (transport.sampleRate != preparedRate || transport.blockSize != preparedBlockSize)
     {

@@ -69,7 +69,8 @@ FUZZ_SECONDS ?= 60
 FUZZ_MAX_LEN ?= 1048576
 FUZZ_INPUT_SECONDS ?= 5
 FUZZ_RSS_MB ?= 2048
-FUZZ_TARGETS := state host-state-split preset riff user-file instrument gp-binary gp-score
+FUZZ_TARGETS := state host-state-split preset riff user-file instrument gp-binary gp-score \
+                play-gp-binary play-gp-score play-riff play-state
 # The replay of every committed fuzz input (fuzz/corpus, fuzz/crashes) under the
 # sanitizers, JUCE included; an input slower than 5 s fails it, named.
 FUZZ_REPLAY := $(BUILD)/tests/torvell_fuzz_replay

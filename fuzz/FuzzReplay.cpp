@@ -31,16 +31,22 @@ namespace torvellfuzz
 {
 namespace
 {
-std::map<std::string, Entry>& targets()
+struct Registered
 {
-    static std::map<std::string, Entry> registered;
+    Entry entry = nullptr;
+    Prepare prepare = nullptr;
+};
+
+std::map<std::string, Registered>& targets()
+{
+    static std::map<std::string, Registered> registered;
     return registered;
 }
 } // namespace
 
-bool addTarget (const char* name, Entry entry)
+bool addTarget (const char* name, Entry entry, Prepare prepare)
 {
-    targets()[name] = entry;
+    targets()[name] = { entry, prepare };
     return true;
 }
 } // namespace torvellfuzz
@@ -175,8 +181,9 @@ int main (int argc, char** argv)
     juce::String slowestInput;
     {
         Watchdog watchdog;
-        for (const auto& [name, entry] : torvellfuzz::targets())
+        for (const auto& [name, target] : torvellfuzz::targets())
         {
+            const auto entry = target.entry;
             const auto corpus = inputsIn (fuzzFolder.getChildFile ("corpus").getChildFile (name));
             const auto crashes = inputsIn (fuzzFolder.getChildFile ("crashes").getChildFile (name));
             if (corpus.isEmpty())
@@ -184,6 +191,9 @@ int main (int argc, char** argv)
                 std::cerr << "fuzz replay: no corpus for " << name << std::endl;
                 ++failures;
             }
+            // What the target makes once, outside every input's time.
+            if (target.prepare != nullptr && ! (corpus.isEmpty() && crashes.isEmpty()))
+                target.prepare();
             for (const auto& list : { corpus, crashes })
                 for (const auto& file : list)
                 {

@@ -17,6 +17,9 @@
 namespace torvellfuzz
 {
 using Entry = void (*) (const uint8_t* data, size_t size);
+/** What a target makes once before its first input (a processor, an
+    instrument), so that no input's time holds it. */
+using Prepare = void (*)();
 
 /** The process's data root: made on first use (TORVELL_DATA_ROOT is set to
     it before the application info is first asked for), removed at exit. */
@@ -26,8 +29,9 @@ const juce::File& dataRoot();
     folder and returns that file (absolute, no "." or ".." components). */
 juce::File writeInput (const uint8_t* data, size_t size, const juce::String& name);
 
-/** Registers a target with the replay runner (the replay build only). */
-bool addTarget (const char* name, Entry entry);
+/** Registers a target with the replay runner (the replay build only); the
+    runner calls prepare, when given, before the target's first input. */
+bool addTarget (const char* name, Entry entry, Prepare prepare = nullptr);
 
 /** Runs a Guitar Pro reader: a song or the readers' "load tab failed" are the
     only outcomes allowed; anything else aborts, so that the fuzzer reports it. */
@@ -53,7 +57,16 @@ void expectSongOrFailure (Read&& read)
          entry (data, size);                                                           \
          return 0;                                                                     \
      }
+ #define TORVELL_FUZZ_TARGET_PREPARED(name, entry, prepare)                            \
+     extern "C" int LLVMFuzzerInitialize (int*, char***)                               \
+     {                                                                                 \
+         prepare();                                                                    \
+         return 0;                                                                     \
+     }                                                                                 \
+     TORVELL_FUZZ_TARGET (name, entry)
 #else
  #define TORVELL_FUZZ_TARGET(name, entry) \
      [[maybe_unused]] static const bool torvellFuzzTarget_##entry = torvellfuzz::addTarget (name, entry);
+ #define TORVELL_FUZZ_TARGET_PREPARED(name, entry, prepare) \
+     [[maybe_unused]] static const bool torvellFuzzTarget_##entry = torvellfuzz::addTarget (name, entry, prepare);
 #endif

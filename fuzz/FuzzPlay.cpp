@@ -1,0 +1,256 @@
+#include "FuzzPlay.h"
+
+#include "foundation/LocalAppInfo.h"
+#include "foundation/XRDParametersEnum.h"
+#include "foundation/ZnProperty.h"
+#include "foundation/ZnUtility.h"
+#include "plugin/XRDCtrlModulePlayers.h"
+#include "plugin/ZnSettingValues.h"
+#include "tab/ZnTabPlayer.h"
+#include "tools/demo-instrument/DemoInstrumentWriter.h"
+
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <utility>
+
+namespace torvellfuzz
+{
+namespace
+{
+juce::String product() { return LocalAppInfo::getInstance().getAppName(); }
+
+/** The small demo instrument (a main database and one complement), written
+    once per process into a folder of its own beside the data root. */
+const juce::File& playInstrumentFolder()
+{
+    static const juce::File folder = []
+    {
+        const auto f = dataRoot().getSiblingFile ("play-instrument");
+        DemoInstrumentWriter::Options options;
+        options.small = true;
+        options.complements = 1;
+        DemoInstrumentWriter writer (options);
+        if (const auto error = writer.write (f); error.isNotEmpty())
+        {
+            std::cerr << "fuzz: the demo instrument: " << error << std::endl;
+            std::abort();
+        }
+        ZnProperty::setKey ("info", product(), "NumComs", "1");
+        ZnProperty::setKey ("info", product(), "HasCmInst", "0");
+        ZnProperty::setKey ("info", product(), "midiOut", "true");
+        return f;
+    }();
+    return folder;
+}
+
+/** Points "InstDir" at the play instrument (another target of the replay
+    may have moved it). */
+void usePlayInstrument()
+{
+    const auto path = playInstrumentFolder().getFullPathName();
+    if (ZnSettingValues::instDir() != path)
+        ZnProperty::setKey ("inst", product(), "InstDir", path);
+}
+
+struct Built
+{
+    Qel2AudioProcessor* processor = nullptr;
+    juce::MemoryBlock defaultState;
+};
+
+/** Built on first use and kept to the end of the process (reachable, so
+    the leak check passes over it): its timers and threads are never ended
+    while the framework's singletons go away at exit. */
+const Built& built()
+{
+    static const Built b = []
+    {
+        usePlayInstrument();
+        Built made;
+        made.processor = new Qel2AudioProcessor();
+        made.processor->waitForLoad();
+        made.processor->setNonRealtime (true);
+        made.processor->prepareToPlay (44100.0, 256);
+        made.processor->getStateInformation (made.defaultState);
+        return made;
+    }();
+    return b;
+}
+
+/** Whether the processor rendered or took a state since its last reset, and
+    the rate and block size it was last prepared for. */
+bool played = true;
+double preparedRate = 0.0;
+int preparedBlockSize = 0;
+
+double readDouble (const uint8_t* p)
+{
+    uint64_t bits = 0;
+    for (int i = 7; i >= 0; --i)
+        bits = (bits << 8) | p[i];
+    double value;
+    std::memcpy (&value, &bits, sizeof value);
+    return value;
+}
+
+float readFloat (const uint8_t* p)
+{
+    const uint32_t bits = (uint32_t) p[0] | ((uint32_t) p[1] << 8) | ((uint32_t) p[2] << 16) | ((uint32_t) p[3] << 24);
+    float value;
+    std::memcpy (&value, &bits, sizeof value);
+    return value;
+}
+
+/** The host's play head: what the transport block says, the position moved
+    on by the render. */
+class FuzzPlayHead : public juce::AudioPlayHead
+{
+public:
+    explicit FuzzPlayHead (const Transport& t) : transport (t), position (t.position) {}
+
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setIsPlaying (transport.playing);
+        if (transport.reportsNothing)
+            return info;
+        info.setBpm (transport.bpm);
+        info.setTimeSignature (TimeSignature { transport.numerator, transport.denominator });
+        info.setPpqPosition (position);
+        return info;
+    }
+
+    const Transport& transport;
+    double position;
+};
+} // namespace
+
+void prepareProcessor() { built(); }
+
+Transport takeTransport (const uint8_t*& data, size_t& size)
+{
+    Transport t;
+    if (size < transportBytes)
+        return t;
+    t.position = readDouble (data);
+    t.bpm = (double) readFloat (data + 8);
+    t.numerator = (int8_t) data[12];
+    t.denominator = (int8_t) data[13];
+    const uint8_t flags = data[14];
+    t.playing = (flags & 1) != 0;
+    t.following = (flags & 2) != 0;
+    t.playToggle = (flags & 4) != 0;
+    t.noPlayHead = (flags & 8) != 0;
+    t.sampleRate = hostRates[(size_t) ((flags >> 4) & 7)];
+    t.reportsNothing = (flags & 0x80) != 0;
+    t.blockSize = 1 + data[15];
+    data += transportBytes;
+    size -= transportBytes;
+    return t;
+}
+
+Qel2AudioProcessor& resetProcessor (const Transport& transport)
+{
+    const auto& b = built();
+    auto& p = *b.processor;
+    usePlayInstrument();
+    // Only what a render or a restore changed needs putting back: an input
+    // that the reader refuses leaves the processor as it found it.
+    if (std::exchange (played, false))
+    {
+        p.setPlayHead (nullptr);
+        for (const int toggle : { T_Play_Toggle, R_Play_Toggle, T_Playback_Toggle })
+            p.setParameterFromGUI (toggle, 0.0f, nullptr);
+        p.setStateInformation (b.defaultState.getData(), (int) b.defaultState.getSize());
+        p.waitForLoad();
+        // Every clock ends, every voice goes at once (not through its release).
+        p.instrument.reset();
+        {
+            const std::lock_guard<std::recursive_mutex> pool (p.instrument.poolLock);
+            p.instrument.audioModule.releaseStreams();
+            p.instrument.audioModule.activeVoices.clear();
+        }
+        // The effects' and the converter's memories start empty again.
+        p.releaseResources();
+        p.prepareToPlay (transport.sampleRate, transport.blockSize);
+        // One block without a play head: what the processor keeps of the
+        // host's transport (playing, position) is that of a stopped host,
+        // as at the first input, whatever the last input's host did.
+        juce::AudioBuffer<float> buffer (2, transport.blockSize);
+        juce::MidiBuffer midi;
+        p.processBlock (buffer, midi);
+    }
+    else if (transport.sampleRate != preparedRate || transport.blockSize != preparedBlockSize)
+    {
+        p.releaseResources();
+        p.prepareToPlay (transport.sampleRate, transport.blockSize);
+    }
+    preparedRate = transport.sampleRate;
+    preparedBlockSize = transport.blockSize;
+    ZnUtility::resetRandom();
+    return p;
+}
+
+void render (Qel2AudioProcessor& p, const Transport& transport, int blocks)
+{
+    played = true;
+    FuzzPlayHead head (transport);
+    p.setPlayHead (transport.noPlayHead ? nullptr : &head);
+    juce::AudioBuffer<float> buffer (2, transport.blockSize);
+    juce::MidiBuffer midi;
+    midi.ensureSize (4096);
+    const double quarterNotesPerBlock = transport.blockSize / transport.sampleRate * transport.bpm / 60.0;
+    for (int b = 0; b < blocks; ++b)
+    {
+        buffer.clear();
+        midi.clear();
+        p.processBlock (buffer, midi);
+        for (int c = 0; c < buffer.getNumChannels(); ++c)
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                if (! std::isfinite (buffer.getSample (c, i)))
+                {
+                    std::cerr << "fuzz: block " << b << ", channel " << c << ", frame " << i << ": sample "
+                              << buffer.getSample (c, i) << std::endl;
+                    std::abort();
+                }
+        if (transport.playing && std::isfinite (head.position + quarterNotesPerBlock))
+            head.position += quarterNotesPerBlock;
+    }
+    p.setPlayHead (nullptr);
+}
+} // namespace torvellfuzz
+
+namespace torvellfuzz
+{
+void playTab (const uint8_t* data, size_t size, std::initializer_list<const char*> fileNames)
+{
+    const auto transport = takeTransport (data, size);
+    auto& p = resetProcessor (transport);
+    auto& tab = p.ctrlModule.getPlayers()->tabPlayer;
+    if (! std::any_of (fileNames.begin(), fileNames.end(),
+                       [&] (const char* name) { return tab.loadFromMemory (data, size, name); }))
+        return;
+
+    std::vector<int> tracks;
+    if (const auto song = tab.getSong())
+        for (size_t k = 0; k < song->tracks.size() && tracks.size() < (size_t) maxTracksPlayed; ++k)
+            if (ZnTabPlayer::isPlayable (song->tracks[k]))
+                tracks.push_back ((int) k);
+    const int blocks = blocksPerPass (2 * (int) tracks.size());
+    for (const int track : tracks)
+        for (const float sync : { 0.0f, 1.0f })
+        {
+            p.setParameterFromGUI (T_Track_Index, (float) track, nullptr);
+            p.setParameterFromGUI (T_Sync_Toggle, sync, nullptr);
+            p.setParameterFromGUI (T_Playback_Toggle, transport.following ? 1.0f : 0.0f, nullptr);
+            if (transport.playToggle)
+                p.setParameterFromGUI (T_Play_Toggle, 1.0f, nullptr);
+            render (p, transport, blocks);
+            p.setParameterFromGUI (T_Play_Toggle, 0.0f, nullptr);
+            p.setParameterFromGUI (T_Playback_Toggle, 0.0f, nullptr);
+        }
+}
+} // namespace torvellfuzz

@@ -228,6 +228,21 @@ void ZnEQV1::init()
         fresh[(size_t) i] = createFilter (i);
 
     const juce::ScopedLock sl (lock_);
+    // A fade of the whole equaliser (out to the unfiltered signal, or in from
+    // it) runs on where it is over the rebuilt set, which it reads through
+    // the working list: a rebuild (a new rate, a restore) neither turns a
+    // fade-out into a switch that keeps filtering nor skips a fade-in.
+    if (fading.load() || state_.load() == fadingIn)
+    {
+        filters_ = fresh;
+        soloIndex_ = -1;
+        soloFilter_.reset();   // a running switch holds the one it reads
+        doUpdateWorkingFiltersList_();
+        if (state_.load() == fadingIn)
+            fadeIn_ = std::make_unique<FilterFadeIn> (&working_, nullptr, crossfade_);
+        TORVELL_TRACE_LOG ("init during a fade, fst:" + juce::String (state_.load()));
+        return;
+    }
     FilterList kept = working_;
     filters_ = fresh;
     if (soloIndex_ < 0)

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <functional>
 #include <thread>
+#include <vector>
 
 using namespace processor_test;
 
@@ -180,4 +181,107 @@ TEST (ProcessorConcurrent, AHostThreadPreparesAndRestoresWhileTheMessageThreadDo
     p->parameterList.drainDeferredChanges();
     EXPECT_EQ (p->fxModule.reverb.getIRType(), (int) p->parameterList.getParameter (FX_Reverb_IRType));
     EXPECT_EQ (p->fxModule.compressor.getRatio(), p->parameterList.getParameter (FX_Comp_Ratio));
+}
+
+namespace
+{
+/** An offline render on a host thread of its own: the host switches the
+    effects rack (FX-Bypassed) once, before the given block (before the
+    preparation when atBlock is -1, as a host sets its parameters before it
+    exports), and plays a note on block 2. While busyMessageThread is set,
+    the message thread does the work left to it at every moment it may:
+    after the host's change before the preparation, and then all the time
+    while the blocks render; otherwise it does nothing until the render
+    ends. The output of every block, both channels. */
+std::vector<float> renderSwitchingTheRack (bool rackOnAtStart, bool switchTo, int atBlock, bool busyMessageThread)
+{
+    constexpr int blocks = 24;
+    installSmallInstrument();
+    auto p = std::make_unique<Qel2AudioProcessor>();
+    p->waitForLoad();
+    // Every block of the rack sounds while the rack is in use.
+    for (const int id : { FX_Comp_Toggle, FX_EQ_Toggle, FX_Delay_Toggle, FX_Reverb_Toggle })
+        p->setParameterFromGUI (id, 1.0f, nullptr);
+    p->setParameterFromGUI (FX_Bypassed, rackOnAtStart ? 1.0f : -1.0f, nullptr);
+    p->parameterList.drainDeferredChanges();
+
+    std::atomic<int> step { 0 };   // 1: the host's first change made; 2: the message thread's turn over; 3: done
+    std::vector<float> out;
+    std::thread host ([&]
+    {
+        const auto hostSets = [&] { p->parameterList.setParameter (FX_Bypassed, switchTo ? 1.0f : -1.0f); };
+        if (atBlock < 0)
+            hostSets();
+        step = 1;
+        while (step.load() < 2)
+            std::this_thread::yield();
+        p->setNonRealtime (true);
+        p->prepareToPlay (48000.0, blockFrames);
+        for (int b = 0; b < blocks; ++b)
+        {
+            if (b == atBlock)
+                hostSets();   // a host's automation arrives before its block, on its thread
+            juce::AudioBuffer<float> buffer (2, blockFrames);
+            buffer.clear();
+            juce::MidiBuffer midi;
+            if (b == 2)
+                midi.addEvent (juce::MidiMessage::noteOn (1, 40, (juce::uint8) 110), 100);
+            p->processBlock (buffer, midi);
+            for (int c = 0; c < 2; ++c)
+                out.insert (out.end(), buffer.getReadPointer (c), buffer.getReadPointer (c) + blockFrames);
+        }
+        step = 3;
+    });
+    while (step.load() < 1)
+        std::this_thread::yield();
+    if (busyMessageThread)
+        p->parameterList.drainDeferredChanges();
+    step = 2;
+    while (step.load() < 3)
+        if (busyMessageThread)
+            p->parameterList.drainDeferredChanges();
+        else
+            std::this_thread::yield();
+    host.join();
+    return out;
+}
+} // namespace
+
+TEST (ProcessorConcurrent, AnOfflineRenderThatSwitchesTheRackIsTheSameWhateverTheMessageThreadDoes)
+{
+    // The switch starts the equaliser's and the reverb's fades (or the
+    // equaliser's fade-in and the reverb's reset): offline they are heard
+    // from the block that brings the switch, never from where the message
+    // thread happened to be.
+    struct Case
+    {
+        const char* what;
+        bool rackOnAtStart, switchTo;
+        int atBlock;
+    };
+    const Case cases[] {
+        { "off before the preparation", true, false, -1 },
+        { "on before the preparation", false, true, -1 },
+        { "off at the first block", true, false, 0 },
+        { "on at the first block", false, true, 0 },
+        { "off mid-render", true, false, 9 },
+        { "on mid-render", false, true, 9 },
+    };
+    const auto firstDifference = [] (const std::vector<float>& a, const std::vector<float>& b)
+    {
+        const auto differs = std::mismatch (a.begin(), a.end(), b.begin(), b.end());
+        return differs.first == a.end() && differs.second == b.end() ? juce::String ("none")
+                                                                       : "in block " + juce::String ((differs.first - a.begin()) / (2 * blockFrames));
+    };
+    for (const auto& c : cases)
+    {
+        const auto quiet = renderSwitchingTheRack (c.rackOnAtStart, c.switchTo, c.atBlock, false);
+        const auto busy = renderSwitchingTheRack (c.rackOnAtStart, c.switchTo, c.atBlock, true);
+        EXPECT_EQ (firstDifference (quiet, busy), juce::String ("none")) << c.what << ": with the message thread busy";
+        // A change made before the preparation is the first block's.
+        if (c.atBlock < 0)
+            EXPECT_EQ (firstDifference (quiet, renderSwitchingTheRack (c.rackOnAtStart, c.switchTo, 0, false)), juce::String ("none"))
+                << c.what << ": against the same change on the rendering thread before the first block";
+        EXPECT_GT (*std::max_element (quiet.begin(), quiet.end()), 0.01f) << c.what << ": the note sounds";
+    }
 }

@@ -186,14 +186,16 @@ TEST (ProcessorConcurrent, AHostThreadPreparesAndRestoresWhileTheMessageThreadDo
 namespace
 {
 /** An offline render on a host thread of its own: the host switches the
-    effects rack (FX-Bypassed) once, before the given block (before the
-    preparation when atBlock is -1, as a host sets its parameters before it
-    exports), and plays a note on block 2. While busyMessageThread is set,
-    the message thread does the work left to it at every moment it may:
-    after the host's change before the preparation, and then all the time
-    while the blocks render; otherwise it does nothing until the render
-    ends. The output of every block, both channels. */
-std::vector<float> renderSwitchingTheRack (bool rackOnAtStart, bool switchTo, int atBlock, bool busyMessageThread)
+    effects rack (FX-Bypassed) to each of switches in turn, before the given
+    block (before the preparation when atBlock is -1, as a host sets its
+    parameters before it exports), and plays a note on block 2. While
+    busyMessageThread is set, the message thread does the work left to it at
+    every moment it may: after each of the host's changes before the
+    preparation, and then all the time while the blocks render; otherwise it
+    does nothing until the render ends. The output of every block, both
+    channels. */
+std::vector<float> renderSwitchingTheRack (bool rackOnAtStart, const std::vector<bool>& switches, int atBlock,
+                                           bool busyMessageThread)
 {
     constexpr int blocks = 24;
     installSmallInstrument();
@@ -205,22 +207,29 @@ std::vector<float> renderSwitchingTheRack (bool rackOnAtStart, bool switchTo, in
     p->setParameterFromGUI (FX_Bypassed, rackOnAtStart ? 1.0f : -1.0f, nullptr);
     p->parameterList.drainDeferredChanges();
 
-    std::atomic<int> step { 0 };   // 1: the host's first change made; 2: the message thread's turn over; 3: done
+    // The host's changes before the preparation, one at a time, each followed
+    // by the message thread's turn: odd, the host's change made; even, the
+    // message thread's turn over. Past them, the render; -1 once it ended.
+    std::atomic<int> step { 0 };
+    const int changesFirst = atBlock < 0 ? (int) switches.size() : 0;
     std::vector<float> out;
     std::thread host ([&]
     {
-        const auto hostSets = [&] { p->parameterList.setParameter (FX_Bypassed, switchTo ? 1.0f : -1.0f); };
-        if (atBlock < 0)
-            hostSets();
-        step = 1;
-        while (step.load() < 2)
-            std::this_thread::yield();
+        const auto hostSets = [&] (bool on) { p->parameterList.setParameter (FX_Bypassed, on ? 1.0f : -1.0f); };
+        for (int i = 0; i < changesFirst; ++i)
+        {
+            hostSets (switches[(size_t) i]);
+            step = 2 * i + 1;
+            while (step.load() != 2 * i + 2)
+                std::this_thread::yield();
+        }
         p->setNonRealtime (true);
         p->prepareToPlay (48000.0, blockFrames);
         for (int b = 0; b < blocks; ++b)
         {
             if (b == atBlock)
-                hostSets();   // a host's automation arrives before its block, on its thread
+                for (const bool on : switches)
+                    hostSets (on);   // a host's automation arrives before its block, on its thread
             juce::AudioBuffer<float> buffer (2, blockFrames);
             buffer.clear();
             juce::MidiBuffer midi;
@@ -230,14 +239,17 @@ std::vector<float> renderSwitchingTheRack (bool rackOnAtStart, bool switchTo, in
             for (int c = 0; c < 2; ++c)
                 out.insert (out.end(), buffer.getReadPointer (c), buffer.getReadPointer (c) + blockFrames);
         }
-        step = 3;
+        step = -1;
     });
-    while (step.load() < 1)
-        std::this_thread::yield();
-    if (busyMessageThread)
-        p->parameterList.drainDeferredChanges();
-    step = 2;
-    while (step.load() < 3)
+    for (int i = 0; i < changesFirst; ++i)
+    {
+        while (step.load() != 2 * i + 1)
+            std::this_thread::yield();
+        if (busyMessageThread)
+            p->parameterList.drainDeferredChanges();
+        step = 2 * i + 2;
+    }
+    while (step.load() != -1)
         if (busyMessageThread)
             p->parameterList.drainDeferredChanges();
         else
@@ -256,16 +268,19 @@ TEST (ProcessorConcurrent, AnOfflineRenderThatSwitchesTheRackIsTheSameWhateverTh
     struct Case
     {
         const char* what;
-        bool rackOnAtStart, switchTo;
+        bool rackOnAtStart;
+        std::vector<bool> switches;
         int atBlock;
     };
     const Case cases[] {
-        { "off before the preparation", true, false, -1 },
-        { "on before the preparation", false, true, -1 },
-        { "off at the first block", true, false, 0 },
-        { "on at the first block", false, true, 0 },
-        { "off mid-render", true, false, 9 },
-        { "on mid-render", false, true, 9 },
+        { "off before the preparation", true, { false }, -1 },
+        { "on before the preparation", false, { true }, -1 },
+        { "off and on again before the preparation", true, { false, true }, -1 },
+        { "on and off again before the preparation", false, { true, false }, -1 },
+        { "off at the first block", true, { false }, 0 },
+        { "on at the first block", false, { true }, 0 },
+        { "off mid-render", true, { false }, 9 },
+        { "on mid-render", false, { true }, 9 },
     };
     const auto firstDifference = [] (const std::vector<float>& a, const std::vector<float>& b)
     {
@@ -275,13 +290,13 @@ TEST (ProcessorConcurrent, AnOfflineRenderThatSwitchesTheRackIsTheSameWhateverTh
     };
     for (const auto& c : cases)
     {
-        const auto quiet = renderSwitchingTheRack (c.rackOnAtStart, c.switchTo, c.atBlock, false);
-        const auto busy = renderSwitchingTheRack (c.rackOnAtStart, c.switchTo, c.atBlock, true);
+        const auto quiet = renderSwitchingTheRack (c.rackOnAtStart, c.switches, c.atBlock, false);
+        const auto busy = renderSwitchingTheRack (c.rackOnAtStart, c.switches, c.atBlock, true);
         EXPECT_EQ (firstDifference (quiet, busy), juce::String ("none")) << c.what << ": with the message thread busy";
-        // A change made before the preparation is the first block's.
+        // Changes made before the preparation are the first block's.
         if (c.atBlock < 0)
-            EXPECT_EQ (firstDifference (quiet, renderSwitchingTheRack (c.rackOnAtStart, c.switchTo, 0, false)), juce::String ("none"))
-                << c.what << ": against the same change on the rendering thread before the first block";
+            EXPECT_EQ (firstDifference (quiet, renderSwitchingTheRack (c.rackOnAtStart, c.switches, 0, false)), juce::String ("none"))
+                << c.what << ": against the same changes on the rendering thread before the first block";
         EXPECT_GT (*std::max_element (quiet.begin(), quiet.end()), 0.01f) << c.what << ": the note sounds";
     }
 }

@@ -228,6 +228,22 @@ void ZnEQV1::init()
         fresh[(size_t) i] = createFilter (i);
 
     const juce::ScopedLock sl (lock_);
+    // A fade of the whole equaliser (out to the unfiltered signal, or in from
+    // it) runs on where it is over the rebuilt set, which it reads through
+    // the working list: a rebuild (a new rate, a restore) neither turns a
+    // fade-out into a switch that keeps filtering nor skips a fade-in.
+    const int state = state_.load();
+    if ((fading.load() && (state == switchingAll || state == switchingFromSolo)) || state == fadingIn)
+    {
+        filters_ = fresh;
+        soloIndex_ = -1;
+        soloFilter_.reset();   // a running switch holds the one it reads
+        doUpdateWorkingFiltersList_();
+        if (state == fadingIn)
+            fadeIn_ = std::make_unique<FilterFadeIn> (&working_, nullptr, crossfade_);
+        TORVELL_TRACE_LOG ("init during a fade, fst:" + juce::String (state_.load()));
+        return;
+    }
     FilterList kept = working_;
     filters_ = fresh;
     if (soloIndex_ < 0)
@@ -555,6 +571,7 @@ void ZnEQV1::fadeInWorkingInstances()
     }
     crossfade_.position = 0;
     state_ = fadingIn;
+    fading = false;   // a fade-out it replaces no longer runs
 }
 
 void ZnEQV1::setOutputGainDb (float db) noexcept

@@ -91,7 +91,8 @@ public:
 
     /** Re-rates history, crossfade and every filter (control side); nothing when unchanged. */
     void setSampleRate (float sampleRate);
-    /** Rebuilds every band from the stored settings and crossfades from the old set (control side). */
+    /** Rebuilds every band from the stored settings and crossfades from the old set (control side).
+        A fade of the whole equaliser in or out that runs goes on over the rebuilt set instead. */
     void init();
     /** Stores one band property (values as the parameters give them) and updates the filters. */
     void setParam (int instance, ZnEQParamType property, float value);

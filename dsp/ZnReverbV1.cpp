@@ -496,6 +496,8 @@ void ZnReverbV1::process (juce::dsp::ProcessContextNonReplacing<float>& context)
         convolution_.reset();
         silentRun_ = 0;
         skipping_.store (false, std::memory_order_relaxed);
+        fadeOut_.position = -1;
+        fadeRunning_ = false;
     }
     if (fadeStart_.exchange (false))
     {

@@ -83,8 +83,13 @@ public:
     void setTrebleGainDb (float db);
     void setVolumeDb (float db);
     void setSendDb (float db);
-    /** The convolution's tail is cleared at the next `process` (FX-Bypassed on, switching on). */
-    void requestReset() noexcept { resetRequested_.store (true); }
+    /** The convolution's tail is cleared at the next `process` (FX-Bypassed on, switching on), and a
+        fade-out asked for before or running then ends there: the reverb sounds again. */
+    void requestReset() noexcept
+    {
+        fadeStart_.store (false);
+        resetRequested_.store (true);
+    }
     /** Starts the 0.1 s fade-out of the output. */
     void startFadeOut() noexcept { fadeStart_.store (true); }
 

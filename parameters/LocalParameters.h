@@ -331,9 +331,10 @@ public:
         so that it is heard from the block that brought it. Any thread. */
     void setRenderingOffline (bool offline) noexcept { deferredChanges_.setRenderingOffline (offline); }
 
-    /** Offline rendering thread, before its block renders: carries out the
-        effects work left since the last block (the voice pool's rebuild
-        stays the message thread's). May wait for the timer's drain. */
+    /** Offline rendering thread, before its block renders, and a host's
+        preparation, before it re-rates the rack: carries out the effects
+        work left so far (the voice pool's rebuild stays the message
+        thread's). May wait for the timer's drain. */
     int drainDeferredChangesForBlock() { return deferredChanges_.drainForBlock(); }
 
     /** On a known audio thread (audioThreads_): marks parameter id for the

@@ -84,9 +84,10 @@ private:
 
     Threads: post from any thread, lock-free and allocation-free (one slot
     per id, last value wins); drain on the message thread (the timer, or a
-    test calling it); drainForBlock on an offline rendering thread only (it
-    may wait for the timer's drain); runNow and runExclusive on any thread
-    but a real-time audio thread (they may wait for a drain). */
+    test calling it); drainForBlock on an offline rendering thread or a
+    preparing one (it may wait for the timer's drain); runNow and
+    runExclusive on any thread but a real-time audio thread (they may wait
+    for a drain). */
 class XRDDeferredChanges
 {
 public:
@@ -162,9 +163,10 @@ public:
     void setRenderingOffline (bool offline) noexcept { offline_.store (offline, std::memory_order_release); }
 
     /** Carries out every waiting action but the message thread's own, before
-        an offline block renders; nothing while a thread gathers (the block
-        hears the gathered work once it ends). Offline rendering thread.
-        Returns how many ran. */
+        an offline block renders or a preparation re-rates what they reach;
+        nothing while a thread gathers (the block hears the gathered work
+        once it ends). Offline rendering thread, or a preparing thread (never
+        a real-time audio thread). Returns how many ran. */
     int drainForBlock() { return drainWhere (false, true); }
 
     bool hasPending() const noexcept { return anyBlockWork_.load() || anyMessageThreadWork_.load(); }

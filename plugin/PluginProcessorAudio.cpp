@@ -16,6 +16,10 @@ void Qel2AudioProcessor::prepareToPlay (double sampleRate, int)
     const ZnRenderGate::Closure closed (renderGate);
     // The blocks to come may render on other threads.
     parameterList.audioThreads_.forget();
+    // The effects work the host's changes left so far is done now, before
+    // the rack is re-rated: whether the message thread's timer came to it
+    // first or not, it always lands before the new rate, never beside it.
+    parameterList.drainDeferredChangesForBlock();
 
     // The rack depends on the engine rate alone, never on the instrument or
     // the sample library: it is re-rated first, while a running load goes on.

@@ -340,6 +340,53 @@ TEST (EqualiserEngine, FadeOutAndInAndMonoBlocks)
     EXPECT_NEAR (rmsDb (mono, 10000) - rmsDb (in, 10000), 12.0, 0.25);
 }
 
+TEST (EqualiserEngine, ARebuildDuringAFadeOfTheWholeEqualiserLetsTheFadeRunOn)
+{
+    // A new rate (a host preparing) while a fade that no block has run yet
+    // waits: the output is the one of the fade started after the new rate,
+    // and the fade ends where it would (the fade-out on the unfiltered
+    // signal, the fade-in on the filtered one).
+    struct Case
+    {
+        const char* what;
+        bool fadeOut;
+        int length;   // samples rendered at 48 kHz: the fade-out's warm-up and crossfade, or past the fade-in
+    };
+    const Case cases[] { { "fade-out", true, 2205 + 4800 }, { "fade-in", false, 30000 } };
+    for (const auto& c : cases)
+    {
+        const auto in = sine (1000.0f, c.length);
+        const auto run = [&] (bool fadeFirst)
+        {
+            ZnEQV1 eq;
+            loadBand0 (eq, 2, 1000.0f, 12.0f, 1.0f, 2);
+            if (! c.fadeOut)
+            {
+                eq.startFadeOut();
+                auto l = noise (settle), r = l;
+                render (eq, l, r, 512);
+            }
+            const auto fade = [&] { c.fadeOut ? eq.startFadeOut() : eq.fadeInWorkingInstances(); };
+            if (fadeFirst)
+                fade();
+            eq.setSampleRate (48000.0f);
+            if (! fadeFirst)
+                fade();
+            auto l = in, r = in;
+            render (eq, l, r, 512);
+            EXPECT_FALSE (eq.fading.load()) << c.what;
+            EXPECT_EQ (eq.getState(), ZnEQV1::idle) << c.what;
+            return l;
+        };
+        const auto fadedThenRerated = run (true);
+        EXPECT_TRUE (fadedThenRerated == run (false)) << c.what;
+        if (c.fadeOut)
+            EXPECT_NEAR (fadedThenRerated.back(), in.back(), 1e-3) << c.what;   // filtered: 0.7 away
+        else
+            EXPECT_GT (rmsDb (fadedThenRerated, 20000) - rmsDb (in, 20000), 11.0) << c.what;
+    }
+}
+
 // The control side rebuilds bands, solos and fades while the audio side processes: every block
 // stays finite and nothing is freed under the audio thread.
 TEST (EqualiserEngine, ControlChangesWhileProcessing)

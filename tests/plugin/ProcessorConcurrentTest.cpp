@@ -9,6 +9,7 @@
 #include <chrono>
 #include <functional>
 #include <thread>
+#include <vector>
 
 using namespace processor_test;
 
@@ -180,4 +181,122 @@ TEST (ProcessorConcurrent, AHostThreadPreparesAndRestoresWhileTheMessageThreadDo
     p->parameterList.drainDeferredChanges();
     EXPECT_EQ (p->fxModule.reverb.getIRType(), (int) p->parameterList.getParameter (FX_Reverb_IRType));
     EXPECT_EQ (p->fxModule.compressor.getRatio(), p->parameterList.getParameter (FX_Comp_Ratio));
+}
+
+namespace
+{
+/** An offline render on a host thread of its own: the host switches the
+    effects rack (FX-Bypassed) to each of switches in turn, before the given
+    block (before the preparation when atBlock is -1, as a host sets its
+    parameters before it exports), and plays a note on block 2. While
+    busyMessageThread is set, the message thread does the work left to it at
+    every moment it may: after each of the host's changes before the
+    preparation, and then all the time while the blocks render; otherwise it
+    does nothing until the render ends. The output of every block, both
+    channels. */
+std::vector<float> renderSwitchingTheRack (bool rackOnAtStart, const std::vector<bool>& switches, int atBlock,
+                                           bool busyMessageThread)
+{
+    constexpr int blocks = 24;
+    installSmallInstrument();
+    auto p = std::make_unique<Qel2AudioProcessor>();
+    p->waitForLoad();
+    // Every block of the rack sounds while the rack is in use.
+    for (const int id : { FX_Comp_Toggle, FX_EQ_Toggle, FX_Delay_Toggle, FX_Reverb_Toggle })
+        p->setParameterFromGUI (id, 1.0f, nullptr);
+    p->setParameterFromGUI (FX_Bypassed, rackOnAtStart ? 1.0f : -1.0f, nullptr);
+    p->parameterList.drainDeferredChanges();
+
+    // The host's changes before the preparation, one at a time, each followed
+    // by the message thread's turn: odd, the host's change made; even, the
+    // message thread's turn over. Past them, the render; -1 once it ended.
+    std::atomic<int> step { 0 };
+    const int changesFirst = atBlock < 0 ? (int) switches.size() : 0;
+    std::vector<float> out;
+    std::thread host ([&]
+    {
+        const auto hostSets = [&] (bool on) { p->parameterList.setParameter (FX_Bypassed, on ? 1.0f : -1.0f); };
+        for (int i = 0; i < changesFirst; ++i)
+        {
+            hostSets (switches[(size_t) i]);
+            step = 2 * i + 1;
+            while (step.load() != 2 * i + 2)
+                std::this_thread::yield();
+        }
+        p->setNonRealtime (true);
+        p->prepareToPlay (48000.0, blockFrames);
+        for (int b = 0; b < blocks; ++b)
+        {
+            if (b == atBlock)
+                for (const bool on : switches)
+                    hostSets (on);   // a host's automation arrives before its block, on its thread
+            juce::AudioBuffer<float> buffer (2, blockFrames);
+            buffer.clear();
+            juce::MidiBuffer midi;
+            if (b == 2)
+                midi.addEvent (juce::MidiMessage::noteOn (1, 40, (juce::uint8) 110), 100);
+            p->processBlock (buffer, midi);
+            for (int c = 0; c < 2; ++c)
+                out.insert (out.end(), buffer.getReadPointer (c), buffer.getReadPointer (c) + blockFrames);
+        }
+        step = -1;
+    });
+    for (int i = 0; i < changesFirst; ++i)
+    {
+        while (step.load() != 2 * i + 1)
+            std::this_thread::yield();
+        if (busyMessageThread)
+            p->parameterList.drainDeferredChanges();
+        step = 2 * i + 2;
+    }
+    while (step.load() != -1)
+        if (busyMessageThread)
+            p->parameterList.drainDeferredChanges();
+        else
+            std::this_thread::yield();
+    host.join();
+    return out;
+}
+} // namespace
+
+TEST (ProcessorConcurrent, AnOfflineRenderThatSwitchesTheRackIsTheSameWhateverTheMessageThreadDoes)
+{
+    // The switch starts the equaliser's and the reverb's fades (or the
+    // equaliser's fade-in and the reverb's reset): offline they are heard
+    // from the block that brings the switch, never from where the message
+    // thread happened to be.
+    struct Case
+    {
+        const char* what;
+        bool rackOnAtStart;
+        std::vector<bool> switches;
+        int atBlock;
+    };
+    const Case cases[] {
+        { "off before the preparation", true, { false }, -1 },
+        { "on before the preparation", false, { true }, -1 },
+        { "off and on again before the preparation", true, { false, true }, -1 },
+        { "on and off again before the preparation", false, { true, false }, -1 },
+        { "off at the first block", true, { false }, 0 },
+        { "on at the first block", false, { true }, 0 },
+        { "off mid-render", true, { false }, 9 },
+        { "on mid-render", false, { true }, 9 },
+    };
+    const auto firstDifference = [] (const std::vector<float>& a, const std::vector<float>& b)
+    {
+        const auto differs = std::mismatch (a.begin(), a.end(), b.begin(), b.end());
+        return differs.first == a.end() && differs.second == b.end() ? juce::String ("none")
+                                                                       : "in block " + juce::String ((differs.first - a.begin()) / (2 * blockFrames));
+    };
+    for (const auto& c : cases)
+    {
+        const auto quiet = renderSwitchingTheRack (c.rackOnAtStart, c.switches, c.atBlock, false);
+        const auto busy = renderSwitchingTheRack (c.rackOnAtStart, c.switches, c.atBlock, true);
+        EXPECT_EQ (firstDifference (quiet, busy), juce::String ("none")) << c.what << ": with the message thread busy";
+        // Changes made before the preparation are the first block's.
+        if (c.atBlock < 0)
+            EXPECT_EQ (firstDifference (quiet, renderSwitchingTheRack (c.rackOnAtStart, c.switches, 0, false)), juce::String ("none"))
+                << c.what << ": against the same changes on the rendering thread before the first block";
+        EXPECT_GT (*std::max_element (quiet.begin(), quiet.end()), 0.01f) << c.what << ": the note sounds";
+    }
 }

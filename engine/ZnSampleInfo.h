@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -18,9 +20,29 @@ struct ZnSampleInfo
     static constexpr int32_t maxTuneCents = 100;
     static constexpr float maxGain = 2.0f;
 
-    static constexpr bool isTuneInRange (int64_t cents) noexcept { return cents >= -maxTuneCents && cents <= maxTuneCents; }
-    /** False for a value that is not a number. */
-    static constexpr bool isGainInRange (double gain) noexcept { return gain >= 0.0 && gain <= (double) maxGain; }
+    /** What the field holds when a database record does not give it. */
+    static constexpr int32_t defaultTune = 0;
+    static constexpr float defaultGain = 0.0f;
+
+    /** A tune or gain as a file gives it (a database record, a tuning file),
+        as the sample takes it: past its range, at the bound it passed; not a
+        finite number, `unchanged` (a record's default, a tuned sample's
+        current value), as if the file did not give it. Both readers go
+        through here, so one value plays the same from either file. */
+    static int32_t tuneFromFile (double cents, int32_t unchanged) noexcept
+    {
+        if (! std::isfinite (cents))
+            return unchanged;
+        return (int32_t) std::lround (std::clamp (cents, (double) -maxTuneCents, (double) maxTuneCents));
+    }
+    /** Checked as a double: a value beyond a float's range is at the bound,
+        not infinite. */
+    static float gainFromFile (double gain, float unchanged) noexcept
+    {
+        if (! std::isfinite (gain))
+            return unchanged;
+        return (float) std::clamp (gain, 0.0, (double) maxGain);
+    }
 
     /** 0 for a value that is not a number. */
     float boundedGain() const noexcept
@@ -46,8 +68,8 @@ struct ZnSampleInfo
     int64_t cueStartPos = 0;      // frames preloaded beyond the head for streamed samples
     int32_t cueHeadCount = 0;
     int32_t preloadedBlocks = 0;
-    std::atomic<int32_t> tune { 0 };   // cents
-    std::atomic<float> gain { 0.0f };  // linear factor
+    std::atomic<int32_t> tune { defaultTune };   // cents
+    std::atomic<float> gain { defaultGain };     // linear factor
     int32_t useCue = 0;
     int64_t cueOffset = 0;        // record frames skipped before frame 0
     int64_t cueNumFrames = 0;

@@ -54,8 +54,7 @@ public:
         fileNameRefused = 9,      // a file name that would leave the instrument folder
         cancelled = 10,           // the load was cancelled
         boundsExceeded = 11       // more groups, cycle groups, samples or files than a database may hold,
-                                  // more to preload beyond the heads than its files allow (maxPreloadPerFileFloat),
-                                  // or a sample's tune, gain or loop out of its range (ZnSampleInfo)
+                                  // or more to preload beyond the heads than its files allow (maxPreloadPerFileFloat)
     };
 
     /** What one database may hold; past any of these it is refused whole

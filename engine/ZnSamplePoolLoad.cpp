@@ -446,15 +446,13 @@ private:
         info.loopStartPos = readInteger (e, "LoopStartPos");
         info.loopEndPos = readInteger (e, "LoopEndPos");
         info.cueStartPos = readInteger (e, "CueStartPos");
-        // Tune and gain outside the range a tuning file may set refuse the
-        // database (ZnSampleInfo::maxTuneCents, maxGain): a step or a level
-        // past them is no correction but a damaged record.
-        const int64_t tune = readInteger (e, "Tune");
-        const double gain = readDecimal (e, "Gain");
-        if (! ZnSampleInfo::isTuneInRange (tune) || ! ZnSampleInfo::isGainInRange (gain))
-            return boundsExceeded;
-        info.tune = (int32_t) tune;
-        info.gain = (float) gain;
+        // Tune and gain as a tuning file sets them: past their range at the
+        // bound, so one stray record plays rather than silencing the
+        // instrument. The tune is read whole (64 bits, so a value past an
+        // int does not wrap into range) and the gain as a double (a value
+        // past a float's range is at the bound, not infinite).
+        info.tune = ZnSampleInfo::tuneFromFile ((double) readInteger (e, "Tune"), ZnSampleInfo::defaultTune);
+        info.gain = ZnSampleInfo::gainFromFile (readDecimal (e, "Gain"), ZnSampleInfo::defaultGain);
         info.useCue = readInt (e, "UseCue");
         info.cueOffset = readInteger (e, "CueOffset");
         info.cueNumFrames = readInteger (e, "CueNumFrames");
@@ -499,8 +497,13 @@ private:
             info.endSamplePos = (int64_t) numFrames - 1;
         if (info.loopEndPos == 0)
             info.loopEndPos = info.endSamplePos;
+        // A loop that does not lie forwards within the record is dropped:
+        // the sample plays once, to its end, as recorded. Its points clamped
+        // into the record would make a loop no one chose: one past the
+        // record's end would become a frame or two there, played on as a
+        // buzz or a held level.
         if (info.useLoop != 0 && ! isLoopInRecord (info.loopStartPos, info.loopEndPos, numFrames))
-            return boundsExceeded;
+            info.useLoop = 0;
         return loaded;
     }
 

@@ -4,7 +4,6 @@
 #include "foundation/ZnSafeXml.h"
 
 #include <algorithm>
-#include <cmath>
 #include <mutex>
 #include <tuple>
 #include <unordered_map>
@@ -55,11 +54,6 @@ bool ZnSamplePool::saveTuning (const std::vector<ZnSample*>& samples, const juce
 
 namespace
 {
-// What a tuning file may set: cents, and a linear gain factor.
-constexpr double maxTune = ZnSampleInfo::maxTuneCents;
-constexpr double minTune = -maxTune;
-constexpr double maxGain = ZnSampleInfo::maxGain;
-
 /** One group's samples as a tuning file addresses them, built once per
     loadTuning for each group its entries name. For each cycle group in
     order, the first sample of each cycle, sorted by velocity layer and
@@ -158,25 +152,21 @@ bool ZnSamplePool::loadTuning (const juce::String& path)
         const int velLayer = e->getStringAttribute ("VelLayer").getIntValue();
         const int cycle = e->getStringAttribute ("Cycle").getIntValue();
         const int id = e->getStringAttribute ("ID").getIntValue();
-        // Tune in cents within -100..100, Gain as a factor within 0..2. A
-        // value that is not a finite number leaves the sample as it was (one
-        // file must not make every voice non-finite); an entry without
-        // "Gain" keeps the sample's gain (0 would silence it).
+        // Tune and gain as a database record gives them (ZnSampleInfo::
+        // tuneFromFile, gainFromFile): past their range at the bound; a
+        // value that is not a finite number leaves the sample's own, as an
+        // entry without "Gain" does (0 would silence it).
         const double tuneValue = e->getStringAttribute ("Tune").getDoubleValue();
-        const double gainValue = e->getStringAttribute ("Gain").getDoubleValue();
-        if (! std::isfinite (tuneValue) || ! std::isfinite (gainValue))
-            continue;
-        const int tune = (int) std::lround (juce::jlimit (minTune, maxTune, tuneValue));
         const bool hasGain = e->hasAttribute ("Gain");
-        const float gain = (float) juce::jlimit (0.0, maxGain, gainValue);
+        const double gainValue = e->getStringAttribute ("Gain").getDoubleValue();
 
         auto apply = [&] (ZnSample* sample)
         {
             if (sample == nullptr)
                 return;
-            sample->info.tune = tune;
+            sample->info.tune = ZnSampleInfo::tuneFromFile (tuneValue, sample->info.tune.load());
             if (hasGain)
-                sample->info.gain = gain;
+                sample->info.gain = ZnSampleInfo::gainFromFile (gainValue, sample->info.gain.load());
             sample->info.sampleId = id;
         };
 

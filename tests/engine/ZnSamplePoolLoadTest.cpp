@@ -10,7 +10,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
+#include <optional>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -288,18 +290,24 @@ TEST (ZnSamplePoolLoad, GrownDatabasesLoadOrAreRefusedWholeAtTheirBounds)
     const auto longOffsets = fx.writeCompactFile ("long.zcf", { SampleDbFixture::ramp16 (11026), SampleDbFixture::ramp16 (11026) });
     const auto largestHead = SampleDbFixture::simpleDatabase ("CuesAtTheLargestHead", 79, "Sus", "long.zcf", longOffsets,
                                                               "CueStartPos=\"11026\"");
-    // One sample of a.zcf (8 frames) with these settings in place of Gain="1".
+    // Two samples of a.zcf (8 frames), notes 40 and 41: the first with these
+    // settings in place of Gain="1", the second plain.
     const auto recorded = [offset] (const std::string& db, const std::string& settings)
     {
-        return SampleDbFixture::simpleDatabase (db, 79, "Sus", "a.zcf", { offset })
-            .replace ("Gain=\"1\"", juce::String (settings));
+        return SampleDbFixture::simpleDatabase (db, 79, "Sus", "a.zcf", { offset, offset })
+            .replaceFirstOccurrenceOf ("Gain=\"1\"", juce::String (settings));
     };
+    // What the first of those samples holds once loaded.
+    struct Stored { int32_t tune; float gain; int32_t useLoop = 0; };
     using S = DbShapes::Shape;
     constexpr int files = ZnSamplePool::maxCompactFilesPerDatabase, groups = ZnSamplePool::maxGroupsPerDatabase,
                   cycleGroups = ZnSamplePool::maxCycleGroupsPerDatabase, samples = ZnSamplePool::maxSamplesPerDatabase,
                   perGroup = ZnSamplePool::maxCycleGroupsPerGroup, perCycleGroup = ZnSamplePool::maxSamplesPerCycleGroup;
     constexpr auto loaded = ZnSamplePool::loaded, refused = ZnSamplePool::boundsExceeded;
-    struct Case { const char* name; juce::String xml; int code; int samples; int headFrames = 16; };
+    struct Case { const char* name; juce::String xml; int code; int samples; int headFrames = 16; std::optional<Stored> first = {}; };
+    // Both samples load, the first holding what it stores.
+    const auto record = [&recorded] (const char* db, const std::string& settings, Stored stored)
+    { return Case { db, recorded (db, settings), ZnSamplePool::loaded, 2, 16, stored }; };
     const Case cases[] {
         // Duplicates and a comment: the framework's tree, copied.
         { "Duplicates256K", shaped ("Duplicates256K", S::duplicateAttributes, 256 << 10), loaded, 2 },
@@ -328,32 +336,40 @@ TEST (ZnSamplePoolLoad, GrownDatabasesLoadOrAreRefusedWholeAtTheirBounds)
         { "CuesPastThePreloadBound", cued ("CuesPastThePreloadBound", 10), refused, 0 },
         { "CueCopies", cueCopies ("CueCopies"), refused, 0 },
         { "CuesAtTheLargestHead", largestHead, loaded, 2, 65536 },
-        // A sample's level, rate and loop within the ranges a tuning file
-        // sets and its record holds; one step past any of them is refused.
-        { "GainAtMost", recorded ("GainAtMost", "Gain=\"2\""), loaded, 1 },
-        { "GainNone", recorded ("GainNone", "Gain=\"0\""), loaded, 1 },
-        { "GainPast", recorded ("GainPast", "Gain=\"2.0001\""), refused, 0 },
-        { "GainBeyondAFloat", recorded ("GainBeyondAFloat", "Gain=\"1e39\""), refused, 0 },
-        { "GainHuge", recorded ("GainHuge", "Gain=\"1e30\""), refused, 0 },
-        { "GainNegative", recorded ("GainNegative", "Gain=\"-0.5\""), refused, 0 },
-        { "TuneAtMost", recorded ("TuneAtMost", "Gain=\"1\" Tune=\"100\""), loaded, 1 },
-        { "TuneAtLeast", recorded ("TuneAtLeast", "Gain=\"1\" Tune=\"-100\""), loaded, 1 },
-        { "TunePast", recorded ("TunePast", "Gain=\"1\" Tune=\"101\""), refused, 0 },
-        { "TuneBelow", recorded ("TuneBelow", "Gain=\"1\" Tune=\"-101\""), refused, 0 },
-        { "TuneTwoDecades", recorded ("TuneTwoDecades", "Gain=\"1\" Tune=\"24000\""), refused, 0 },
-        { "TuneBeyondAnInt", recorded ("TuneBeyondAnInt", "Gain=\"1\" Tune=\"4294967396\""), refused, 0 },
-        { "LoopWholeRecord", recorded ("LoopWholeRecord", "Gain=\"1\" UseLoop=\"1\" LoopStartPos=\"0\" LoopEndPos=\"8\""), loaded, 1 },
-        { "LoopOneFrame", recorded ("LoopOneFrame", "Gain=\"1\" UseLoop=\"2\" LoopStartPos=\"6\" LoopEndPos=\"7\""), loaded, 1 },
-        { "LoopToTheDefaultEnd", recorded ("LoopToTheDefaultEnd", "Gain=\"1\" UseLoop=\"1\" LoopStartPos=\"3\""), loaded, 1 },
-        { "LoopEndPast", recorded ("LoopEndPast", "Gain=\"1\" UseLoop=\"1\" LoopStartPos=\"0\" LoopEndPos=\"9\""), refused, 0 },
-        { "LoopPastTheRecord", recorded ("LoopPastTheRecord", "Gain=\"1\" UseLoop=\"1\" LoopStartPos=\"64\" LoopEndPos=\"65\""),
-          refused, 0 },
-        { "LoopStartNegative", recorded ("LoopStartNegative", "Gain=\"1\" UseLoop=\"1\" LoopStartPos=\"-1\" LoopEndPos=\"4\""),
-          refused, 0 },
-        { "LoopEmpty", recorded ("LoopEmpty", "Gain=\"1\" UseLoop=\"1\" LoopStartPos=\"4\" LoopEndPos=\"4\""), refused, 0 },
-        { "LoopBackwards", recorded ("LoopBackwards", "Gain=\"1\" UseLoop=\"1\" LoopStartPos=\"5\" LoopEndPos=\"2\""), refused, 0 },
-        { "LoopUnusedPastTheRecord", recorded ("LoopUnusedPastTheRecord", "Gain=\"1\" UseLoop=\"0\" LoopStartPos=\"64\" LoopEndPos=\"65\""),
-          loaded, 1 },
+        // A sample's level and rate past the ranges a tuning file sets play at
+        // the bound it passed, as the tuning file sets them; one that is not
+        // a finite number takes the field's default, as if not given. A loop
+        // that does not lie forwards within its record is dropped. The other
+        // sample still sounds.
+        record ("GainAtMost", "Gain=\"2\"", { 0, 2.0f }),
+        record ("GainNone", "Gain=\"0\"", { 0, 0.0f }),
+        record ("GainPast", "Gain=\"2.0001\"", { 0, 2.0f }),
+        record ("GainBeyondAFloat", "Gain=\"1e39\"", { 0, 2.0f }),
+        record ("GainHuge", "Gain=\"1e30\"", { 0, 2.0f }),
+        record ("GainNegative", "Gain=\"-0.5\"", { 0, 0.0f }),
+        record ("GainNotANumber", "Gain=\"nan\" Tune=\"7\"", { 7, 0.0f }),
+        record ("GainInfinite", "Gain=\"inf\"", { 0, 0.0f }),
+        record ("GainMinusInfinite", "Gain=\"-INF\"", { 0, 0.0f }),
+        record ("TuneAtMost", "Gain=\"1\" Tune=\"100\"", { 100, 1.0f }),
+        record ("TuneAtLeast", "Gain=\"1\" Tune=\"-100\"", { -100, 1.0f }),
+        record ("TunePast", "Gain=\"1\" Tune=\"101\"", { 100, 1.0f }),
+        record ("TuneBelow", "Gain=\"1\" Tune=\"-101\"", { -100, 1.0f }),
+        record ("TuneTwoDecades", "Gain=\"1\" Tune=\"24000\"", { 100, 1.0f }),
+        record ("TuneBeyondAnInt", "Gain=\"1\" Tune=\"4294967396\"", { 100, 1.0f }),
+        // 2^32 + 1: an int would hold 1.
+        record ("TuneWrappingToOne", "Gain=\"1\" Tune=\"4294967297\"", { 100, 1.0f }),
+        record ("TuneFarBelow", "Gain=\"1\" Tune=\"-99999999999999999999\"", { -100, 1.0f }),
+        record ("LoopWholeRecord", "Gain=\"1\" UseLoop=\"1\" LoopStartPos=\"0\" LoopEndPos=\"8\"", { 0, 1.0f, 1 }),
+        record ("LoopOneFrame", "Gain=\"1\" UseLoop=\"2\" LoopStartPos=\"6\" LoopEndPos=\"7\"", { 0, 1.0f, 2 }),
+        record ("LoopToTheDefaultEnd", "Gain=\"1\" UseLoop=\"1\" LoopStartPos=\"3\"", { 0, 1.0f, 1 }),
+        record ("LoopEndPast", "Gain=\"1\" UseLoop=\"1\" LoopStartPos=\"0\" LoopEndPos=\"9\"", { 0, 1.0f, 0 }),
+        record ("LoopPastTheRecord", "Gain=\"1\" UseLoop=\"1\" LoopStartPos=\"64\" LoopEndPos=\"65\"", { 0, 1.0f, 0 }),
+        record ("LoopStartNegative", "Gain=\"1\" UseLoop=\"1\" LoopStartPos=\"-1\" LoopEndPos=\"4\"", { 0, 1.0f, 0 }),
+        record ("LoopEmpty", "Gain=\"1\" UseLoop=\"1\" LoopStartPos=\"4\" LoopEndPos=\"4\"", { 0, 1.0f, 0 }),
+        record ("LoopBackwards", "Gain=\"1\" UseLoop=\"1\" LoopStartPos=\"5\" LoopEndPos=\"2\"", { 0, 1.0f, 0 }),
+        // 2^32 + 4 frames: 4 as an int.
+        record ("LoopEndBeyondAnInt", "Gain=\"1\" UseLoop=\"2\" LoopStartPos=\"0\" LoopEndPos=\"4294967300\"", { 0, 1.0f, 0 }),
+        record ("LoopUnusedPastTheRecord", "Gain=\"1\" UseLoop=\"0\" LoopStartPos=\"64\" LoopEndPos=\"65\"", { 0, 1.0f, 0 }),
     };
 
     ZnSamplePool pool;
@@ -372,6 +388,28 @@ TEST (ZnSamplePoolLoad, GrownDatabasesLoadOrAreRefusedWholeAtTheirBounds)
                 for (auto& cycleGroup : g->cycleGroups)
                     loadedSamples += (int) cycleGroup->samples.size();
         EXPECT_EQ (loadedSamples, c.samples) << c.name;
+        if (c.first && c.code == loaded)
+        {
+            if (auto* s = firstSample (pool, c.name, "Sus", 40); s != nullptr)
+            {
+                EXPECT_EQ (s->info.tune, c.first->tune) << c.name;
+                EXPECT_EQ (s->info.gain, c.first->gain) << c.name;
+                EXPECT_EQ (s->info.useLoop, c.first->useLoop) << c.name;
+            }
+            else
+                ADD_FAILURE() << c.name << ": no sample at note 40";
+            // The other sample is found for its note and sounds.
+            ZnGroup* group = nullptr;
+            int32_t counter = 0;
+            const int32_t thresholds[] { 95, 63, 31 };
+            if (const auto* other = pool.findSample (c.name, 79, 41, 100, thresholds, group, 0, counter, nullptr); other != nullptr)
+            {
+                EXPECT_EQ (other->info.gain, 1.0f) << c.name;
+                EXPECT_TRUE (std::any_of (other->head.begin(), other->head.end(), [] (float x) { return x != 0.0f; })) << c.name;
+            }
+            else
+                ADD_FAILURE() << c.name << ": no sample at note 41";
+        }
         if (c.code == loaded)
             pool.removeDB (c.name);
         EXPECT_EQ (pool.getGroups(), keptGroups) << c.name;

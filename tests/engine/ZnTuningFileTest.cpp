@@ -112,6 +112,12 @@ TEST_F (TuningTest, FileFormsAndFailures)
         { "<Infos/>", true, 3, 2.0f, 9 },
         { padded (ZnSamplePool::maxTuningFileBytes + 1), false, 3, 2.0f, 9 },
         { padded (ZnSamplePool::maxTuningFileBytes), true, 4, 1.0f, 4 },
+        // Each value as a database record gives it: past its range at the
+        // bound; not a finite number, the sample keeps its own, and the
+        // entry's other values still apply.
+        { "<Infos><SampleInfo><Sample ID=\"10\" DBName=\"QELFg\" Articulation=\"Sustain E\" RootNote=\"40\" VelLayer=\"0\" Cycle=\"0\" Tune=\"nan\" Gain=\"1e39\"/></SampleInfo></Infos>", true, 4, 2.0f, 10 },
+        { "<Infos><SampleInfo><Sample ID=\"11\" DBName=\"QELFg\" Articulation=\"Sustain E\" RootNote=\"40\" VelLayer=\"0\" Cycle=\"0\" Tune=\"-24000\" Gain=\"NaN\"/></SampleInfo></Infos>", true, -100, 2.0f, 11 },
+        { "<Infos><SampleInfo><Sample ID=\"12\" DBName=\"QELFg\" Articulation=\"Sustain E\" RootNote=\"40\" VelLayer=\"0\" Cycle=\"0\" Tune=\"inf\" Gain=\"-inf\"/></SampleInfo></Infos>", true, -100, 2.0f, 12 },
     };
     (void) id;
     for (const auto& c : cases)

@@ -287,7 +287,9 @@ TEST_F (TuningBarTest, TuningFilesCannotSetValuesOutOfRange)
     ASSERT_NE (samples, nullptr);
     ASSERT_GE (samples->getNumChildElements(), 4);
     struct Case { const char* tune; const char* gain; int expectedTune; float expectedGain; };
-    const Case cases[] { { "nan", "1.5", 5, 0.5f }, { "inf", "nan", 5, 0.5f }, { "5000", "-3", 100, 0.0f }, { "-3", "5000", -3, 2.0f } };
+    // A value that is not a finite number leaves the sample's own; the
+    // entry's other value still applies.
+    const Case cases[] { { "nan", "1.5", 5, 1.5f }, { "inf", "nan", 5, 0.5f }, { "5000", "-3", 100, 0.0f }, { "-3", "5000", -3, 2.0f } };
     for (int i = 0; i < 4; ++i)
     {
         bar->sampleList[(size_t) i]->info.tune = 5;

@@ -266,8 +266,11 @@ void ZnTabPlayer::releaseHeldNotes (const SoundingNotes& notes)
         const auto& last = lastNoteEffects[(size_t) s];
         if (heldCount[(size_t) s] > 0 && ! last.hammer && ! last.slide)
         {
-            if (! note.tied)
-                sendCtrl (ZnCtrlMsg::groupRelease, s, heldNotes[(size_t) s][0].fret, 0);
+            // The held note sounds at capo + fret, as every other message
+            // of the player names it; off the neck it never sounded.
+            const int fret = neckFret (heldNotes[(size_t) s][0].fret);
+            if (! note.tied && fret >= 0)
+                sendCtrl (ZnCtrlMsg::groupRelease, s, fret, 0);
             clearHeld (s);
         }
         if (note.effect.letRing)

@@ -1,5 +1,6 @@
 // What the tab player sends for one beat.
 #include "TabPlayerFixture.h"
+#include "TabTestSupport.h"
 
 #include "tab/ZnGPIFReader.h"
 
@@ -204,10 +205,25 @@ TEST (TabBeatPlaying, LetRingLastsUntilTheStringIsPlayedARestOrTheBarLine)
                             measure ({ beat (1, { note (3, 2) }) }) },
           "ctrl t1 s0 f5", 88201 },
     };
+    // The same notes two frets lower under a capo of 2 sound where these do:
+    // every message, the let-ring releases included, names capo + fret.
+    const auto underCapo = [] (std::vector<ZnTabMeasure> measures)
+    {
+        for (auto& m : measures)
+            for (auto& b : m.beats)
+                for (auto& n : b.voices[0].notes)
+                    n.fret -= 2;
+        auto s = song (std::move (measures));
+        s->tracks[0].capo = 2;
+        return s;
+    };
     for (const auto& c : cases)
     {
         PlayerFixture f;
         play (f, song (c.measures), 22050L * 4 + 10);
+        PlayerFixture capo;
+        play (capo, underCapo (c.measures), 22050L * 4 + 10);
+        EXPECT_EQ (capo.engine.calls, f.engine.calls) << c.name << " under a capo of 2";
         const auto ends = f.engine.callsWith (c.end);
         ASSERT_FALSE (ends.empty()) << c.name;
         EXPECT_NEAR ((double) std::stol (ends[0]), (double) c.frame, 1.0) << c.name;
@@ -221,6 +237,16 @@ TEST (TabBeatPlaying, LetRingLastsUntilTheStringIsPlayedARestOrTheBarLine)
                     << c.name << ": " << call;
             }
         }
+    }
+    // A let-ring note off the neck (capo 2 + fret 21) never sounded: the
+    // next note on its string releases nothing.
+    {
+        PlayerFixture f;
+        auto s = song ({ measure ({ beat (4, { ring (21) }), beat (4, { note (4, 3) }), beat (2) }) });
+        s->tracks[0].capo = 2;
+        play (f, std::move (s), 22050L * 2 + 10);
+        EXPECT_TRUE (f.engine.callsWith ("ctrl t3").empty());
+        EXPECT_EQ (f.engine.callsWith ("ctrl t0").size(), 1u);
     }
 }
 
@@ -325,4 +351,43 @@ TEST (TabBeatPlaying, ANoteListedManyTimesSoundsOnce)
         for (const int listings : { 2, 33, 40 })
             EXPECT_EQ (sent (c.make (listings)), once) << c.name << " " << listings;
     }
+}
+
+TEST (TabBeatPlaying, TheDemoSongLetRingUnderACapoSoundsAsTwoFretsUp)
+{
+    // The demo song's bass track with every note let ring, played as written
+    // under a capo of 2 and two frets up without one: the player sends the
+    // same messages at the same frames (the let-ring releases included).
+    TAB_REQUIRE_DATA();
+    const auto bytes = tabtest::loadBytes ("Demo v5.gp5");
+    const auto read = [&] (int capo, int raise)
+    {
+        auto s = std::make_unique<ZnTabSong>();
+        EXPECT_EQ (tabtest::readBytes (bytes, *s), "");
+        auto bass = std::find_if (s->tracks.begin(), s->tracks.end(), [] (const ZnTabTrack& t) { return t.strings.size() == 4; });
+        EXPECT_NE (bass, s->tracks.end());
+        ZnTabTrack track = *bass;
+        track.capo = capo;
+        for (auto& m : track.measures)
+            for (auto& b : m.beats)
+                for (auto& n : b.voices[0].notes)
+                {
+                    n.effect.letRing = true;
+                    n.fret += raise;
+                    n.effect.graceFret += raise;
+                    n.effect.trillFret += raise;
+                }
+        s->tracks = { std::move (track) };
+        return s;
+    };
+    const auto sent = [] (std::unique_ptr<ZnTabSong> s)
+    {
+        PlayerFixture f;
+        play (f, std::move (s), 44100L * 30);
+        return f.engine.calls;
+    };
+    const auto plain = sent (read (0, 2));
+    EXPECT_GT (std::count_if (plain.begin(), plain.end(), [] (const std::string& m) { return m.find (" ctrl t3 ") != std::string::npos; }),
+               0);
+    EXPECT_EQ (sent (read (2, 0)), plain);
 }

@@ -68,3 +68,44 @@ TEST (HostHeldNote, FallsAndDarkensThenHoldsASteadyTail)
             }
         }
 }
+
+// A legato note holds as long as its key: keys 47 and 49 overlapping on the
+// A string (automatic legato "HP", the default) make a hammer-on up and a
+// pull-off down. From 50 ms to 0.5 s after the second key, in 50 ms windows,
+// the legato note stays within 6 dB of the same note played alone.
+TEST (HostHeldNote, ALegatoNoteHoldsAsTheNotePlayedAlone)
+{
+    HostDataRoot root (DemoInstrument::full, HostDataRoot::defaultTimeoutMs, { 47, 49 });
+    ASSERT_TRUE (root.ok);
+    constexpr double firstAt = 0.1, secondAt = 0.6;
+    const auto render = [&] (const juce::StringArray& notes)
+    {
+        const auto wav = root.file ("legato.wav");
+        juce::StringArray args { "--rate", "44100", "--seconds", "1.4", "--out", wav.getFullPathName() };
+        for (const auto& n : notes)
+            args.addArray ({ "--note", n });
+        CommandResult result;
+        root.run (args, result);
+        EXPECT_EQ (result.exitCode, 0) << result.output;
+        double rate = 0.0;
+        return readHostWavMono (wav, rate);
+    };
+    struct Case { const char* name; int first, second; };
+    const Case cases[] = { { "hammer-on", 47, 49 }, { "pull-off", 49, 47 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto key = [] (double at, int note, double length)
+        {
+            return juce::String (at) + ":" + juce::String (note) + ":100:" + juce::String (length);
+        };
+        const auto legato = render ({ key (firstAt, c.first, 0.7), key (secondAt, c.second, 0.7) });
+        const auto alone = render ({ key (secondAt, c.second, 0.7) });
+        ASSERT_GE (legato.size(), (size_t) (1.4 * 44100) - 1);
+        ASSERT_EQ (legato.size(), alone.size());
+        const int window = 2205;
+        for (int from = (int) ((secondAt + 0.05) * 44100); from + window <= (int) ((secondAt + 0.5) * 44100); from += window)
+            EXPECT_NEAR (levelDb (legato, from, window), levelDb (alone, from, window), 6.0)
+                << "at " << from / 44100.0 - secondAt << " s";
+    }
+}

@@ -52,39 +52,46 @@ TEST (DemoInstrumentWriter, CoversEveryGroupTheControlModuleAsksFor)
 // Every loop lies in the steady tail of its recording and spans whole
 // periods: the frames a wrap joins (with the player's crossfade before the
 // loop end) repeat those before the loop start, so a wrap changes nothing.
+// The small instrument, and the full one at a few notes (every group,
+// legato notes included).
 TEST (DemoInstrumentWriter, LoopsRepeatASteadyTail)
 {
-    ScopedTempDir dir;
-    DemoInstrumentWriter::Options options;
-    options.small = true;
-    options.keepPcm = true;
-    DemoInstrumentWriter writer (options);
-    ASSERT_EQ (writer.write (dir.get()), juce::String());
-    int looped = 0;
-    for (const auto& r : writer.records())
+    DemoInstrumentWriter::Options small, full;
+    small.small = true;
+    full.onlyNotes = { 35, 45, 57, 69, 88 };
+    for (auto options : { small, full })
     {
-        if (! r.looped)
-            continue;
-        ++looped;
-        const int64_t length = r.loopEnd - r.loopStart;
-        const int32_t lsb = r.bytesPerSample == 2 ? 1 : 256;   // one 16-bit step
-        ASSERT_GE (r.loopStart - 441, 0) << r.groupName;
-        for (int64_t i = r.loopStart - 441; i + length <= r.loopEnd; ++i)
-            for (int c = 0; c < r.channels; ++c)
-            {
-                const auto a = r.pcm[(size_t) (i * r.channels + c)];
-                const auto b = r.pcm[(size_t) ((i + length) * r.channels + c)];
-                ASSERT_LE (std::abs (a - b), lsb) << r.groupName << " note " << r.rootNote << " frame " << i;
-            }
+        ScopedTempDir dir;
+        options.keepPcm = true;
+        DemoInstrumentWriter writer (options);
+        ASSERT_EQ (writer.write (dir.get()), juce::String());
+        int looped = 0;
+        for (const auto& r : writer.records())
+        {
+            if (! r.looped)
+                continue;
+            ++looped;
+            const int64_t length = r.loopEnd - r.loopStart;
+            const int32_t lsb = r.bytesPerSample == 2 ? 1 : 256;   // one 16-bit step
+            ASSERT_GE (r.loopStart - 441, 0) << r.groupName;
+            for (int64_t i = r.loopStart - 441; i + length <= r.loopEnd; ++i)
+                for (int c = 0; c < r.channels; ++c)
+                {
+                    const auto a = r.pcm[(size_t) (i * r.channels + c)];
+                    const auto b = r.pcm[(size_t) ((i + length) * r.channels + c)];
+                    ASSERT_LE (std::abs (a - b), lsb) << r.groupName << " note " << r.rootNote << " frame " << i;
+                }
+        }
+        EXPECT_GT (looped, 0);
     }
-    EXPECT_GT (looped, 0);
 }
 
 // The plug-in plays every group at a sustain level of its own (0 dB by
 // default) from 35 ms into a recording, so a held note falls only as far as
 // its recording does before the loop: at least 24 dB from the loudest 50 ms
-// there, in every looped group (sustained and accented notes and harmonics,
-// both layers).
+// there, in every looped group (sustained and accented notes, harmonics and
+// the legato notes, which a key holds as long as a plucked one; both
+// layers).
 TEST (DemoInstrumentWriter, LoopedRecordingsFallBeforeTheirLoop)
 {
     ScopedTempDir dir;
@@ -113,7 +120,8 @@ TEST (DemoInstrumentWriter, LoopedRecordingsFallBeforeTheirLoop)
         EXPECT_GE (loudest - levelDb (r, r.loopStart, r.loopEnd - r.loopStart), 24.0)
             << r.dbName << " " << r.groupName << " note " << r.rootNote << " layer " << r.velLayer;
     }
-    EXPECT_EQ (groups, (std::set<int> { 21, 22, 23, 24, 33, 34, 35, 36, 37, 76, 77, 78, 79, 80 }));
+    EXPECT_EQ (groups, (std::set<int> { 17, 18, 19, 20, 21, 22, 23, 24, 29, 30, 31, 32, 33, 34, 35, 36, 37, 46, 47,
+                                        48, 49, 72, 73, 74, 75, 76, 77, 78, 79, 80 }));
 }
 
 // A complement recording is the DI take of the main recording at the same

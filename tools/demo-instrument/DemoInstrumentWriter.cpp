@@ -175,10 +175,12 @@ std::vector<DemoGroupPlan> DemoInstrumentWriter::mainPlan (bool small)
         plan.push_back ({ 24 - s, "Harmonic " + sn, K::harmonic, range (openNotes[s] + 10, openNotes[s] + 33), 1, 1, true, harmonicFrames, 1, 3 });
         plan.push_back ({ 28 - s, "Palm Mute Loud " + sn, K::mutedLoud, notes, 1, 2, false, 2048, 1, 2 });
         plan.push_back ({ 8 - s, "Palm Mute Soft " + sn, K::mutedSoft, notes, 1, 1, false, 2048, 1, 2 });
-        plan.push_back ({ 20 - s, "Hammer-On " + sn, K::hammer, notes, 1, 1, false, 2048, 1, 2 });
-        plan.push_back ({ 32 - s, "Pull-Off " + sn, K::hammer, notes, 1, 1, false, 2048, 1, 2 });
-        plan.push_back ({ 75 - s, "Legato Slide Up " + sn, K::slideUp, notes, 1, 1, false, 2048, 1, 2 });
-        plan.push_back ({ 49 - s, "Legato Slide Down " + sn, K::slideDown, notes, 1, 1, false, 2048, 1, 2 });
+        // A legato note sounds as long as its key is held: recorded as long
+        // as a sustained note and looped, with one layer, cycle and channel.
+        plan.push_back ({ 20 - s, "Hammer-On " + sn, K::hammer, notes, 1, 1, true, sustainFrames, 1, 2 });
+        plan.push_back ({ 32 - s, "Pull-Off " + sn, K::hammer, notes, 1, 1, true, sustainFrames, 1, 2 });
+        plan.push_back ({ 75 - s, "Legato Slide Up " + sn, K::slideUp, notes, 1, 1, true, sustainFrames, 1, 2 });
+        plan.push_back ({ 49 - s, "Legato Slide Down " + sn, K::slideDown, notes, 1, 1, true, sustainFrames, 1, 2 });
         plan.push_back ({ 57 - s, "Slide In " + sn, K::slideIn, notes, 1, 1, false, 2048, 1, 2 });
         plan.push_back ({ 71 - s, "Slide Out " + sn, K::slideOut, notes, 1, 1, false, 2048, 1, 2 });
         plan.push_back ({ 12 - s, "Fret Noise " + sn, K::fretNoise, notes, 1, 1, false, 2048, 1, 2 });

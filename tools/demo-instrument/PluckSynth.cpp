@@ -100,7 +100,11 @@ std::vector<double> PluckSynth::render (const Request& request)
         case Kind::mutedLoud: decay = 0.12; partialDamping = 1.2; maxPartials = 12; break;
         case Kind::mutedSoft: decay = 0.08; partialDamping = 1.6; maxPartials = 8; noiseLevel = 0.1; break;
         case Kind::harmonic: maxPartials = 3; partialDamping = 0.8; noiseLevel = 0.05; decay = 0.07; break;
-        case Kind::hammer: noiseLevel = 0.05; break;
+        // A hammered or slid note is the held string's new pitch: it dies
+        // away as a plucked note does, from a softer onset.
+        case Kind::hammer: decay = 0.095; partialDamping = 0.25; noiseLevel = 0.05; break;
+        case Kind::slideUp:
+        case Kind::slideDown: decay = 0.095; partialDamping = 0.25; noiseLevel = 0.1; break;
         case Kind::slap: noiseLevel = 0.6; partialDamping = 0.2; break;
         case Kind::pop: noiseLevel = 0.5; partialDamping = 0.15; decay = 1.0; break;
         case Kind::buzz: decay = 0.3; break;

@@ -82,6 +82,67 @@ TEST_F (CtrlModuleTest, ReleasingTheNewerKeyOfASustainChainOnlyDropsIt)
     EXPECT_TRUE (module->stringNotes[1].isEmpty());
 }
 
+// Automatic legato: two overlapping keys on one string make a legato note
+// ("LS" a slide, "HP" a hammer-on or pull-off). Releasing the older key while
+// the newer one is held only drops it from the chain: nothing is delivered,
+// no release and no noise, and the legato note sounds on.
+TEST_F (CtrlModuleTest, ReleasingTheOlderKeyUnderALegatoNoteSendsNothing)
+{
+    struct Case { const char* name; float autoLegato; int older, newer, group; };
+    const Case cases[] = {
+        { "LS up", 2, 47, 49, 75 - 1 },
+        { "LS down", 2, 49, 47, 49 - 1 },
+        { "HP up", 1, 47, 49, 20 - 1 },
+        { "HP down", 1, 49, 47, 32 - 1 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        set (315, c.autoLegato);
+        set (325, 1);   // the plug-in's capo logic
+        set (16, 1);    // fret sound
+        rebuild();
+        on (c.older);
+        instrument->run (100 * 16);
+        on (c.newer);
+        instrument->run (100 * 16);
+        auto log = take();
+        ASSERT_NE (find (log, ZnCtrlMsg::noteOn, c.group), nullptr);
+        ASSERT_EQ (module->stringNotes[1].size(), 2);
+
+        off (c.older);
+        instrument->run (100 * 16);
+        log = take();
+        EXPECT_TRUE (log.empty()) << log.size() << " messages, the first of group " << log[0].ext.articulation;
+        ASSERT_EQ (module->soundingNotes.size(), 1);
+        EXPECT_EQ (module->soundingNotes[0].articulation, c.group);
+        EXPECT_EQ (module->stringNotes[1].size(), 1);
+    }
+
+    // "LS" follows the slide with the hand: after 46 slid to 49 the position
+    // is fret 3, where key 47 lies on string 0 (fret 7) and key 49 on string
+    // 1 (fret 4). No legato joins them, and releasing 47 is a plain note's
+    // release, its finger noise 10 ms later included.
+    set (315, 2);
+    rebuild();
+    on (46);
+    on (49);
+    off (46);
+    off (49);
+    EXPECT_EQ (position(), 3);
+    on (47);
+    on (49);
+    take();
+    EXPECT_EQ (module->stringNotes[0].size(), 1);
+    EXPECT_EQ (module->stringNotes[1].size(), 1);
+    off (47);
+    instrument->run (20 * 16);
+    const auto log = take();
+    EXPECT_NE (find (log, ZnCtrlMsg::noteOff, 79), nullptr);
+    const auto* finger = find (log, ZnCtrlMsg::noteOn, 43);
+    EXPECT_NE (finger, nullptr);
+}
+
 class ChordLegatoTest : public CtrlModuleTest
 {
 protected:

@@ -383,7 +383,7 @@ TEST (TabBeatPlaying, TheDemoSongLetRingUnderACapoSoundsAsTwoFretsUp)
     const auto sent = [] (std::unique_ptr<ZnTabSong> s)
     {
         PlayerFixture f;
-        play (f, std::move (s), 44100L * 30);
+        play (f, std::move (s), 44100L * 240);   // past the song's end
         return f.engine.calls;
     };
     const auto plain = sent (read (0, 2));

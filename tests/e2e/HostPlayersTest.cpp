@@ -165,10 +165,14 @@ TEST (HostPlayers, BadTabAndRiffFilesAreOneLineErrors)
     ASSERT_TRUE (root.ok);
     const auto notRiff = root.file ("not.briff");
     ASSERT_TRUE (notRiff.replaceWithText ("<Other/>"));
+    // A riff under a name the plug-in never reads a riff by.
+    const auto otherName = root.file ("riff.xml");
+    ASSERT_TRUE (otherName.replaceWithText ("<Riff Measures=\"1\"/>"));
     const std::pair<const char*, juce::String> cases[] {
         { "--tab", root.file ("missing.gp5").getFullPathName() },
         { "--riff", root.file ("missing.briff").getFullPathName() },
         { "--riff", notRiff.getFullPathName() },
+        { "--riff", otherName.getFullPathName() },
     };
     for (const auto& [option, path] : cases)
     {

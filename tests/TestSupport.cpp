@@ -346,6 +346,7 @@ CommandResult runChildProcess (const juce::StringArray& arguments, int timeoutMs
         ::close (pidFd);
 
     juce::StringArray notes;
+    const bool endedByItself = processEnded.has_value();
     if (! processEnded)
     {
         ::kill (pid, SIGKILL);
@@ -367,10 +368,10 @@ CommandResult runChildProcess (const juce::StringArray& arguments, int timeoutMs
         notes.add ("runCommand: the output closed " + juce::String (early) + " ms before the process ended");
     }
 
+    // A signal that ended the process names it, whether or not a process it
+    // started still held its output; the kill at the time limit is ours.
     result.output = output.toString();
-    if (result.timedOut)
-        result.exitCode = -1;
-    else if (WIFSIGNALED (status))
+    if (endedByItself && WIFSIGNALED (status))
     {
         result.signal = WTERMSIG (status);
         result.exitCode = 128 + result.signal;
@@ -381,6 +382,8 @@ CommandResult runChildProcess (const juce::StringArray& arguments, int timeoutMs
                  << keepSignalRecord (recordFolder, arguments, pid, status, result.output, startedAt).getFullPathName();
         notes.insert (0, line);
     }
+    else if (result.timedOut)
+        result.exitCode = -1;
     else if (WIFEXITED (status))
         result.exitCode = WEXITSTATUS (status);
 

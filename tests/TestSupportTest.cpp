@@ -26,6 +26,8 @@ TEST (RunCommand, AChildReadsAsItEnded)
           "runCommand: ended by signal 11 (SIGSEGV)", 0 },
         { "ends itself with SIGKILL after a line", { "sh", "-c", "echo started; kill -KILL $$" }, 60000, 128 + SIGKILL,
           SIGKILL, "runCommand: ended by signal 9 (SIGKILL)", 8 },
+        { "ends itself with SIGSEGV while a process it started holds its output", { "sh", "-c", "sleep 3 & kill -SEGV $$" },
+          1000, 128 + SIGSEGV, SIGSEGV, "held by a process it started", 0 },
         { "exits 3 after 4 MB on each stream",
           { "sh", "-c", "head -c 4194304 /dev/zero | tr '\\0' o; head -c 4194304 /dev/zero | tr '\\0' e >&2; exit 3" },
           60000, 3, 0, "", 2 * megabytes4 },

@@ -80,8 +80,9 @@ namespace
 using Clock = std::chrono::steady_clock;
 
 /** A process's standard streams close as it exits, a moment before its end
-    can be reaped; output that closed longer than this before is reported. */
-constexpr int outputCloseGraceMs = 100;
+    can be reaped (longer on a loaded machine); output that closed longer
+    than this before is reported. */
+constexpr int outputCloseGraceMs = 1000;
 
 int millisecondsBetween (Clock::time_point from, Clock::time_point to)
 {

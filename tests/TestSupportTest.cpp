@@ -31,7 +31,7 @@ TEST (RunCommand, AChildReadsAsItEnded)
         { "exits 3 after 4 MB on each stream",
           { "sh", "-c", "head -c 4194304 /dev/zero | tr '\\0' o; head -c 4194304 /dev/zero | tr '\\0' e >&2; exit 3" },
           60000, 3, 0, "", 2 * megabytes4 },
-        { "closes its output and exits 0.5 s later", { "sh", "-c", "echo closing; exec >&- 2>&-; sleep 0.5" }, 60000, 0,
+        { "closes its output and exits 2 s later", { "sh", "-c", "echo closing; exec >&- 2>&-; sleep 2" }, 60000, 0,
           0, "ms before the process ended", -1 },
         { "runs past its time limit holding its output", { "sh", "-c", "echo waiting; exec sleep 10" }, 500, -1, 0,
           "runCommand: still running after 500 ms: killed", -1 },

@@ -84,15 +84,48 @@ inline juce::File guitarProFixtures()
     if (! guitarProFixtures().isDirectory())                                \
     GTEST_SKIP() << "no Guitar Pro fixtures at " << guitarProFixtures().getFullPathName()
 
-/** Runs a command, returning its exit code and what it printed. */
+/** How a command ran. */
 struct CommandResult
 {
+    /** The command's exit status; 128 + n when signal n ended it; -1 when it
+        could not start or ran past its time limit (it is then killed). */
     int exitCode = -1;
-    juce::String output;   // standard output and standard error
+    /** The signal that ended the command, 0 when it exited (or was killed at
+        its time limit). */
+    int signal = 0;
+    bool timedOut = false;
+    /** Standard output and standard error as they came, then a line of
+        runCommand's own for anything but a plain exit (see runCommand). */
+    juce::String output;
     /** The last non-empty line of the output. */
     juce::String lastLine() const;
 };
+
+/** Runs a command and waits for it: arguments[0] is looked up on PATH when
+    it names no folder; standard input is /dev/null, standard output and
+    standard error share one pipe, read as they come (no output is too large).
+    It returns once the command has ended and its output has closed, or after
+    timeoutMs, when a command still running is killed.
+
+    A plain exit adds nothing to the output. A line "runCommand: ..." after it
+    names the signal that ended the command, the time limit, or output that
+    closed well before the process ended (a command that closes its standard
+    streams early and exits later).
+
+    A command ended by a signal fails the calling test. Its record (the
+    signal, the test, the arguments, the output) and its core file, where the
+    system writes one (the core size limit is raised to its hard limit in the
+    child; a core the kernel's pattern sends to a program or a folder of its
+    own is named, not moved), are kept in the build folder's
+    "signalled-runs", or in $TORVELL_TEST_SIGNAL_RECORDS when set. Any
+    thread. */
 CommandResult runCommand (const juce::StringArray& arguments, int timeoutMs = 120000);
+
+/** runCommand without its verdict, for the harness's own tests: a command
+    ended by a signal does not fail the calling test, and its record and core
+    go to recordFolder (when it is File(), neither is kept and the child
+    writes no core). */
+CommandResult runChildProcess (const juce::StringArray& arguments, int timeoutMs, const juce::File& recordFolder);
 
 /** Runs work on a new thread whose stack is stackBytes (a host's loading
     thread may have no more) and waits for it to end. A stack overflow there

@@ -6,6 +6,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstdlib>
+
 /** Which demo instrument a HostDataRoot holds: the small one (sustain samples
     on notes 40 to 42) or the full one. */
 enum class DemoInstrument
@@ -61,10 +63,15 @@ public:
 
     /** Runs torvell-host on the built bundle with this data root and the extra
         arguments; result holds the exit code and output, and the return value
-        is the JSON of the last line (void when it is none). */
+        is the JSON of the last line (void when it is none). When the
+        environment names a program in TORVELL_TEST_HOST_WRAPPER, that program
+        runs with the host's command line after it (the harness's own test
+        runs the rows with a host that dies). */
     juce::var run (const juce::StringArray& extra, CommandResult& result) const
     {
         juce::StringArray args { TORVELL_HOST_PATH, TORVELL_VST3_PATH, "--data-root", dir.path() };
+        if (const char* wrapper = std::getenv ("TORVELL_TEST_HOST_WRAPPER"); wrapper != nullptr && *wrapper != 0)
+            args.insert (0, wrapper);
         args.addArray (extra);
         result = runCommand (args, runTimeoutMs);
         return juce::JSON::parse (result.lastLine());

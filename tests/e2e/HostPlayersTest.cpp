@@ -165,10 +165,14 @@ TEST (HostPlayers, BadTabAndRiffFilesAreOneLineErrors)
     ASSERT_TRUE (root.ok);
     const auto notRiff = root.file ("not.briff");
     ASSERT_TRUE (notRiff.replaceWithText ("<Other/>"));
+    // A riff under a name the plug-in never reads a riff by.
+    const auto otherName = root.file ("riff.xml");
+    ASSERT_TRUE (otherName.replaceWithText ("<Riff Measures=\"1\"/>"));
     const std::pair<const char*, juce::String> cases[] {
         { "--tab", root.file ("missing.gp5").getFullPathName() },
         { "--riff", root.file ("missing.briff").getFullPathName() },
         { "--riff", notRiff.getFullPathName() },
+        { "--riff", otherName.getFullPathName() },
     };
     for (const auto& [option, path] : cases)
     {
@@ -176,6 +180,42 @@ TEST (HostPlayers, BadTabAndRiffFilesAreOneLineErrors)
         root.run ({ option, path, "--seconds", "0.1" }, result);
         EXPECT_NE (result.exitCode, 0) << option << " " << path;
         EXPECT_TRUE (result.lastLine().contains ("error")) << result.output;
+    }
+}
+
+// The host reads a riff file as the plug-in does, through its riff reader:
+// what reaches the state is the riff read, never the file's document. The
+// document, text between elements included, was once pasted into the state,
+// and the framework's one-line writer crashed on an element after text that
+// has children or attributes long enough to wrap.
+TEST (HostPlayers, ARiffFileNeverEndsTheHost)
+{
+    HostDataRoot root (DemoInstrument::small, playersTimeoutMs);
+    ASSERT_TRUE (root.ok);
+    const auto groove = juce::File (TORVELL_SOURCE_DIR).getChildFile ("resources/riffs/Groove n12 100.briff").loadFileAsString();
+    ASSERT_TRUE (groove.contains ("\n  <String ID=\"3\">"));
+    const struct
+    {
+        const char* what;
+        juce::String text;
+    } cases[] {
+        { "an element with a child after text", "<Riff>x<A><B/></A></Riff>" },
+        { "a string's notes after a stray character", groove.replace ("\n  <String ID=\"3\">", "\n x<String ID=\"3\">") },
+        { "a note whose attributes wrap, after text",
+          "<Riff Measures=\"1\">x<Note Begin=\"1\" End=\"2\" Velocity=\"100\" Off-Velocity=\"64\" Articulation=\"Sus\" "
+          "Fret=\"3\"/></Riff>" },
+        { "an older riff's measure after text", "<Riff>-<Measure><String ID=\"1\"><Note Begin=\"1\" End=\"4\"/></String></Measure></Riff>" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto riff = root.file ("r.briff");
+        ASSERT_TRUE (riff.replaceWithText (c.text));
+        CommandResult result;
+        const auto json = root.run ({ "--riff", riff.getFullPathName(), "--seconds", "0.1" }, result);
+        // Each is a riff the reader reads: it loads.
+        EXPECT_EQ (result.exitCode, 0) << result.output;
+        EXPECT_TRUE ((bool) json["loaded"]) << result.output;
     }
 }
 

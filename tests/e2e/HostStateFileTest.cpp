@@ -77,10 +77,13 @@ TEST_F (HostStateFile, AFileTheReaderRefusesIsNotHandedOn)
         }
     }
 
-    // The saved state itself still restores, without a word.
+    // The saved state itself still restores, without a word: a run that
+    // ends with its JSON line and holds no warning.
     ASSERT_TRUE (stateFile.replaceWithData (saved.getData(), saved.getSize()));
-    root.run ({ "--seconds", "0.1", "--state-in", stateFile.getFullPathName(), "--restore", stateFile.getFullPathName() }, result);
+    const auto json = root.run ({ "--seconds", "0.1", "--state-in", stateFile.getFullPathName(), "--restore", stateFile.getFullPathName() },
+                                result);
     EXPECT_EQ (result.exitCode, 0) << result.output;
+    EXPECT_TRUE ((bool) json["loaded"]) << result.output;
     EXPECT_FALSE (result.output.contains ("warning")) << result.output;
 }
 

@@ -54,6 +54,7 @@ TEST (ZnTrace, TheEnvironmentTurnsItOn)
         const auto result = runCommand (args);
         const auto label = c.value == nullptr ? juce::String ("unset") : "\"" + juce::String (c.value) + "\"";
         EXPECT_EQ (result.exitCode, 0) << label << result.output;
+        EXPECT_TRUE (result.output.contains ("[  PASSED  ] 1 test")) << label << result.output;
         EXPECT_EQ (result.output.contains ("child trace line"), c.on) << label << result.output;
     }
 }

@@ -139,8 +139,10 @@ TEST (HostEditorPng, WritesTheMainPageAndTheSettingsWindow)
     const auto main = picture (json, "main");
     ASSERT_TRUE (main.isObject()) << result.output;
     EXPECT_EQ (main["window"].toString(), "editor");
+    // Settled: two grabs a settle interval apart were equal and drawn, and
+    // only then was the picture written; how long that took is the JSON's
+    // "settle_ms", a loaded machine's time rather than a property to bound.
     EXPECT_TRUE ((bool) main["settled"]) << "the editor without audio comes to rest";
-    EXPECT_LT ((int) main["settle_ms"], (int) json["settle_timeout_ms"]);
     EXPECT_EQ (main["file"].toString(), folder.getChildFile ("main.png").getFullPathName());
     const auto image = juce::ImageFileFormat::loadFrom (folder.getChildFile ("main.png"));
     ASSERT_TRUE (image.isValid());

@@ -1,13 +1,43 @@
 #include "HostStateEdit.h"
 
 #include "foundation/ZnSafeXml.h"
+#include "riffbox/ZnRiff.h"
+#include "riffbox/ZnRiffFile.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace
 {
-constexpr juce::int64 maxRiffBytes = 16 * 1024 * 1024;
 constexpr const char* stateRoot = "XRD_STATE";
+
+/** Whether the framework (JUCE 7.0.5) can write xml in its single-line
+    format, which the state's container uses: an element that follows a
+    text node is written as if indented, and one with children, or with
+    attributes long enough to wrap, then writes the format's line break,
+    which is null (a crash in strlen). No element may follow text. */
+bool writableOnOneLine (const juce::XmlElement& xml)
+{
+    std::vector<const juce::XmlElement*> pending { &xml };
+    while (! pending.empty())
+    {
+        const auto* element = pending.back();
+        pending.pop_back();
+        bool afterText = false;
+        for (const auto* child : element->getChildIterator())
+        {
+            if (child->isTextElement())
+            {
+                afterText = true;
+                continue;
+            }
+            if (afterText)
+                return false;
+            pending.push_back (child);
+        }
+    }
+    return true;
+}
 } // namespace
 
 namespace
@@ -99,14 +129,24 @@ std::unique_ptr<juce::XmlElement> HostStateEdit::readState (juce::AudioProcessor
     return state;
 }
 
-void HostStateEdit::writeState (juce::AudioProcessor& plugin, const juce::XmlElement& state)
+bool HostStateEdit::writeState (juce::AudioProcessor& plugin, const juce::XmlElement& state, juce::String& error)
 {
+    if (! writableOnOneLine (state))
+    {
+        error = "the plug-in's state holds an element after text, which the framework cannot write";
+        return false;
+    }
     juce::MemoryBlock chunk;
     juce::AudioProcessor::copyXmlToBinary (state, chunk);
 
     WrappedState wrapped;
     if (unwrap (plugin, wrapped) && wrapped.chunkBytes > 0)
     {
+        if (! writableOnOneLine (*wrapped.outer))
+        {
+            error = "the host's state holds an element after text, which the framework cannot write";
+            return false;
+        }
         // The new plug-in chunk, then the wrapper's own data unchanged.
         juce::MemoryBlock component (chunk);
         component.append (static_cast<const char*> (wrapped.component.getData()) + wrapped.chunkBytes,
@@ -118,6 +158,7 @@ void HostStateEdit::writeState (juce::AudioProcessor& plugin, const juce::XmlEle
         juce::AudioProcessor::copyXmlToBinary (*wrapped.outer, chunk);
     }
     plugin.setStateInformation (chunk.getData(), (int) chunk.getSize());
+    return true;
 }
 
 bool HostStateEdit::loadTab (juce::AudioProcessor& plugin, const juce::File& tabFile, juce::String& error)
@@ -140,14 +181,30 @@ bool HostStateEdit::loadTab (juce::AudioProcessor& plugin, const juce::File& tab
         error = "the plug-in state has no \"T-Playback Toggle\"";
         return false;
     }
-    writeState (plugin, *state);
-    return true;
+    return writeState (plugin, *state, error);
 }
 
 bool HostStateEdit::loadRiff (juce::AudioProcessor& plugin, const juce::File& riffFile, juce::String& error)
 {
-    auto riff = znParseUntrustedXmlFile (riffFile, maxRiffBytes);
-    if (riff == nullptr || riff->getTagName() != "Riff")
+    // Read as the plug-in's riff browser reads one: the riff reader takes the
+    // file that a folder and a name give, and the state gets the riff read,
+    // in the form the plug-in writes its riff into its state; the file's
+    // document itself never reaches the state.
+    ZnRiff given;
+    given.path = riffFile.getParentDirectory().getFullPathName();
+    given.name = riffFile.getFileNameWithoutExtension();
+    if (ZnRiffFile::riffFile (given) != riffFile)
+    {
+        error = "not a riff file name (NAME" + juce::String (ZnRiffFile::fileExtension) + "): " + riffFile.getFullPathName();
+        return false;
+    }
+    if (! riffFile.existsAsFile())
+    {
+        error = "no such riff file: " + riffFile.getFullPathName();
+        return false;
+    }
+    ZnRiff riff;
+    if (! ZnRiffFile::loadRiff (riff, given))
     {
         error = "not a riff file: " + riffFile.getFullPathName();
         return false;
@@ -156,17 +213,15 @@ bool HostStateEdit::loadRiff (juce::AudioProcessor& plugin, const juce::File& ri
     if (state == nullptr)
         return false;
 
-    riff->setAttribute ("Path", riffFile.getParentDirectory().getFullPathName());
-    riff->setAttribute ("Name", riffFile.getFileNameWithoutExtension());
+    auto element = ZnRiffFile::createStateRiffXml (riff);
     if (auto* old = state->getChildByName ("Riff"))
-        state->replaceChildElement (old, riff.release());
+        state->replaceChildElement (old, element.release());
     else
-        state->addChildElement (riff.release());
+        state->addChildElement (element.release());
     if (! setParameterValue (*state, "R-Play Toggle", "1"))
     {
         error = "the plug-in state has no \"R-Play Toggle\"";
         return false;
     }
-    writeState (plugin, *state);
-    return true;
+    return writeState (plugin, *state, error);
 }

@@ -14,9 +14,12 @@ public:
         that host following starts the tab once the transport plays. */
     static bool loadTab (juce::AudioProcessor& plugin, const juce::File& tabFile, juce::String& error);
 
-    /** The ".briff" file's "Riff" root element replaces the state's "Riff"
-        child ("Path" the file's folder, "Name" its base name) and "R-Play
-        Toggle" = 1. */
+    /** Reads the ".briff" file through the plug-in's riff reader, as the
+        plug-in loads a riff its browser names (folder and name, the reader's
+        size limit): the riff read replaces the state's "Riff" child ("Path"
+        the file's folder, "Name" its base name) and "R-Play Toggle" = 1. A
+        file whose name the plug-in could not give (another extension, a name
+        ending in "*") is refused. */
     static bool loadRiff (juce::AudioProcessor& plugin, const juce::File& riffFile, juce::String& error);
 
     /** The XML held in a chunk in the framework's container ("VC2!",
@@ -38,5 +41,7 @@ public:
 
 private:
     static std::unique_ptr<juce::XmlElement> readState (juce::AudioProcessor& plugin, juce::String& error);
-    static void writeState (juce::AudioProcessor& plugin, const juce::XmlElement& state);
+    /** Sets state as the plug-in's chunk; false, with the reason in error,
+        for a state the framework cannot write in its one-line format. */
+    static bool writeState (juce::AudioProcessor& plugin, const juce::XmlElement& state, juce::String& error);
 };

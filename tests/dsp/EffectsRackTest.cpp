@@ -192,6 +192,8 @@ TEST (EffectsRack, ChannelEqualiserIndexPicksItsEqualiserOverEveryFrame)
         float* s[2] = { settleL.data(), settleR.data() };
         t.rack.processChannelEq (index, s, (int) settleL.size());
         eq.setOutputGainDb (6.0f);
+        // The new gain glides in over a few milliseconds (5 ms: 221 samples at 44.1 kHz).
+        t.rack.processChannelEq (index, s, 221);
 
         const auto in = noise (1300, 3);
         auto l = in, r = in;

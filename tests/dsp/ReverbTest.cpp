@@ -476,6 +476,7 @@ TEST (Reverb, SilenceSkipsTheConvolutionAndGivesExactZeros)
     // A silent input at zero wet gain is skipped the same way.
     reverb.setSendDb (-60.0f);
     reverb.setVolumeDb (-60.0f);
+    render (reverb, std::vector<float> (221, 0.0f), 512);   // the wet gain glides to 0 over 5 ms
     const auto muted = render (reverb, bursts (40000, { 0 }), 512);
     EXPECT_EQ (muted.getMagnitude (0, 0, 40000), 0.0f);
     EXPECT_TRUE (reverb.isConvolutionIdle());

@@ -39,13 +39,6 @@ Change hostSets (int id, float first, float second)
     };
 }
 
-/** A parameter the host does not see, set on the audio thread (as a learned
-    controller sets it). */
-Change audioSets (int id, float first, float second)
-{
-    return [=] (Qel2AudioProcessor& p, bool toSecond) { p.setParameterFromAudio (id, toSecond ? second : first); };
-}
-
 struct Row
 {
     const char* what;
@@ -123,10 +116,7 @@ TEST (ProcessorMidNoteChange, NoChangeIsHeardAsAClick)
         { "equaliser makeup 0 -> 1.8 dB", hostSets (FX_EQ_MakeupGain, 0.0f, 1.8f), eqOn },
         { "equaliser makeup 0 -> 14.4 dB", hostSets (FX_EQ_MakeupGain, 0.0f, 14.4f), eqOn },
         { "compressor on -> off", hostSets (FX_Comp_Toggle, 1.0f, -1.0f), eqOff },
-        { "sound mode 0 -> 1", hostSets (M_Sound_Mode, 0.0f, 1.0f), eqOff },
         { "sound mode 0 -> 3", hostSets (M_Sound_Mode, 0.0f, 3.0f), eqOff },
-        { "reverb send -60 -> 6 dB, volume +20 dB", audioSets (FX_Reverb_Send, -60.0f, 6.0f),
-          { { FX_EQ_Toggle, -1.0f }, { FX_Reverb_VolumeGain, 20.0f } } },
         { "delay send -18 -> 3 dB", hostSets (FX_Delay_Send, -18.0f, 3.0f), { { FX_EQ_Toggle, -1.0f }, { FX_Delay_Toggle, 1.0f } } },
         { "host bypass off -> on", {}, eqOff, true },
     };

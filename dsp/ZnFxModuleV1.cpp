@@ -154,11 +154,10 @@ void ZnFxModuleV1::runCompressor (float* l, float* r, int n, bool on) noexcept
     if (! compressorMix_.steadyAt (target) || compressorMix_.value() != 1.0f)
     {
         // Off, or on the way between off and on: the compressor follows the signal on a copy,
-        // so that switching it on finds its gain settled, and the output glides between the
-        // dry signal and the compressed one (two versions of one signal: a straight line keeps
-        // the level between theirs).
-        if (on)
-            compressor.adoptPendingTable();
+        // with the curve in use, so that switching it on finds its gain settled, and the output
+        // glides between the dry signal and the compressed one (two versions of one signal: a
+        // straight line keeps the level between theirs).
+        compressor.adoptPendingTable();
         float* cl = compressed_.getWritePointer (0);
         float* cr = compressed_.getWritePointer (1);
         std::copy_n (l, n, cl);

@@ -95,8 +95,9 @@ public:
     std::atomic<int> currentFXPage { 1 }, nextFXPage { 1 };
 
 private:
-    /** The compressor insert: in place while on; while off it follows the signal on a copy and
-        leaves the output dry; a switch glides between the two. */
+    /** The compressor insert: in place while on; while off it follows the signal on a copy (and
+        takes up a new curve table as it does while on) and leaves the output dry; a switch
+        glides between the two. */
     void runCompressor (float* l, float* r, int n, bool on) noexcept;
 
     ZnFxSwitches switches_;

@@ -144,3 +144,33 @@ TEST (ProcessorMidNoteChange, NoChangeIsHeardAsAClick)
         }
     }
 }
+
+// The bypass's fade and the instrument playing on unheard behind it keep to
+// the audio thread's rules in real time.
+TEST (ProcessorMidNoteChange, TheBypassFadesInRealTimeWithoutAllocatingOrWaiting)
+{
+    auto p = makeReady (rate);
+    p->setNonRealtime (false);
+    for (int b = 0; b < 60; ++b)
+    {
+        juce::MidiBuffer midi;
+        midi.ensureSize (2048);
+        if (b == 2)
+            midi.addEvent (juce::MidiMessage::noteOn (1, 41, (juce::uint8) 100), 0);
+        if (b == 40)
+            midi.addEvent (juce::MidiMessage::noteOff (1, 41), 0);
+        juce::AudioBuffer<float> buffer (2, block);
+        buffer.clear();
+        const int before = realtime_check::report().count;
+        {
+            const realtime_check::AudioSpan span;
+            if (b >= 20 && b < 50)
+                p->processBlockBypassed (buffer, midi);
+            else
+                p->processBlock (buffer, midi);
+        }
+        EXPECT_EQ (realtime_check::report().count, before) << "block " << b << ": " << realtime_check::describe (realtime_check::report());
+        if (b >= 22 && b < 50)
+            EXPECT_EQ (buffer.getMagnitude (0, block), 0.0f) << "block " << b << " is past the fade";
+    }
+}

@@ -67,7 +67,7 @@ double CompCore::finish (double level, double x, const EnvelopeDetectorV1& attac
     smoothedGain_ = g * k + (1.0 - k) * smoothedGain_;
 
     if (! autoMakeup.load (std::memory_order_relaxed))
-        return (double) (float) (smoothedGain_ * makeupGain.load (std::memory_order_relaxed));
+        return (double) (float) (smoothedGain_ * makeupGlide_.next (makeupGain.load (std::memory_order_relaxed)));
 
     const double xDb = (double) (float) toDbFloored (x);
     const double G = toDbFloored (smoothedGain_) - autoMakeupOffset.load (std::memory_order_relaxed);

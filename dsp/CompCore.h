@@ -5,6 +5,7 @@
 #include "dsp/CfAttRelEnvelope.h"
 #include "dsp/EnvelopeDetectorV1.h"
 #include "dsp/PeakAttRelEnvelope.h"
+#include "dsp/ZnGainGlide.h"
 #include "dsp/ZnLKTable.h"
 
 #include <atomic>
@@ -48,6 +49,12 @@ public:
     double staticGain (double level) const noexcept;
 
     double getSmoothedGain() const noexcept { return smoothedGain_; }
+
+    /** The manual makeup glides to a new `makeupGain` over ZnGainGlide's time at this rate (Hz).
+        Owner's preparation, while no sample is processed. */
+    void setMakeupGlideRate (double sampleRate) noexcept { makeupGlide_.setRate (sampleRate); }
+    /** The next sample takes the manual makeup at once (owner's preparation). */
+    void restartMakeupGlide() noexcept { makeupGlide_.restart(); }
     double getLevel() const noexcept { return level_; }
 
     // Parameter side: relaxed atomics.
@@ -79,4 +86,5 @@ private:
     double crestPeak_ = 1e-6;
     double crestAverage_ = 1e-6;
     double autoMakeupState_ = 1.0;
+    ZnGainGlide<double> makeupGlide_;
 };

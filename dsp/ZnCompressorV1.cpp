@@ -123,6 +123,7 @@ void ZnCompressorV1::setSampleRate (float sampleRate) noexcept
     crestAverager.setSampleRate (sampleRate);
     autoReleaseEnvelope.setSampleRate (sampleRate);
     autoMakeupEnvelope.setSampleRate (sampleRate);
+    setMakeupGlideRate (sampleRate);
 }
 
 void ZnCompressorV1::rebuildTable()

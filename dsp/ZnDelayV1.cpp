@@ -148,6 +148,8 @@ void ZnDelayV1::setSampleRate (float sampleRate)
     }
     std::lock_guard<ZnRecursiveMutex> guard (lock_);
     sampleRate_ = sampleRate;
+    sendGlide_.setRate (sampleRate);
+    reverbSendGlide_.setRate (sampleRate);
     for (int i = 0; i < numInstances; ++i)
         instances_[(size_t) i]->setSampleRate (sampleRate, lines[(size_t) i]);
     preDelay_.changeDelaySamples (std::max (1, (int) std::floor (0.007 * (double) sampleRate)));
@@ -194,17 +196,26 @@ bool ZnDelayV1::processSection (const float* dryL, const float* dryR, float* ret
             sumR_[(size_t) i] += tapR_[(size_t) i];
         }
     }
+    // A new send glides in over a few milliseconds.
     for (int i = 0; i < n; ++i)
     {
-        gains_[(size_t) i] = send;
-        returnL[i] = sumL_[(size_t) i] * send;
-        returnR[i] = sumR_[(size_t) i] * send;
-        sendL[i] = sumL_[(size_t) i] * toReverb;
-        sendR[i] = sumR_[(size_t) i] * toReverb;
+        const float g = sendGlide_.next (send);
+        const float r = reverbSendGlide_.next (toReverb);
+        gains_[(size_t) i] = g;
+        returnL[i] = sumL_[(size_t) i] * g;
+        returnR[i] = sumR_[(size_t) i] * g;
+        sendL[i] = sumL_[(size_t) i] * r;
+        sendR[i] = sumR_[(size_t) i] * r;
     }
     guard.unlock();
     if (history.watching.load (std::memory_order_relaxed))
         for (int i = 0; i < n; ++i)
             history.updateHistoryStereo (dryL[i], dryR[i], returnL[i], returnR[i], sendL[i], sendR[i], gains_[(size_t) i]);
     return true;
+}
+
+void ZnDelayV1::restartSends() noexcept
+{
+    sendGlide_.restart();
+    reverbSendGlide_.restart();
 }

@@ -3,6 +3,7 @@
 #include "dsp/CircularBufferMono.h"
 #include "dsp/ZnDelayCore.h"
 #include "dsp/ZnDelayHistory.h"
+#include "dsp/ZnGainGlide.h"
 #include "foundation/ZnRecursiveMutex.h"
 
 #include <array>
@@ -54,9 +55,12 @@ public:
     int getEnabledCount() const noexcept { return enabledCount_.load(); }
     int getActivatedCount() const noexcept { return activatedCount_.load(); }
     float getCountFactor() const noexcept { return countFactor_.load(); }
-    /** The sends as the next section applies them: derived from the send levels and the count
-        factor stored last, whatever order their writers ran in. Any thread. */
+    /** The sends the next section glides to (over ZnGainGlide's few milliseconds): derived from
+        the send levels and the count factor stored last, whatever order their writers ran in.
+        Any thread. */
     float getDelaySend() const noexcept;
+    /** The next section takes the sends at once (the owner's preparation, no section running). */
+    void restartSends() noexcept;
     float getReverbSend() const noexcept;
     float getSampleRate() const noexcept { return sampleRate_; }
     const CircularBufferMono& getPreDelayLine() const noexcept { return preDelay_; }
@@ -80,6 +84,8 @@ private:
     CircularBufferMono preDelay_;
     float sampleRate_ = 0.0f;
     std::atomic<float> sendDb_ { -9.0f }, reverbSendDb_ { -9.0f };
+    /** Audio side: the two sends in use, gliding to new ones over a few milliseconds. */
+    ZnGainGlide<> sendGlide_, reverbSendGlide_;
     std::atomic<int> missedBlocks_ { 0 };
     std::atomic<int> linePreparations_ { 0 };
 };

@@ -579,6 +579,11 @@ void ZnEQV1::setOutputGainDb (float db) noexcept
     outputGainDb_.store (db, std::memory_order_relaxed);
 }
 
+void ZnEQV1::restartOutputGain() noexcept
+{
+    outputGlide_.restart();
+}
+
 float ZnEQV1::gainOf (float db) noexcept
 {
     return db <= -100.0f ? 0.0f : std::pow (10.0f, db / 20.0f);
@@ -693,6 +698,11 @@ void ZnEQV1::process (juce::dsp::ProcessContextReplacing<float>& context) noexce
     const int numChannels = (int) std::min<size_t> (2, block.getNumChannels());
     const bool watched = watching.load (std::memory_order_relaxed);
     const float gain = getOutputGain();
+    if (sampleRate_.load (std::memory_order_relaxed) != outputGlideRate_)
+    {
+        outputGlideRate_ = sampleRate_.load (std::memory_order_relaxed);
+        outputGlide_.setRate (outputGlideRate_);
+    }
 
     for (int start = 0; start < total; start += maxBlock)
     {
@@ -713,8 +723,12 @@ void ZnEQV1::process (juce::dsp::ProcessContextReplacing<float>& context) noexce
                 missedBlocks_.fetch_add (1, std::memory_order_relaxed);
             }
         }
-        if (gain != 1.0f) // a factor of 1 leaves every sample as it is
-            chunk.multiplyBy (gain);
+        if (numChannels > 0)
+        {
+            // The makeup glides to a new level (a factor of 1 leaves every sample as it is).
+            float* channels[2] = { chunk.getChannelPointer (0), numChannels > 1 ? chunk.getChannelPointer (1) : nullptr };
+            outputGlide_.apply (channels, numChannels, n, gain);
+        }
         if (watched)
             updateHistory (chunk, false);
     }

@@ -9,6 +9,7 @@
 #include "dsp/ZnCrossFade.h"
 #include "dsp/ZnEQHistory.h"
 #include "dsp/ZnEQParamType.h"
+#include "dsp/ZnGainGlide.h"
 
 #include <juce_dsp/juce_dsp.h>
 #include <juce_events/juce_events.h>
@@ -111,8 +112,12 @@ public:
         evenly in log10. */
     void calculateAngularFreqsInLog10 (int count, std::vector<float>& angularFrequencies) const;
 
-    /** Makeup gain in dB (control side): factor 10^(dB/20), 0 at -100 dB or lower; no ramp. */
+    /** Makeup gain in dB (any thread): factor 10^(dB/20), 0 at -100 dB or lower. `process`
+        glides to a new factor over ZnGainGlide's few milliseconds. */
     void setOutputGainDb (float db) noexcept;
+    /** The next block takes the makeup at once, without a glide from the factor in use (the
+        owner's preparation, while no block is processed). */
+    void restartOutputGain() noexcept;
     /** The output gain, derived from the level stored last. Any thread. */
     float getOutputGain() const noexcept { return gainOf (getOutputGainDb()); }
     float getOutputGainDb() const noexcept { return outputGainDb_.load (std::memory_order_relaxed); }
@@ -174,6 +179,9 @@ private:
     static float gainOf (float db) noexcept;
     /** The output level: set at once on any thread, its gain derived where it is read. */
     std::atomic<float> outputGainDb_ { 0.0f };
+    /** Audio side: the factor in use on its way to the makeup, and the rate its glide is timed for. */
+    ZnGainGlide<> outputGlide_;
+    float outputGlideRate_ = 0.0f;
     ZnCrossFade crossfade_ { 0.1f, 44100.0f, ZnFade::decibel };
     std::atomic<int> state_ { idle };
     std::unique_ptr<FilterFadeOut> fadeOut_;

@@ -4,6 +4,7 @@
 #include "foundation/XRDParametersEnum.h"
 #include "foundation/ZnParameterListV1.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -46,7 +47,7 @@ void ZnFxModuleV1::init()
         switches_.reverb = switchState (list, FX_Reverb_Toggle);
     }
     subBlockSize_ = subBlockSize;
-    for (auto* b : { &delayReturn_, &send_, &reverbInput_ })
+    for (auto* b : { &delayReturn_, &send_, &reverbInput_, &compressed_ })
         b->setSize (2, subBlockSize, false, false, false);
 }
 
@@ -55,7 +56,13 @@ void ZnFxModuleV1::reInit (bool useDefaultRate)
     reset();
     const float rate = useDefaultRate ? 44100.0f : engineRate_.load();
     compressor.setSampleRate (rate);
+    compressorMix_.setRate (rate);
+    // Nothing rendered at this rate yet: the first block takes the switch and the makeups as set.
+    compressorMix_.restart();
+    compressor.restartMakeupGlide();
+    mainEQ.restartOutputGain();
     delay.setSampleRate (rate);
+    delay.restartSends();
     mainEQ.setSampleRate (rate);
     reverb.setSampleRate (rate);
     if (! useDefaultRate)
@@ -141,8 +148,32 @@ void ZnFxModuleV1::processChannelEq (int index, float** channels, int numFrames)
     }
 }
 
-void ZnFxModuleV1::runCompressor (float* l, float* r, int n) noexcept
+void ZnFxModuleV1::runCompressor (float* l, float* r, int n, bool on) noexcept
 {
+    const float target = on ? 1.0f : 0.0f;
+    if (! compressorMix_.steadyAt (target) || compressorMix_.value() != 1.0f)
+    {
+        // Off, or on the way between off and on: the compressor follows the signal on a copy,
+        // with the curve in use, so that switching it on finds its gain settled, and the output
+        // glides between the dry signal and the compressed one (two versions of one signal: a
+        // straight line keeps the level between theirs).
+        compressor.adoptPendingTable();
+        float* cl = compressed_.getWritePointer (0);
+        float* cr = compressed_.getWritePointer (1);
+        std::copy_n (l, n, cl);
+        std::copy_n (r, n, cr);
+        compressor.processStereo (cl, cr, n, compressor.rmsDetection.load (std::memory_order_relaxed),
+                                  compressor.autoRelease.load (std::memory_order_relaxed));
+        if (compressorMix_.steadyAt (target) && compressorMix_.value() == 0.0f)
+            return;
+        for (int i = 0; i < n; ++i)
+        {
+            const float m = compressorMix_.next (target);
+            l[i] += m * (cl[i] - l[i]);
+            r[i] += m * (cr[i] - r[i]);
+        }
+        return;
+    }
     compressor.adoptPendingTable();
     const bool rms = compressor.rmsDetection.load (std::memory_order_relaxed);
     const bool autoRelease = compressor.autoRelease.load (std::memory_order_relaxed);
@@ -170,8 +201,7 @@ void ZnFxModuleV1::processBlock (juce::dsp::ProcessContextReplacing<float>& cont
     float* l = block.getChannelPointer (0);
     float* r = block.getChannelPointer (1);
 
-    if (ZnFxSwitches::isOn (switches_.compressor))
-        runCompressor (l, r, n);
+    runCompressor (l, r, n, ZnFxSwitches::isOn (switches_.compressor));
 
     if (ZnFxSwitches::isOn (switches_.equaliser) || mainEQ.on.load() || mainEQ.fading.load())
     {

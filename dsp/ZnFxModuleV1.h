@@ -4,6 +4,7 @@
 #include "dsp/ZnDelayV1.h"
 #include "dsp/ZnEQV1.h"
 #include "dsp/ZnFxSwitches.h"
+#include "dsp/ZnGainGlide.h"
 #include "dsp/ZnReverbV1.h"
 #include "dsp/ZnMixEffects.h"
 
@@ -94,11 +95,16 @@ public:
     std::atomic<int> currentFXPage { 1 }, nextFXPage { 1 };
 
 private:
-    void runCompressor (float* l, float* r, int n) noexcept;
+    /** The compressor insert: in place while on; while off it follows the signal on a copy (and
+        takes up a new curve table as it does while on) and leaves the output dry; a switch
+        glides between the two. */
+    void runCompressor (float* l, float* r, int n, bool on) noexcept;
 
     ZnFxSwitches switches_;
     std::atomic<float> engineRate_ { 44100.0f };
-    juce::AudioBuffer<float> delayReturn_, send_, reverbInput_;
+    juce::AudioBuffer<float> delayReturn_, send_, reverbInput_, compressed_;
+    /** Audio side: 0 the dry signal, 1 the compressed one, gliding when the switch changes. */
+    ZnGainGlide<> compressorMix_;
     int subBlockSize_ = 0;
     double hostTempo_ = 120.0;
     int denominator_ = 4;

@@ -56,6 +56,9 @@ void ZnReverbV1::setSampleRate (float sampleRate)
 {
     fadeOut_.setSampleRate (sampleRate);
     sampleRate_ = sampleRate;
+    // Nothing was sent at this rate yet: the first block takes the wet gain as set.
+    wetGlide_.setRate (sampleRate_);
+    wetGlide_.restart();
     convolution_.prepare (sampleRate_, maxBlockSize_);
     // Beyond the response: a margin of the convolution's block-sized partitions and the 50 ms
     // crossfade between an old and a new engine.
@@ -451,13 +454,22 @@ void ZnReverbV1::convolve (juce::dsp::AudioBlock<float>& work, juce::dsp::AudioB
 void ZnReverbV1::processPiece (const juce::dsp::AudioBlock<const float>& in, juce::dsp::AudioBlock<float>& target, int c, int n) noexcept
 {
     const float gain = getWetGain();
+    float* w[2] { workBuffer_.getWritePointer (0), c > 1 ? workBuffer_.getWritePointer (1) : nullptr };
+    if (wetGlide_.steadyAt (gain))
+    {
+        for (int ch = 0; ch < c; ++ch)
+            juce::FloatVectorOperations::multiply (w[ch], in.getChannelPointer ((size_t) ch), wetGlide_.value(), n);
+    }
+    else
+    {
+        // A new wet gain glides in over a few milliseconds, the same step for both channels.
+        for (int ch = 0; ch < c; ++ch)
+            juce::FloatVectorOperations::copy (w[ch], in.getChannelPointer ((size_t) ch), n);
+        wetGlide_.apply (w, c, n, gain);
+    }
     bool silent = true;
     for (int ch = 0; ch < c; ++ch)
-    {
-        float* w = workBuffer_.getWritePointer (ch);
-        juce::FloatVectorOperations::multiply (w, in.getChannelPointer ((size_t) ch), gain, n);
-        silent = silent && isSilent (w, n);
-    }
+        silent = silent && isSilent (w[ch], n);
     juce::dsp::AudioBlock<float> work (workBuffer_.getArrayOfWritePointers(), (size_t) c, (size_t) n);
     convolve (work, target, silent);
 

@@ -4,6 +4,7 @@
 #include "dsp/ZnBuiltInIRs.h"
 #include "dsp/ZnConvolutionHandOver.h"
 #include "dsp/ZnFadeOut.h"
+#include "dsp/ZnGainGlide.h"
 #include "dsp/ZnIRData.h"
 #include "dsp/ZnWaveHistory.h"
 
@@ -130,8 +131,9 @@ public:
 
     bool isFadingOut() const noexcept { return fadeRunning_.load() || fadeStart_.load(); }
     bool isOn() const noexcept { return on_.load(); }
-    /** The wet gain as the next block applies it: derived from the send, the volume and the type
-        stored last, whatever order their writers ran in. Any thread. */
+    /** The wet gain the next block glides to (over ZnGainGlide's few milliseconds): derived from
+        the send, the volume and the type stored last, whatever order their writers ran in. Any
+        thread. */
     float getWetGain() const noexcept;
     int getPreDelaySamples() const noexcept { return preDelaySamples_; }
     int getIRType() const noexcept { return irType_; }
@@ -217,6 +219,8 @@ private:
     // The type, send and volume are set on any thread (the send and volume at once, outside the
     // rack's owner); the audio thread derives the wet gain from them.
     std::atomic<int> irType_ { 2 };
+    /** Audio side: the wet gain in use, gliding to a new one over a few milliseconds. */
+    ZnGainGlide<> wetGlide_;
     std::atomic<float> sendDb_ { -9.0f }, volumeDb_ { 0.0f };
     int roomSize_ = 100, preDelayMs_ = 0;
     float bassGainDb_ = 0.0f, trebleGainDb_ = 0.0f;

@@ -10,6 +10,7 @@
 #include "plugin/VQLocalPluginController.h"
 #include "plugin/ZnMidiKeyboardState.h"
 #include "plugin/ZnRenderGate.h"
+#include "plugin/ZnBypassFade.h"
 #include "engine/ZnPluginExtAPI.h"
 #include "parameters/ZnAutomationWindowGuard.h"
 
@@ -43,12 +44,19 @@ public:
     // Framework callbacks.
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     /** The host stops rendering: the clock gate's other threads may act at once. */
-    void releaseResources() override { instrument.clockGate.noteStopped(); }
+    void releaseResources() override
+    {
+        instrument.clockGate.noteStopped();
+        bypassFade.restart();
+    }
     /** The host renders offline (true) or in real time from now on. Any
         thread; the VST3 wrapper calls it before every block too. */
     void setNonRealtime (bool offline) noexcept override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+    /** One block of the instrument; leaving the host's bypass it fades in. */
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    /** A block while the host's bypass is on: the input passes; entering the
+        bypass, the instrument's sound fades out over a few milliseconds. */
     void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
     using juce::AudioProcessor::processBlockBypassed;
@@ -188,6 +196,10 @@ private:
         block has begun; false when the wait ran out, or when the gate,
         entered again, stayed closed (entry.isOpen() then says so). */
     bool waitToBeginBlock (ZnRenderGate::Entry& entry) noexcept;
+    /** The host's block through the engine (processBlock without the bypass's fade). */
+    void renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
+    /** The fade between the rendered blocks and the host's bypass (audio thread). */
+    ZnBypassFade bypassFade;
 
     /** Kept closed while voices are stopped or rebuilt, databases swapped or
         a state restored; processBlock renders silence meanwhile. Every start

@@ -98,7 +98,7 @@ void Qel2AudioProcessor::updateBpm (double bpm, int denominator)
         controller.postHostTempo (bpm, denominator);
 }
 
-void Qel2AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+void Qel2AudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     // This thread renders the instance: parameter work that allocates is left
     // to the message thread from here on, here and before the next block.
@@ -251,19 +251,6 @@ bool Qel2AudioProcessor::waitToBeginBlock (ZnRenderGate::Entry& entry) noexcept
     }
     clockWaitOutlasted.store (true, std::memory_order_relaxed);
     return false;
-}
-
-void Qel2AudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
-{
-    parameterList.audioThreads_.enter();
-    for (int c = getMainBusNumInputChannels(); c < getTotalNumOutputChannels(); ++c)
-        buffer.clear (c, 0, buffer.getNumSamples());
-    // The riff a restore sets is taken only once the restore is whole.
-    if (const ZnRenderGate::Entry entry (renderGate); entry.isOpen() && instrument.beginBlock())
-    {
-        ctrlModule.checkAndUpdateRiff();
-        instrument.endBlock();
-    }
 }
 
 void Qel2AudioProcessor::setParameterFromGUI (int id, float value, ZnAutomationControl* sender)

@@ -54,6 +54,78 @@ QELConfigurator::QELConfigurator (ZnInstrument* owner, XRDParameterList* list, Z
 void QELConfigurator::configuratorInitOrReset()
 {
     releasingVoices.clear();
+    modeTarget_ = -1;
+    modeGliding_ = false;
+    for (auto& g : busGlides_)
+        g.restart();
+}
+
+QELConfigurator::ModeWeights QELConfigurator::weightsOf (int mode) noexcept
+{
+    // 0 both microphones and the DI, 1 the microphones, 2 the body microphone and the DI, 3 the DI.
+    switch (mode)
+    {
+        case 0: return { 1.0f, 1.0f, 1.0f };
+        case 1: return { 1.0f, 1.0f, 0.0f };
+        case 2: return { 1.0f, 0.0f, 1.0f };
+        default: return { 0.0f, 0.0f, 1.0f };
+    }
+}
+
+int64_t QELConfigurator::frameNow() const noexcept
+{
+    return framesBefore_ + (instrument != nullptr ? instrument->currentFrame : 0);
+}
+
+bool QELConfigurator::modeSteady (int mode) noexcept
+{
+    if (modeTarget_ < 0)
+    {
+        modeTarget_ = mode;
+        modeNow_ = weightsOf (mode);
+    }
+    return ! modeGliding_ && mode == modeTarget_;
+}
+
+QELConfigurator::ModeWeights QELConfigurator::modeWeightsNow (int mode) noexcept
+{
+    if (modeSteady (mode))
+        return modeNow_;
+    const int64_t frame = frameNow();
+    if (mode != modeTarget_)
+    {
+        // From where the weights are (a crossfade may be running) to the new mode's.
+        modeFrom_ = modeNow_;
+        modeTo_ = weightsOf (mode);
+        modeTarget_ = mode;
+        modeStart_ = frame;
+        modeGliding_ = true;
+    }
+    const int length = ZnGainGlide<>::lengthFor (instrument != nullptr ? (double) instrument->engineRate : 44100.0);
+    const int64_t step = frame - modeStart_ + 1;
+    if (step >= length || step < 0)
+    {
+        modeGliding_ = false;
+        modeNow_ = modeTo_;
+        return modeNow_;
+    }
+    const float t = (float) step / (float) length;
+    const auto mix = [t] (float a, float b) { return a + t * (b - a); };
+    modeNow_ = { mix (modeFrom_.body, modeTo_.body), mix (modeFrom_.ambience, modeTo_.ambience), mix (modeFrom_.di, modeTo_.di) };
+    return modeNow_;
+}
+
+void QELConfigurator::configSoundMode (float* const* const*, int numFrames, ZnFxModuleV1*, int)
+{
+    framesBefore_ += numFrames;
+    if (instrument != nullptr && instrument->audioModule.activeVoices.empty())
+    {
+        // Nothing sounds: there is nothing to crossfade.
+        const int mode = parameterList->intParam (M_Sound_Mode).getValue();
+        modeTarget_ = mode;
+        modeNow_ = weightsOf (mode);
+        modeGliding_ = false;
+    }
 }
 
 ZnParamFloat* QELConfigurator::groupGainParameter (int id) const noexcept
@@ -81,22 +153,42 @@ QELConfigurator::VoiceMix QELConfigurator::readVoiceMix (ZnSample* sample, ZnVoi
     auto& list = *parameterList;
     const int mode = list.intParam (M_Sound_Mode).getValue();
     VoiceMix mix;
-    if (voice->complementIndex != 0)
+    if (modeSteady (mode))
     {
-        if (mode != 1)
+        if (voice->complementIndex != 0)
         {
-            mix.route = VoiceMix::direct;
-            mix.first = list.floatParam (M_DI_Vol).nextSmoothed();
+            if (mode != 1)
+            {
+                mix.route = VoiceMix::direct;
+                mix.first = list.floatParam (M_DI_Vol).nextSmoothed();
+            }
+        }
+        else
+        {
+            mix.first = list.floatParam (M_Mic_1_Vol).nextSmoothed();
+            mix.second = list.floatParam (M_Mic_2_Vol).nextSmoothed();
+            if (mode == 0 || mode == 1)
+                mix.route = VoiceMix::microphones;
+            else if (mode == 2)
+                mix.route = VoiceMix::firstMicrophone;
         }
     }
     else
     {
-        mix.first = list.floatParam (M_Mic_1_Vol).nextSmoothed();
-        mix.second = list.floatParam (M_Mic_2_Vol).nextSmoothed();
-        if (mode == 0 || mode == 1)
-            mix.route = VoiceMix::microphones;
-        else if (mode == 2)
-            mix.route = VoiceMix::firstMicrophone;
+        const auto weights = modeWeightsNow (mode);
+        if (voice->complementIndex != 0)
+        {
+            mix.route = VoiceMix::direct;
+            mix.first = list.floatParam (M_DI_Vol).nextSmoothed() * weights.di;
+        }
+        else
+        {
+            mix.route = VoiceMix::blended;
+            mix.first = list.floatParam (M_Mic_1_Vol).nextSmoothed();
+            mix.second = list.floatParam (M_Mic_2_Vol).nextSmoothed();
+            mix.firstWeight = weights.body;
+            mix.secondWeight = weights.ambience;
+        }
     }
 
     const int id = sample->info.groupId;
@@ -126,6 +218,8 @@ bool QELConfigurator::voiceHookIsSteady (ZnVoice* voice)
         return false;
     auto& list = *parameterList;
     const int mode = list.intParam (M_Sound_Mode).getValue();
+    if (! modeSteady (mode))
+        return false;
     if (voice->complementIndex != 0)
     {
         if (mode != 1 && ! atRest (list.floatParam (M_DI_Vol)))
@@ -174,11 +268,25 @@ void QELConfigurator::configInstBlock (float* left, float* right, int n)
 
 void QELConfigurator::configComplementInstBlock (float* left, float* right, int n, int bus)
 {
-    if (busMuted (bus))
+    if (bus != 0 && bus != 1)
+        return;
+    // A mute (a solo, a sound mode) glides the bus out or back in over a few milliseconds.
+    auto& glide = busGlides_[(size_t) bus];
+    const float target = busMuted (bus) ? 0.0f : 1.0f;
+    if (instrument != nullptr && instrument->engineRate != busGlideRate_)
+    {
+        busGlideRate_ = instrument->engineRate;
+        for (auto& g : busGlides_)
+            g.setRate (busGlideRate_);
+    }
+    if (glide.steadyAt (target) && glide.value() == 0.0f)
     {
         std::fill_n (left, n, 0.0f);
         std::fill_n (right, n, 0.0f);
+        return;
     }
+    float* channels[2] { left, right };
+    glide.apply (channels, 2, n, target);
 }
 
 void QELConfigurator::configInstFX1 (float** channels, int numChannels, int numFrames, ZnFxModuleV1*)
@@ -197,8 +305,7 @@ bool QELConfigurator::busMuted (int bus) const
 
 void QELConfigurator::configComplementInstSamples1 (float& left, float& right, int bus)
 {
-    if (busMuted (bus))
-        left = right = 0.0f;
+    configComplementInstBlock (&left, &right, 1, bus);
 }
 
 void QELConfigurator::configComplementInstFX1 (float** channels, int numChannels, int numFrames, ZnFxModuleV1*, int bus)

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "dsp/ZnGainGlide.h"
 #include "engine/ZnConfigurator.h"
 
+#include <array>
+#include <cstdint>
 #include <vector>
 
 class XRDParameterList;
@@ -46,6 +49,10 @@ public:
     void onVoiceReset (ZnVoice* voice) override;
     void onVoiceStartRelease (ZnVoice* voice) override;
 
+    /** Once per chunk after the bus hooks: counts the chunk's frames, the clock of the sound
+        mode's crossfade; with no voice sounding a new mode is taken at once. */
+    void configSoundMode (float* const* const* buses, int numFrames, ZnFxModuleV1* fx, int) override;
+
     /** Sets the effects the bus and output hooks run (null: none). */
     void setEffects (ZnMixEffects* effects) noexcept { mixEffects = effects; }
 
@@ -61,17 +68,26 @@ private:
         group. */
     struct VoiceMix
     {
-        enum Route { silent, direct, microphones, firstMicrophone };
+        /** blended: the microphones, each weighted, while the sound mode crossfades. */
+        enum Route { silent, direct, microphones, firstMicrophone, blended };
         Route route = silent;
-        float first = 0.0f;    // DI volume, or microphone 1
+        float first = 0.0f;    // DI volume (times its weight while blended), or microphone 1
         float second = 0.0f;   // microphone 2
         float gain = 1.0f;
+        float firstWeight = 1.0f, secondWeight = 1.0f; // blended only
 
         void apply (float& left, float& right) const noexcept
         {
             float l = 0.0f, r = 0.0f;
             if (route == direct)
                 l = r = left * first;
+            else if (route == blended)
+            {
+                const float a = left * first * firstWeight;
+                const float b = right * second * 0.3f * secondWeight;
+                l = a - b;
+                r = a + b;
+            }
             else if (route != silent)
             {
                 const float a = left * first;
@@ -89,6 +105,23 @@ private:
         }
     };
 
+    /** What a sound mode lets through: the body microphone, the ambience microphone and the DI,
+        each 1 or 0. A change of mode crossfades in a straight line between the two sets over
+        ZnGainGlide's time, counted in engine frames: every version is the same voices, mixed
+        otherwise, and the level stays between the two modes'. */
+    struct ModeWeights
+    {
+        float body = 1.0f, ambience = 1.0f, di = 1.0f;
+    };
+    static ModeWeights weightsOf (int mode) noexcept;
+    /** The weights at the frame being rendered, starting a crossfade when the mode changed. */
+    ModeWeights modeWeightsNow (int mode) noexcept;
+    /** Whether the mode's weights stay as they are over the frames to come (no crossfade runs
+        or starts). */
+    bool modeSteady (int mode) noexcept;
+    /** The engine frame being rendered: the frames of the chunks before it and the frame within. */
+    int64_t frameNow() const noexcept;
+
     /** Reads the mix of a voice's frame: one smoother step for each smoothed
         setting the voice's route and group read. */
     VoiceMix readVoiceMix (ZnSample* sample, ZnVoice* voice);
@@ -96,4 +129,15 @@ private:
     ZnParamFloat* groupGainParameter (int groupId) const noexcept;
 
     ZnMixEffects* mixEffects;
+
+    // The sound mode's crossfade (audio thread). modeTarget_ -1: nothing rendered since the voices
+    // were built, so the next mode read is taken at once.
+    int64_t framesBefore_ = 0;
+    int modeTarget_ = -1;
+    bool modeGliding_ = false;
+    int64_t modeStart_ = 0;
+    ModeWeights modeFrom_, modeTo_, modeNow_;
+    // The two buses' mutes: 1 heard, 0 muted, gliding between (audio thread).
+    std::array<ZnGainGlide<>, 2> busGlides_;
+    float busGlideRate_ = 0.0f;
 };

@@ -138,12 +138,19 @@ TEST (Compressor, StaticGainEdges)
     EXPECT_NEAR (comp.staticGain (3.0), comp.staticGain (std::pow (10.0, -0.001 / 20.0)), 1e-12); // above 0 dB
     EXPECT_NEAR (comp.staticGain (3.0), 0.2113, 1e-3);
 
-    // Far below the table the computed gain is exactly 1 (makeup 1 dB is not applied yet: set 0 dB).
+    // Far below the table the computed gain is exactly 1 (makeup 1 dB is not applied yet: set 0 dB,
+    // which the first sample takes at once).
     comp.setMakeupGain (0.0f);
     for (int i = 0; i < 100; ++i)
         ASSERT_EQ (comp.processManualRelPeak (1e-4), 1.0);
 
+    // A new makeup glides in over 5 ms (221 samples at 44.1 kHz), then holds.
     comp.setMakeupGain (-100.0f);
+    const double first = comp.processManualRelPeak (0.5);
+    EXPECT_GT (first, 0.0);
+    EXPECT_LT (first, 1.0);
+    for (int i = 1; i < 221; ++i)
+        comp.processManualRelPeak (0.5);
     EXPECT_EQ (comp.processManualRelPeak (0.5), 0.0);
 }
 

@@ -132,14 +132,23 @@ TEST (EffectsRack, BypassOffFadesTheReverbThenTheHookSkipsTheRack)
     EXPECT_FALSE (t.rack.shouldProcess()); // from here on the hook leaves the signal as it is
 }
 
-TEST (EffectsRack, PendingTableWaitsForTheCompressorSwitch)
+TEST (EffectsRack, TheCompressorFollowsTheSignalAndItsCurveWhileOff)
 {
+    // Switched off, the compressor leaves the signal as it is, but follows it with the curve in
+    // use (a new table is taken up), so that switching it on finds its gain settled.
     Rack t;
-    auto l = noise (1024, 7), r = l;
+    const auto in = noise (1024, 7);
+    auto l = in, r = l;
     t.run (l, r, 512);
-    EXPECT_TRUE (t.rack.compressor.hasPendingTable()); // the first table waits while off
-    EXPECT_EQ (t.rack.compressor.getTable(), nullptr);
+    EXPECT_EQ (l, in);
+    EXPECT_FALSE (t.rack.compressor.hasPendingTable());
+    EXPECT_NE (t.rack.compressor.getTable(), nullptr);
     t.rack.compressor.setThreshold (-30.0f);
+    l = in;
+    r = in;
+    t.run (l, r, 512);
+    EXPECT_EQ (l, in);
+    EXPECT_FALSE (t.rack.compressor.hasPendingTable());
     t.comp = true;
     t.run (l, r, 512);
     EXPECT_FALSE (t.rack.compressor.hasPendingTable());
@@ -192,6 +201,8 @@ TEST (EffectsRack, ChannelEqualiserIndexPicksItsEqualiserOverEveryFrame)
         float* s[2] = { settleL.data(), settleR.data() };
         t.rack.processChannelEq (index, s, (int) settleL.size());
         eq.setOutputGainDb (6.0f);
+        // The new gain glides in over a few milliseconds (5 ms: 221 samples at 44.1 kHz).
+        t.rack.processChannelEq (index, s, 221);
 
         const auto in = noise (1300, 3);
         auto l = in, r = in;

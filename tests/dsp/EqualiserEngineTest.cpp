@@ -192,13 +192,21 @@ TEST (EqualiserEngine, NoWorkingBandPassesTheSignalTimesTheOutputGain)
     eq.setParam (0, eqEnabled, 0.0f);
     auto l = noise (settle + 100), r = l;
     render (eq, l, r, 512);
+    // A new makeup glides in over a few milliseconds (at most 5 ms: 221 samples at 44.1 kHz).
+    const auto glide = [&eq]
+    {
+        auto gl = noise (221), gr = gl;
+        render (eq, gl, gr, 7);
+    };
     eq.setOutputGainDb (6.0f);
+    glide();
     const auto in = noise (3000);
     auto a = in, b = in;
     render (eq, a, b, 1);
     for (size_t k = 0; k < in.size(); ++k)
         ASSERT_FLOAT_EQ (a[k], in[k] * std::pow (10.0f, 0.3f));
     eq.setOutputGainDb (-100.0f);
+    glide();
     render (eq, a, b, 512);
     for (float v : a)
         ASSERT_EQ (v, 0.0f);

@@ -323,6 +323,49 @@ TEST (Reverb, UserClickResponseGivesTheScaledDelayedInput)
     }
 }
 
+// The wet gain changed while the send sounds (a response that repeats its input at once, so that
+// nothing in the response smooths the change): around the change the largest jump between two
+// consecutive samples stays within twice the larger of the steady renders' at either gain.
+TEST (Reverb, AWetGainChangeIsHeardWithoutAClick)
+{
+    ScopedTempDir dir;
+    constexpr int length = 8192, change = 4096, window = 1323; // 30 ms at 44.1 kHz
+    std::vector<float> input ((size_t) length);
+    for (int i = 0; i < length; ++i)
+        input[(size_t) i] = 0.5f * std::sin (2.0f * juce::MathConstants<float>::pi * 110.0f * (float) i / 44100.0f);
+    const auto largestStep = [] (const juce::AudioBuffer<float>& out)
+    {
+        float largest = 0.0f;
+        for (int i = change - 1; i < change + window; ++i)
+            largest = std::max (largest, std::abs (out.getSample (0, i + 1) - out.getSample (0, i)));
+        return largest;
+    };
+    const auto run = [&] (float sendBefore, float sendAfter)
+    {
+        ZnReverbV1 reverb;
+        useUserResponse (reverb, click (2, 64, 0), dir, "click.wav");
+        reverb.setSendDb (sendBefore);
+        const std::vector<float> first (input.begin(), input.begin() + change), second (input.begin() + change, input.end());
+        const auto a = render (reverb, first, 512);
+        reverb.setSendDb (sendAfter);
+        const auto b = render (reverb, second, 512);
+        juce::AudioBuffer<float> out (2, length);
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            out.copyFrom (ch, 0, a, ch, 0, change);
+            out.copyFrom (ch, change, b, ch, 0, length - change);
+        }
+        return out;
+    };
+    for (const auto& [from, to] : { std::pair { -60.0f, 6.0f }, std::pair { 6.0f, -60.0f }, std::pair { -12.0f, -6.0f } })
+    {
+        SCOPED_TRACE (juce::String (from) + " -> " + juce::String (to) + " dB");
+        const float steady = std::max (largestStep (run (from, from)), largestStep (run (to, to)));
+        ASSERT_GT (steady, 0.0f);
+        EXPECT_LE (largestStep (run (from, to)), 2.0f * steady);
+    }
+}
+
 TEST (Reverb, PreDelayKeepsItsTimeAtFortyEightKilohertz)
 {
     ScopedTempDir dir;
@@ -476,6 +519,7 @@ TEST (Reverb, SilenceSkipsTheConvolutionAndGivesExactZeros)
     // A silent input at zero wet gain is skipped the same way.
     reverb.setSendDb (-60.0f);
     reverb.setVolumeDb (-60.0f);
+    render (reverb, std::vector<float> (221, 0.0f), 512);   // the wet gain glides to 0 over 5 ms
     const auto muted = render (reverb, bursts (40000, { 0 }), 512);
     EXPECT_EQ (muted.getMagnitude (0, 0, 40000), 0.0f);
     EXPECT_TRUE (reverb.isConvolutionIdle());

@@ -59,6 +59,8 @@ TEST (QELConfiguratorBlock, RunsEqualTheFrameHookForEveryRouteAndGroup)
             {
                 SCOPED_TRACE (testing::Message() << "mode " << mode << ", bus " << bus << ", group " << g);
                 h.params.list->intParam (M_Sound_Mode).setParamValue ((float) mode);
+                // No voice sounds: the chunk's end takes the mode at once.
+                h.configurator.configSoundMode (nullptr, 0, nullptr, 0);
                 ZnSample sample;
                 sample.info.groupId = g;
                 auto* v = h.voice (bus, &sample);

@@ -20,6 +20,13 @@ struct Hooks
     void setFloat (int id, float v) { list()->floatParam (id).setParamValue (v); }
     void setInt (int id, int v) { list()->intParam (id).setParamValue ((float) v); }
     void setBool (int id, bool v) { list()->boolParam (id).setParamValue (v ? 1.0f : 0.0f); }
+    /** A new sound mode while no voice sounds: the chunk's end takes it at once (while voices
+        sound, a change crossfades). */
+    void setSoundMode (int mode)
+    {
+        setInt (M_Sound_Mode, mode);
+        configurator.configSoundMode (nullptr, 0, nullptr, 0);
+    }
 
     /** Reads every smoother of the list until it has settled. */
     void settle()
@@ -69,7 +76,7 @@ TEST (QELConfigurator, MainVoiceMixesMicrophonesBySoundMode)
     };
     for (const auto& row : rows)
     {
-        h.setInt (M_Sound_Mode, row.mode);
+        h.setSoundMode (row.mode);
         float l = 1.0f, r = 1.0f;
         h.configurator.configVoiceSamples1 (l, r, s.get(), voiceOnBus (h, row.bus));
         EXPECT_NEAR (l, row.left, 1e-4f) << row.mode << "/" << row.bus;
@@ -83,11 +90,11 @@ TEST (QELConfigurator, SilentModesStillAdvanceOnlyTheSmoothersTheyRead)
     h.setFloat (M_Mic_1_Vol, 1.0f);
     h.setFloat (M_DI_Vol, 1.0f);
     auto s = h.sampleOfGroup (7);
-    h.setInt (M_Sound_Mode, 3);
+    h.setSoundMode (3);
     float l = 1.0f, r = 1.0f;
     h.configurator.configVoiceSamples1 (l, r, s.get(), voiceOnBus (h, 0));
     EXPECT_GT (h.list()->floatParam (M_Mic_1_Vol).smoothed_, 0.0f);
-    h.setInt (M_Sound_Mode, 1);
+    h.setSoundMode (1);
     h.configurator.configVoiceSamples1 (l, r, s.get(), voiceOnBus (h, 1));
     EXPECT_EQ (h.list()->floatParam (M_DI_Vol).smoothed_, 0.0f);
 }

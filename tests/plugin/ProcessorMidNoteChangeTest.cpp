@@ -1,0 +1,176 @@
+// Changes a host makes while a note sounds: each is heard without a click.
+// A held note is rendered three times from a fresh processor: steady at the
+// first value, steady at the second, and changed from one to the other at a
+// block's start and back later; around each change the largest jump between
+// two consecutive samples stays within twice the larger of the two steady
+// renders' in the same 30 ms, and no 10 ms stretch swells more than 3 dB
+// above the louder steady render.
+#include "tests/plugin/ProcessorFixture.h"
+#include "foundation/XRDParametersEnum.h"
+
+#include <functional>
+#include <vector>
+
+using namespace processor_test;
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int block = 256;
+constexpr int blocks = 200;                       // about 1.07 s
+constexpr int noteBlock = 10;                     // the note starts at about 53 ms
+constexpr int changeBlocks[] { 80, 160 };         // about 0.43 s and 0.85 s: there and back
+constexpr int stepWindow = (int) (0.03 * rate);
+constexpr int levelWindow = (int) (0.01 * rate);
+
+/** A change a row makes: to (true) or from (false) its second value, on the
+    audio thread before the block. */
+using Change = std::function<void (Qel2AudioProcessor&, bool toSecond)>;
+
+/** A host parameter set to a plain value as a host's automation sets it:
+    its normalised value, on the thread that renders. */
+Change hostSets (int id, float first, float second)
+{
+    return [=] (Qel2AudioProcessor& p, bool toSecond)
+    {
+        auto* host = p.parameterList.getParam (id)->hostParameter_;
+        ASSERT_NE (host, nullptr) << id;
+        host->setValue (host->convertTo0to1 (toSecond ? second : first));
+    };
+}
+
+struct Row
+{
+    const char* what;
+    Change change;
+    /** Settings made before the first block. */
+    std::vector<std::pair<int, float>> setup;
+    /** The host's bypass: the second value is the bypass on. */
+    bool bypass = false;
+};
+
+/** Renders the note; `second` says per block whether the row's second value
+    is in force from that block on. */
+juce::AudioBuffer<float> render (const Row& row, const std::function<bool (int)>& second)
+{
+    ZnSamplePool::getInstance().resetCycle();
+    auto p = makeReady (rate);
+    for (const auto& [id, value] : row.setup)
+        p->setParameterFromGUI (id, value, nullptr);
+    juce::AudioBuffer<float> out (2, blocks * block);
+    out.clear();
+    bool inForce = false;
+    for (int b = 0; b < blocks; ++b)
+    {
+        const bool want = second (b);
+        if (b == 0 || want != inForce)
+        {
+            if (! row.bypass)
+                row.change (*p, want);
+            inForce = want;
+        }
+        juce::MidiBuffer midi;
+        midi.ensureSize (2048);
+        if (b == noteBlock)
+            midi.addEvent (juce::MidiMessage::noteOn (1, 41, (juce::uint8) 100), 0);
+        juce::AudioBuffer<float> buffer (2, block);
+        buffer.clear();
+        if (row.bypass && inForce)
+            p->processBlockBypassed (buffer, midi);
+        else
+            p->processBlock (buffer, midi);
+        for (int c = 0; c < 2; ++c)
+            out.copyFrom (c, b * block, buffer, c, 0, block);
+    }
+    return out;
+}
+
+/** The largest jump between consecutive samples from the sample before
+    `from` to the end of the window. */
+float largestStep (const juce::AudioBuffer<float>& x, int from)
+{
+    float largest = 0.0f;
+    for (int c = 0; c < x.getNumChannels(); ++c)
+        for (int i = std::max (1, from); i < from + stepWindow; ++i)
+            largest = std::max (largest, std::abs (x.getSample (c, i) - x.getSample (c, i - 1)));
+    return largest;
+}
+
+double levelDb (const juce::AudioBuffer<float>& x, int from)
+{
+    double sum = 0.0;
+    for (int c = 0; c < x.getNumChannels(); ++c)
+        for (int i = from; i < from + levelWindow; ++i)
+            sum += (double) x.getSample (c, i) * x.getSample (c, i);
+    return 10.0 * std::log10 (std::max (sum / (2.0 * levelWindow), 1.0e-30));
+}
+} // namespace
+
+TEST (ProcessorMidNoteChange, NoChangeIsHeardAsAClick)
+{
+    const std::vector<std::pair<int, float>> eqOff { { FX_EQ_Toggle, -1.0f } };
+    const std::vector<std::pair<int, float>> eqOn { { FX_EQ_Toggle, 1.0f } };
+    const Row rows[] {
+        { "compressor makeup 5 -> 19.2 dB", hostSets (FX_Comp_MakeupGain, 5.0f, 19.2f), eqOff },
+        { "compressor makeup 5 -> 6 dB", hostSets (FX_Comp_MakeupGain, 5.0f, 6.0f), eqOff },
+        { "equaliser makeup 0 -> 1.8 dB", hostSets (FX_EQ_MakeupGain, 0.0f, 1.8f), eqOn },
+        { "equaliser makeup 0 -> 14.4 dB", hostSets (FX_EQ_MakeupGain, 0.0f, 14.4f), eqOn },
+        { "compressor on -> off", hostSets (FX_Comp_Toggle, 1.0f, -1.0f), eqOff },
+        { "sound mode 0 -> 3", hostSets (M_Sound_Mode, 0.0f, 3.0f), eqOff },
+        { "delay send -18 -> 3 dB", hostSets (FX_Delay_Send, -18.0f, 3.0f), { { FX_EQ_Toggle, -1.0f }, { FX_Delay_Toggle, 1.0f } } },
+        { "host bypass off -> on", {}, eqOff, true },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        const auto first = render (row, [] (int) { return false; });
+        const auto second = render (row, [] (int) { return true; });
+        // There and back, and back and there.
+        for (const bool startSecond : { false, true })
+        {
+            const auto changed = render (row, [startSecond] (int b)
+                                         { return startSecond != (b >= changeBlocks[0] && b < changeBlocks[1]); });
+            for (const int at : changeBlocks)
+            {
+                const int from = at * block;
+                const bool toSecond = startSecond != (at == changeBlocks[0]);
+                SCOPED_TRACE ((toSecond ? "to the second value at " : "to the first value at ") + juce::String (from / rate, 3).toStdString() + " s");
+                const float steady = std::max (largestStep (first, from), largestStep (second, from));
+                ASSERT_GT (steady, 0.0f) << "the note must sound";
+                EXPECT_LE (largestStep (changed, from), 2.0f * steady);
+                for (int w = from; w < from + (int) (0.2 * rate); w += levelWindow)
+                    EXPECT_LE (levelDb (changed, w), std::max (levelDb (first, w), levelDb (second, w)) + 3.0) << "at " << w / rate << " s";
+            }
+        }
+    }
+}
+
+// The bypass's fade and the instrument playing on unheard behind it keep to
+// the audio thread's rules in real time.
+TEST (ProcessorMidNoteChange, TheBypassFadesInRealTimeWithoutAllocatingOrWaiting)
+{
+    auto p = makeReady (rate);
+    p->setNonRealtime (false);
+    for (int b = 0; b < 60; ++b)
+    {
+        juce::MidiBuffer midi;
+        midi.ensureSize (2048);
+        if (b == 2)
+            midi.addEvent (juce::MidiMessage::noteOn (1, 41, (juce::uint8) 100), 0);
+        if (b == 40)
+            midi.addEvent (juce::MidiMessage::noteOff (1, 41), 0);
+        juce::AudioBuffer<float> buffer (2, block);
+        buffer.clear();
+        const int before = realtime_check::report().count;
+        {
+            const realtime_check::AudioSpan span;
+            if (b >= 20 && b < 50)
+                p->processBlockBypassed (buffer, midi);
+            else
+                p->processBlock (buffer, midi);
+        }
+        EXPECT_EQ (realtime_check::report().count, before) << "block " << b << ": " << realtime_check::describe (realtime_check::report());
+        if (b >= 22 && b < 50)
+            EXPECT_EQ (buffer.getMagnitude (0, block), 0.0f) << "block " << b << " is past the fade";
+    }
+}

@@ -104,7 +104,7 @@ private:
 
     ZnFxSwitches switches_;
     std::atomic<float> engineRate_ { 44100.0f };
-    /** Blocks still to settle before the first block: bit k for equaliser k (main, channel 1,
+    /** The effects still to settle at the first block: bit k for equaliser k (main, channel 1,
         channel 2), bit 3 for the reverb. */
     static constexpr int allUnsettled = 0xF;
     std::atomic<int> unsettled_ { allUnsettled };

@@ -691,6 +691,23 @@ void ZnEQV1::processChunk (int n, int numChannels, float* const* channels) noexc
     }
 }
 
+bool ZnEQV1::takePendingAtOnce() noexcept
+{
+    const juce::ScopedTryLock tl (lock_);
+    if (! tl.isLocked())
+        return false;
+    // The record of the switch or fade stays until the next control operation replaces it; the
+    // idle state runs what it would have ended on.
+    crossfade_.position = -1;
+    state_ = idle;
+    fading = false;
+    for (auto& f : working_)
+        f->reset();
+    if (soloFilter_ != nullptr)
+        soloFilter_->reset();
+    return true;
+}
+
 void ZnEQV1::process (juce::dsp::ProcessContextReplacing<float>& context) noexcept
 {
     auto& block = context.getOutputBlock();

@@ -104,6 +104,13 @@ public:
     /** Resets the working filters and fades them in from the unfiltered signal. */
     void fadeInWorkingInstances();
 
+    /** Audio thread, before the first block after a prepare: there is nothing to crossfade from
+        yet, so whatever switch, fade or rebuild is pending takes effect at once (a fade-out ends
+        on the unfiltered signal, clearing the fading flag) and the filters start from silence.
+        No allocation, no waiting: returns false, leaving everything as it was, when the control
+        side holds the EQ lock. */
+    bool takePendingAtOnce() noexcept;
+
     /** Audio thread: filters the block in place (one channel, or the first two), applies the
         output gain and feeds the history while watched. No allocation, no waiting. */
     void process (juce::dsp::ProcessContextReplacing<float>& context) noexcept;
@@ -182,7 +189,10 @@ private:
     /** Audio side: the factor in use on its way to the makeup, and the rate its glide is timed for. */
     ZnGainGlide<> outputGlide_;
     float outputGlideRate_ = 0.0f;
-    ZnCrossFade crossfade_ { 0.1f, 44100.0f, ZnFade::decibel };
+    /** Every switch and fade of this equaliser blends two versions of one signal (old and new
+        filters, filtered and dry): the linear curve keeps their level, where the decibel curve
+        would take both to -90 dB half-way. */
+    ZnCrossFade crossfade_ { 0.1f, 44100.0f, ZnFade::linear };
     std::atomic<int> state_ { idle };
     std::unique_ptr<FilterFadeOut> fadeOut_;
     std::unique_ptr<FilterFadeIn> fadeIn_;

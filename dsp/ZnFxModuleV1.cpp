@@ -69,6 +69,23 @@ void ZnFxModuleV1::reInit (bool useDefaultRate)
         reverb.releaseEngine();
     channelEQ1.setSampleRate (rate);
     channelEQ2.setSampleRate (rate);
+    unsettled_.store (allUnsettled);
+}
+
+void ZnFxModuleV1::settleBeforeFirstBlock() noexcept
+{
+    int left = unsettled_.load();
+    if (left == 0)
+        return;
+    if ((left & 8) != 0)
+        reverb.endFadeOutAtOnce();
+    left &= 7;
+    ZnEQV1* eqs[] = { &mainEQ, &channelEQ1, &channelEQ2 };
+    for (int k = 0; k < 3; ++k)
+        if ((left & (1 << k)) != 0 && eqs[k]->takePendingAtOnce())
+            left &= ~(1 << k);
+    // An equaliser whose lock the control side held (real time only) settles at the next block.
+    unsettled_.store (left);
 }
 
 void ZnFxModuleV1::updateHostTempo (double bpm, int denominator)

@@ -40,8 +40,14 @@ public:
     /** Takes the switch records from the parameter list and sizes the work buffers. */
     virtual void init();
     /** Re-rates every block to 44100 Hz (true) or to the engine rate (which also ends the
-        reverb's hold on its engine, see the constructor). */
+        reverb's hold on its engine, see the constructor); the next block is a first block
+        (`settleBeforeFirstBlock`). */
     virtual void reInit (bool useDefaultRate);
+    /** Audio thread, at the start of every block the owner renders: at the first block after
+        `reInit`, whatever the switches left pending (an equaliser's switch, fade or rebuild, the
+        reverb's fade-out) takes effect at once, so that the rack's state at the first block is
+        what sounds from it. Later blocks return at once. No allocation, no waiting. */
+    void settleBeforeFirstBlock() noexcept;
     virtual void reset() {}
 
     /** Audio thread: the chain over the context's first two channels, in sub-blocks. */
@@ -102,6 +108,10 @@ private:
 
     ZnFxSwitches switches_;
     std::atomic<float> engineRate_ { 44100.0f };
+    /** The effects still to settle at the first block: bit k for equaliser k (main, channel 1,
+        channel 2), bit 3 for the reverb. */
+    static constexpr int allUnsettled = 0xF;
+    std::atomic<int> unsettled_ { allUnsettled };
     juce::AudioBuffer<float> delayReturn_, send_, reverbInput_, compressed_;
     /** Audio side: 0 the dry signal, 1 the compressed one, gliding when the switch changes. */
     ZnGainGlide<> compressorMix_;

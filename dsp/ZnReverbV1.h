@@ -93,6 +93,14 @@ public:
     }
     /** Starts the 0.1 s fade-out of the output. */
     void startFadeOut() noexcept { fadeStart_.store (true); }
+    /** Audio thread, before the first block after a prepare: a fade-out asked for or running ends
+        at once (there is no tail yet to fade). */
+    void endFadeOutAtOnce() noexcept
+    {
+        fadeStart_.store (false);
+        fadeRunning_.store (false);
+        fadeOut_.position = -1;
+    }
 
     /** Loads a user WAV file as response type 4, read by ZnWavLayout (the framework's WAV reader
         never sees it; metadata chunks are stepped over unread). Refuses, keeping the previous

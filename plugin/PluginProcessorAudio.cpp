@@ -212,6 +212,10 @@ void Qel2AudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer, juce::Mi
             instrument.addMidiEvent (event);
     });
 
+    // The first block after a prepare has nothing to crossfade from: the
+    // effects' pending switches and fades take effect at once (after this
+    // block's own parameter work, above).
+    fxModule.settleBeforeFirstBlock();
     if (srcWrapper != nullptr)
         srcWrapper->processAudio (buffer);
     else

@@ -8,6 +8,8 @@
 
 #include <atomic>
 #include <cmath>
+#include <functional>
+#include <iostream>
 #include <thread>
 #include <vector>
 
@@ -138,8 +140,9 @@ TEST (EqualiserEngine, TypeChangeKeepsTheOldFilterThenCrossfadesToTheSample)
         std::vector<float> l2 (in.begin() + change, in.end()), r2 = l2;
         render (eq, l2, r2, blockSize);
 
-        // Default band 0 is a peak at 0 dB and the shelf at 0 dB: compare against the references.
-        const ZnCrossFade tables (0.1f, fs);
+        // Default band 0 is a peak at 0 dB and the shelf at 0 dB: compare against the references,
+        // blended with the equaliser's linear crossfade.
+        const ZnCrossFade tables (0.1f, fs, ZnFade::linear);
         const auto& fi = tables.getFadeIn();
         const auto& fo = tables.getFadeOut();
         ASSERT_EQ (fi.size(), 4410u);
@@ -330,7 +333,7 @@ TEST (EqualiserEngine, FadeOutAndInAndMonoBlocks)
     auto l = dry, r = l;
     render (eq, l, r, 512);
     EXPECT_FALSE (eq.fading.load());
-    // The decibel crossfade reaches the new signal at full level only on its last sample.
+    // The crossfade reaches the new signal at full level only on its last sample.
     EXPECT_NEAR (l[(size_t) settle - 1], dry[(size_t) settle - 1], 1e-4);
 
     eq.fadeInWorkingInstances();
@@ -435,4 +438,131 @@ TEST (EqualiserEngine, ControlChangesWhileProcessing)
             ASSERT_TRUE (std::isfinite (v));
     }
     control.join();
+}
+
+namespace
+{
+/** A held bass note: the first twelve partials of 77.8 Hz (key 51), 1/k in level, at constant
+    level, the same samples on every run. */
+std::vector<float> heldNote (int n)
+{
+    std::vector<float> s ((size_t) n, 0.0f);
+    for (int k = 1; k <= 12; ++k)
+        for (int i = 0; i < n; ++i)
+            s[(size_t) i] += 0.3f / (float) k * (float) std::sin (2.0 * M_PI * 77.78 * k * i / fs + 0.7 * k * k);
+    return s;
+}
+
+/** The bands of the main equaliser as the plug-in's defaults set them, and a 6th-order low cut at
+    60 Hz, under the note's fundamental, as band 5, switched off. */
+void loadDefaultBands (ZnEQV1& eq)
+{
+    struct B
+    {
+        int type;
+        float freq, gain, q;
+        int order;
+        bool on;
+    };
+    const B bands[] { { 0, 30.0f, 0.0f, 1.0f, 2, true },      { 2, 75.0f, 1.0f, 1.0f, 2, true },
+                      { 2, 1000.0f, -6.0f, 1.0f, 2, true },   { 2, 2800.0f, -9.0f, 4.0f, 2, true },
+                      { 2, 8000.0f, -5.0f, 1.0f, 2, true },   { 0, 60.0f, 0.0f, 0.7071f, 6, false } };
+    eq.initialised = false;
+    for (int i = 0; i < ZnEQV1::numInstances; ++i)
+    {
+        const bool used = i < (int) std::size (bands);
+        const auto& b = bands[(size_t) std::min (i, (int) std::size (bands) - 1)];
+        eq.setParam (i, eqType, (float) b.type);
+        eq.setParam (i, eqFrequency, b.freq);
+        eq.setParam (i, eqGain, b.gain);
+        eq.setParam (i, eqQ, b.q);
+        eq.setParam (i, eqOrder, (float) b.order);
+        eq.setParam (i, eqActivated, used ? 1.0f : 0.0f);
+        eq.setParam (i, eqEnabled, used && b.on ? 1.0f : 0.0f);
+    }
+    eq.initialised = true;
+    eq.init();
+}
+
+/** RMS in dB over the 10 ms window w (441 samples) counted from sample `from`. */
+double windowDb (const std::vector<float>& s, int from, int w)
+{
+    const int n = 441;
+    double sum = 0;
+    for (int i = from + w * n; i < from + (w + 1) * n; ++i)
+        sum += (double) s[(size_t) i] * s[(size_t) i];
+    return 10.0 * std::log10 (sum / n + 1e-30);
+}
+} // namespace
+
+// A change made while a note is held carries the sound from the old filters to the new ones: in
+// every 10 ms of the switch the sound stays within `bound` dB below the quieter and above the
+// louder of the two steady sounds (the old settings and the new ones held throughout). Two
+// versions of one signal crossfade with the linear curve; where old and new differ strongly in
+// phase at the note's partials (a steep low cut near its fundamental, a band-pass) the blend dips
+// further, within 8 dB.
+TEST (EqualiserEngine, ASwitchDuringAHeldNoteKeepsItsLevel)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void (ZnEQV1&)> setup;    // before the note (settled by the change)
+        std::function<void (ZnEQV1&)> change;   // made while the note is held
+        double bound;                           // dB
+    };
+    const auto nothing = [] (ZnEQV1&) {};
+    const auto lowCutOn = [] (ZnEQV1& eq) { eq.setParam (5, eqEnabled, 1.0f); };
+    const Case cases[] {
+        { "a band's type", nothing, [] (ZnEQV1& eq) { eq.setParam (2, eqType, 1.0f); }, 3.0 },
+        { "a band removed", nothing, [] (ZnEQV1& eq) { eq.setParam (2, eqActivated, 0.0f); }, 3.0 },
+        { "a band switched off", nothing, [] (ZnEQV1& eq) { eq.setParam (1, eqEnabled, 0.0f); }, 3.0 },
+        { "the equaliser off", nothing, [] (ZnEQV1& eq) { eq.startFadeOut(); }, 3.0 },
+        { "solo moved to another band", [] (ZnEQV1& eq) { eq.setSoloInstanceIndex (2); },
+          [] (ZnEQV1& eq) { eq.setSoloInstanceIndex (3); }, 3.0 },
+        { "solo ended", [] (ZnEQV1& eq) { eq.setSoloInstanceIndex (3); }, [] (ZnEQV1& eq) { eq.setSoloInstanceIndex (-1); }, 3.0 },
+        { "the steep low cut switched on", nothing, lowCutOn, 8.0 },
+        { "the steep low cut switched off", lowCutOn, [] (ZnEQV1& eq) { eq.setParam (5, eqEnabled, 0.0f); }, 8.0 },
+        { "the steep low cut moved", lowCutOn, [] (ZnEQV1& eq) { eq.setParam (5, eqFrequency, 110.0f); }, 8.0 },
+        { "the steep low cut to a +12 dB peak", lowCutOn, [] (ZnEQV1& eq) { eq.setBandType (5, 2, 12.0f, 6); }, 8.0 },
+        { "solo onto the low cut", nothing, [] (ZnEQV1& eq) { eq.setSoloInstanceIndex (0); }, 8.0 },
+        { "solo onto a band-pass", nothing, [] (ZnEQV1& eq) { eq.setSoloInstanceIndex (2); }, 8.0 },
+    };
+    const int before = 3 * settle, after = 3 * settle, n = before + after;
+    const auto note = heldNote (n);
+    for (const auto& c : cases)
+    {
+        // The note through the equaliser with the change made at sample changeAt: never (-1, the
+        // old sound), at the start (0, the new sound once its switch has ended), or mid-note.
+        const auto run = [&] (int changeAt)
+        {
+            ZnEQV1 eq;
+            loadDefaultBands (eq);
+            c.setup (eq);
+            const int cut = changeAt < 0 ? n : changeAt;
+            std::vector<float> l (note.begin(), note.begin() + cut), r = l;
+            render (eq, l, r, 512);
+            if (changeAt >= 0)
+            {
+                c.change (eq);
+                std::vector<float> tail (note.begin() + cut, note.end()), tailR = tail;
+                render (eq, tail, tailR, 512);
+                l.insert (l.end(), tail.begin(), tail.end());
+            }
+            return l;
+        };
+        const auto oldSound = run (-1), newSound = run (0), switched = run (before);
+        const auto again = run (before);
+        EXPECT_TRUE (switched == again) << c.what << ": not the same samples run after run";
+        double dip = 0, swell = 0;
+        for (int w = 0; w < (after - 441) / 441; ++w)
+        {
+            const double a = windowDb (oldSound, before, w), b = windowDb (newSound, before, w);
+            const double s = windowDb (switched, before, w);
+            dip = std::min (dip, s - std::min (a, b));
+            swell = std::max (swell, s - std::max (a, b));
+        }
+        EXPECT_GE (dip, -c.bound) << c.what;
+        EXPECT_LE (swell, c.bound) << c.what;
+        std::cout << "[ level    ] " << c.what << ": dip " << dip << " dB, swell " << swell << " dB\n";
+    }
 }

@@ -7,6 +7,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdlib>
+#include <map>
 
 /** Which demo instrument a HostDataRoot holds: the small one (sustain samples
     on notes 40 to 42) or the full one. */
@@ -88,6 +89,21 @@ public:
         if (result.exitCode != 0 || ! stateFile.loadFileAsData (state))
             return {};
         return state;
+    }
+
+    /** The host's parameter ids by name, as --list-params prints them; empty when the run
+        failed, and result then says why. */
+    std::map<juce::String, juce::String> hostParameterIds (CommandResult& result) const
+    {
+        std::map<juce::String, juce::String> ids;
+        run ({ "--seconds", "0.1", "--list-params" }, result);
+        for (const auto& line : juce::StringArray::fromLines (result.output))
+        {
+            const auto fields = juce::StringArray::fromTokens (line, "\t", "");
+            if (fields.size() >= 2)
+                ids[fields[1]] = fields[0];
+        }
+        return ids;
     }
 
     ScopedTempDir dir;

@@ -53,13 +53,7 @@ public:
         ok = ! chunk.isEmpty() && stateFile.replaceWithData (chunk.getData(), chunk.getSize());
 
         // The host's ids of the parameters, by name.
-        root.run ({ "--seconds", "0.1", "--list-params" }, result);
-        for (const auto& line : juce::StringArray::fromLines (result.output))
-        {
-            const auto fields = juce::StringArray::fromTokens (line, "\t", "");
-            if (fields.size() >= 2)
-                hostIds[fields[1]] = fields[0];
-        }
+        hostIds = root.hostParameterIds (result);
         for (const auto& p : automation)
             ok = ok && hostIds.count (p.name) == 1;
     }

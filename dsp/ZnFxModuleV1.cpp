@@ -115,7 +115,9 @@ void ZnFxModuleV1::setDelayBpmSync (bool on)
 
 bool ZnFxModuleV1::shouldProcess() const noexcept
 {
-    return mainEQ.fading.load() || reverb.isFadingOut() || ZnFxSwitches::isOn (switches_.bypass);
+    return mainEQ.fading.load() || reverb.isFadingOut() || ZnFxSwitches::isOn (switches_.bypass)
+        || ZnFxSwitches::isOn (switches_.compressor) || compressorMix_.value() != 0.0f
+        || compressorMix_.remaining() > 0;
 }
 
 void ZnFxModuleV1::process (juce::dsp::ProcessContextReplacing<float>& context) noexcept
@@ -218,7 +220,13 @@ void ZnFxModuleV1::processBlock (juce::dsp::ProcessContextReplacing<float>& cont
     float* l = block.getChannelPointer (0);
     float* r = block.getChannelPointer (1);
 
-    runCompressor (l, r, n, ZnFxSwitches::isOn (switches_.compressor));
+    // The rack's switch takes the compressor in and out as its own switch does, gliding.
+    const bool rackOn = ZnFxSwitches::isOn (switches_.bypass);
+    runCompressor (l, r, n, rackOn && ZnFxSwitches::isOn (switches_.compressor));
+    // Bypassed, with no fade left: only the compressor's glide to the dry signal was to run, or
+    // its following of the signal, so that switching the rack on finds its gain settled.
+    if (! rackOn && ! mainEQ.fading.load() && ! reverb.isFadingOut())
+        return;
 
     if (ZnFxSwitches::isOn (switches_.equaliser) || mainEQ.on.load() || mainEQ.fading.load())
     {
@@ -228,7 +236,9 @@ void ZnFxModuleV1::processBlock (juce::dsp::ProcessContextReplacing<float>& cont
     }
 
     const bool delayOn = ZnFxSwitches::isOn (switches_.delay) && delay.getEnabledCount() > 0;
-    const bool reverbActive = reverb.isOn() || reverb.isFadingOut();
+    // Bypassed, the reverb sounds only while it fades out: the equaliser's switch runs longer
+    // than the reverb's fade, and must not bring the reverb back after it.
+    const bool reverbActive = (rackOn && reverb.isOn()) || reverb.isFadingOut();
     if (! delayOn && ! reverbActive)
         return;
 

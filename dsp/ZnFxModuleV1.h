@@ -56,7 +56,10 @@ public:
     void processBlock (juce::dsp::ProcessContextReplacing<float>& context) noexcept;
 
     /** What the engine's hook asks before calling `process`: the rack is in use (FX-Bypassed on),
-        or the main equaliser or the reverb is still fading out. */
+        or the main equaliser or the reverb is still fading out, or the compressor has yet to
+        glide out (the rack switched off; before the first block with the rack off it is
+        taken out at once), or the compressor is switched on: bypassed, it follows the signal
+        on a copy and leaves the output as it is. */
     bool shouldProcess() const noexcept;
 
     // ZnMixEffects (audio thread; no allocation, no blocking lock).

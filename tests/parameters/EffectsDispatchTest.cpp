@@ -243,18 +243,25 @@ TEST (EffectsDispatch, MainParametersChangeTheSound)
 
 TEST (EffectsDispatch, BypassLetsTheRackFadeThenStop)
 {
-    RackFixture f;
-    f.set (FX_EQ_Toggle, 1.0f);
-    f.set (FX_Reverb_Toggle, 1.0f);
-    f.render (noise (4410, 7));
-    f.set (FX_Bypassed, -1.0f);
-    EXPECT_TRUE (f.rack.mainEQ.fading.load());
-    EXPECT_TRUE (f.rack.reverb.isFadingOut());
-    EXPECT_TRUE (f.rack.shouldProcess());
-    f.render (noise (44100, 8));
-    EXPECT_FALSE (f.rack.shouldProcess());
-    const auto in = noise (4096, 9);
-    EXPECT_EQ (difference (f.render (in), in), 0.0);
+    // A switched-on compressor follows the signal while bypassed (the hook still runs), so that
+    // switching the rack on finds its gain settled; either way the signal passes as it is.
+    for (const float compressor : { -1.0f, 1.0f })
+    {
+        SCOPED_TRACE (compressor > 0.0f ? "compressor on" : "compressor off");
+        RackFixture f;
+        f.set (FX_Comp_Toggle, compressor);
+        f.set (FX_EQ_Toggle, 1.0f);
+        f.set (FX_Reverb_Toggle, 1.0f);
+        f.render (noise (4410, 7));
+        f.set (FX_Bypassed, -1.0f);
+        EXPECT_TRUE (f.rack.mainEQ.fading.load());
+        EXPECT_TRUE (f.rack.reverb.isFadingOut());
+        EXPECT_TRUE (f.rack.shouldProcess());
+        f.render (noise (44100, 8));
+        EXPECT_EQ (f.rack.shouldProcess(), compressor > 0.0f);
+        const auto in = noise (4096, 9);
+        EXPECT_EQ (difference (f.render (in), in), 0.0);
+    }
 }
 
 TEST (EffectsDispatch, SendLocksKeepTheSends)

@@ -3,8 +3,8 @@
 // first value, steady at the second, and changed from one to the other at a
 // block's start and back later; around each change the largest jump between
 // two consecutive samples stays within twice the larger of the two steady
-// renders' in the same 30 ms, and no 10 ms stretch swells more than 3 dB
-// above the louder steady render.
+// renders' in the same 30 ms (200 ms where a switch's fades run that long),
+// and no 10 ms stretch swells more than 3 dB above the louder steady render.
 #include "tests/plugin/ProcessorFixture.h"
 #include "foundation/XRDParametersEnum.h"
 
@@ -47,6 +47,8 @@ struct Row
     std::vector<std::pair<int, float>> setup;
     /** The host's bypass: the second value is the bypass on. */
     bool bypass = false;
+    /** How long after the change a jump is looked for, in samples. */
+    int stepWindow = ::stepWindow;
 };
 
 /** Renders the note; `second` says per block whether the row's second value
@@ -87,11 +89,11 @@ juce::AudioBuffer<float> render (const Row& row, const std::function<bool (int)>
 
 /** The largest jump between consecutive samples from the sample before
     `from` to the end of the window. */
-float largestStep (const juce::AudioBuffer<float>& x, int from)
+float largestStep (const juce::AudioBuffer<float>& x, int from, int window)
 {
     float largest = 0.0f;
     for (int c = 0; c < x.getNumChannels(); ++c)
-        for (int i = std::max (1, from); i < from + stepWindow; ++i)
+        for (int i = std::max (1, from); i < from + window; ++i)
             largest = std::max (largest, std::abs (x.getSample (c, i) - x.getSample (c, i - 1)));
     return largest;
 }
@@ -119,6 +121,10 @@ TEST (ProcessorMidNoteChange, NoChangeIsHeardAsAClick)
         { "sound mode 0 -> 3", hostSets (M_Sound_Mode, 0.0f, 3.0f), eqOff },
         { "delay send -18 -> 3 dB", hostSets (FX_Delay_Send, -18.0f, 3.0f), { { FX_EQ_Toggle, -1.0f }, { FX_Delay_Toggle, 1.0f } } },
         { "host bypass off -> on", {}, eqOff, true },
+        // The rack's switch: the compressor glides in and out with it, and the reverb, once
+        // faded out, stays out while the equaliser's longer switch runs on.
+        { "rack on -> off", hostSets (FX_Bypassed, 1.0f, -1.0f), eqOn, false, (int) (0.2 * rate) },
+        { "rack on -> off, equaliser off", hostSets (FX_Bypassed, 1.0f, -1.0f), eqOff, false, (int) (0.2 * rate) },
     };
     for (const auto& row : rows)
     {
@@ -135,9 +141,9 @@ TEST (ProcessorMidNoteChange, NoChangeIsHeardAsAClick)
                 const int from = at * block;
                 const bool toSecond = startSecond != (at == changeBlocks[0]);
                 SCOPED_TRACE ((toSecond ? "to the second value at " : "to the first value at ") + juce::String (from / rate, 3).toStdString() + " s");
-                const float steady = std::max (largestStep (first, from), largestStep (second, from));
+                const float steady = std::max (largestStep (first, from, row.stepWindow), largestStep (second, from, row.stepWindow));
                 ASSERT_GT (steady, 0.0f) << "the note must sound";
-                EXPECT_LE (largestStep (changed, from), 2.0f * steady);
+                EXPECT_LE (largestStep (changed, from, row.stepWindow), 2.0f * steady);
                 for (int w = from; w < from + (int) (0.2 * rate); w += levelWindow)
                     EXPECT_LE (levelDb (changed, w), std::max (levelDb (first, w), levelDb (second, w)) + 3.0) << "at " << w / rate << " s";
             }

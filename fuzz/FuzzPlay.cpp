@@ -22,16 +22,24 @@ namespace
 {
 juce::String product() { return LocalAppInfo::getInstance().getAppName(); }
 
-/** The small demo instrument (a main database and one complement), written
-    once per process into a folder of its own beside the data root. */
+/** The lowest and highest notes the players send the instrument: the low
+    string's first note to the top string's highest harmonic. */
+constexpr int lowestPlayedNote = 35;
+constexpr int highestPlayedNote = 88;
+
+/** The demo instrument (a main database and one complement) with every
+    group and every note from lowestPlayedNote to highestPlayedNote, so that
+    whatever a tab or a riff plays finds its recordings; written once per
+    process into a folder of its own beside the data root. */
 const juce::File& playInstrumentFolder()
 {
     static const juce::File folder = []
     {
         const auto f = dataRoot().getSiblingFile ("play-instrument");
         DemoInstrumentWriter::Options options;
-        options.small = true;
         options.complements = 1;
+        for (int note = lowestPlayedNote; note <= highestPlayedNote; ++note)
+            options.onlyNotes.push_back (note);
         DemoInstrumentWriter writer (options);
         if (const auto error = writer.write (f); error.isNotEmpty())
         {
@@ -55,6 +63,12 @@ void usePlayInstrument()
         ZnProperty::setKey ("inst", product(), "InstDir", path);
 }
 
+void failOnNonFinite (const char* where) noexcept
+{
+    std::cerr << "fuzz: a sample that is not finite, silenced at " << where << std::endl;
+    std::abort();
+}
+
 struct Built
 {
     Qel2AudioProcessor* processor = nullptr;
@@ -69,6 +83,9 @@ const Built& built()
     static const Built b = []
     {
         usePlayInstrument();
+        // A sample the render silences (not a finite number) fails the run,
+        // as one at the output does.
+        ZnInstrument::nonFiniteHandler = failOnNonFinite;
         Built made;
         made.processor = new Qel2AudioProcessor();
         made.processor->waitForLoad();
@@ -126,9 +143,46 @@ public:
     const Transport& transport;
     double position;
 };
+
+/** The blocks an input may render in all, at its rate and block size. */
+double inputBlocks (const Transport& t)
+{
+    return std::floor (std::min ((double) maxBlocksPerInput, maxSecondsPerInput * t.sampleRate / t.blockSize));
+}
+
+/** The blocks of bar seconds (at least minSecondsPerPass). */
+double blocksOfABar (const Transport& t, double bar)
+{
+    return std::ceil (std::max (bar, minSecondsPerPass) * t.sampleRate / t.blockSize);
+}
 } // namespace
 
 void prepareProcessor() { built(); }
+
+double barSeconds (double bpm, int numerator, int denominator)
+{
+    if (! std::isfinite (bpm) || bpm <= 0.0 || numerator <= 0 || denominator <= 0)
+        return 0.0;
+    const double seconds = numerator * 4.0 / denominator * 60.0 / bpm;
+    return std::isfinite (seconds) ? seconds : 0.0;
+}
+
+double hostBar (const Transport& t)
+{
+    return t.noPlayHead || t.reportsNothing ? 0.0 : barSeconds (t.bpm, t.numerator, t.denominator);
+}
+
+int passesThatFit (const Transport& transport, int passes, double bar)
+{
+    const double fit = inputBlocks (transport) / blocksOfABar (transport, bar);
+    return (int) std::clamp (std::floor (fit), 1.0, (double) std::max (1, passes));
+}
+
+int blocksPerPass (const Transport& transport, int passes, double bar)
+{
+    const double share = std::floor (inputBlocks (transport) / std::max (1, passes));
+    return (int) std::max (1.0, std::min (blocksOfABar (transport, bar), share));
+}
 
 Transport takeTransport (const uint8_t*& data, size_t& size)
 {
@@ -173,6 +227,12 @@ Qel2AudioProcessor& resetProcessor (const Transport& transport)
             p.instrument.audioModule.releaseStreams();
             p.instrument.audioModule.activeVoices.clear();
         }
+        // Every round robin starts again: the pool's cycle groups and the
+        // audio module's counter (the shared mode's) pick the samples the
+        // first input picked.
+        p.instrument.audioModule.roundRobinCounter = 0;
+        if (auto* pool = p.instrument.audioModule.samplePool)
+            pool->resetCycle();
         // The effects' and the converter's memories start empty again.
         p.releaseResources();
         p.prepareToPlay (transport.sampleRate, transport.blockSize);
@@ -191,12 +251,15 @@ Qel2AudioProcessor& resetProcessor (const Transport& transport)
     preparedRate = transport.sampleRate;
     preparedBlockSize = transport.blockSize;
     ZnUtility::resetRandom();
+    lastPlaySound() = {};
     return p;
 }
 
 void render (Qel2AudioProcessor& p, const Transport& transport, int blocks)
 {
     played = true;
+    auto& sound = lastPlaySound();
+    sound.played = true;
     FuzzPlayHead head (transport);
     p.setPlayHead (transport.noPlayHead ? nullptr : &head);
     juce::AudioBuffer<float> buffer (2, transport.blockSize);
@@ -210,12 +273,21 @@ void render (Qel2AudioProcessor& p, const Transport& transport, int blocks)
         p.processBlock (buffer, midi);
         for (int c = 0; c < buffer.getNumChannels(); ++c)
             for (int i = 0; i < buffer.getNumSamples(); ++i)
-                if (! std::isfinite (buffer.getSample (c, i)))
+            {
+                const float x = buffer.getSample (c, i);
+                if (! std::isfinite (x))
                 {
-                    std::cerr << "fuzz: block " << b << ", channel " << c << ", frame " << i << ": sample "
-                              << buffer.getSample (c, i) << std::endl;
+                    std::cerr << "fuzz: block " << b << ", channel " << c << ", frame " << i << ": sample " << x
+                              << std::endl;
                     std::abort();
                 }
+                sound.peak = std::max (sound.peak, std::abs (x));
+                uint32_t bits;
+                std::memcpy (&bits, &x, sizeof bits);
+                sound.hash = (sound.hash ^ bits) * 1099511628211ull;
+            }
+        if (p.instrument.activeVoiceCount.load (std::memory_order_relaxed) > 0)
+            sound.voiceStarted = true;
         if (transport.playing && std::isfinite (head.position + quarterNotesPerBlock))
             head.position += quarterNotesPerBlock;
     }
@@ -234,12 +306,25 @@ void playTab (const uint8_t* data, size_t size, std::initializer_list<const char
                        [&] (const char* name) { return tab.loadFromMemory (data, size, name); }))
         return;
 
+    // Each pass plays a bar at the song's tempo and the host's, whichever is
+    // longer, and as many tracks as that leaves time for.
     std::vector<int> tracks;
+    double bar = hostBar (transport);
     if (const auto song = tab.getSong())
+    {
         for (size_t k = 0; k < song->tracks.size() && tracks.size() < (size_t) maxTracksPlayed; ++k)
             if (ZnTabPlayer::isPlayable (song->tracks[k]))
                 tracks.push_back ((int) k);
-    const int blocks = blocksPerPass (2 * (int) tracks.size());
+        if (! song->measureHeaders.empty())
+        {
+            const auto& signature = song->measureHeaders.front().timeSignature;
+            bar = std::max (bar, barSeconds (ZnTabSong::playedTempo (song->tempo), signature.numerator,
+                                             signature.denominator.value));
+        }
+    }
+    const int fit = std::max (1, passesThatFit (transport, 2 * (int) tracks.size(), bar) / 2);
+    tracks.resize (std::min (tracks.size(), (size_t) fit));
+    const int blocks = blocksPerPass (transport, 2 * (int) tracks.size(), bar);
     for (const int track : tracks)
         for (const float sync : { 0.0f, 1.0f })
         {

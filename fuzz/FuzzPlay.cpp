@@ -3,6 +3,7 @@
 #include "foundation/LocalAppInfo.h"
 #include "foundation/XRDParametersEnum.h"
 #include "foundation/ZnProperty.h"
+#include "foundation/ZnParamFloat.h"
 #include "foundation/ZnUtility.h"
 #include "plugin/XRDCtrlModulePlayers.h"
 #include "plugin/ZnSettingValues.h"
@@ -69,6 +70,40 @@ void failOnNonFinite (const char* where) noexcept
     std::abort();
 }
 
+/** Every level smoother at its value, as after a long play: the voices
+    advance the mixer's smoothers only while they sound, so a processor that
+    has played nothing yet would glide in from 0 (over 200 frames) in the
+    first input alone. */
+void settleSmoothers (XRDParameterList& list)
+{
+    const auto settle = [] (ZnParamFloat& param) { param.smoothed_ = param.getValue(); };
+    for (int id = 0; id < XRDParameterList::numParameters; ++id)
+        if (auto* param = list.getParam (id);
+            param != nullptr && (param->kind_ == ZnParam::kindFloat || param->kind_ == ZnParam::kindFloatLog))
+            settle (*static_cast<ZnParamFloat*> (param));
+    settle (list.leftPanGain_);
+    settle (list.rightPanGain_);
+}
+
+/** How long the processor renders silence, without a play head, before an
+    input: longer than any fade or crossfade of the effects (0.1 s, after a
+    rebuild's 2,205 unfiltered samples). */
+constexpr double settlingSeconds = 0.25;
+constexpr int settlingBlockSize = 256;
+
+void settle (Qel2AudioProcessor& p, double sampleRate)
+{
+    juce::AudioBuffer<float> buffer (2, settlingBlockSize);
+    juce::MidiBuffer midi;
+    const int blocks = (int) std::ceil (settlingSeconds * sampleRate / settlingBlockSize);
+    for (int b = 0; b < blocks; ++b)
+    {
+        buffer.clear();
+        midi.clear();
+        p.processBlock (buffer, midi);
+    }
+}
+
 struct Built
 {
     Qel2AudioProcessor* processor = nullptr;
@@ -92,6 +127,9 @@ const Built& built()
         made.processor->setNonRealtime (true);
         made.processor->prepareToPlay (44100.0, 256);
         made.processor->getStateInformation (made.defaultState);
+        // What construction started (the effects' first fades) has ended
+        // before the first input, as it has before every later one.
+        settle (*made.processor, 44100.0);
         return made;
     }();
     return b;
@@ -220,13 +258,12 @@ Qel2AudioProcessor& resetProcessor (const Transport& transport)
             p.setParameterFromGUI (toggle, 0.0f, nullptr);
         p.setStateInformation (b.defaultState.getData(), (int) b.defaultState.getSize());
         p.waitForLoad();
-        // Every clock ends, every voice goes at once (not through its release).
+        settleSmoothers (p.parameterList);
+        // Every clock ends, every voice goes at once (not through its
+        // release), and the voices are built anew: a voice that played keeps
+        // what it last rendered.
         p.instrument.reset();
-        {
-            const std::lock_guard<std::recursive_mutex> pool (p.instrument.poolLock);
-            p.instrument.audioModule.releaseStreams();
-            p.instrument.audioModule.activeVoices.clear();
-        }
+        p.instrument.audioModule.reInitVoices();
         // Every round robin starts again: the pool's cycle groups and the
         // audio module's counter (the shared mode's) pick the samples the
         // first input picked.
@@ -235,13 +272,21 @@ Qel2AudioProcessor& resetProcessor (const Transport& transport)
             pool->resetCycle();
         // The effects' and the converter's memories start empty again.
         p.releaseResources();
+        // At an unchanged rate a preparation keeps the effects' memories
+        // (their filters and delay lines): the rack is rated at both engine
+        // rates first, so whatever the rate it ends at, it is rebuilt.
+        for (const double rate : { 44100.0, 48000.0 })
+            p.prepareToPlay (rate, transport.blockSize);
         p.prepareToPlay (transport.sampleRate, transport.blockSize);
-        // One block without a play head: what the processor keeps of the
+        // Nor does it clear the compressor's detectors or the reverb's tail.
+        p.fxModule.compressor.resetState();
+        p.fxModule.reverb.requestReset();
+        // Blocks without a play head: what the processor keeps of the
         // host's transport (playing, position) is that of a stopped host,
-        // as at the first input, whatever the last input's host did.
-        juce::AudioBuffer<float> buffer (2, transport.blockSize);
-        juce::MidiBuffer midi;
-        p.processBlock (buffer, midi);
+        // as at the first input, whatever the last input's host did; and
+        // what the restore and the preparation started (the effects' fades
+        // and crossfades) has ended, as it had before the first input.
+        settle (p, transport.sampleRate);
     }
     else if (transport.sampleRate != preparedRate || transport.blockSize != preparedBlockSize)
     {

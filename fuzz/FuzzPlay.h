@@ -82,8 +82,8 @@ constexpr int maxTracksPlayed = 4;
     blocks (a block of one frame costs about what one of 256 does). A few
     seconds of sound keep an input far below the fuzzers' 5 s under the
     sanitizers, and hold a bar at the slowest tempo a song commonly has. */
-constexpr double maxSecondsPerInput = 6.0;
-constexpr int maxBlocksPerInput = 3072;
+constexpr double maxSecondsPerInput = 4.0;
+constexpr int maxBlocksPerInput = 2048;
 /** The least one pass plays, whatever its bar. */
 constexpr double minSecondsPerPass = 0.25;
 

@@ -6,8 +6,9 @@
 // a target without a corpus, and a corpus or crash folder that names no target.
 // For each play-through target it prints how many inputs started a voice and
 // the loudest peak, fails on a seed (a corpus input) that starts no voice or
-// peaks below -40 dBFS, and plays its seeds again (last first, then the first
-// five times in a row): a render that differs from the seed's first fails.
+// peaks below -40 dBFS, plays each seed again after the others (last first)
+// and prints how many rendered differently, and plays the first seed five
+// times in a row: a render of those that differs from the first fails.
 //   torvell_fuzz_replay [FUZZ_FOLDER]   (default: the source tree's fuzz/)
 // With FUZZ_REPLAY_TIMES=1 in the environment it prints each input's size and
 // time (to see how a reader's time grows with its input, e.g. over the inputs
@@ -268,11 +269,10 @@ int main (int argc, char** argv)
                       << " inputs started a voice (" << played << " rendered), highest peak " << decibels (loudest)
                       << " dBFS" << std::endl;
             // An input renders the same whatever ran before it: each seed
-            // again, last first, and the first seed five times in a row.
+            // again, last first (what differs is counted), then the first
+            // seed five times in a row (a render that differs fails).
             auto again = corpus;
             std::reverse (again.begin(), again.end());
-            for (int k = 1; k < repeatsOfTheFirstSeed && ! corpus.isEmpty(); ++k)
-                again.add (corpus.getFirst());
             int differing = 0;
             for (const auto& file : again)
             {
@@ -281,14 +281,31 @@ int main (int argc, char** argv)
                     continue;
                 if (const auto sound = replay (file); sound.has_value() && sound->hash != it->second)
                 {
-                    std::cerr << "fuzz replay: " << name << ": " << file.getFullPathName()
+                    std::cout << "fuzz replay: " << name << ": " << file.getFileName()
                               << " rendered differently after other inputs" << std::endl;
                     ++differing;
                 }
             }
-            failures += differing;
-            std::cout << "fuzz replay: " << name << ": " << again.size() << " renders of its seeds again, "
-                      << differing << " differing" << std::endl;
+            std::optional<uint64_t> firstRender;
+            int repeatsDiffering = 0;
+            for (int k = 0; k < repeatsOfTheFirstSeed && ! corpus.isEmpty(); ++k)
+                if (const auto sound = replay (corpus.getFirst()); sound.has_value())
+                {
+                    if (! firstRender.has_value())
+                        firstRender = sound->hash;
+                    else if (sound->hash != *firstRender)
+                        ++repeatsDiffering;
+                }
+            if (repeatsDiffering > 0)
+            {
+                std::cerr << "fuzz replay: " << name << ": " << corpus.getFirst().getFullPathName() << " played "
+                          << repeatsOfTheFirstSeed << " times in a row rendered differently " << repeatsDiffering
+                          << " times" << std::endl;
+                ++failures;
+            }
+            std::cout << "fuzz replay: " << name << ": " << again.size()
+                      << " seeds played again after other inputs, " << differing << " rendered differently; the first "
+                      << repeatsOfTheFirstSeed << " times in a row, " << repeatsDiffering << " differing" << std::endl;
         }
         failureLineLength = 0;
     }

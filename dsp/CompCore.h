@@ -48,6 +48,18 @@ public:
     /** The static gain of the table at a detector level (linear; audio side or tests). */
     double staticGain (double level) const noexcept;
 
+    /** While no block is processed: the detectors and the smoothed gain as at construction, so
+        that what follows is compressed as a fresh instance would compress it. */
+    void resetState() noexcept
+    {
+        smoothedGain_ = 1.0;
+        level_ = 0.0;
+        meanSquare_ = 0.0;
+        crestPeak_ = 1e-6;
+        crestAverage_ = 1e-6;
+        autoMakeupState_ = 1.0;
+    }
+
     double getSmoothedGain() const noexcept { return smoothedGain_; }
 
     /** The manual makeup glides to a new `makeupGain` over ZnGainGlide's time at this rate (Hz).

@@ -199,6 +199,13 @@ public:
         parameter changes) across instances. */
     static juce::CriticalSection instrumentCreateFinishCS_;
 
+    /** Told, on the audio thread, where the render silenced a sample that
+        was not a finite number (see keepFinite in ZnInstrumentRender.cpp);
+        none by default, where the silence is all that happens. The fuzz
+        targets set one that fails the run. */
+    using NonFiniteHandler = void (*) (const char* where) noexcept;
+    static inline std::atomic<NonFiniteHandler> nonFiniteHandler { nullptr };
+
     //==========================================================================
     // Settings and state. Written off the audio thread only while audio
     // processing is suspended, except the atomics.

@@ -17,11 +17,20 @@ namespace
 /** Silence for every sample that is not a finite number. The voices bound
     what they hand over (ZnVoice::boundedLevel); this is the net before
     each effect, whose state would keep such a sample for good, and before
-    the output. */
-void keepFinite (float* samples, int n) noexcept
+    the output. A sample it silences is a fault upstream: the handler set
+    for it, if any, is told where. */
+void keepFinite (float* samples, int n, const char* where) noexcept
 {
+    bool silenced = false;
     for (int j = 0; j < n; ++j)
-        samples[j] = std::isfinite (samples[j]) ? samples[j] : 0.0f;
+    {
+        const bool finite = std::isfinite (samples[j]);
+        silenced |= ! finite;
+        samples[j] = finite ? samples[j] : 0.0f;
+    }
+    if (silenced)
+        if (const auto handler = ZnInstrument::nonFiniteHandler.load (std::memory_order_relaxed))
+            handler (where);
 }
 } // namespace
 
@@ -151,7 +160,7 @@ void ZnInstrument::processBlock (float* const* out, int numChannels, int numFram
     {
         for (int b = 0; b <= coms; ++b)
             for (auto& channel : busBuffers[(size_t) b])
-                keepFinite (channel.data(), numFrames);
+                keepFinite (channel.data(), numFrames, "a bus before its effects");
         for (int b = 0; b <= coms; ++b)
             configurator->configComplementInstFX1 (busPointers[b].data(), numChannels, numFrames, fxModule, b);
         float* const* busList[maxComplements + 1];
@@ -170,7 +179,7 @@ void ZnInstrument::processBlock (float* const* out, int numChannels, int numFram
         }
 
     for (int ch = 0; ch < numChannels; ++ch)
-        keepFinite (out[ch], numFrames);
+        keepFinite (out[ch], numFrames, "the sum before the instrument's effects");
     if (configurator != nullptr)
         configurator->configInstFX1 (const_cast<float**> (out), numChannels, numFrames, fxModule);
 
@@ -189,8 +198,8 @@ void ZnInstrument::processBlock (float* const* out, int numChannels, int numFram
         };
         if (configurator != nullptr)
             configurator->configInstBlock (out[0], out[1], numFrames);
-        keepFinite (out[0], numFrames);
-        keepFinite (out[1], numFrames);
+        keepFinite (out[0], numFrames, "the output after the block hook");
+        keepFinite (out[1], numFrames, "the output after the block hook");
         follow (leftLevel, out[0]);
         follow (rightLevel, out[1]);
     }

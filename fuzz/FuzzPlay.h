@@ -1,9 +1,11 @@
 #pragma once
 
 // What the play-through targets share: one processor per process, built on
-// the small demo instrument, reset before each input; the host's transport
-// drawn from the input's first bytes; and the render, which aborts on a
-// sample that is not finite.
+// the demo instrument with every note the players send, reset before each
+// input so that an input renders the same whatever ran before it; the host's
+// transport drawn from the input's first bytes; and the render, which aborts
+// on a sample that is not finite, at the output or wherever the instrument
+// silences one.
 //
 // Every play-through input starts with a transport block of 16 bytes; the
 // file (tab, riff or state) is what follows it:
@@ -57,29 +59,47 @@ Transport takeTransport (const uint8_t*& data, size_t& size);
     once: the play-through targets' preparation, before their first input. */
 void prepareProcessor();
 
-/** The process's processor, rendering offline on the small demo instrument,
+/** The process's processor, rendering offline on the demo instrument,
     prepared for transport's rate and block size, every player stopped, its
-    voices ended, the default state restored and the shared random
-    generator reset: the same for every input. */
+    voices ended, the default state restored, every round robin and the
+    shared random generator reset: the same for every input. */
 Qel2AudioProcessor& resetProcessor (const Transport& transport);
 
 /** Plays blocks blocks from the transport's position (see the header); a
-    sample that is not finite aborts. */
+    sample that is not finite aborts, at the output or wherever the render
+    silences one (ZnInstrument::nonFiniteHandler). */
 void render (Qel2AudioProcessor& processor, const Transport& transport, int blocks);
 
 /** Reads a tab as the tab player's loader does, trying each file name's
     extension in turn (the first that gives a playable song is installed),
-    and plays each playable track (at most maxTracksPlayed) with the tempo
-    sync off and on, through the control module and the instrument. */
+    and plays each playable track (at most maxTracksPlayed, fewer where a bar
+    of each would not fit the input's time) with the tempo sync off and on,
+    through the control module and the instrument. */
 void playTab (const uint8_t* data, size_t size, std::initializer_list<const char*> fileNames);
 constexpr int maxTracksPlayed = 4;
 
-/** The blocks one input may render in all, and the fewest one pass gets:
-    a few hundred small blocks keep an input far below the fuzzers' 5 s
-    under the sanitizers. */
-constexpr int maxBlocksPerInput = 192;
-constexpr int minBlocksPerPass = 24;
+/** What one input may render in all: seconds of sound at its rate and
+    blocks (a block of one frame costs about what one of 256 does). A few
+    seconds of sound keep an input far below the fuzzers' 5 s under the
+    sanitizers, and hold a bar at the slowest tempo a song commonly has. */
+constexpr double maxSecondsPerInput = 4.0;
+constexpr int maxBlocksPerInput = 2048;
+/** The least one pass plays, whatever its bar. */
+constexpr double minSecondsPerPass = 0.25;
 
-/** The blocks of each of passes passes. */
-inline int blocksPerPass (int passes) { return std::max (minBlocksPerPass, maxBlocksPerInput / std::max (1, passes)); }
+/** The length in seconds of one bar of numerator/denominator at bpm beats
+    (quarter notes) a minute, or 0 where these give no bar to play. */
+double barSeconds (double bpm, int numerator, int denominator);
+
+/** A bar at the host's tempo and time signature, or 0 when its head
+    reports none. */
+double hostBar (const Transport& transport);
+
+/** How many of passes passes fit the input's time when each plays bar
+    seconds (at least one). */
+int passesThatFit (const Transport& transport, int passes, double bar);
+
+/** The blocks of each of passes passes: bar seconds (one bar at the input's
+    tempo), at least minSecondsPerPass, within the input's share. */
+int blocksPerPass (const Transport& transport, int passes, double bar);
 } // namespace torvellfuzz

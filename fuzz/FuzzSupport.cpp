@@ -61,6 +61,12 @@ const juce::File& dataRoot()
     return root;
 }
 
+PlaySound& lastPlaySound()
+{
+    static PlaySound sound;
+    return sound;
+}
+
 juce::File writeInput (const uint8_t* data, size_t size, const juce::String& name)
 {
     dataRoot();

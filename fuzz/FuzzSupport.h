@@ -29,6 +29,17 @@ const juce::File& dataRoot();
     folder and returns that file (absolute, no "." or ".." components). */
 juce::File writeInput (const uint8_t* data, size_t size, const juce::String& name);
 
+/** What a play-through input made heard: reset when the input's processor
+    is put back, filled by its render, read by the replay runner. */
+struct PlaySound
+{
+    bool played = false;        // the input reached a render
+    bool voiceStarted = false;  // a voice was sounding at the end of some block
+    float peak = 0.0f;          // the largest magnitude of a rendered sample
+    uint64_t hash = 14695981039346656037ull;   // FNV-1a of every rendered sample's bits, in order
+};
+PlaySound& lastPlaySound();
+
 /** Registers a target with the replay runner (the replay build only); the
     runner calls prepare, when given, before the target's first input. */
 bool addTarget (const char* name, Entry entry, Prepare prepare = nullptr);

@@ -11,6 +11,8 @@
 #include "plugin/XRDCtrlModulePlayers.h"
 #include "riffbox/ZnRiffReplacement.h"
 
+#include <algorithm>
+
 namespace
 {
 void fuzzPlayRiff (const uint8_t* data, size_t size)
@@ -36,7 +38,13 @@ void fuzzPlayRiff (const uint8_t* data, size_t size)
         list.setParameter (R_Sync_Toggle, list.getParameter (R_Sync_Toggle));
     }
 
-    const int blocks = torvellfuzz::blocksPerPass (2);
+    // Each pass plays a bar at the riff's tempo and the host's, whichever is longer.
+    double bar = torvellfuzz::hostBar (transport);
+    {
+        const std::lock_guard<std::recursive_mutex> lock (ZnRiffReplacement::lock());
+        bar = std::max (bar, torvellfuzz::barSeconds (list.editedRiff_.tempo, 4, 4));
+    }
+    const int blocks = torvellfuzz::blocksPerPass (transport, 2, bar);
     for (const float sync : { 0.0f, 1.0f })
     {
         p.setParameterFromGUI (R_Sync_Toggle, sync, nullptr);

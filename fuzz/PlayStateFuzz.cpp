@@ -9,6 +9,7 @@
 #include "FuzzPlay.h"
 
 #include "foundation/XRDParametersEnum.h"
+#include "riffbox/ZnRiffReplacement.h"
 
 #include <algorithm>
 #include <climits>
@@ -23,7 +24,14 @@ void fuzzPlayState (const uint8_t* data, size_t size)
     p.waitForLoad();
     if (transport.playToggle)
         p.setParameterFromGUI (R_Play_Toggle, 1.0f, nullptr);
-    torvellfuzz::render (p, transport, torvellfuzz::blocksPerPass (4));
+    // A bar at the tempo of the riff the state holds and the host's,
+    // whichever is longer.
+    double bar = torvellfuzz::hostBar (transport);
+    {
+        const std::lock_guard<std::recursive_mutex> lock (ZnRiffReplacement::lock());
+        bar = std::max (bar, torvellfuzz::barSeconds (p.parameterList.editedRiff_.tempo, 4, 4));
+    }
+    torvellfuzz::render (p, transport, torvellfuzz::blocksPerPass (transport, 1, bar));
 }
 } // namespace
 

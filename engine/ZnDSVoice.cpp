@@ -428,8 +428,12 @@ void ZnDSVoice::fill (int64_t segment, uint64_t& streamPosition, bool& failed)
     std::fill (half.begin(), half.end(), 0.0f);
     guard.fill (0.0f);
     const uint64_t p = streamPosition;
-    const uint64_t n = s.wavFile.readFrames (half.data(), p, (uint64_t) bufSize, info.useLoop, loopStart, loopEnd, true);
-    if (n == p)
+    uint64_t written = 0;
+    const uint64_t n = s.wavFile.readFramesCounted (half.data(), p, (uint64_t) bufSize, info.useLoop, loopStart, loopEnd,
+                                                    true, written);
+    // A read round a loop whose length divides the half comes back to where it started: only
+    // the count of frames written tells that nothing was read.
+    if (written == 0)
     {
         // Nothing read: the end of the sample, or a read that failed.
         if (p < s.wavFile.numFrames)

@@ -194,20 +194,20 @@ uint64_t ZnPackedWavFile::readFrames (float* destination, uint64_t position, uin
                                       int32_t loopMode, int32_t loopStart, int32_t loopEnd, bool loopFlag) const
 {
     uint64_t written = 0;
-    return readCounted (destination, position, frameCount, loopMode, loopStart, loopEnd, loopFlag, written);
+    return readFramesCounted (destination, position, frameCount, loopMode, loopStart, loopEnd, loopFlag, written);
 }
 
 uint64_t ZnPackedWavFile::readFramesFilled (float* destination, uint64_t position, uint64_t frameCount,
                                             int32_t loopMode, int32_t loopStart, int32_t loopEnd, bool loopFlag) const
 {
     uint64_t written = 0;
-    const auto next = readCounted (destination, position, frameCount, loopMode, loopStart, loopEnd, loopFlag, written);
+    const auto next = readFramesCounted (destination, position, frameCount, loopMode, loopStart, loopEnd, loopFlag, written);
     const auto channels = (uint64_t) std::max (numChannels, 1);
     std::fill (destination + written * channels, destination + frameCount * channels, 0.0f);
     return next;
 }
 
-uint64_t ZnPackedWavFile::readCounted (float* destination, uint64_t position, uint64_t frameCount, int32_t loopMode,
+uint64_t ZnPackedWavFile::readFramesCounted (float* destination, uint64_t position, uint64_t frameCount, int32_t loopMode,
                                        int32_t loopStart, int32_t loopEnd, bool loopFlag, uint64_t& written) const
 {
     written = 0;
@@ -251,13 +251,16 @@ uint64_t ZnPackedWavFile::readCounted (float* destination, uint64_t position, ui
             out += passFloats;
             rest -= loopLength;
         }
-        // The last part is not crossfaded: a pass's frames before its
-        // crossfade are the file's.
-        const auto unfaded = loopLength > (uint64_t) crossfadeFrames ? loopLength - (uint64_t) crossfadeFrames : 0;
-        if (firstPass != nullptr && rest <= unfaded)
+        // The last part is the start of a pass, crossfaded where it reaches
+        // into the crossfade as a whole pass is: the next read goes on from
+        // inside the crossfade, and a part left unfaded would jump there.
+        if (firstPass != nullptr)
             std::copy (firstPass, firstPass + rest * (uint64_t) numChannels, out);
         else
+        {
             readRunOrSilence (out, loopStart, rest);
+            applyLoopCrossfade (out, (uint64_t) loopStart, (int64_t) loopStart + (int64_t) rest, loopStart, loopEnd);
+        }
         written = frameCount;
         return (uint64_t) loopStart + rest;
     }

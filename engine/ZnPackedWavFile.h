@@ -37,10 +37,19 @@ public:
         frame 0) into destination as interleaved floats, wrapping at a loop
         end with the 441-frame loop crossfade as the loop arguments say.
         Writes at most frameCount frames. Returns where the next read of the
-        same stream continues; a result equal to position means nothing was
-        read. The file must have a user (ZnSample::openFileIfNeeded). */
+        same stream continues. Outside a loop a result equal to position
+        means nothing was read; a read round a loop whose length divides
+        frameCount comes back to where it started, and readFramesCounted
+        tells the two apart. The file must have a user
+        (ZnSample::openFileIfNeeded). */
     uint64_t readFrames (float* destination, uint64_t position, uint64_t frameCount,
                          int32_t loopMode, int32_t loopStart, int32_t loopEnd, bool loopFlag) const;
+
+    /** As readFrames, and `written` is the number of frames it wrote from the
+        first on: 0 when nothing was read (the end of the sample, or a read
+        that failed). */
+    uint64_t readFramesCounted (float* destination, uint64_t position, uint64_t frameCount, int32_t loopMode,
+                                int32_t loopStart, int32_t loopEnd, bool loopFlag, uint64_t& written) const;
 
     /** As readFrames, and every one of the frameCount frames is written:
         those the file does not give (past its end, or a read that failed)
@@ -66,9 +75,6 @@ public:
     uint32_t framesPerRead = 0;
 
 private:
-    /** readFrames, also telling how many frames from the first it wrote. */
-    uint64_t readCounted (float* destination, uint64_t position, uint64_t frameCount, int32_t loopMode,
-                          int32_t loopStart, int32_t loopEnd, bool loopFlag, uint64_t& written) const;
     /** Reads frames [first, first + count) of the sample into destination;
         frames outside the record (negative or past numFrames) are not read.
         Returns the frames read from `first` on before the first gap. */

@@ -180,6 +180,43 @@ TEST (ZnDSVoice, WhatTheHalvesHeldBeforeTheirFillIsNeverHeard)
     }
 }
 
+// A half that goes round the loop a whole number of times ends where it
+// began: the stream goes on all the same, each pass as the first.
+TEST (ZnDSVoice, ALoopHeldPastItsEndKeepsStreamingWhateverItsLength)
+{
+    constexpr int half = 1024, loopStart = 1000;
+    struct LoopCase { const char* name; int length; };
+    const LoopCase cases[] {
+        { "a quarter of the half", half / 4 },
+        { "half the half", half / 2 },
+        { "the half", half },
+        { "a length that divides nothing", 700 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        SampleDbFixture fx;
+        SampleDbFixture::Record record;
+        for (int i = 0; i < loopStart + c.length + 500; ++i)
+            record.pcm.push_back ((int32_t) (9000.0 * std::sin (0.07 * i) + 2000.0 * std::sin (0.011 * i)));
+        const auto offsets = fx.writeCompactFile ("t.pack", { record });
+        const std::string extra = "UseLoop=\"1\" LoopStartPos=\"" + std::to_string (loopStart) + "\" LoopEndPos=\""
+                                  + std::to_string (loopStart + c.length) + "\"";
+        fx.writeDatabase ("T", SampleDbFixture::simpleDatabase ("T", group, "G", "t.pack", offsets, extra));
+
+        VoiceEngine engine (true, half);
+        ASSERT_EQ (engine.pool.addDB (fx.dbPath ("T"), "T", half, fx.streamOptions()), 0);
+        const auto out = play (engine, 0, half * 12);
+        ASSERT_EQ (out.left.size(), (size_t) half * 12) << "the voice stopped";
+        EXPECT_EQ (engine.registry.readErrors.load(), 0u);
+        EXPECT_EQ (engine.registry.underruns.load(), 0u);
+        // Past the first pass every frame is the one a loop length before it.
+        const size_t from = (size_t) (loopStart + 2 * c.length);
+        for (size_t i = from; i + (size_t) c.length < out.left.size(); ++i)
+            ASSERT_NEAR (out.left[i + (size_t) c.length], out.left[i], 1.0e-6f) << "frame " << i + (size_t) c.length;
+    }
+}
+
 namespace
 {
 /** A one-sample streamed database "T" of a long mono sine, heads of `half`. */

@@ -158,7 +158,8 @@ TEST_F (PackedLoopTest, LoopModesAndFlag)
 TEST_F (PackedLoopTest, ReadsLongerThanTheLoopRepeatItsCrossfadedPass)
 {
     // Up to the loop end (crossfaded in its zone), whole passes crossfaded
-    // at their end, then the rest of a pass as the file holds it.
+    // at their end, then the start of a pass, crossfaded where it reaches
+    // the zone as a whole pass is.
     struct Case { uint64_t from, count; int32_t start, end; const char* what; };
     const Case cases[] {
         { 64, 300, 64, 65, "a one-frame loop" },
@@ -185,10 +186,41 @@ TEST_F (PackedLoopTest, ReadsLongerThanTheLoopRepeatItsCrossfadedPass)
             else if (const auto k = i - before; k < passes * length)
                 expected = faded (c.start + (int64_t) (k % length));
             else
-                expected = ramp (c.start + (int64_t) (k - passes * length));
+                expected = faded (c.start + (int64_t) (k - passes * length));
             ASSERT_NEAR (out[(size_t) i], expected, 1.0e-6f) << c.what << ", frame " << i;
         }
         EXPECT_EQ (out[c.count], -9.0f) << c.what;
+    }
+}
+
+TEST_F (PackedLoopTest, AStreamReadInPiecesIsTheStreamReadAtOnce)
+{
+    // A streaming voice reads a looped sample a half at a time, each read
+    // going on where the last one ended: wherever a piece ends (inside a
+    // pass's crossfade too), the pieces are what one long read gives.
+    struct Case { int32_t start, end; uint64_t piece; const char* what; };
+    const Case cases[] {
+        { 1000, 2000, 1024, "pieces longer than the loop" },
+        { 1000, 2000, 700, "pieces shorter than the loop" },
+        { 1000, 2000, 250, "pieces that end in every part of a pass" },
+        { 1000, 1256, 1024, "a loop that goes into the piece a whole number of times" },
+        { 100, 300, 512, "a loop shorter than the crossfade" },
+    };
+    constexpr uint64_t total = 12000;
+    for (const auto& c : cases)
+    {
+        std::vector<float> once (total, -9.0f), pieces (total, -9.0f);
+        reader->wav.readFrames (once.data(), 0, total, 1, c.start, c.end, true);
+        uint64_t position = 0;
+        for (uint64_t done = 0; done < total; done += c.piece)
+        {
+            uint64_t written = 0;
+            position = reader->wav.readFramesCounted (pieces.data() + done, position, std::min (c.piece, total - done), 1,
+                                                      c.start, c.end, true, written);
+            ASSERT_EQ (written, std::min (c.piece, total - done)) << c.what << ", piece at " << done;
+        }
+        for (uint64_t i = 0; i < total; ++i)
+            ASSERT_NEAR (pieces[(size_t) i], once[(size_t) i], 1.0e-6f) << c.what << ", frame " << i;
     }
 }
 

@@ -34,6 +34,26 @@ std::vector<int> noteOns (const juce::File& file)
     return notes;
 }
 
+/** What channel 0 of a WAV holds between two times: a failed pitch check
+    says whether the note was there at all (a drop-out, a held level). */
+juce::String describeWindow (const juce::File& wav, double from, double to)
+{
+    juce::WavAudioFormat format;
+    std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (new juce::FileInputStream (wav), true));
+    if (reader == nullptr)
+        return "no readable WAV";
+    const int start = (int) (from * reader->sampleRate), length = (int) ((to - from) * reader->sampleRate);
+    juce::AudioBuffer<float> buffer (1, length);
+    reader->read (&buffer, 0, length, start, true, false);
+    const auto range = buffer.findMinMax (0, 0, length);
+    int zeros = 0;
+    for (int i = 0; i < length; ++i)
+        zeros += buffer.getSample (0, i) == 0.0f ? 1 : 0;
+    return "window " + juce::String (from) + ".." + juce::String (to) + " s: rms " + juce::String (buffer.getRMSLevel (0, 0, length))
+           + ", min " + juce::String (range.getStart()) + ", max " + juce::String (range.getEnd()) + ", "
+           + juce::String (zeros) + " of " + juce::String (length) + " samples zero";
+}
+
 /** Fundamental of channel 0 of a WAV between from and to seconds, from the
     autocorrelation peak between minHz and maxHz (parabolic refinement). */
 double fundamental (const juce::File& wav, double from, double to, double minHz, double maxHz)
@@ -98,7 +118,8 @@ TEST (HostPlayers, SingleNotesSoundAtTheirPitch)
                 const double measured = fundamental (wav, 0.4, 1.4, expected / 1.5, expected * 1.5);
                 EXPECT_NEAR (cents (measured, expected), 0.0, 8.0)
                     << (c.instrument == DemoInstrument::small ? "small" : "full") << " instrument, note " << note << " at " << rate << " Hz: "
-                    << measured << " Hz, expected " << expected;
+                    << measured << " Hz, expected " << expected << "\n"
+                    << describeWindow (wav, 0.4, 1.4) << "\n" << describeWindow (wav, 0.1, 0.4) << "\n" << result.lastLine();
             }
     }
 }

@@ -442,8 +442,8 @@ void ZnDSVoice::fill (int64_t segment, uint64_t& streamPosition, bool& failed)
     }
     s.lastReadPos.store (n, std::memory_order_relaxed);
     float tail[4] {};
-    if (s.wavFile.readFrames (tail, n, 2, info.useLoop, loopStart, loopEnd, true) != n)
-        std::copy (tail, tail + 4, guard.begin());
+    s.wavFile.readFramesFilled (tail, n, 2, info.useLoop, loopStart, loopEnd, true);
+    std::copy (tail, tail + 4, guard.begin());
     streamPosition = n;
 
     // A sample purged at start keeps its first buffer as its head.

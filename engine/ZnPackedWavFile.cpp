@@ -208,7 +208,7 @@ uint64_t ZnPackedWavFile::readFramesFilled (float* destination, uint64_t positio
 }
 
 uint64_t ZnPackedWavFile::readFramesCounted (float* destination, uint64_t position, uint64_t frameCount, int32_t loopMode,
-                                       int32_t loopStart, int32_t loopEnd, bool loopFlag, uint64_t& written) const
+                                             int32_t loopStart, int32_t loopEnd, bool loopFlag, uint64_t& written) const
 {
     written = 0;
     if (! isValid || position >= numFrames || frameCount == 0)

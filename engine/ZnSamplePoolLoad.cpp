@@ -573,9 +573,11 @@ private:
     static void readTail (const ZnPackedWavFile& wav, std::array<float, 4>& tail, uint64_t from,
                           int32_t loopMode, int32_t loopStart, int32_t loopEnd, bool loopFlag)
     {
+        // Silence where the file gives nothing (a read round a short loop may
+        // end where it began, so the position it returns cannot tell).
         float frames[4] {};
-        if (wav.readFrames (frames, from, 2, loopMode, loopStart, loopEnd, loopFlag) != from)
-            std::copy (frames, frames + 4, tail.begin());
+        wav.readFramesFilled (frames, from, 2, loopMode, loopStart, loopEnd, loopFlag);
+        std::copy (frames, frames + 4, tail.begin());
     }
 
     // The plan: names and ids to the first record of each (views into the

@@ -217,6 +217,37 @@ TEST (ZnDSVoice, ALoopHeldPastItsEndKeepsStreamingWhateverItsLength)
     }
 }
 
+// Off the sample's own pitch a voice reads two frames past each half: those
+// of a one-frame loop are the loop's frame, so the held level never dips.
+TEST (ZnDSVoice, AOneFrameLoopHoldsItsLevelAcrossHalves)
+{
+    constexpr int half = 256, loopStart = 700;
+    for (const int pitchShift : { 3, -5 })
+    {
+        SCOPED_TRACE (pitchShift);
+        SampleDbFixture fx;
+        SampleDbFixture::Record record;
+        for (int i = 0; i < loopStart + 100; ++i)
+            record.pcm.push_back ((int32_t) (9000.0 * std::sin (0.07 * i) + 3000.0));
+        const auto offsets = fx.writeCompactFile ("t.pack", { record });
+        const std::string extra = "UseLoop=\"1\" LoopStartPos=\"" + std::to_string (loopStart) + "\" LoopEndPos=\""
+                                  + std::to_string (loopStart + 1) + "\"";
+        fx.writeDatabase ("T", SampleDbFixture::simpleDatabase ("T", group, "G", "t.pack", offsets, extra));
+
+        VoiceEngine engine (true, half);
+        ASSERT_EQ (engine.pool.addDB (fx.dbPath ("T"), "T", half, fx.streamOptions()), 0);
+        const auto out = play (engine, pitchShift, half * 12);
+        ASSERT_EQ (out.left.size(), (size_t) half * 12) << "the voice stopped";
+        size_t held = 0;
+        while (held < out.positions.size() && out.positions[held] < loopStart + 3.0)
+            ++held;
+        ASSERT_LT (held + (size_t) half * 4, out.left.size());
+        // Only the envelope moves the level from frame to frame, by far less than a dip would.
+        for (size_t i = held + 1; i < out.left.size(); ++i)
+            ASSERT_NEAR (out.left[i], out.left[i - 1], 1.0e-4f) << "frame " << i << " at " << out.positions[i];
+    }
+}
+
 namespace
 {
 /** A one-sample streamed database "T" of a long mono sine, heads of `half`. */

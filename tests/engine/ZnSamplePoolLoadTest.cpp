@@ -547,6 +547,39 @@ TEST (ZnSamplePoolLoad, StreamedSamplesPreloadHeadAndChunks)
     }
 }
 
+// The two frames after the head are what the stream goes on with, also when
+// the head ends in a loop of one or two frames (a read round such a loop
+// ends where it began).
+TEST (ZnSamplePoolLoad, TheHeadsTailIsWhatTheStreamGoesOnWith)
+{
+    SampleDbFixture fx;
+    const auto offsets = fx.writeCompactFile ("t.zcf", { SampleDbFixture::ramp16 (5000) });
+    struct Case { int loopStart, loopEnd; const char* what; };
+    const Case cases[] { { 63, 64, "a one-frame loop" }, { 62, 64, "a two-frame loop" }, { 10, 1000, "a long loop" },
+                         { 0, 0, "no loop" } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const std::string name = "L" + std::to_string (c.loopStart) + "_" + std::to_string (c.loopEnd);
+        const std::string extra = c.loopEnd > 0 ? "UseLoop=\"1\" LoopStartPos=\"" + std::to_string (c.loopStart)
+                                                      + "\" LoopEndPos=\"" + std::to_string (c.loopEnd) + "\""
+                                                : "";
+        fx.writeDatabase (name, SampleDbFixture::simpleDatabase (name, 79, "Sus", "t.zcf", offsets, extra));
+        ZnSamplePool pool;
+        ASSERT_EQ (pool.addDB (fx.dbPath (name), name, 64, fx.streamOptions()), 0);
+        auto* s = firstSample (pool, name, "Sus");
+        ASSERT_NE (s, nullptr);
+        s->openFileIfNeeded();
+        float expected[2] {};
+        s->wavFile.readFramesFilled (expected, s->streamStartPos, 2, s->info.useLoop, (int32_t) s->info.loopStartPos,
+                                     (int32_t) s->info.loopEndPos, true);
+        s->closeFileIfNeeded();
+        EXPECT_NE (expected[0], 0.0f);
+        EXPECT_EQ (s->headTail[0], expected[0]);
+        EXPECT_EQ (s->headTail[1], expected[1]);
+    }
+}
+
 TEST (ZnSamplePoolLoad, PurgeAtStartLoadsNoHead)
 {
     SampleDbFixture fx;

@@ -1,5 +1,6 @@
 #include "dsp/ZnDelayV1.h"
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 
@@ -47,8 +48,20 @@ void ZnDelayV1::updateInstanceNumber_()
     enabledCount_ = enabled;
 }
 
+// The timing setters change nothing when every instance already has the timing asked for: new
+// lines start empty, so installing them again would cut the echoes that ring (a restore sets
+// each of these again).
+template <typename Holds>
+bool ZnDelayV1::timingHeld (Holds&& holds) const
+{
+    return std::all_of (instances_.begin(), instances_.end(), [&holds] (const auto& c) { return holds (*c); });
+}
+
 void ZnDelayV1::updateBPM (double bpm, int denominator)
 {
+    const double tempo = ZnDelayCore::limitTempo (bpm);
+    if (timingHeld ([tempo, denominator] (const ZnDelayCore& c) { return c.getTempo() == tempo && c.getDenominator() == denominator; }))
+        return;
     linePreparations_.fetch_add (1, std::memory_order_relaxed);
     std::array<ZnDelayCore::Lines, numInstances> lines;
     for (int i = 0; i < numInstances; ++i)
@@ -63,6 +76,8 @@ void ZnDelayV1::updateBPM (double bpm, int denominator)
 
 void ZnDelayV1::setGrid (int grid)
 {
+    if (timingHeld ([grid] (const ZnDelayCore& c) { return c.getGrid() == std::clamp (grid, 0, 17); }))
+        return;
     linePreparations_.fetch_add (1, std::memory_order_relaxed);
     std::array<ZnDelayCore::Lines, numInstances> lines;
     for (int i = 0; i < numInstances; ++i)
@@ -80,6 +95,8 @@ void ZnDelayV1::setSlaps (int i, int slaps)
     if (i < 0 || i >= numInstances)
         return;
     auto& c = *instances_[(size_t) i];
+    if (c.getSlaps() == slaps)
+        return;
     linePreparations_.fetch_add (1, std::memory_order_relaxed);
     auto lines = c.prepareLines (slaps, c.getDenominator(), c.getGrid(), c.getTempo(), c.getSampleRate());
     std::lock_guard<ZnRecursiveMutex> guard (lock_);

@@ -70,6 +70,9 @@ public:
     int getLinePreparationCount() const noexcept { return linePreparations_.load (std::memory_order_relaxed); }
 
 private:
+    /** Whether every instance's timing satisfies holds (parameter side). */
+    template <typename Holds>
+    bool timingHeld (Holds&& holds) const;
     /** Recounts the instances and the count factor (lock held). */
     void updateInstanceNumber_();
 

@@ -122,7 +122,7 @@ void ZnEQV1::setBandType (int i, int type, float gain, int order)
     TORVELL_TRACE_LOG ("set filter type:" + juce::String (type) + " gain:" + num (gain) + " order:"
                        + juce::String (order) + " for instance:" + juce::String (i));
     if (! initialised)
-        return;
+        return noteUnreadyChange();
     updateFilter (i);
     updateSoloFilter (i);
     doUpdateWorkingFiltersList_();
@@ -145,7 +145,7 @@ void ZnEQV1::addBand (int i, int type, float frequency, float gain, float q, int
     TORVELL_TRACE_LOG ("add band type:" + juce::String (type) + " frequency:" + num (frequency_[k]) + " gain:" + num (gain)
                        + " for instance:" + juce::String (i));
     if (! initialised)
-        return;
+        return noteUnreadyChange();
     filters_[k] = createFilter (i);
     updateSoloFilter (i);
     doUpdateWorkingFiltersList_();
@@ -296,7 +296,7 @@ void ZnEQV1::setParam (int i, ZnEQParamType property, float value)
             type_[k] = t;
             TORVELL_TRACE_LOG ("set filter type:" + juce::String (t) + tail());
             if (! ready)
-                return;
+                return noteUnreadyChange();
             const juce::ScopedLock sl (lock_);
             updateFilter (i);
             updateSoloFilter (i);
@@ -310,7 +310,7 @@ void ZnEQV1::setParam (int i, ZnEQParamType property, float value)
             q_[k] = value;
             TORVELL_TRACE_LOG ("set filter Q:" + num (value) + tail());
             if (! ready)
-                return;
+                return noteUnreadyChange();
             const juce::ScopedLock sl (lock_);
             if (type_[k] >= 1 && type_[k] <= 3)
             {
@@ -331,7 +331,7 @@ void ZnEQV1::setParam (int i, ZnEQParamType property, float value)
             gain_[k] = value;
             TORVELL_TRACE_LOG ("set filter gain:" + num (value) + tail());
             if (! ready)
-                return;
+                return noteUnreadyChange();
             const juce::ScopedLock sl (lock_);
             if (type_[k] >= 1 && type_[k] <= 3)
                 reprepareBiquad (i);
@@ -345,7 +345,7 @@ void ZnEQV1::setParam (int i, ZnEQParamType property, float value)
             order_[k] = o;
             TORVELL_TRACE_LOG ("set filter order:" + juce::String (o) + tail());
             if (! ready)
-                return;
+                return noteUnreadyChange();
             if (type_[k] == 0 || type_[k] == 4)
             {
                 const juce::ScopedLock sl (lock_);
@@ -362,7 +362,7 @@ void ZnEQV1::setParam (int i, ZnEQParamType property, float value)
             frequency_[k] = f;
             TORVELL_TRACE_LOG ("set filter frequency:" + num (f) + tail());
             if (! ready)
-                return;
+                return noteUnreadyChange();
             const juce::ScopedLock sl (lock_);
             if (type_[k] >= 1 && type_[k] <= 3)
                 reprepareBiquad (i);
@@ -381,7 +381,7 @@ void ZnEQV1::setParam (int i, ZnEQParamType property, float value)
             flag = v;
             TORVELL_TRACE_LOG ((property == eqActivated ? "set filter activated:" : "set filter enabled:") + num (value) + tail());
             if (! ready)
-                return;
+                return noteUnreadyChange();
             bool endSolo = false;
             {
                 const juce::ScopedLock sl (lock_);

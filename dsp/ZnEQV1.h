@@ -129,6 +129,11 @@ public:
     float getOutputGain() const noexcept { return gainOf (getOutputGainDb()); }
     float getOutputGainDb() const noexcept { return outputGainDb_.load (std::memory_order_relaxed); }
 
+    /** Control side: whether a band setting changed while `initialised` was clear (its filters
+        were left as they were), since the last call. An owner that clears the flag to set many
+        values at once rebuilds with `init` only when this says the set changed. */
+    bool takeUnreadyChanges() noexcept { return unreadyChanges_.exchange (false); }
+
     /** Control side: writes the line that the audio thread left (a finished switch), if any. */
     void flushAudioLines();
 
@@ -165,12 +170,14 @@ private:
     void startSwitch (int instance, std::shared_ptr<SwitchableFilter> newP, std::shared_ptr<SwitchableFilter> oldP, int state);
     std::shared_ptr<SwitchableFilter> adapterOver (const std::vector<SwitchableFilter*>& list) const;
     void reprepareBiquad (int i);
+    void noteUnreadyChange() noexcept { unreadyChanges_.store (true); }
 
     void processChunk (int numSamples, int numChannels, float* const* channels) noexcept;
     void processFilterSwitchingMono (int numSamples, float* samples) noexcept;
     void processFilterSwitchingStereo (int numSamples, float* const* channels) noexcept;
     void processWorking (int numSamples, int numChannels, float* const* channels, int skipInstance) noexcept;
 
+    std::atomic<bool> unreadyChanges_ { false };
     std::array<FilterPtr, numInstances> filters_;
     FilterList oldFilters_;
     std::vector<SwitchableFilter*> oldRaw_;

@@ -73,6 +73,14 @@ public:
         ZnEQV1::maxBlock samples; other indices do nothing. */
     void processChannelEq (int index, float** channels, int numFrames) noexcept override;
 
+    /** Control side, from FX-Bypassed's dispatch: records the rack's switch (true: in use) and
+        says whether it differs from the one recorded before (always true at the first). */
+    bool takeRackSwitch (bool inUse) noexcept
+    {
+        const int wanted = inUse ? 1 : 0;
+        return rackSwitch_.exchange (wanted) != wanted;
+    }
+
     /** The engine rate (Hz) that `reInit (false)` follows; set by the engine (44100 or 48000). */
     void setEngineRate (float rate) noexcept { engineRate_.store (rate); }
     /** Switches read by `processBlock`; `init` takes them from the parameter list when there is one. */
@@ -111,6 +119,8 @@ private:
 
     ZnFxSwitches switches_;
     std::atomic<float> engineRate_ { 44100.0f };
+    /** The rack's switch as FX-Bypassed last set it: 1 in use, 0 bypassed, -1 never set. */
+    std::atomic<int> rackSwitch_ { -1 };
     /** The effects still to settle at the first block: bit k for equaliser k (main, channel 1,
         channel 2), bit 3 for the reverb. */
     static constexpr int allUnsettled = 0xF;

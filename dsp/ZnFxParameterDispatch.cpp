@@ -110,7 +110,11 @@ bool ZnFxParameterDispatch::apply (ZnFxModuleV1& rack, int id, float value)
     {
         case FX_Bypassed:
         {
-            // Every set, changed or not: the rack in use (on) or bypassed (off).
+            // The rack in use (on) or bypassed (off). A set to the state in force changes
+            // nothing: a restore sets it again, and fading the equaliser in anew or clearing
+            // the reverb's tail would be heard on every note that rings through it.
+            if (! rack.takeRackSwitch (on (value)))
+                return true;
             const bool eqOn = ZnFxSwitches::isOn (rack.getSwitches().equaliser) || rack.mainEQ.on.load();
             const bool reverbOn = rack.reverb.isOn();
             if (on (value))

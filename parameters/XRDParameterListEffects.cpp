@@ -93,7 +93,10 @@ XRDParameterList::RestoreScope::RestoreScope (XRDParameterList& list, int first,
     list_.runEffectsWorkExclusive ([&]
     {
         if (holdsEqualiser_)
+        {
             rack->mainEQ.initialised = false;
+            rack->mainEQ.takeUnreadyChanges();
+        }
         if (holdsReverb_)
             rack->reverb.setReady (false);
     });
@@ -112,8 +115,11 @@ void XRDParameterList::RestoreScope::finish()
     {
         if (holdsEqualiser_)
         {
+            // A restore that leaves every band as it was rebuilds nothing: a
+            // rebuild crossfades to filters that start from silence.
             rack->mainEQ.initialised = true;
-            rack->mainEQ.init();
+            if (rack->mainEQ.takeUnreadyChanges())
+                rack->mainEQ.init();
         }
         if (holdsReverb_)
         {

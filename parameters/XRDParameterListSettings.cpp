@@ -160,6 +160,14 @@ void XRDParameterList::rebuildVoicePool()
     // stored a count and then rebuilt, the one rebuilding last builds the
     // count that stands.
     const int n = std::clamp (intParam (Max_Voices).getValue(), minVoices, maxVoices);
+    // A pool that already has the count is left as it is: a rebuild stops
+    // every note that rings, and a restore or a preset sets the count again.
+    if (n == instrument_->maxVoices && n == instrument_->audioModule.voiceCount)
+        return;
+    // The notes the rebuild stops leave the control module as at a release
+    // of all, in the audio thread's next block: a later note-off of their
+    // keys then finds nothing to release, and plays no release noise.
+    queueMessage (ZnCtrlMsg::fastReleaseAll, -1, 0, 0, false);
     if (api_ != nullptr)
         api_->suspendAudioIO (true);
     // reInitVoices holds the streaming registry's lock while it stops and

@@ -106,11 +106,6 @@ void Qel2AudioProcessor::changeDB (std::string name, bool removePrevious)
         name = info().getDefaultDBName();
     }
 
-    // From here blocks stay out: the tuning values are read by voices, and a
-    // switch goes on to stop and rebuild them. The loading thread gives this
-    // closure back when its load ends.
-    renderGate.close();
-
     // Tuning file: kept only when it is a file whose extension names the database.
     auto tuning = parameterList.tuningPath();
     const juce::File chosen (tuning.isNotEmpty() && juce::File::isAbsolutePath (tuning) ? juce::File (tuning) : juce::File());
@@ -119,13 +114,20 @@ void Qel2AudioProcessor::changeDB (std::string name, bool removePrevious)
         tuning = info().getTunePath() + "/" + "Tune_Default." + juce::String (name);
         parameterList.setTuningPath (tuning);
     }
-    samplePool->loadTuning (tuning);
 
+    // The database in place (a restore names the one that plays): only the
+    // tuning is read again. Voices read a sample's tune and gain as atomics,
+    // so blocks go on while the file is read.
     if (databaseSetLoaded (name))
     {
-        renderGate.open();
+        samplePool->loadTuning (tuning);
         return;
     }
+
+    // From here blocks stay out: the switch stops and rebuilds the voices.
+    // The loading thread gives this closure back when its load ends.
+    renderGate.close();
+    samplePool->loadTuning (tuning);
 
     {
         // The voices and the names they play change together, never beside

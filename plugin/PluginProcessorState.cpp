@@ -2,6 +2,8 @@
 
 #include "foundation/LocalAppInfo.h"
 
+#include <optional>
+
 void Qel2AudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     destData.reset();
@@ -35,9 +37,17 @@ bool Qel2AudioProcessor::applyState (const juce::XmlElement& state)
     if (! XRDParameterList::isStateRoot (state))
         return false;
     const std::lock_guard<std::recursive_mutex> unit (parameterList.documentLock());
-    // The state lands whole before the next block renders: the riff, tab,
-    // layer boundaries and effects it sets are read by the audio thread.
-    const ZnRenderGate::Closure closed (renderGate);
+    // Offline, the state lands whole before the next block, which waits for
+    // it: an export hears it from the block that brings it. In real time a
+    // block that found the gate closed would be silent, so the restore
+    // leaves it open, as a host's automation does: the values it sets, the
+    // riff (played from a snapshot), the score and the layer boundaries each
+    // reach the audio thread through their own hand-over, and the steps that
+    // change what a block reads in place (a voice pool of another size, a
+    // database switch) close the gate themselves for just that.
+    std::optional<ZnRenderGate::Closure> closed;
+    if (isNonRealtime())
+        closed.emplace (renderGate);
     if (! parameterList.loadState (state))
         return false;
     // A state without a usable database name keeps the current database;

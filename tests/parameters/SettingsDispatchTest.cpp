@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <optional>
@@ -114,8 +115,10 @@ TEST (SettingsDispatch, EngineFields)
 
 TEST (SettingsDispatch, MaxVoicesRebuildsThePoolWhileAudioIsSuspended)
 {
-    struct Case { float value; int voices; };
-    for (const auto& c : { Case { 96, 96 }, Case { 300, 256 }, Case { 1, 2 }, Case { 64, 64 } })
+    // The pool has 64 voices; a count it already has leaves it (and the notes
+    // that ring) as it is.
+    struct Case { float value; int voices; bool rebuilds; };
+    for (const auto& c : { Case { 96, 96, true }, Case { 300, 256, true }, Case { 1, 2, true }, Case { 64, 64, false } })
     {
         DispatchFixture f;
         f.dispatchDefaults();
@@ -123,7 +126,12 @@ TEST (SettingsDispatch, MaxVoicesRebuildsThePoolWhileAudioIsSuspended)
         EXPECT_EQ (f.instrument.maxVoices, c.voices) << c.value;
         EXPECT_EQ (f.instrument.audioModule.voiceCount, c.voices) << c.value;
         EXPECT_EQ (f.get (Max_Voices), c.value);   // the parameter keeps what was asked
-        EXPECT_EQ (f.api.suspends, (std::vector<bool> { true, false })) << c.value;
+        const std::vector<bool> suspends = c.rebuilds ? std::vector<bool> { true, false } : std::vector<bool> {};
+        EXPECT_EQ (f.api.suspends, suspends) << c.value;
+        // The notes a rebuild stops leave the control module as at a release of all.
+        const auto releases = std::count_if (f.targets.messages.begin(), f.targets.messages.end(),
+                                             [] (const ZnCtrlMsg& m) { return m.type == ZnCtrlMsg::fastReleaseAll && ! m.preProcessed; });
+        EXPECT_EQ (releases, c.rebuilds ? 1 : 0) << c.value;
     }
 }
 

@@ -424,3 +424,44 @@ TEST (ProcessorAudio, ParameterIdsOutsideTheTableAreIgnored)
     p->setParameterFromAudio (M_Master_Vol, 0.5f);
     EXPECT_FLOAT_EQ (p->parameterList.getParameter (M_Master_Vol), 0.5f);
 }
+
+// In real time a host's recall of a state that keeps the database and the
+// voice count changes nothing a block reads in place: the blocks that come
+// while it runs on the host's thread render, none is silence. Blocks of 64
+// and 512 frames, rendered back to back while the host recalls.
+TEST (ProcessorAudio, ARealTimeRecallThatKeepsTheVoicesSilencesNoBlock)
+{
+    for (const int frames : { 64, 512 })
+    {
+        auto p = makeReady (48000.0);
+        p->setNonRealtime (false);
+        juce::MemoryBlock same, louder;
+        p->getStateInformation (same);
+        p->setParameterFromGUI (M_Master_Vol, 1.8f, nullptr);
+        p->getStateInformation (louder);
+        p->setParameterFromGUI (M_Master_Vol, 0.9f, nullptr);
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (1, 43, (juce::uint8) 100), 0);
+        renderBlock (*p, midi, frames);
+        const auto silenced = p->getSilencedBlocks();
+        std::atomic<bool> recalled { false };
+        std::thread host ([&]
+        {
+            for (int i = 0; i < 4; ++i)
+            {
+                const auto& state = i % 2 == 0 ? louder : same;
+                p->setStateInformation (state.getData(), (int) state.getSize());
+            }
+            recalled = true;
+        });
+        int blocks = 0;
+        while (! recalled.load())
+        {
+            juce::MidiBuffer none;
+            renderBlock (*p, none, frames);
+            ++blocks;
+        }
+        host.join();
+        EXPECT_EQ (p->getSilencedBlocks() - silenced, 0) << frames << " frames, " << blocks << " blocks during the recalls";
+    }
+}

@@ -7,6 +7,7 @@
 // and no 10 ms stretch swells more than 3 dB above the louder steady render.
 #include "tests/plugin/ProcessorFixture.h"
 #include "foundation/XRDParametersEnum.h"
+#include "parameters/XRDPresetBinding.h"
 
 #include <functional>
 #include <vector>
@@ -49,6 +50,8 @@ struct Row
     bool bypass = false;
     /** How long after the change a jump is looked for, in samples. */
     int stepWindow = ::stepWindow;
+    /** The block whose start releases the note's key (-1: held to the end). */
+    int releaseBlock = -1;
 };
 
 /** Renders the note; `second` says per block whether the row's second value
@@ -75,6 +78,8 @@ juce::AudioBuffer<float> render (const Row& row, const std::function<bool (int)>
         midi.ensureSize (2048);
         if (b == noteBlock)
             midi.addEvent (juce::MidiMessage::noteOn (1, 41, (juce::uint8) 100), 0);
+        if (b == row.releaseBlock)
+            midi.addEvent (juce::MidiMessage::noteOff (1, 41), 0);
         juce::AudioBuffer<float> buffer (2, block);
         buffer.clear();
         if (row.bypass && inForce)
@@ -147,6 +152,120 @@ TEST (ProcessorMidNoteChange, NoChangeIsHeardAsAClick)
                 for (int w = from; w < from + (int) (0.2 * rate); w += levelWindow)
                     EXPECT_LE (levelDb (changed, w), std::max (levelDb (first, w), levelDb (second, w)) + 3.0) << "at " << w / rate << " s";
             }
+        }
+    }
+}
+
+namespace
+{
+/** The state of a fresh processor once the settings are made. */
+juce::MemoryBlock stateWith (const std::vector<std::pair<int, float>>& settings)
+{
+    auto p = makeReady (rate);
+    for (const auto& [id, value] : settings)
+        p->setParameterFromGUI (id, value, nullptr);
+    juce::MemoryBlock state;
+    p->getStateInformation (state);
+    return state;
+}
+
+/** A host restoring one of two states, as it recalls a project or a snapshot. */
+Change restores (const juce::MemoryBlock& first, const juce::MemoryBlock& second)
+{
+    return [=] (Qel2AudioProcessor& p, bool toSecond)
+    {
+        const auto& state = toSecond ? second : first;
+        p.setStateInformation (state.getData(), (int) state.getSize());
+    };
+}
+
+/** The plug-in's own browser loading a global preset file. */
+Change loadsPreset (const juce::File& file)
+{
+    return [=] (Qel2AudioProcessor& p, bool)
+    {
+        ASSERT_TRUE (XRDPresetBinding::loadGlobalPreset (*p.parameterList.globalPresets_, file.getFullPathName()));
+    };
+}
+} // namespace
+
+// A state or a preset recalled while the note rings: where it changes nothing
+// that stops the note, the note rings on as if nothing had been recalled, and
+// a change it makes is heard without a click.
+TEST (ProcessorMidNoteChange, ARecallWhileTheNoteRingsKeepsIt)
+{
+    const std::vector<std::pair<int, float>> delayOn { { FX_Delay_Toggle, 1.0f } };
+    const auto plain = stateWith ({});
+    const auto louder = stateWith ({ { M_Master_Vol, 1.8f } });   // +6 dB from 0.9
+    const auto withDelay = stateWith (delayOn);
+    const auto bandUp = stateWith ({ { FX_EQ_Gain1, 6.0f } });
+    const auto smallerRoom = stateWith ({ { FX_Reverb_Size, 50.0f } });
+    const ScopedTempDir dir;
+    const auto preset = dir.get().getChildFile ("Same.qelstate");
+    {
+        auto p = makeReady (rate);
+        ASSERT_TRUE (p->parameterList.saveState()->writeTo (preset));
+    }
+    struct RecallRow
+    {
+        Row row;
+        /** Both states alike: every 10 ms also stays within 3 dB of the steady render. */
+        bool same;
+    };
+    const RecallRow rows[] {
+        { { "the instance's own state", restores (plain, plain) }, true },
+        { { "a global preset holding the same values", loadsPreset (preset) }, true },
+        { { "the instance's own state, the delay on", restores (withDelay, withDelay), delayOn }, true },
+        { { "a state with the master volume 6 dB up", restores (plain, louder) }, false },
+        { { "a state with the equaliser's first band 6 dB up", restores (plain, bandUp) }, false },
+        { { "a state with a smaller reverb room", restores (plain, smallerRoom) }, false },
+    };
+    for (const auto& [row, same] : rows)
+    {
+        SCOPED_TRACE (row.what);
+        const auto first = render (row, [] (int) { return false; });
+        const auto second = render (row, [] (int) { return true; });
+        const auto changed = render (row, [] (int b) { return b >= changeBlocks[0] && b < changeBlocks[1]; });
+        for (const int at : changeBlocks)
+        {
+            const int from = at * block;
+            SCOPED_TRACE ("recalled at " + juce::String (from / rate, 3).toStdString() + " s");
+            const float steady = std::max (largestStep (first, from, stepWindow), largestStep (second, from, stepWindow));
+            ASSERT_GT (steady, 0.0f) << "the note must sound";
+            EXPECT_LE (largestStep (changed, from, stepWindow), 2.0f * steady);
+            for (int w = from; w < from + (int) (0.2 * rate); w += levelWindow)
+            {
+                const double level = levelDb (changed, w);
+                EXPECT_LE (level, std::max (levelDb (first, w), levelDb (second, w)) + 3.0) << "at " << w / rate << " s";
+                if (same)
+                    EXPECT_GE (level, levelDb (first, w) - 3.0) << "at " << w / rate << " s";
+            }
+        }
+    }
+}
+
+// A state at another voice count rebuilds the pool and stops the note; its
+// key's release then finds nothing to release and plays no release noise.
+TEST (ProcessorMidNoteChange, ANoteStoppedByARecallPlaysNoReleaseNoise)
+{
+    constexpr int releaseBlock = 120;   // about 0.64 s, after the recall at about 0.43 s
+    const auto plain = stateWith ({});
+    for (const float voices : { 32.0f, 96.0f })
+    {
+        SCOPED_TRACE ("Max Voices " + std::to_string ((int) voices));
+        const auto other = stateWith ({ { Max_Voices, voices } });
+        const auto recallAt = [] (int b) { return b >= changeBlocks[0]; };
+        Row released { "released", restores (plain, other) };
+        released.releaseBlock = releaseBlock;
+        const Row held { "held", restores (plain, other) };
+        const auto withRelease = render (released, recallAt);
+        const auto heldOn = render (held, recallAt);
+        const int from = releaseBlock * block;
+        for (int w = from; w < from + (int) (0.3 * rate); w += levelWindow)
+        {
+            const double level = levelDb (withRelease, w);
+            if (level >= -100.0)
+                EXPECT_LE (level, levelDb (heldOn, w) + 1.0) << "at " << w / rate << " s";
         }
     }
 }

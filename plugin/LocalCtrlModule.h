@@ -60,7 +60,7 @@ public:
         where the next module call applies it. */
     void setArticulationFromOtherThread (int articulation) override;
 
-    /** The parameter list's layout of the playing window (position moves). */
+    /** The parameter list's layout of the playing window (position moves). Any thread. */
     void setPlayingWindow (int lowNote, int topFret, int highNote) noexcept override
     {
         windowLowNote = lowNote;
@@ -96,9 +96,11 @@ public:
 
     // State (audio thread), public for the editor's snapshot and for tests.
     const bool has22Frets;
-    int32_t windowLowNote = 40;
-    int32_t windowHighNote = 64;
-    int32_t windowTopFret = 9;
+    // The playing window: also laid out by the parameter list on the thread a
+    // capo, tuning or position change comes on (a host's, a restore's).
+    std::atomic<int32_t> windowLowNote { 40 };
+    std::atomic<int32_t> windowHighNote { 64 };
+    std::atomic<int32_t> windowTopFret { 9 };
     int32_t positionAtNote = 0;
     bool followPosition = false;
     int32_t chordFretMin = 22, chordFretMax = -1, chordPitchMin = 127, chordPitchMax = -1;

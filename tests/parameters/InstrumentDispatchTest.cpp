@@ -153,9 +153,9 @@ TEST (InstrumentDispatch, CapoMovesThePlayingWindowAndReleasesVoicesWhileLive)
         f.set (M_Capo_Logic_Switch, 1);
         f.set (M_Capo, 3);
         EXPECT_EQ (f.list->playingPosition.load(), 3);
-        EXPECT_EQ (f.module->windowTopFret, 7);
-        EXPECT_EQ (f.module->windowLowNote, 43);
-        EXPECT_EQ (f.module->windowHighNote, 55 + 7);
+        EXPECT_EQ (f.module->windowTopFret.load(), 7);
+        EXPECT_EQ (f.module->windowLowNote.load(), 43);
+        EXPECT_EQ (f.module->windowHighNote.load(), 55 + 7);
         ASSERT_EQ (f.targets.messages.size(), live ? 1u : 0u);
         if (live)
         {
@@ -177,7 +177,7 @@ TEST (InstrumentDispatch, CapoLogicLimitsThePosition)
         ASSERT_EQ (f.list->playingPosition.load(), 16);
         f.set (M_Capo_Logic_Switch, (float) c.logic);
         EXPECT_EQ (f.list->playingPosition.load(), c.position) << c.logic;
-        EXPECT_EQ (f.module->windowTopFret, c.topFret) << c.logic;
+        EXPECT_EQ (f.module->windowTopFret.load(), c.topFret) << c.logic;
         EXPECT_EQ (f.list->capoLogic_.load(), c.logic);
         EXPECT_GE (f.targets.count (18), 1);
     }

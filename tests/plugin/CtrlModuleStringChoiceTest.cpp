@@ -26,7 +26,7 @@ TEST_F (CtrlModuleTest, WindowFollowsNotesOutsideIt)
 {
     on (70);   // above the window's high note 64
     EXPECT_EQ (position(), 6);
-    EXPECT_EQ (module->windowHighNote, 70);
+    EXPECT_EQ (module->windowHighNote.load(), 70);
     on (41);   // below the window's low note 46
     EXPECT_EQ (position(), 1);
 }

@@ -258,6 +258,20 @@ TEST (ProcessorMidNoteChange, ANoteStoppedByARecallPlaysNoReleaseNoise)
         Row released { "released", restores (plain, other) };
         released.releaseBlock = releaseBlock;
         const Row held { "held", restores (plain, other) };
+        {
+            // The control module's lists, in the block after the recall.
+            ZnSamplePool::getInstance().resetCycle();
+            auto p = makeReady (rate);
+            restores (plain, other) (*p, false);
+            playNote (*p, 41, 10);
+            ASSERT_FALSE (p->ctrlModule.soundingNotes.isEmpty());
+            restores (plain, other) (*p, true);
+            juce::MidiBuffer none;
+            renderBlock (*p, none, block);
+            EXPECT_TRUE (p->ctrlModule.soundingNotes.isEmpty());
+            for (const auto& list : p->ctrlModule.stringNotes)
+                EXPECT_TRUE (list.isEmpty());
+        }
         const auto withRelease = render (released, recallAt);
         const auto heldOn = render (held, recallAt);
         const int from = releaseBlock * block;

@@ -368,8 +368,8 @@ void HostEditorSession::judgeGrab (std::vector<Shot> shots, juce::int64 stretchB
     // With notes playing, a picture in a rest would show its meters and
     // spectra dark: a grab counts once it began and ended inside one
     // stretch of sound. What moves with the sound (meters, OpenGL frames)
-    // counts as moved while it sounded once it differs from the grab
-    // before and that grab ended inside the same stretch.
+    // counts as moved while it sounded once its own area differs from the
+    // grab before and that grab ended inside the same stretch.
     const bool sound = needsSound();
     const bool lit = ! sound || (stretchBefore != 0 && stretchBefore == stretchAfter);
     const bool litSince = lit && (! sound || previousEnd == stretchBefore);
@@ -391,7 +391,9 @@ void HostEditorSession::judgeGrab (std::vector<Shot> shots, juce::int64 stretchB
         liveFrameSeen = liveFrames >= liveFramesNeeded;
         live = liveFrameSeen && liveNow;
     }
-    const bool metersMove = ! step.showsMeters || ! sound || (litSince && ! HostShot::same (previous, shots));
+    const juce::String stepWindow (juce::CharPointer_UTF8 (step.window));
+    const bool metersMove = ! step.showsMeters() || ! sound
+                            || (litSince && HostShot::areaDiffers (previous, shots, stepWindow, step.meterArea));
     if (! rested || ! lit || ! live || ! metersMove)
     {
         if (waited >= waits.limitMs)
@@ -412,27 +414,30 @@ void HostEditorSession::judgeGrab (std::vector<Shot> shots, juce::int64 stretchB
 juce::String HostEditorSession::missingState (bool lit, bool liveNow, bool metersMove) const
 {
     const auto& step = steps[current];
+    const auto where = [] (HostStepArea a)
+    {
+        return "(" + juce::String (a.x) + ", " + juce::String (a.y) + ", " + juce::String (a.width) + " x "
+               + juce::String (a.height) + ")";
+    };
     if (needsSound())
     {
         if (! everLit)
             return "the output did not sound through a whole grab";
         if (step.drawsLive() && waits.openGL && ! liveFrameSeen)
         {
-            const auto& a = step.liveArea;
-            const auto where = "(" + juce::String (a.x) + ", " + juce::String (a.y) + ", " + juce::String (a.width) + " x "
-                               + juce::String (a.height) + ")";
             if (! liveAreaShown)
-                return "no OpenGL window showed the view at " + where
+                return "no OpenGL window showed the view at " + where (step.liveArea)
                        + " (an editor that draws without OpenGL needs --opengl off)";
             return juce::String (liveFrames) + " of " + juce::String (liveFramesNeeded)
-                   + " grabs showed a new OpenGL frame of the view at " + where + " while the output sounded";
+                   + " grabs showed a new OpenGL frame of the view at " + where (step.liveArea)
+                   + " while the output sounded";
         }
         if (! lit)
             return "the output no longer sounded through a whole grab";
         if (step.drawsLive() && waits.openGL && ! liveNow)
             return "the OpenGL view no longer showed new frames while the output sounded";
         if (! metersMove)
-            return "the meters did not move while the output sounded";
+            return "the meters at " + where (step.meterArea) + " did not move while the output sounded";
     }
     return unsettledPicture();
 }

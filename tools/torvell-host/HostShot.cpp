@@ -31,6 +31,13 @@ std::pair<const HostShot*, const HostShot*> HostShot::inBoth (const std::vector<
     return { &before, &now };
 }
 
+bool HostShot::areaDiffers (const std::vector<HostShot>& a, const std::vector<HostShot>& b, const juce::String& title,
+                            HostStepArea area)
+{
+    const auto [before, now] = inBoth (a, b, title);
+    return now != nullptr && differsIn (before->image, now->image, now->inImage (area));
+}
+
 bool HostShot::same (const std::vector<HostShot>& a, const std::vector<HostShot>& b)
 {
     if (a.size() != b.size())

@@ -35,6 +35,13 @@ struct HostShot
     static std::pair<const HostShot*, const HostShot*> inBoth (const std::vector<HostShot>& a,
                                                                const std::vector<HostShot>& b, const juce::String& title);
 
+    /** Whether area of the step's window, in the window's own pixels, shows
+        other pixels in b than in a: what changed anywhere else (another
+        part of the page, another window) does not count, and neither does
+        a window not shown in one place by both grabs. */
+    static bool areaDiffers (const std::vector<HostShot>& a, const std::vector<HostShot>& b, const juce::String& title,
+                             HostStepArea area);
+
     /** Same windows in the same places showing the same pixels. */
     static bool same (const std::vector<HostShot>& a, const std::vector<HostShot>& b);
     /** Both images invalid, or both valid with the same size, format and pixels. */

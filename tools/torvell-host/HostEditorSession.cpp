@@ -3,7 +3,6 @@
 #include "HostEditorWindow.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace
 {
@@ -167,7 +166,7 @@ juce::String HostEditorSession::awaitedEffect() const
             return "the window \"" + title + "\" did not close";
     if (step.changes && beforeClick.isValid())
         if (const auto now = display.grabScreenArea (clickArea);
-            now.isValid() && sameImage (beforeClick, now))
+            now.isValid() && HostShot::sameImage (beforeClick, now))
             return "nothing changed where the click went";
     return {};
 }
@@ -297,7 +296,7 @@ void HostEditorSession::settle()
     {
         // Nothing to write: the step only waits for its animation to end.
         auto shots = grabAll (false);
-        if (sameShots (previous, shots) || (soundingStretch != nullptr && elapsedMs (phaseStart) >= settleTimeoutMs))
+        if (HostShot::same (previous, shots) || (soundingStretch != nullptr && elapsedMs (phaseStart) >= settleTimeoutMs))
             beginStep (current + 1);
         else if (elapsedMs (phaseStart) >= waits.limitMs)
             fail (stepName() + ": within " + juce::String (waits.limitMs / 1000.0) + " s, " + unsettledPicture());
@@ -358,7 +357,7 @@ void HostEditorSession::judgeGrab (std::vector<Shot> shots, juce::int64 stretchB
         keep (settleIntervalMs);
         return;
     }
-    const bool settled = drawn (shots) && sameShots (previous, shots);
+    const bool settled = drawn (shots) && HostShot::same (previous, shots);
     // Without notes playing every picture comes to rest once the page or
     // window the step shows is drawn, however long a loaded machine takes:
     // it is written only then. With notes, the views drawn from the audio
@@ -369,8 +368,8 @@ void HostEditorSession::judgeGrab (std::vector<Shot> shots, juce::int64 stretchB
     // With notes playing, a picture in a rest would show its meters and
     // spectra dark: a grab counts once it began and ended inside one
     // stretch of sound. What moves with the sound (meters, OpenGL frames)
-    // counts as moved while it sounded once it differs from the grab
-    // before and that grab ended inside the same stretch.
+    // counts as moved while it sounded once its own area differs from the
+    // grab before and that grab ended inside the same stretch.
     const bool sound = needsSound();
     const bool lit = ! sound || (stretchBefore != 0 && stretchBefore == stretchAfter);
     const bool litSince = lit && (! sound || previousEnd == stretchBefore);
@@ -392,7 +391,9 @@ void HostEditorSession::judgeGrab (std::vector<Shot> shots, juce::int64 stretchB
         liveFrameSeen = liveFrames >= liveFramesNeeded;
         live = liveFrameSeen && liveNow;
     }
-    const bool metersMove = ! step.showsMeters || ! sound || (litSince && ! sameShots (previous, shots));
+    const juce::String stepWindow (juce::CharPointer_UTF8 (step.window));
+    const bool metersMove = ! step.showsMeters() || ! sound
+                            || (litSince && HostShot::areaDiffers (previous, shots, stepWindow, step.meterArea));
     if (! rested || ! lit || ! live || ! metersMove)
     {
         if (waited >= waits.limitMs)
@@ -413,27 +414,30 @@ void HostEditorSession::judgeGrab (std::vector<Shot> shots, juce::int64 stretchB
 juce::String HostEditorSession::missingState (bool lit, bool liveNow, bool metersMove) const
 {
     const auto& step = steps[current];
+    const auto where = [] (HostStepArea a)
+    {
+        return "(" + juce::String (a.x) + ", " + juce::String (a.y) + ", " + juce::String (a.width) + " x "
+               + juce::String (a.height) + ")";
+    };
     if (needsSound())
     {
         if (! everLit)
             return "the output did not sound through a whole grab";
         if (step.drawsLive() && waits.openGL && ! liveFrameSeen)
         {
-            const auto& a = step.liveArea;
-            const auto where = "(" + juce::String (a.x) + ", " + juce::String (a.y) + ", " + juce::String (a.width) + " x "
-                               + juce::String (a.height) + ")";
             if (! liveAreaShown)
-                return "no OpenGL window showed the view at " + where
+                return "no OpenGL window showed the view at " + where (step.liveArea)
                        + " (an editor that draws without OpenGL needs --opengl off)";
             return juce::String (liveFrames) + " of " + juce::String (liveFramesNeeded)
-                   + " grabs showed a new OpenGL frame of the view at " + where + " while the output sounded";
+                   + " grabs showed a new OpenGL frame of the view at " + where (step.liveArea)
+                   + " while the output sounded";
         }
         if (! lit)
             return "the output no longer sounded through a whole grab";
         if (step.drawsLive() && waits.openGL && ! liveNow)
             return "the OpenGL view no longer showed new frames while the output sounded";
         if (! metersMove)
-            return "the meters did not move while the output sounded";
+            return "the meters at " + where (step.meterArea) + " did not move while the output sounded";
     }
     return unsettledPicture();
 }
@@ -470,20 +474,12 @@ std::vector<HostEditorSession::Shot> HostEditorSession::grabAll (bool withOpenGL
 
 int HostEditorSession::stepWindowShot (const std::vector<Shot>& shots) const
 {
-    const juce::String title (juce::CharPointer_UTF8 (steps[current].window));
-    if (title.isEmpty())
-        return shots.empty() ? -1 : 0;
-    int found = -1;
-    for (size_t i = 1; i < shots.size(); ++i)
-        if (shots[i].window == title)
-            found = (int) i;
-    return found;
+    return HostShot::find (shots, juce::String (juce::CharPointer_UTF8 (steps[current].window)));
 }
 
 std::vector<juce::Rectangle<int>> HostEditorSession::liveParts (const Shot& shot) const
 {
-    const auto& a = steps[current].liveArea;
-    const auto inImage = juce::Rectangle<int> (a.x, a.y, a.width, a.height) + shot.origin - shot.bounds.getPosition();
+    const auto inImage = shot.inImage (steps[current].liveArea);
     std::vector<juce::Rectangle<int>> parts;
     for (const auto& area : shot.openGLAreas)
         if (const auto part = inImage.getIntersection (area); ! part.isEmpty())
@@ -493,60 +489,13 @@ std::vector<juce::Rectangle<int>> HostEditorSession::liveParts (const Shot& shot
 
 bool HostEditorSession::newLiveFrame (const std::vector<Shot>& a, const std::vector<Shot>& b) const
 {
-    const auto i = stepWindowShot (b);
-    if (i < 0 || stepWindowShot (a) != i)
+    const auto [before, now] = HostShot::inBoth (a, b, juce::String (juce::CharPointer_UTF8 (steps[current].window)));
+    if (now == nullptr)
         return false;
-    const auto& before = a[(size_t) i];
-    const auto& now = b[(size_t) i];
-    if (before.window != now.window || before.bounds != now.bounds || before.origin != now.origin)
-        return false;
-    for (const auto& part : liveParts (now))
-        if (differsIn (before.image, now.image, part))
+    for (const auto& part : liveParts (*now))
+        if (HostShot::differsIn (before->image, now->image, part))
             return true;
     return false;
-}
-
-bool HostEditorSession::differsIn (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
-{
-    if (! a.isValid() || ! b.isValid() || a.getBounds() != b.getBounds() || a.getFormat() != b.getFormat())
-        return false;
-    area = area.getIntersection (a.getBounds());
-    if (area.isEmpty())
-        return false;
-    const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly);
-    const juce::Image::BitmapData db (b, juce::Image::BitmapData::readOnly);
-    const auto rowBytes = (size_t) (area.getWidth() * da.pixelStride);
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        if (std::memcmp (da.getPixelPointer (area.getX(), y), db.getPixelPointer (area.getX(), y), rowBytes) != 0)
-            return true;
-    return false;
-}
-
-bool HostEditorSession::sameShots (const std::vector<Shot>& a, const std::vector<Shot>& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (a[i].bounds != b[i].bounds || ! sameImage (a[i].image, b[i].image))
-            return false;
-    return true;
-}
-
-bool HostEditorSession::sameImage (const juce::Image& x, const juce::Image& y)
-{
-    if (x.isValid() != y.isValid())
-        return false;
-    if (! x.isValid())
-        return true;
-    if (x.getBounds() != y.getBounds() || x.getFormat() != y.getFormat())
-        return false;
-    const juce::Image::BitmapData dx (x, juce::Image::BitmapData::readOnly);
-    const juce::Image::BitmapData dy (y, juce::Image::BitmapData::readOnly);
-    const auto rowBytes = (size_t) (dx.width * dx.pixelStride);
-    for (int row = 0; row < dx.height; ++row)
-        if (std::memcmp (dx.getLinePointer (row), dy.getLinePointer (row), rowBytes) != 0)
-            return false;
-    return true;
 }
 
 bool HostEditorSession::drawn (const std::vector<Shot>& shots)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HostEditorSteps.h"
+#include "HostShot.h"
 #include "HostXDisplay.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -112,15 +113,7 @@ public:
     const std::vector<Picture>& getPictures() const noexcept { return pictures; }
 
 private:
-    /** What one window showed at one grab. */
-    struct Shot
-    {
-        juce::String window;
-        juce::Rectangle<int> bounds;   // what the screen shows of it
-        juce::Image image;
-        std::vector<juce::Rectangle<int>> openGLAreas;   // in the image's pixels (grabbed for a live step only)
-        juce::Point<int> origin;   // the window's top-left corner on the screen (off it, if need be)
-    };
+    using Shot = HostShot;
 
     void timerCallback() override;
     void beginStep (size_t index);
@@ -163,9 +156,6 @@ private:
     bool needsSound() const;
     juce::int64 soundingNow() const { return soundingStretch != nullptr ? soundingStretch() : 0; }
     std::vector<Shot> grabAll (bool withOpenGL) const;
-    static bool sameShots (const std::vector<Shot>& a, const std::vector<Shot>& b);
-    /** Both images invalid, or both valid with the same size, format and pixels. */
-    static bool sameImage (const juce::Image& a, const juce::Image& b);
     /** The index in shots of the current step's window (the editor's, or
         the topmost one of its title); -1 when it is not there. */
     int stepWindowShot (const std::vector<Shot>& shots) const;
@@ -175,7 +165,6 @@ private:
     /** Whether the current step's live area, as far as OpenGL covers it,
         shows other pixels in b than in a (its window in the same place). */
     bool newLiveFrame (const std::vector<Shot>& a, const std::vector<Shot>& b) const;
-    static bool differsIn (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area);
     static bool isSingleColour (const juce::Image& image);
     /** Whether every window of shots on the screen has drawn (its picture
         not a single colour), the editor's among them. */

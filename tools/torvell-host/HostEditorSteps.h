@@ -72,24 +72,31 @@ struct HostEditorStep
         counts: the rest of an OpenGL window (meters painted into it) moves
         with the sound before the view has built up. */
     HostStepArea liveArea {};
-    /** The picture shows level meters the editor repaints from the audio:
-        with notes playing it is written only from a grab that differs from
-        the grab before, both taken while the output sounded without a
-        break (the meters moved while it sounded), so that a busy message
-        thread has repainted them. */
-    bool showsMeters = false;
+    /** Where the picture shows level meters the editor repaints from the
+        audio, in the pixels of the step's window; empty: no meters. With
+        notes playing the picture is written only from a grab whose meters'
+        area differs from the grab before, both taken while the output
+        sounded without a break (the meters moved while it sounded), so that
+        a busy message thread has repainted them. Only the meters' own area
+        counts: on a busy machine another part of the page may repaint
+        between two grabs while the meters still show the rest before. */
+    HostStepArea meterArea {};
 
     // The same step with one of the options above, for the table below.
     constexpr HostEditorStep opening (const char* title) const { return with (&HostEditorStep::opens, title); }
     constexpr HostEditorStep closing (const char* title) const { return with (&HostEditorStep::closes, title); }
     constexpr HostEditorStep focusing() const { return with (&HostEditorStep::focuses, true); }
     constexpr HostEditorStep changing() const { return with (&HostEditorStep::changes, true); }
-    constexpr HostEditorStep metering() const { return with (&HostEditorStep::showsMeters, true); }
+    constexpr HostEditorStep metering (int x, int y, int width, int height) const
+    {
+        return with (&HostEditorStep::meterArea, HostStepArea { x, y, width, height });
+    }
     constexpr HostEditorStep live (int x, int y, int width, int height) const
     {
         return with (&HostEditorStep::liveArea, HostStepArea { x, y, width, height });
     }
     constexpr bool drawsLive() const noexcept { return ! liveArea.isEmpty(); }
+    constexpr bool showsMeters() const noexcept { return ! meterArea.isEmpty(); }
 
 private:
     template <typename Value>
@@ -104,7 +111,9 @@ private:
 /** The steps torvell-host --editor-png runs, in order. Header buttons are
     27 x 27 at y 11; a click goes to their middle. */
 inline constexpr HostEditorStep hostEditorSteps[] = {
-    HostEditorStep { "", -1, -1, 0, "main" }.metering(),   // the editor as it opens
+    // The editor as it opens, on the main page (at y 290): its output
+    // meter's two channels at (1183, 35) of the page, 30 x 97 together.
+    HostEditorStep { "", -1, -1, 0, "main" }.metering (1183, 290 + 35, 30, 97),
     HostEditorStep { "", 201 + 13, 11 + 13, 300, "settings" }.opening ("Settings"),   // Settings: the settings window opens
     // The settings window's tabs (27 x 27 at y 22, from x 129 in steps of 47), one page each.
     // The window opens on the System page; every other tab lights up when its page shows.

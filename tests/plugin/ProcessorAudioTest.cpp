@@ -517,13 +517,23 @@ TEST (ProcessorAudio, AHostResetOrReactivationEndsWhatSounded)
 // A note struck after the pause is the note a fresh instance plays, from the
 // same round-robin place: the same string (the held key left the control
 // module's lists), no echo or tail of the earlier note, the effects from a
-// clear state. The fresh instance's level smoothers rise from 0 over its
-// first milliseconds: the comparison starts 10 ms in.
+// clear state. A fresh instance's level smoothers rise from 0 while its first
+// note sounds (still 48 dB apart after 0.1 s): they are set to their values
+// here, as the paused instance's are, and the comparison starts 10 ms in.
 TEST (ProcessorAudio, ANoteAfterAHostResetOrReactivationPlaysAsInAFreshInstance)
 {
     constexpr double seconds = 1.0;
     auto fresh = makeReady (pauseRate);
     fresh->setParameterFromGUI (FX_Delay_Toggle, 1.0f, nullptr);
+    {
+        auto& list = fresh->parameterList;
+        const auto settle = [] (ZnParamFloat& param) { param.smoothed_ = param.getValue(); };
+        for (int id = 0; id < XRDParameterList::numParameters; ++id)
+            if (auto* param = list.getParam (id); param != nullptr && (param->kind_ == ZnParam::kindFloat || param->kind_ == ZnParam::kindFloatLog))
+                settle (*static_cast<ZnParamFloat*> (param));
+        settle (list.leftPanGain_);
+        settle (list.rightPanGain_);
+    }
     const auto expected = strikeFromTheFirstCycle (*fresh, seconds);
     const size_t half = expected.size() / 2, skip = (size_t) (0.01 * pauseRate);
     for (const auto& pause : hostPauses)

@@ -76,6 +76,9 @@ void Qel2AudioProcessor::endWhatSounded()
 {
     ctrlModule.forgetSoundingNotes();
     instrument.audioModule.stopAll();
+    // The converter's filters hold the last few milliseconds of the output.
+    if (srcWrapper != nullptr)
+        srcWrapper->reset();
     // No voice sounds: the sound mode's crossfade and the buses' glides are at their targets.
     configurator.configuratorInitOrReset();
 }

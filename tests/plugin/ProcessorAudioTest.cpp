@@ -434,26 +434,26 @@ namespace
 struct HostPause
 {
     const char* what;
-    void (*call) (Qel2AudioProcessor&);
+    void (*call) (Qel2AudioProcessor&, double rate);
 };
 constexpr double pauseRate = 48000.0;
 constexpr int pauseBlock = 512;
 const HostPause hostPauses[] {
-    { "release and prepare at the same rate", [] (Qel2AudioProcessor& p) { p.releaseResources(); p.prepareToPlay (pauseRate, pauseBlock); } },
-    { "reset", [] (Qel2AudioProcessor& p) { p.reset(); } },
+    { "release and prepare at the same rate", [] (Qel2AudioProcessor& p, double rate) { p.releaseResources(); p.prepareToPlay (rate, pauseBlock); } },
+    { "reset", [] (Qel2AudioProcessor& p, double) { p.reset(); } },
 };
 
-/** A processor at 48 kHz with the delay on or off and the reverb on (as the
-    default state has it), holding key 40 for 0.2 s: a note, echoes and a tail
-    sound. */
-std::unique_ptr<Qel2AudioProcessor> holdingANote (bool delayOn)
+/** A processor at the host rate with the delay on or off and the reverb on
+    (as the default state has it), holding key 40 for 0.2 s: a note, echoes
+    and a tail sound. */
+std::unique_ptr<Qel2AudioProcessor> holdingANote (bool delayOn, double rate = pauseRate)
 {
-    auto p = makeReady (pauseRate);
+    auto p = makeReady (rate);
     p->setParameterFromGUI (FX_Delay_Toggle, delayOn ? 1.0f : -1.0f, nullptr);
     EXPECT_GT (p->parameterList.getParameter (FX_Reverb_Toggle), 0.5f);
     EXPECT_GT (p->parameterList.getParameter (FX_Bypassed), 0.5f) << "the rack is in use";
     float peak = 0.0f;
-    for (int b = 0; b < (int) (0.2 * pauseRate) / pauseBlock; ++b)
+    for (int b = 0; b < (int) (0.2 * rate) / pauseBlock; ++b)
     {
         juce::MidiBuffer midi;
         if (b == 0)
@@ -491,20 +491,26 @@ double decibels (float level) { return 20.0 * std::log10 (std::max ((double) lev
 } // namespace
 
 // After a host's reset or re-activation nothing that played before sounds:
-// the held note stops, the delay's echoes and the reverb's tail are gone. The
-// run after the pause is in real time: what the pause asked for is served
+// the held note stops, the delay's echoes and the reverb's tail are gone, and
+// where the host rate is converted, the converter's filters hold none of it.
+// The run after the pause is in real time: what the pause asked for is served
 // without allocating or waiting.
 TEST (ProcessorAudio, AHostResetOrReactivationEndsWhatSounded)
 {
-    for (const bool delayOn : { true, false })
+    struct Row { bool delayOn; double rate; };
+    const Row rows[] { { true, pauseRate }, { false, pauseRate },
+                       // Doubled, doubled then decimated by 2/3, decimated by 2/3, resampled.
+                       { true, 96000.0 }, { true, 64000.0 }, { true, 32000.0 }, { true, 50000.0 } };
+    for (const auto& row : rows)
         for (const auto& pause : hostPauses)
         {
-            SCOPED_TRACE (std::string (pause.what) + (delayOn ? ", delay and reverb" : ", reverb"));
-            auto p = holdingANote (delayOn);
+            SCOPED_TRACE (std::string (pause.what) + (row.delayOn ? ", delay and reverb at " : ", reverb at ")
+                          + std::to_string ((int) row.rate) + " Hz");
+            auto p = holdingANote (row.delayOn, row.rate);
             p->setNonRealtime (false);
-            pause.call (*p);
+            pause.call (*p, row.rate);
             float peak = 0.0f;
-            for (int b = 0; b < (int) (2.0 * pauseRate) / pauseBlock; ++b)
+            for (int b = 0; b < (int) (2.0 * row.rate) / pauseBlock; ++b)
             {
                 juce::MidiBuffer none;
                 peak = std::max (peak, renderBlock (*p, none, pauseBlock));
@@ -540,7 +546,7 @@ TEST (ProcessorAudio, ANoteAfterAHostResetOrReactivationPlaysAsInAFreshInstance)
     {
         SCOPED_TRACE (pause.what);
         auto p = holdingANote (true);
-        pause.call (*p);
+        pause.call (*p, pauseRate);
         const auto played = strikeFromTheFirstCycle (*p, seconds);
         ASSERT_EQ (played.size(), expected.size());
         float largest = 0.0f, loudest = 0.0f;

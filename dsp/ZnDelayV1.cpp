@@ -185,6 +185,13 @@ bool ZnDelayV1::processSection (const float* dryL, const float* dryR, float* ret
         missedBlocks_.fetch_add (1);
         return false;
     }
+    if (clearRequested_.load (std::memory_order_relaxed) && clearRequested_.exchange (false))
+    {
+        for (auto& p : instances_)
+            p->clear();
+        preDelay_.reset();
+        restartSends();
+    }
     int count = 0;
     for (auto& p : instances_)
         if (p->activated.load (std::memory_order_relaxed) && p->enabled.load (std::memory_order_relaxed))

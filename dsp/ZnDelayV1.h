@@ -61,6 +61,11 @@ public:
     float getDelaySend() const noexcept;
     /** The next section takes the sends at once (the owner's preparation, no section running). */
     void restartSends() noexcept;
+    /** Any thread, no lock: the next section that takes the delay lock first empties every line
+        and the 7 ms line, clears the cut filters and takes the sends at once, so that nothing sent
+        before the request echoes after it (a host's reset or re-preparation). Constant time on the
+        lines: an emptied line is never read before it is written again. */
+    void requestClear() noexcept { clearRequested_.store (true); }
     float getReverbSend() const noexcept;
     float getSampleRate() const noexcept { return sampleRate_; }
     const CircularBufferMono& getPreDelayLine() const noexcept { return preDelay_; }
@@ -91,4 +96,5 @@ private:
     ZnGainGlide<> sendGlide_, reverbSendGlide_;
     std::atomic<int> missedBlocks_ { 0 };
     std::atomic<int> linePreparations_ { 0 };
+    std::atomic<bool> clearRequested_ { false };
 };

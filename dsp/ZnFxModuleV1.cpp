@@ -74,18 +74,36 @@ void ZnFxModuleV1::reInit (bool useDefaultRate)
 
 void ZnFxModuleV1::settleBeforeFirstBlock() noexcept
 {
-    int left = unsettled_.load();
-    if (left == 0)
+    if (clearRequested_.load (std::memory_order_relaxed) && clearRequested_.exchange (false))
+    {
+        clearMemories();
+        unsettled_.fetch_or (allUnsettled);
+    }
+    const int unsettled = unsettled_.load();
+    if (unsettled == 0)
         return;
-    if ((left & 8) != 0)
+    if ((unsettled & 8) != 0)
         reverb.endFadeOutAtOnce();
-    left &= 7;
+    int left = unsettled & 7;
     ZnEQV1* eqs[] = { &mainEQ, &channelEQ1, &channelEQ2 };
     for (int k = 0; k < 3; ++k)
         if ((left & (1 << k)) != 0 && eqs[k]->takePendingAtOnce())
             left &= ~(1 << k);
     // An equaliser whose lock the control side held (real time only) settles at the next block.
-    unsettled_.store (left);
+    unsettled_.fetch_and (~(unsettled & ~left));
+}
+
+void ZnFxModuleV1::clearMemories() noexcept
+{
+    compressor.resetState();
+    compressor.restartMakeupGlide();
+    compressorMix_.restart();
+    // The delay and the reverb clear at their next section, under their own hand-overs; an
+    // equaliser's filters start from silence when it settles as at a first block.
+    delay.requestClear();
+    reverb.requestReset();
+    for (auto* eq : { &mainEQ, &channelEQ1, &channelEQ2 })
+        eq->restartOutputGain();
 }
 
 void ZnFxModuleV1::updateHostTempo (double bpm, int denominator)

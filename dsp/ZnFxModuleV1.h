@@ -48,7 +48,13 @@ public:
         reverb's fade-out) takes effect at once, so that the rack's state at the first block is
         what sounds from it. Later blocks return at once. No allocation, no waiting. */
     void settleBeforeFirstBlock() noexcept;
-    virtual void reset() {}
+    /** Any thread, no lock, no wait (a host's reset may come on its UI thread while the rack's
+        owner is held): what the rack holds of the signal so far is cleared at the start of the
+        next block the owner renders (`settleBeforeFirstBlock`), before any of it is processed:
+        the delay lines, the reverb's tail and convolution state, the compressor's detectors and
+        the equalisers' filters; every glide and crossfade is at its target, as at a first
+        block. `reInit` asks for it too. */
+    virtual void reset() noexcept { clearRequested_.store (true); }
 
     /** Audio thread: the chain over the context's first two channels, in sub-blocks. */
     void process (juce::dsp::ProcessContextReplacing<float>& context) noexcept;
@@ -125,6 +131,10 @@ private:
         channel 2), bit 3 for the reverb. */
     static constexpr int allUnsettled = 0xF;
     std::atomic<int> unsettled_ { allUnsettled };
+    /** Raised by `reset`, served by the next `settleBeforeFirstBlock`. */
+    std::atomic<bool> clearRequested_ { false };
+    /** Audio thread, before a block: clears the memories `reset` names. */
+    void clearMemories() noexcept;
     juce::AudioBuffer<float> delayReturn_, send_, reverbInput_, compressed_;
     /** Audio side: 0 the dry signal, 1 the compressed one, gliding when the switch changes. */
     ZnGainGlide<> compressorMix_;

@@ -505,7 +505,11 @@ void ZnReverbV1::process (juce::dsp::ProcessContextNonReplacing<float>& context)
         return;
     if (resetRequested_.exchange (false))
     {
+        // Nothing sounds from before the reset: a response posted meanwhile is taken up in place
+        // and the wet gain as set, with nothing to crossfade or glide from.
         convolution_.reset();
+        convolution_.beginBlock (false);
+        wetGlide_.restart();
         silentRun_ = 0;
         skipping_.store (false, std::memory_order_relaxed);
         fadeOut_.position = -1;

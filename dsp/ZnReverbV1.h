@@ -84,8 +84,9 @@ public:
     void setTrebleGainDb (float db);
     void setVolumeDb (float db);
     void setSendDb (float db);
-    /** The convolution's tail is cleared at the next `process` (FX-Bypassed on, switching on), and a
-        fade-out asked for before or running then ends there: the reverb sounds again. */
+    /** The convolution's tail is cleared at the next `process` (FX-Bypassed on, switching on, a
+        host's reset), a response posted meanwhile taken up in place and the wet gain as set; a
+        fade-out asked for before or running then ends there: the reverb sounds again. Any thread. */
     void requestReset() noexcept
     {
         fadeStart_.store (false);

@@ -2,6 +2,7 @@
 
 #include "engine/DirectFormBase.h"
 
+#include <algorithm>
 #include <vector>
 
 /** An FIR branch of any length: output = b0 x + sum of bi x(i steps before),
@@ -30,6 +31,12 @@ public:
         }
     }
     float getOutput() const noexcept override { return output; }
+    void reset() noexcept override
+    {
+        std::fill (history.begin(), history.end(), 0.0f);
+        writeIndex = 0;
+        output = 0.0f;
+    }
 
     std::vector<float> taps;
     std::vector<float> history;

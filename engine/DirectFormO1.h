@@ -14,6 +14,7 @@ public:
         lastInput = input;
     }
     float getOutput() const noexcept override { return output; }
+    void reset() noexcept override { lastInput = output = 0.0f; }
 
     float b0, b1;
     float lastInput = 0.0f;

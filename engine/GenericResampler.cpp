@@ -61,3 +61,12 @@ void GenericResampler::interpolate (const float* const* inputs, int inputCount, 
     run (right, in[1], inputCount, outputs[1], outputCount);
     nextTime += (double) outputCount * step - (double) inputCount;
 }
+
+void GenericResampler::reset() noexcept
+{
+    left.history = {};
+    right.history = {};
+    nextTime = 0.0;
+    if (antiAlias != nullptr)
+        antiAlias->reset();
+}

@@ -19,6 +19,7 @@ public:
     void interpolate (const float* input, int inputCount, float* output, int outputCount) noexcept override;
     void interpolate (const float* const* inputs, int inputCount, float* const* outputs, int outputCount) noexcept override;
     int getExpectedInputNumber (int outputCount) const noexcept override;
+    void reset() noexcept override;
 
     /** Input frames per output frame. */
     const double step;

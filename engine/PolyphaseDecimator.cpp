@@ -94,3 +94,14 @@ void PolyphaseDecimator::interpolate (const float* const* inputs, int inputCount
         phase = (phase + 1) % numPhases;
     }
 }
+
+void PolyphaseDecimator::reset() noexcept
+{
+    for (auto* branches : { &branchesLeft, &branchesRight })
+        for (auto& branch : *branches)
+            branch->reset();
+    filter->reset();
+    phaseOutputsLeft = {};
+    phaseOutputsRight = {};
+    phase = 0;
+}

@@ -23,6 +23,7 @@ public:
     void interpolate (const float* input, int inputCount, float* output, int outputCount) noexcept override;
     void interpolate (const float* const* inputs, int inputCount, float* const* outputs, int outputCount) noexcept override;
     int getExpectedInputNumber (int outputCount) const noexcept override;
+    void reset() noexcept override;
 
     int phase = 0;
     std::array<float, numPhases> phaseAccumulators {};

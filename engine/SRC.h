@@ -19,4 +19,8 @@ public:
     /** The input frames needed, in the current state, to write outputCount
         frames; never negative. Changes nothing. */
     virtual int getExpectedInputNumber (int outputCount) const noexcept = 0;
+
+    /** Back to the state of a new stage: nothing of the signal converted so
+        far comes out later. Audio thread; no allocation. */
+    virtual void reset() noexcept = 0;
 };

@@ -16,6 +16,8 @@ public:
     void process (int count, float* samples) noexcept { design.processMono (count, samples); }
     /** Two channels, in place. */
     void process (int count, float* const* channels) noexcept { design.process (count, channels); }
+    /** Both channels' state cleared. */
+    void reset() noexcept { design.reset(); }
 
 private:
     Dsp::FilterDesign<Dsp::Butterworth::Design::LowPass<6>, 2, Dsp::DirectFormII> design;

@@ -95,3 +95,9 @@ void SRCWrapper::processAudio (float* const* channels, int numChannels, int numF
     instrument->midiOutLast = std::numeric_limits<int32_t>::max();
     carryUndelivered();
 }
+
+void SRCWrapper::reset() noexcept
+{
+    wavSRC->reset();
+    carried.clear();
+}

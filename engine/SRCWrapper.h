@@ -34,6 +34,11 @@ public:
     void processAudio (juce::AudioBuffer<float>& buffer) noexcept;
     void processAudio (float* const* channels, int numChannels, int numFrames) noexcept;
 
+    /** Audio thread, between two callbacks: the converter as new and no
+        event carried, so that nothing of the callbacks so far comes out of
+        the next (a host's reset). No allocation. */
+    void reset() noexcept;
+
     int engineRate() const noexcept { return wavSRC->engineRate; }
     bool needsConversion() const noexcept { return conversion; }
 

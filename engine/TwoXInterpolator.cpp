@@ -59,3 +59,15 @@ int TwoXInterpolator::getExpectedInputNumber (int outputCount) const noexcept
     const int m = std::max (0, outputCount - hasPending);
     return m / 2 + m % 2;
 }
+
+void TwoXInterpolator::reset() noexcept
+{
+    for (auto* c : { &left, &right })
+    {
+        for (auto* path : { &c->pathA, &c->pathB })
+            for (auto& section : *path)
+                section.lastInput = section.lastOutput = 0.0f;
+        c->pending = 0.0f;
+    }
+    hasPending = 0;
+}

@@ -91,3 +91,9 @@ void WavSRC::process (const float* const* inputs, int inputCount, float* const* 
         inCount = outCount;
     }
 }
+
+void WavSRC::reset() noexcept
+{
+    for (auto& stage : stages)
+        stage->reset();
+}

@@ -37,6 +37,8 @@ public:
     int prepareCounts (int hostFrames) noexcept;
 
     bool hasStages() const noexcept { return ! stages.empty(); }
+    /** Every stage as new (audio thread; no allocation). */
+    void reset() noexcept;
     /** Engine frames the chain may ask for one block of maxHostFrames. */
     int maxEngineFrames() const noexcept { return engineFramesLimit; }
 

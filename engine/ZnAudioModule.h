@@ -77,6 +77,11 @@ public:
     /** Drops voices that are no longer active from the sounding list. */
     void removeInactiveVoices() noexcept;
 
+    /** Ends every voice at once, without a release or a fade (a waiting note
+        is dropped), and empties the sounding list; allocates nothing. On the
+        audio thread in its block, or while no block runs. */
+    void stopAll();
+
     void onVoiceReset (ZnVoice* voice) override;
 
     /** The fast release of a voice, with the configurator's release hook. */
@@ -103,7 +108,6 @@ private:
     /** The voice's waiting note never starts; the voice fades out and is free. */
     static void dropWaitingNote (ZnVoice* voice) noexcept;
     ZnVoice* chooseVoice();
-    void stopAll();
 
     bool streaming = true;
     std::array<std::string, 6> dbNames;

@@ -270,15 +270,14 @@ Qel2AudioProcessor& resetProcessor (const Transport& transport)
         p.instrument.audioModule.roundRobinCounter = 0;
         if (auto* pool = p.instrument.audioModule.samplePool)
             pool->resetCycle();
-        // The effects' and the converter's memories start empty again.
+        // The effects' and the converter's memories start empty again (a
+        // preparation has the next block clear the rack's). The rack is
+        // rated at both engine rates first, so whatever the rate it ends at,
+        // it is rebuilt as for the first input.
         p.releaseResources();
-        // At an unchanged rate a preparation keeps the effects' memories
-        // (their filters and delay lines): the rack is rated at both engine
-        // rates first, so whatever the rate it ends at, it is rebuilt.
         for (const double rate : { 44100.0, 48000.0 })
             p.prepareToPlay (rate, transport.blockSize);
         p.prepareToPlay (transport.sampleRate, transport.blockSize);
-        // Nor does it clear the compressor's detectors or the reverb's tail.
         p.fxModule.compressor.resetState();
         p.fxModule.reverb.requestReset();
         // Blocks without a play head: what the processor keeps of the

@@ -59,14 +59,8 @@ XRDLocalCtrlModule::~XRDLocalCtrlModule()
     if (instrument == nullptr)
         return;
     auto takeOut = [this] (ZnClock& clock) { instrument->removeClock (&clock); };
-    for (auto& delay : releaseNoiseDelays)
-        takeOut (delay);
-    takeOut (fretNoiseDelay);
+    forEachLaterSoundClock (takeOut);
     takeOut (chordWindowToggle);
-    takeOut (keySlide);
-    for (auto& slide : stringSlides)
-        takeOut (slide);
-    delayPool.forEachClock (takeOut);
     // No chunk may reach this module, or the modulation control through it,
     // once it is gone.
     if (instrument->controlModule == this)
@@ -522,6 +516,15 @@ void XRDLocalCtrlModule::editorNoteOff (ZnCtrlMsg& message)
             loadFretReleaseNoise (copy, velocity);
         return;
     }
+}
+
+void XRDLocalCtrlModule::forgetSoundingNotes()
+{
+    ZnCtrlMsg message;
+    message.type = ZnCtrlMsg::releaseAll;
+    processCtrlMsg (message);
+    // After the release: a hammered note's delayed note-off it armed is cancelled with the rest.
+    forEachLaterSoundClock ([this] (ZnClock& clock) { cancel (clock); });
 }
 
 void XRDLocalCtrlModule::releaseAll (ZnCtrlMsg& message)

@@ -80,6 +80,12 @@ public:
     /** The players built by buildPlayers, or null. */
     XRDCtrlModulePlayers* getPlayers() const noexcept { return players.get(); }
 
+    /** Audio thread, holding the instrument's clocks (a block): every note
+        leaves the lists as a release of all takes it out (its note-off goes
+        to MIDI out), and no message or noise delayed before plays later. The
+        voices themselves are the caller's to stop. */
+    void forgetSoundingNotes();
+
     void releaseNote (const ZnCtrlExt& note, bool groupRelease);
     void checkRelease (const ZnCtrlExt& note, int onVelocity);
 
@@ -162,6 +168,19 @@ private:
     void deliverLater (const ZnCtrlMsg& message, double ms);
     void armMember (ZnClock& clock, double interval, bool fireAtStart);
     void cancel (ZnClock& clock);
+    /** Calls f on each of the module's own clocks that play or end a note
+        later: the noise delays, the slides and the pool's delayed messages. */
+    template <typename F>
+    void forEachLaterSoundClock (F&& f)
+    {
+        for (auto& delay : releaseNoiseDelays)
+            f (delay);
+        f (fretNoiseDelay);
+        f (keySlide);
+        for (auto& slide : stringSlides)
+            f (slide);
+        delayPool.forEachClock (f);
+    }
     double clockStart() const;
     int firstSoundingOnString (int s) const;
     bool matchesKey (const ZnCtrlExt& note, int pitch) const;

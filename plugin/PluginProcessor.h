@@ -49,6 +49,16 @@ public:
         instrument.clockGate.noteStopped();
         bypassFade.restart();
     }
+    /** The host ends what was left sounding (the VST3 wrapper calls it from
+        setProcessing (false), on the host's UI thread or its processing
+        thread; no block follows until processing starts again). Any thread,
+        no lock, no wait: the next block, before it renders, stops every
+        voice at once (a fade would only play at the start of the next run),
+        takes every note out of the control module's lists with no noise or
+        delayed message to follow, and clears the effects rack's memories
+        (ZnFxModuleV1::reset). A preparation does the same. The sample
+        library's round-robin places are left as they are. */
+    void reset() override;
     /** The host renders offline (true) or in real time from now on. Any
         thread; the VST3 wrapper calls it before every block too. */
     void setNonRealtime (bool offline) noexcept override;
@@ -196,6 +206,9 @@ private:
         block has begun; false when the wait ran out, or when the gate,
         entered again, stayed closed (entry.isOpen() then says so). */
     bool waitToBeginBlock (ZnRenderGate::Entry& entry) noexcept;
+    /** Audio thread, in a block, before it renders: what reset asked for,
+        apart from the rack (which its own block start serves). */
+    void endWhatSounded();
     /** The host's block through the engine (processBlock without the bypass's fade). */
     void renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
     /** The fade between the rendered blocks and the host's bypass (audio thread). */
@@ -208,6 +221,9 @@ private:
     /** Each suspendAudioIO(true) not yet resumed holds one closure of the
         gate: suspensions from several threads nest. */
     std::atomic<int> apiSuspensions { 0 };
+    /** Raised by reset and by a preparation, served by the next block that
+        begins (endWhatSounded). */
+    std::atomic<bool> endRequested { false };
     /** Set when an offline block waited the whole limit for the clock list;
         cleared by the next block that begins. Rendering thread. */
     std::atomic<bool> clockWaitOutlasted { false };

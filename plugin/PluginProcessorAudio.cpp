@@ -55,10 +55,32 @@ void Qel2AudioProcessor::prepareToPlay (double sampleRate, int)
     parameterList.secondsPerSample_.store (1.0 / engineRate);
     parameterList.qnIncrement_ = parameterList.beatsPerSecond_.load() / engineRate;
 
+    // Nothing played before the preparation sounds after it, at the same
+    // rate too (the rack's memories are cleared by its re-rating's reset).
+    endRequested.store (true);
+
     // First preparation: the riff player takes the edited riff.
     int unprimed = 0;
     if (parameterList.preparedState_.compare_exchange_strong (unprimed, 1) && parameterList.riffPlayer_ != nullptr)
         parameterList.riffPlayer_->notifyRiffChanged();
+}
+
+void Qel2AudioProcessor::reset()
+{
+    // Only requests: the rack's owner and the voices belong to other threads.
+    fxModule.reset();
+    endRequested.store (true);
+}
+
+void Qel2AudioProcessor::endWhatSounded()
+{
+    ctrlModule.forgetSoundingNotes();
+    instrument.audioModule.stopAll();
+    // The converter's filters hold the last few milliseconds of the output.
+    if (srcWrapper != nullptr)
+        srcWrapper->reset();
+    // No voice sounds: the sound mode's crossfade and the buses' glides are at their targets.
+    configurator.configuratorInitOrReset();
 }
 
 void Qel2AudioProcessor::setNonRealtime (bool offline) noexcept
@@ -149,6 +171,8 @@ void Qel2AudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer, juce::Mi
         midi.clear();
         return;
     }
+    if (endRequested.load (std::memory_order_relaxed) && endRequested.exchange (false))
+        endWhatSounded();
     // A Hold Pedal change made on another thread reaches the sounding voices
     // here, on the thread that renders them, before any of them renders.
     parameterList.applyHoldPedalToVoices();

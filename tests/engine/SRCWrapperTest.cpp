@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 TEST (SRCWrapper, EngineRateAndBlocksByHostRate)
 {
@@ -84,5 +86,45 @@ TEST (SRCWrapper, SineKeepsItsFrequencyThroughEveryChain)
         const double seconds = (double) (all.size() - from) / host;
         EXPECT_NEAR (crossings / 2.0 / seconds, 1000.0, 10.0) << host;
         EXPECT_NEAR (peak, 0.5f, 0.5f * 0.3f) << host;   // the decimator's branch gains differ (0.754 and 1.250)
+    }
+}
+
+// A reset chain converts as a new one does, sample for sample: nothing of
+// what it converted before (filter histories, a held value, the phase or the
+// read position) is left in it.
+TEST (SRCWrapper, AResetChainConvertsAsANewOne)
+{
+    for (int host : { 32000, 64000, 88200, 96000, 176400, 192000, 22050, 50000, 100000 })
+    {
+        const auto convert = [] (WavSRC& chain, int blocks, int frames)
+        {
+            std::vector<float> left ((size_t) chain.maxEngineFrames()), right (left.size()), outLeft ((size_t) frames),
+                outRight ((size_t) frames), all;
+            for (int block = 0; block < blocks; ++block)
+            {
+                const int n = chain.prepareCounts (frames);
+                for (int i = 0; i < n; ++i)
+                {
+                    left[(size_t) i] = (float) (0.5 * std::sin (0.03 * (block * 997 + i)));
+                    right[(size_t) i] = -left[(size_t) i];
+                }
+                const float* in[] { left.data(), right.data() };
+                float* out[] { outLeft.data(), outRight.data() };
+                chain.process (in, n, out, frames);
+                all.insert (all.end(), outLeft.begin(), outLeft.end());
+                all.insert (all.end(), outRight.begin(), outRight.end());
+            }
+            return all;
+        };
+        WavSRC used (host, SRCWrapper::blockSize), fresh (host, SRCWrapper::blockSize);
+        convert (used, 3, 1023);   // an odd count: a value held, a phase moved on
+        used.reset();
+        const auto again = convert (used, 4, 1024), first = convert (fresh, 4, 1024);
+        ASSERT_EQ (again.size(), first.size()) << host;
+        // Apart from the low-pass's denormal guard, which alternates on (about -190 dB).
+        float largest = 0.0f;
+        for (size_t i = 0; i < first.size(); ++i)
+            largest = std::max (largest, std::abs (again[i] - first[i]));
+        EXPECT_LT (largest, 1.0e-8f) << host;
     }
 }

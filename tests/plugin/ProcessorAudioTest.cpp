@@ -7,7 +7,9 @@
 #include <chrono>
 #include <limits>
 #include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 using namespace processor_test;
 
@@ -463,5 +465,139 @@ TEST (ProcessorAudio, ARealTimeRecallThatKeepsTheVoicesSilencesNoBlock)
         }
         host.join();
         EXPECT_EQ (p->getSilencedBlocks() - silenced, 0) << frames << " frames, " << blocks << " blocks during the recalls";
+    }
+}
+
+namespace
+{
+/** What a host does to an instance between two runs: re-activates it at the
+    rate it had (as before an export), or resets it (setProcessing (false)). */
+struct HostPause
+{
+    const char* what;
+    void (*call) (Qel2AudioProcessor&, double rate);
+};
+constexpr double pauseRate = 48000.0;
+constexpr int pauseBlock = 512;
+const HostPause hostPauses[] {
+    { "release and prepare at the same rate", [] (Qel2AudioProcessor& p, double rate) { p.releaseResources(); p.prepareToPlay (rate, pauseBlock); } },
+    { "reset", [] (Qel2AudioProcessor& p, double) { p.reset(); } },
+};
+
+/** A processor at the host rate with the delay on or off and the reverb on
+    (as the default state has it), holding key 40 for 0.2 s: a note, echoes
+    and a tail sound. */
+std::unique_ptr<Qel2AudioProcessor> holdingANote (bool delayOn, double rate = pauseRate)
+{
+    auto p = makeReady (rate);
+    p->setParameterFromGUI (FX_Delay_Toggle, delayOn ? 1.0f : -1.0f, nullptr);
+    EXPECT_GT (p->parameterList.getParameter (FX_Reverb_Toggle), 0.5f);
+    EXPECT_GT (p->parameterList.getParameter (FX_Bypassed), 0.5f) << "the rack is in use";
+    float peak = 0.0f;
+    for (int b = 0; b < (int) (0.2 * rate) / pauseBlock; ++b)
+    {
+        juce::MidiBuffer midi;
+        if (b == 0)
+            midi.addEvent (juce::MidiMessage::noteOn (1, 40, (juce::uint8) 100), 0);
+        peak = renderBlock (*p, midi, pauseBlock);
+    }
+    EXPECT_GT (peak, 0.001f) << "the note sounds";
+    return p;
+}
+
+/** Key 40 struck at the next block's start, from the sample library's first
+    round-robin place; `seconds` of both channels, one after the other. */
+std::vector<float> strikeFromTheFirstCycle (Qel2AudioProcessor& p, double seconds)
+{
+    ZnSamplePool::getInstance().resetCycle();
+    const int blocks = (int) (seconds * pauseRate) / pauseBlock;
+    std::vector<float> left, right;
+    for (int b = 0; b < blocks; ++b)
+    {
+        juce::MidiBuffer midi;
+        if (b == 0)
+            midi.addEvent (juce::MidiMessage::noteOn (1, 40, (juce::uint8) 100), 0);
+        midi.ensureSize (2048);
+        juce::AudioBuffer<float> buffer (2, pauseBlock);
+        buffer.clear();
+        p.processBlock (buffer, midi);
+        left.insert (left.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + pauseBlock);
+        right.insert (right.end(), buffer.getReadPointer (1), buffer.getReadPointer (1) + pauseBlock);
+    }
+    left.insert (left.end(), right.begin(), right.end());
+    return left;
+}
+
+double decibels (float level) { return 20.0 * std::log10 (std::max ((double) level, 1.0e-12)); }
+} // namespace
+
+// After a host's reset or re-activation nothing that played before sounds:
+// the held note stops, the delay's echoes and the reverb's tail are gone, and
+// where the host rate is converted, the converter's filters hold none of it.
+// The run after the pause is in real time: what the pause asked for is served
+// without allocating or waiting.
+TEST (ProcessorAudio, AHostResetOrReactivationEndsWhatSounded)
+{
+    struct Row { bool delayOn; double rate; };
+    const Row rows[] { { true, pauseRate }, { false, pauseRate },
+                       // Doubled, doubled then decimated by 2/3, decimated by 2/3, resampled.
+                       { true, 96000.0 }, { true, 64000.0 }, { true, 32000.0 }, { true, 50000.0 } };
+    for (const auto& row : rows)
+        for (const auto& pause : hostPauses)
+        {
+            SCOPED_TRACE (std::string (pause.what) + (row.delayOn ? ", delay and reverb at " : ", reverb at ")
+                          + std::to_string ((int) row.rate) + " Hz");
+            auto p = holdingANote (row.delayOn, row.rate);
+            p->setNonRealtime (false);
+            pause.call (*p, row.rate);
+            float peak = 0.0f;
+            for (int b = 0; b < (int) (2.0 * row.rate) / pauseBlock; ++b)
+            {
+                juce::MidiBuffer none;
+                peak = std::max (peak, renderBlock (*p, none, pauseBlock));
+            }
+            EXPECT_LT (decibels (peak), -120.0) << "the peak of the 2 s after the pause";
+            EXPECT_TRUE (p->instrument.audioModule.activeVoices.empty());
+        }
+}
+
+// A note struck after the pause is the note a fresh instance plays, from the
+// same round-robin place: the same string (the held key left the control
+// module's lists), no echo or tail of the earlier note, the effects from a
+// clear state. A fresh instance's level smoothers rise from 0 while its first
+// note sounds (still 48 dB apart after 0.1 s): they are set to their values
+// here, as the paused instance's are, and the comparison starts 10 ms in.
+TEST (ProcessorAudio, ANoteAfterAHostResetOrReactivationPlaysAsInAFreshInstance)
+{
+    constexpr double seconds = 1.0;
+    auto fresh = makeReady (pauseRate);
+    fresh->setParameterFromGUI (FX_Delay_Toggle, 1.0f, nullptr);
+    {
+        auto& list = fresh->parameterList;
+        const auto settle = [] (ZnParamFloat& param) { param.smoothed_ = param.getValue(); };
+        for (int id = 0; id < XRDParameterList::numParameters; ++id)
+            if (auto* param = list.getParam (id); param != nullptr && (param->kind_ == ZnParam::kindFloat || param->kind_ == ZnParam::kindFloatLog))
+                settle (*static_cast<ZnParamFloat*> (param));
+        settle (list.leftPanGain_);
+        settle (list.rightPanGain_);
+    }
+    const auto expected = strikeFromTheFirstCycle (*fresh, seconds);
+    const size_t half = expected.size() / 2, skip = (size_t) (0.01 * pauseRate);
+    for (const auto& pause : hostPauses)
+    {
+        SCOPED_TRACE (pause.what);
+        auto p = holdingANote (true);
+        pause.call (*p, pauseRate);
+        const auto played = strikeFromTheFirstCycle (*p, seconds);
+        ASSERT_EQ (played.size(), expected.size());
+        float largest = 0.0f, loudest = 0.0f;
+        for (size_t i = 0; i < played.size(); ++i)
+            if (i % half >= skip)
+            {
+                largest = std::max (largest, std::abs (played[i] - expected[i]));
+                loudest = std::max (loudest, std::abs (expected[i]));
+            }
+        EXPECT_GT (loudest, 0.001f) << "the note sounds";
+        EXPECT_LT (decibels (largest), -100.0) << "the largest difference from 10 ms on";
     }
 }

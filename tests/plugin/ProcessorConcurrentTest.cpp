@@ -300,3 +300,28 @@ TEST (ProcessorConcurrent, AnOfflineRenderThatSwitchesTheRackIsTheSameWhateverTh
         EXPECT_GT (*std::max_element (quiet.begin(), quiet.end()), 0.01f) << c.what << ": the note sounds";
     }
 }
+
+TEST (ProcessorConcurrent, AHostThreadResetsWhileBlocksRunAtRealTimePace)
+{
+    // The VST3 wrapper resets from setProcessing (false), which a host may
+    // call on its UI thread while its audio thread is still in a block: the
+    // reset leaves requests that a later block serves, and the instance plays
+    // on after the last of them.
+    auto p = makeReady (hostRate);
+    p->setNonRealtime (false);
+    p->setParameterFromGUI (FX_Delay_Toggle, 1.0f, nullptr);
+    p->parameterList.drainDeferredChanges();
+    realtime_check::reset();
+    PacedAudioThread audio (*p);
+    for (int round = 0; round < 16; ++round)
+    {
+        audio.waitForBlocks (3);
+        p->reset();
+    }
+    audio.markRestored();
+    audio.waitForBlocks (24);
+    audio.stop();
+    EXPECT_TRUE (realtime_check::noViolation());
+    EXPECT_GT (loudest (audio.blocks(), true), 0.001f) << "notes are heard after the last reset";
+    EXPECT_LT (loudest (audio.blocks(), false), 4.0f);
+}

@@ -327,7 +327,9 @@ juce::String DemoInstrumentWriter::writeDatabase (const juce::File& folder, cons
                     request.level = PluckSynth::isNoise (group.kind) ? noisePeak : (plucked ? pluckedLevel : noteLevel);
                     if (layer > 0)
                         request.level *= softLayerGain;
-                    if (plucked)
+                    // (A test fixture's recording shorter than that is
+                    // levelled over all of it, as any other note.)
+                    if (plucked && group.frames >= pluckedLevelFrom + pluckedLevelLength)
                     {
                         request.levelFrom = pluckedLevelFrom;
                         request.levelLength = pluckedLevelLength;

@@ -169,3 +169,45 @@ TEST (DemoInstrumentWriter, AComplementIsTheDiTakeOfTheSamePluck)
     }
     EXPECT_GT (pairs, 0);
 }
+
+// The ambience channel of a sustained note is the room's own take: heard
+// later than the body (nothing in its first 10 ms), and uncorrelated with the
+// body at zero lag (the plug-in mixes it as the side of a mid/side pair, so a
+// part in phase with the body would lean a centred note to one side). The
+// small instrument and the full one at a few notes, both layers.
+TEST (DemoInstrumentWriter, TheAmbienceIsARoomTakeOfItsOwn)
+{
+    DemoInstrumentWriter::Options small, full;
+    small.small = true;
+    full.onlyNotes = { 35, 45, 57, 69, 77 };
+    for (auto options : { small, full })
+    {
+        ScopedTempDir dir;
+        options.keepPcm = true;
+        options.complements = 0;
+        DemoInstrumentWriter writer (options);
+        ASSERT_EQ (writer.write (dir.get()), juce::String());
+        int checked = 0;
+        for (const auto& r : writer.records())
+        {
+            if (r.channels != 2 || r.groupName.rfind ("Sustain", 0) != 0)
+                continue;
+            SCOPED_TRACE (r.groupName + " note " + std::to_string (r.rootNote) + " layer " + std::to_string (r.velLayer));
+            ++checked;
+            double both = 0.0, b2 = 0.0, a2 = 0.0, early = 0.0;
+            for (uint64_t i = 0; i < r.numFrames; ++i)
+            {
+                const double body = r.pcm[(size_t) (2 * i)], room = r.pcm[(size_t) (2 * i + 1)];
+                both += body * room;
+                b2 += body * body;
+                a2 += room * room;
+                if (i < 441 && r.numFrames > 4410)
+                    early = std::max (early, std::abs (room));
+            }
+            EXPECT_GT (a2, 0.0);
+            EXPECT_LT (std::abs (both) / std::sqrt (a2 * b2 + 1.0e-30), 0.1) << "the room follows the body";
+            EXPECT_EQ (early, 0.0) << "the room is heard at once";
+        }
+        EXPECT_GT (checked, 0);
+    }
+}

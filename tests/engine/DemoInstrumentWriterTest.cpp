@@ -7,6 +7,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <vector>
 
 namespace
 {
@@ -16,6 +17,26 @@ std::map<juce::String, juce::MemoryBlock> contents (const juce::File& folder)
     for (const auto& f : folder.findChildFiles (juce::File::findFiles, false))
         f.loadFileAsData (files[f.getFileName()]);
     return files;
+}
+
+/** The small instrument and the full one at a few notes (every group). */
+std::vector<DemoInstrumentWriter::Options> smallAndAFewNotes()
+{
+    DemoInstrumentWriter::Options small, full;
+    small.small = true;
+    full.onlyNotes = { 35, 45, 57, 69, 88 };
+    return { small, full };
+}
+
+/** Every record an instrument written with options holds, with its PCM;
+    empty (and a failure) when it cannot be written. */
+std::vector<DemoSampleRecord> recordsWithPcm (DemoInstrumentWriter::Options options)
+{
+    ScopedTempDir dir;
+    options.keepPcm = true;
+    DemoInstrumentWriter writer (options);
+    EXPECT_EQ (writer.write (dir.get()), juce::String());
+    return writer.records();
 }
 } // namespace
 
@@ -56,17 +77,10 @@ TEST (DemoInstrumentWriter, CoversEveryGroupTheControlModuleAsksFor)
 // legato notes included).
 TEST (DemoInstrumentWriter, LoopsRepeatASteadyTail)
 {
-    DemoInstrumentWriter::Options small, full;
-    small.small = true;
-    full.onlyNotes = { 35, 45, 57, 69, 88 };
-    for (auto options : { small, full })
+    for (const auto& options : smallAndAFewNotes())
     {
-        ScopedTempDir dir;
-        options.keepPcm = true;
-        DemoInstrumentWriter writer (options);
-        ASSERT_EQ (writer.write (dir.get()), juce::String());
         int looped = 0;
-        for (const auto& r : writer.records())
+        for (const auto& r : recordsWithPcm (options))
         {
             if (! r.looped)
                 continue;
@@ -177,18 +191,10 @@ TEST (DemoInstrumentWriter, AComplementIsTheDiTakeOfTheSamePluck)
 // small instrument and the full one at a few notes, both layers.
 TEST (DemoInstrumentWriter, TheAmbienceIsARoomTakeOfItsOwn)
 {
-    DemoInstrumentWriter::Options small, full;
-    small.small = true;
-    full.onlyNotes = { 35, 45, 57, 69, 77 };
-    for (auto options : { small, full })
+    for (const auto& options : smallAndAFewNotes())
     {
-        ScopedTempDir dir;
-        options.keepPcm = true;
-        options.complements = 0;
-        DemoInstrumentWriter writer (options);
-        ASSERT_EQ (writer.write (dir.get()), juce::String());
         int checked = 0;
-        for (const auto& r : writer.records())
+        for (const auto& r : recordsWithPcm (options))
         {
             if (r.channels != 2 || r.groupName.rfind ("Sustain", 0) != 0)
                 continue;

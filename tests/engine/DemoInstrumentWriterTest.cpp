@@ -7,6 +7,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <vector>
 
 namespace
 {
@@ -16,6 +17,26 @@ std::map<juce::String, juce::MemoryBlock> contents (const juce::File& folder)
     for (const auto& f : folder.findChildFiles (juce::File::findFiles, false))
         f.loadFileAsData (files[f.getFileName()]);
     return files;
+}
+
+/** The small instrument and the full one at a few notes (every group). */
+std::vector<DemoInstrumentWriter::Options> smallAndAFewNotes()
+{
+    DemoInstrumentWriter::Options small, full;
+    small.small = true;
+    full.onlyNotes = { 35, 45, 57, 69, 88 };
+    return { small, full };
+}
+
+/** Every record an instrument written with options holds, with its PCM;
+    empty (and a failure) when it cannot be written. */
+std::vector<DemoSampleRecord> recordsWithPcm (DemoInstrumentWriter::Options options)
+{
+    ScopedTempDir dir;
+    options.keepPcm = true;
+    DemoInstrumentWriter writer (options);
+    EXPECT_EQ (writer.write (dir.get()), juce::String());
+    return writer.records();
 }
 } // namespace
 
@@ -56,17 +77,10 @@ TEST (DemoInstrumentWriter, CoversEveryGroupTheControlModuleAsksFor)
 // legato notes included).
 TEST (DemoInstrumentWriter, LoopsRepeatASteadyTail)
 {
-    DemoInstrumentWriter::Options small, full;
-    small.small = true;
-    full.onlyNotes = { 35, 45, 57, 69, 88 };
-    for (auto options : { small, full })
+    for (const auto& options : smallAndAFewNotes())
     {
-        ScopedTempDir dir;
-        options.keepPcm = true;
-        DemoInstrumentWriter writer (options);
-        ASSERT_EQ (writer.write (dir.get()), juce::String());
         int looped = 0;
-        for (const auto& r : writer.records())
+        for (const auto& r : recordsWithPcm (options))
         {
             if (! r.looped)
                 continue;
@@ -168,4 +182,38 @@ TEST (DemoInstrumentWriter, AComplementIsTheDiTakeOfTheSamePluck)
             }
     }
     EXPECT_GT (pairs, 0);
+}
+
+// The ambience channel of a sustained note is the room's own take: heard
+// later than the body (nothing in its first 10 ms), and uncorrelated with the
+// body at zero lag (the plug-in mixes it as the side of a mid/side pair, so a
+// part in phase with the body would lean a centred note to one side). The
+// small instrument and the full one at a few notes, both layers.
+TEST (DemoInstrumentWriter, TheAmbienceIsARoomTakeOfItsOwn)
+{
+    for (const auto& options : smallAndAFewNotes())
+    {
+        int checked = 0;
+        for (const auto& r : recordsWithPcm (options))
+        {
+            if (r.channels != 2 || r.groupName.rfind ("Sustain", 0) != 0)
+                continue;
+            SCOPED_TRACE (r.groupName + " note " + std::to_string (r.rootNote) + " layer " + std::to_string (r.velLayer));
+            ++checked;
+            double both = 0.0, b2 = 0.0, a2 = 0.0, early = 0.0;
+            for (uint64_t i = 0; i < r.numFrames; ++i)
+            {
+                const double body = r.pcm[(size_t) (2 * i)], room = r.pcm[(size_t) (2 * i + 1)];
+                both += body * room;
+                b2 += body * body;
+                a2 += room * room;
+                if (i < 441 && r.numFrames > 4410)
+                    early = std::max (early, std::abs (room));
+            }
+            EXPECT_GT (a2, 0.0);
+            EXPECT_LT (std::abs (both) / std::sqrt (a2 * b2 + 1.0e-30), 0.1) << "the room follows the body";
+            EXPECT_EQ (early, 0.0) << "the room is heard at once";
+        }
+        EXPECT_GT (checked, 0);
+    }
 }

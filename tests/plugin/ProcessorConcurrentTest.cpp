@@ -18,11 +18,13 @@ namespace
 constexpr double hostRate = PacedAudioThread::rate;
 constexpr int blockFrames = PacedAudioThread::blockFrames;
 
-float loudest (const std::vector<BlockRecord>& blocks, bool afterRestore)
+/** The loudest block before or after the restore, leaving out the first
+    `skip` blocks of that side. */
+float loudest (const std::vector<BlockRecord>& blocks, bool afterRestore, int skip = 0)
 {
     float peak = 0.0f;
     for (const auto& b : blocks)
-        if (b.afterRestore == afterRestore)
+        if (b.afterRestore == afterRestore && skip-- <= 0)
             peak = std::max (peak, b.peak);
     return peak;
 }
@@ -88,8 +90,10 @@ TEST (ProcessorConcurrent, StateRestoreAndTabLoadWhileBlocksRunAtRealTimePace)
         EXPECT_NE (p->ctrlModule.getPlayers()->tabPlayer.getSong(), nullptr);
     }
 
+    // The master volume glides to the restored value over about 1,000
+    // frames, so it is heard from the third block after the restore on.
     const float before = loudest (blocks, false);
-    const float after = loudest (blocks, true);
+    const float after = loudest (blocks, true, 2);
     EXPECT_GT (before, 0.001f) << "notes were heard before the restore";
     EXPECT_GT (after, 0.0005f) << "notes are heard after the restore";
     EXPECT_LT (after, before * 0.5f) << "the restored master volume is heard";

@@ -24,13 +24,24 @@ constexpr int harmonicFrames = 14336;
 // the end of a recording (and at most its last quarter).
 constexpr int longestLoopFrames = 2048;
 
-// Levels of the loud and soft layers' recordings: a noise's peak, a note's
-// RMS over its first 0.35 s (PluckSynth::Request::level), so that neighbouring
-// notes sound about as loud whatever their crest. With the default state a
-// note's main and DI voices add up in phase; with the group gains and the
-// effects these levels keep the renders of `make demo` below -2 dBFS.
-constexpr double loudPeak = 0.55, softPeak = 0.29;
-constexpr double loudLevel = 0.084, softLevel = 0.044;
+// Levels of the recordings (PluckSynth::Request::level): a noise's peak, a
+// note's RMS over its first 0.35 s, so that neighbouring notes sound about as
+// loud whatever their crest. With the default state a note's main and DI
+// voices add up in phase; with the group gains and the effects these levels
+// keep the renders of `make demo` below -2 dBFS.
+constexpr double noisePeak = 0.55, noteLevel = 0.084;
+// A plucked note (sustained or accented) is levelled where the plug-in plays
+// it from with its default start time: over the 0.1 s from 35 ms into its
+// recording, the part that tells how hard it was struck. Within 0.1 dB the
+// same for every note and round robin.
+constexpr double pluckedLevel = 0.08;
+constexpr int pluckedLevelFrom = 1544, pluckedLevelLength = 4410;
+// The soft layer's level against the loud layer's. The plug-in's velocity gain
+// runs on in proportion across the layers' boundary (63 | 64), so the layers
+// join there: 64 sounds as loud as 63 or a little louder, never softer, also
+// after the rack's equaliser, which takes more of the brighter loud layer's
+// upper partials (1.1 dB).
+constexpr double softLayerGain = 0.88;
 
 // A group sustain level below -97 dB is silence.
 constexpr double silentSustainDb = -99.0;
@@ -294,8 +305,12 @@ juce::String DemoInstrumentWriter::writeDatabase (const juce::File& folder, cons
                 {
                     // A complement's recording is the DI take of the main
                     // recording at the same coordinates: one pluck, one seed.
+                    // The layers of a cycle are one pluck too, struck softer
+                    // or harder (darker or brighter), so that a note sounds
+                    // the same across the velocity boundary but for its
+                    // colour.
                     uint64_t seed = PluckSynth::mix (options.seed, (uint64_t) group.groupId);
-                    seed = PluckSynth::mix (seed, (uint64_t) note * 16 + (uint64_t) layer);
+                    seed = PluckSynth::mix (seed, (uint64_t) note * 16);
                     seed = PluckSynth::mix (seed, (uint64_t) cycle * 2);
 
                     PluckSynth::Request request;
@@ -308,8 +323,17 @@ juce::String DemoInstrumentWriter::writeDatabase (const juce::File& folder, cons
                         request.frequency = loop.frequency;
                         request.loopStart = loop.start;
                     }
-                    request.level = PluckSynth::isNoise (group.kind) ? (layer == 0 ? loudPeak : softPeak)
-                                                                     : (layer == 0 ? loudLevel : softLevel);
+                    const bool plucked = group.kind == PluckSynth::Kind::sustain || group.kind == PluckSynth::Kind::accent;
+                    request.level = PluckSynth::isNoise (group.kind) ? noisePeak : (plucked ? pluckedLevel : noteLevel);
+                    if (layer > 0)
+                        request.level *= softLayerGain;
+                    // (A test fixture's recording shorter than that is
+                    // levelled over all of it, as any other note.)
+                    if (plucked && group.frames >= pluckedLevelFrom + pluckedLevelLength)
+                    {
+                        request.levelFrom = pluckedLevelFrom;
+                        request.levelLength = pluckedLevelLength;
+                    }
                     request.brightness = layer == 0 ? 1.2 : 0.6;
                     request.numFrames = group.frames;
                     request.numChannels = group.channels;

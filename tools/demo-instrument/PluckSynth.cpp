@@ -30,12 +30,35 @@ struct Random
 // raising the partials there by up to about 7 dB.
 constexpr double bodyHz = 98.0, bodyPole = 0.999, bodyGain = 6.0e-5;
 
+// The room as the ambience microphone hears it: its first reflections arrive
+// roomDelaySeconds after the body microphone hears the string, and the room
+// fills over roomRiseSeconds more; it is darker than the body (a first-order
+// roll-off above roomCornerHz) and a little quieter.
+constexpr double roomDelaySeconds = 0.01, roomRiseSeconds = 0.04, roomCornerHz = 2500.0, roomGain = 0.8;
+// The room's share of the pluck noise: darker, and dying away more slowly.
+constexpr double roomNoiseColour = 0.1, roomNoiseTauSeconds = 0.03;
+
 /** The body's steady response to a partial of frequency hz: 1 + g / (1 - 2r cos(w0) z^-1 + r^2 z^-2). */
 std::complex<double> bodyResponse (double hz)
 {
     const auto z1 = std::polar (1.0, -twoPi * hz / sampleRate);
     const double c = 2.0 * bodyPole * std::cos (twoPi * bodyHz / sampleRate);
     return 1.0 + bodyGain / (1.0 - c * z1 + bodyPole * bodyPole * z1 * z1);
+}
+
+/** The room's build-up at frame i of the string, 0 before its first
+    reflections and 1 once it is full, rising smoothly in between. A looped
+    recording's room is full by holdFrom, where the string starts to hold. */
+double roomBuildUp (int i, int holdFrom)
+{
+    const double full = std::min ((roomDelaySeconds + roomRiseSeconds) * sampleRate, (double) holdFrom);
+    const double first = std::min (roomDelaySeconds * sampleRate, 0.5 * full);
+    if (i <= first)
+        return 0.0;
+    if (i >= full)
+        return 1.0;
+    const double x = (i - first) / (full - first);
+    return x * x * (3.0 - 2.0 * x);
 }
 
 /** Pitch of the glide kinds relative to the note: semitones over time. */
@@ -74,6 +97,9 @@ std::vector<double> PluckSynth::render (const Request& request)
     // i - latency of the string's.
     const int latency = pitched ? std::min (frames, PluckSynth::microphoneLatencyFrames) : 0;
     std::vector<double> pickup ((size_t) frames, 0.0), body ((size_t) frames, 0.0);
+    // The ambience microphone's take, when the request has that channel.
+    const bool withRoom = request.take == Take::microphones && request.numChannels == 2;
+    std::vector<double> room (withRoom ? (size_t) frames : 0, 0.0);
     Random random { request.seed };
 
     // Small per-recording variations: tuning within 3 cents, pluck position.
@@ -81,9 +107,9 @@ std::vector<double> PluckSynth::render (const Request& request)
     const double pluckPosition = 0.12 + 0.1 * random.uniform();
     const bool looped = request.loopStart >= 0 && request.loopStart < frames;
     // The player crossfades the frames before the loop end with those before
-    // its start, so those are held too (and the ambience channel's delay and
-    // filter have settled by then), in both takes: the string holds from
-    // `latency` frames earlier, where the microphones' take holds from.
+    // its start, so those are held too (and the room has filled by then), in
+    // both takes: the string holds from `latency` frames earlier, where the
+    // microphones' take holds from.
     const int holdFrom = looped ? std::max (0, request.loopStart - PluckSynth::holdLead - latency) : frames;
     const double f0 = looped ? request.frequency : request.frequency * detune;
 
@@ -136,6 +162,7 @@ std::vector<double> PluckSynth::render (const Request& request)
             // lies far above them).
             const double x = hz / 1500.0;
             const double pickupGain = 1.0 + 0.6 * x * x / (1.0 + x * x);
+            const double roomColour = withRoom ? roomGain / std::sqrt (1.0 + std::pow (hz / roomCornerHz, 2.0)) : 0.0;
             double amplitude = shape;
             for (int i = 0; i < frames; ++i)
             {
@@ -143,6 +170,11 @@ std::vector<double> PluckSynth::render (const Request& request)
                 const double v = amplitude * std::sin (phase);
                 pickup[(size_t) i] += pickupGain * v;
                 body[(size_t) i] += bodyColour * v;
+                // The partial reaches the room microphone by many paths;
+                // together they arrive a quarter period from the body
+                // microphone's phase (see the ambience below).
+                if (withRoom)
+                    room[(size_t) i] += roomColour * amplitude * std::cos (phase);
                 if (i < holdFrom)
                     amplitude *= fall;
             }
@@ -164,6 +196,26 @@ std::vector<double> PluckSynth::render (const Request& request)
         body[(size_t) i] += noise;
     }
 
+    // The room's sound of the string builds up after its first reflections,
+    // and it hears the pluck, or the noise, as noise of its own: later,
+    // darker and longer. Drawn from a generator of its own, so that the body
+    // and the DI take are the same whether or not the room is made.
+    if (withRoom)
+    {
+        Random roomRandom { PluckSynth::mix (request.seed, 0x726F6F6Dull) };
+        const double first = std::min (roomDelaySeconds * sampleRate, 0.5 * holdFrom);
+        const double roomTau = isNoise (request.kind) ? 2.0 * noiseTau : roomNoiseTauSeconds;
+        double roomLowpass = 0.0;
+        for (int i = 0; i < frames; ++i)
+        {
+            roomLowpass += roomNoiseColour * (roomRandom.bipolar() - roomLowpass);
+            const double build = roomBuildUp (i, holdFrom);
+            const double t = std::max (0.0, i - first) / sampleRate;
+            const double gone = looped ? std::clamp ((holdFrom - i) / 441.0, 0.0, 1.0) : 1.0;
+            room[(size_t) i] = build * (room[(size_t) i] + roomGain * burst * roomLowpass * std::exp (-t / roomTau) * 3.0 * gone);
+        }
+    }
+
     // A 2 ms fade-in of the string against clicks.
     const int fade = std::min (frames, PluckSynth::fadeInFrames);
     for (int i = 0; i < fade; ++i)
@@ -174,7 +226,7 @@ std::vector<double> PluckSynth::render (const Request& request)
 
     // Fret buzz: the string rattling against the fret, a clipped copy.
     if (request.kind == Kind::buzz)
-        for (auto* take : { &pickup, &body })
+        for (auto* take : { &pickup, &body, &room })
             for (auto& v : *take)
                 v = std::clamp (v * 3.0, -0.4, 0.4);
 
@@ -197,7 +249,9 @@ std::vector<double> PluckSynth::render (const Request& request)
     std::copy (body.begin(), body.end() - latency, mono.begin() + latency);
 
     // One gain for both takes: a pitched note's level from the RMS of the
-    // microphones' first levelFrames frames, a noise's from its peak; then
+    // two takes' mean over the frames the request names, lined up as the
+    // plug-in's DI delay lines them up (frame i of the microphones' take is
+    // frame i - latency of the string), a noise's from its peak; then
     // lowered where a take would peak above the ceiling.
     double peak = 1.0e-9;
     for (const auto* take : { &mono, &pickup })
@@ -206,11 +260,15 @@ std::vector<double> PluckSynth::render (const Request& request)
     double gain = request.level / peak;
     if (pitched)
     {
-        const int to = std::min (frames, latency + PluckSynth::levelFrames);
+        const int from = std::clamp (request.levelFrom - latency, 0, frames - 1);
+        const int to = std::clamp (request.levelFrom - latency + request.levelLength, from + 1, frames);
         double sum = 0.0;
-        for (int i = latency; i < to; ++i)
-            sum += mono[(size_t) i] * mono[(size_t) i];
-        gain = request.level / std::sqrt (std::max (1.0e-18, sum / std::max (1, to - latency)));
+        for (int i = from; i < to; ++i)
+        {
+            const double heard = 0.5 * (body[(size_t) i] + pickup[(size_t) i]);
+            sum += heard * heard;
+        }
+        gain = request.level / std::sqrt (std::max (1.0e-18, sum / std::max (1, to - from)));
     }
     gain = std::min (gain, PluckSynth::peakCeiling / peak);
 
@@ -225,16 +283,23 @@ std::vector<double> PluckSynth::render (const Request& request)
     if (request.numChannels != 2)
         return mono;
 
-    // Ambience microphone: a later, darker copy.
-    std::vector<double> stereo ((size_t) frames * 2);
-    double dark = 0.0;
-    const int delay = 23;
+    // The ambience microphone: the room's take, heard `latency` frames after
+    // the pickup as the body microphone is, with the same gain, lowered
+    // alone should it peak above the ceiling. The plug-in mixes it as the
+    // side of a mid/side pair (left a - b, right a + b): whatever of it were
+    // in phase with the body would lean a centred note to one side, which is
+    // why the room's partials lie a quarter period from the body's and its
+    // noise is its own.
+    double roomPeak = 1.0e-9;
+    for (auto v : room)
+        roomPeak = std::max (roomPeak, std::fabs (v));
+    const double roomScale = std::min (gain, PluckSynth::peakCeiling / roomPeak);
+    std::vector<double> stereo ((size_t) frames * 2, 0.0);
     for (int i = 0; i < frames; ++i)
     {
-        const double late = i >= delay ? mono[(size_t) (i - delay)] : 0.0;
-        dark += 0.3 * (late - dark);
         stereo[(size_t) i * 2] = mono[(size_t) i];
-        stereo[(size_t) i * 2 + 1] = dark * 0.8;
+        if (i >= latency)
+            stereo[(size_t) i * 2 + 1] = roomScale * room[(size_t) (i - latency)];
     }
     return stereo;
 }

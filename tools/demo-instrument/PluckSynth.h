@@ -21,7 +21,9 @@ public:
 
     /** Which recording of a pluck: the microphones' (the string through the
         instrument's body, reaching the microphone microphoneLatencyFrames
-        after the pickup; a second channel holds the ambience) or the DI box's
+        after the pickup; a second channel holds the ambience microphone's
+        take of the room, which hears the pluck later and diffusely and is
+        uncorrelated with the body's) or the DI box's
         (the pickup's signal: no body, no ambience, a little brighter). Both
         takes of one request come from one pluck: the same partials with the
         same phases and envelopes, and the same gain. */
@@ -37,10 +39,14 @@ public:
         Take take = Take::microphones;
         double frequency = 41.2;   // Hz of the note's fundamental
         /** A noise's peak amplitude, 0..1. A pitched kind's loudness: the RMS
-            of the microphones' first levelFrames frames (body channel);
-            the DI take gets the same gain. Either way no frame of either
-            take exceeds peakCeiling. */
+            of the mean of the body channel and the DI take, lined up as the
+            plug-in's DI delay lines them up (its default mix adds the two in
+            phase), over levelLength frames from frame levelFrom of the
+            microphones' take; both takes get the same gain. Either way no
+            frame of either take exceeds peakCeiling. */
         double level = 0.8;
+        int levelFrom = 0;
+        int levelLength = 15435;   // 0.35 s, the part of a note heard first
         double brightness = 1.0;   // 0.3 soft .. 1.5 bright
         int numFrames = 4096;
         int numChannels = 1;       // 2: body microphone left, ambience right
@@ -60,16 +66,12 @@ public:
         than the pickup hears it: the plug-in's default DI delay (100 frames)
         lines the two takes up again when it mixes them. */
     static constexpr int microphoneLatencyFrames = 100;
-    /** Frames over which a pitched kind's level is measured (0.35 s, the
-        part of a note heard first). */
-    static constexpr int levelFrames = 15435;
     /** No frame of a recording exceeds this magnitude. */
     static constexpr double peakCeiling = 0.95;
     /** Frames of the fade-in against clicks at the start of every recording. */
     static constexpr int fadeInFrames = 88;
     /** A looped recording holds steady from this many frames before its loop
-        start: the player's loop crossfade and a margin in which the ambience
-        channel settles. */
+        start: the player's loop crossfade and a margin. */
     static constexpr int holdLead = ZnPackedWavFile::crossfadeFrames + 128;
     /** The earliest loop start whose crossfade reads steady frames only. */
     static constexpr int earliestLoopStart = fadeInFrames + holdLead;
